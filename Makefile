@@ -1,0 +1,20 @@
+# Thin wrapper: CMake holds the build.
+.PHONY: play test build build-asan e2e
+
+ARGS ?=
+
+build:
+	cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	cmake --build build
+
+build-asan:
+	cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSKARN_SANITIZE=ON >/dev/null
+	cmake --build build-asan
+
+play: build
+	cd build/game && ./skarn $(ARGS)
+
+test: build build-asan
+	cd build && ctest --output-on-failure -j4
+	cd build-asan && ctest --output-on-failure -j4
+	bash tests/e2e/run_all.sh build/game

@@ -1,0 +1,60 @@
+#pragma once
+// The dungeon: 35 floors of 80 x 19 cells, stored column by column.
+
+#include <cstdint>
+#include <vector>
+
+#include "items/item_data.h"
+
+constexpr int MapWidth = 80;
+constexpr int MapHeight = 19;
+constexpr int FloorCount = 35;
+
+struct Cell {
+    std::vector<ItemData> items;  // the first stack is the one shown; at most 22
+    std::int32_t coins = 0;
+    char glyph = '#';
+    std::uint8_t inView = 0;
+    std::uint16_t colour = 0;
+    std::uint8_t shownAsRemembered = 0;
+    std::uint8_t seen = 0;
+    std::uint8_t visible = 0;
+    std::uint8_t remembered = 0;
+    std::uint8_t iceblockCandidate = 0;
+    std::int32_t occupied = 0;
+    std::uint8_t wallDrawn = 0;
+    std::int32_t trapKind = 0;
+    std::int32_t featureState = 0;
+    char memoryGlyph = ' ';
+    std::uint16_t memoryColour = 0;
+};
+
+// Whether (x, y) lies on the 80 x 19 map; negative coordinates are outside.
+inline bool onMap(int x, int y) {
+    return static_cast<unsigned>(x) < static_cast<unsigned>(MapWidth) &&
+           static_cast<unsigned>(y) < static_cast<unsigned>(MapHeight);
+}
+
+struct Floor {
+    Cell cells[MapWidth * MapHeight];
+    std::int32_t generatorScratch = 0;
+    std::int32_t kind = 0;
+    std::int32_t layout = 0;
+    std::int32_t weather = 0;
+
+    Floor();
+
+    // The cell at column x, row y; the caller keeps (x, y) on the map.
+    Cell& at(int x, int y) { return cells[x * MapHeight + y]; }
+    const Cell& at(int x, int y) const { return cells[x * MapHeight + y]; }
+
+    bool blocksSight(int x, int y) const;
+    void markVisible(int x, int y);
+    bool rectIsSolid(int x, int y, int w, int h) const;
+    int countFloorInRect(int x, int y, int w, int h) const;
+    void sealBorder();
+    void clearWallDrawnFlags();
+};
+
+// Whether the floor holds a remembered altar, deep smith or sage.
+bool floorHasKnownFeature(int floorIndex);

@@ -1,0 +1,4 @@
+#pragma once
+// The field of view of the player.
+
+struct FieldOfView {};

@@ -1,0 +1,45 @@
+#pragma once
+// Item kinds (the rows of the items file) and the item prefixes.
+
+#include <cstdint>
+
+constexpr int ItemTypeCount = 250;
+constexpr int ItemPrefixCount = 35;
+
+enum ItemClass {
+    ClassArmour = 0,
+    ClassWeapon = 1,
+    ClassPotion = 2,
+    ClassAccessory = 3,
+    ClassAmmunition = 4,
+    ClassFood = 5,
+    ClassValuable = 6,
+    ClassCloth = 7,
+    ClassWand = 8,
+    ClassMaterial = 9,
+};
+
+struct ItemType {
+    std::uint8_t inUse = 0;
+    std::int32_t fileColour = 0;
+    std::uint8_t rare = 0;
+    std::int32_t price = 0;
+    char name[64] = "Default";
+    char glyph = 0;
+    std::int32_t maxDurability = 0;
+    std::int32_t weight = 0;
+    std::int32_t level = -1;
+    std::int32_t itemClass = -1;
+    std::int32_t subKind = 0;
+    std::int32_t primaryValue = 0;
+    std::int32_t secondaryValue = 0;
+    std::uint16_t colour = 192;  // 192: never mapped from the file colour
+};
+
+struct ItemPrefix {
+    char name[72] = "Undefined";
+    std::int32_t id = -1;
+};
+
+// The colour index of a data file colour code; 8 (dark grey) for unknown codes.
+std::uint16_t fileColourToColourIndex(std::int32_t fileColour);

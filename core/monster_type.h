@@ -1,0 +1,30 @@
+#pragma once
+// Monster kinds: the rows of the monsters file.
+
+#include <cstdint>
+
+constexpr int MonsterTypeCount = 250;
+
+struct MonsterType {
+    std::int32_t fileColour = 0;
+    char name[64] = {};
+    char glyph = 0;
+    std::int32_t damageMin = 0;
+    std::int32_t damageMax = 0;
+    std::int32_t hitPoints = 0;  // below 1: an empty row, never spawned
+    std::int32_t dodge = 0;
+    std::int32_t missChance = 0;
+    std::int32_t level = 0;
+    std::int32_t speed = 0;
+    std::int32_t actionCost = 0;
+    std::int64_t experience = 0;
+    std::int32_t regenPeriod = 0;
+    std::int32_t regenAmount = 0;
+    std::int32_t meleeArmour = 0;
+    std::int32_t rangedArmour = 0;
+    std::uint8_t spareFlag = 0;
+    std::uint16_t colour = 0;
+    std::int32_t ability = 0;
+    std::int32_t hasRangedAttack = 0;
+    std::int32_t livingBeing = 0;
+};

@@ -1,0 +1,188 @@
+#pragma once
+// The one record of the player character.
+
+#include <cstdint>
+#include <vector>
+
+#include "items/item_data.h"
+
+struct Monster;
+
+enum Race { Human = 1, Elf = 2, Dwarf = 3 };
+enum Training { Warrior = 1, Archer = 2, Ranger = 3 };
+enum FightingStyle { StyleNormal = 1, StyleAggressive = 2, StyleDefensive = 3, StyleAccurate = 4, StyleFast = 5 };
+enum StartMode { MainEntrance = 0, Shortcut = 1 };
+enum BerserkState {
+    BerserkNone = 0,
+    MaskAbsorbed = 1,
+    BerserkStronger = 2,
+    BerserkPiercing = 3,
+    BerserkFaster = 4,
+    BerserkDeadlier = 5,
+    BerserkAccurate = 6,
+    BerserkRegenerating = 7,
+    BerserkImproved = 8,
+    BerserkSwifter = 9,
+};
+
+// Directions share their numbers with the move commands; y grows southwards.
+enum DirectionCode {
+    North = 2,
+    South = 3,
+    West = 4,
+    East = 5,
+    NorthWest = 6,
+    NorthEast = 7,
+    SouthWest = 8,
+    SouthEast = 9,
+};
+// The step of a direction code 2..9; (0, 0) for any other value.
+int directionDx(int direction);
+int directionDy(int direction);
+
+constexpr int EquipmentSlotCount = 19;
+constexpr std::uint8_t NoRepeatKey = 189;
+
+struct Player {
+    char name[16] = "";
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    std::int32_t floorIndex = 0;
+    std::int32_t deepestFloorIndex = 0;
+    std::int32_t gold = 0;
+
+    // The equipment block: 19 slots, each an index into carriedItems or -1.
+    union {
+        struct {
+            std::int32_t mainWeapon;
+            std::int32_t secondWeapon;
+            std::int32_t thrownWeapon;
+            std::int32_t shield;
+            std::int32_t chestArmour;
+            std::int32_t boots;
+            std::int32_t helmet;
+            std::int32_t leggings;
+            std::int32_t gauntlets;
+            std::int32_t rightRing;
+            std::int32_t leftRing;
+            std::int32_t amulet;
+            std::int32_t clothShirt;
+            std::int32_t clothSocks;
+            std::int32_t clothCap;
+            std::int32_t clothTrousers;
+            std::int32_t clothGloves;
+            std::int32_t mainHandSwap;
+            std::int32_t secondHandSwap;
+        };
+        std::int32_t equipment[EquipmentSlotCount];
+    };
+
+    std::int32_t carryCapacity = 0;
+    std::int32_t carriedWeight = 0;
+    std::vector<ItemData> carriedItems;
+    std::int32_t turnCount = 0;
+    std::int32_t level = 1;
+    std::uint8_t identifiedTypes[250] = {};
+    std::uint8_t demonSlain[5] = {};
+    std::uint8_t bestEnding = 0;
+    std::int32_t dodgeChance = 0;
+    std::uint8_t burdened = 0;
+    std::int32_t hitPoints = 28;
+    std::int32_t maxHitPoints = 28;
+    std::int32_t specialPoints = 10;
+    std::int32_t maxSpecialPoints = 10;
+    std::int32_t sightRadius = 6;
+    std::int32_t warmth = 6000;
+    std::uint16_t glyphColour = 4;
+    std::int32_t piety = 0;
+    std::int32_t pendingDamageBonus = 0;
+    char glyph = '@';
+    std::int32_t strength = 12;
+    std::int32_t vitality = 11;
+    std::int32_t dexterity = 9;
+    std::int32_t agility = 9;
+    std::int32_t stamina = 9;
+    std::int32_t speed = 10000;
+    std::int32_t actionCost = 10000;
+    std::int32_t energy = 0;
+    std::int32_t hpRegenCounter = 0;
+    std::int32_t hpRegenPeriod = 33;
+    std::int32_t hpRegenAmount = 1;
+    std::int32_t spRegenCounter = 0;
+    std::int32_t spRegenPeriod = 33;
+    std::int32_t spRegenAmount = 1;
+    std::int64_t experience = 0;
+    std::int64_t experienceForNextLevel = 42;
+    std::int32_t hitThreshold = 475;
+    std::int32_t naturalArmour = 0;
+    std::int32_t race = Human;
+    std::int32_t training = Warrior;
+    Monster* target = nullptr;
+    std::uint8_t repeatKey = NoRepeatKey;
+    std::int32_t quickRestTurns = 50;
+    std::uint8_t lowHpWarned = 0;
+    std::uint8_t autoPickUpAmmo = 1;
+    std::int32_t poisonTurns = 0;
+    std::int32_t bleedingTurns = 0;
+    std::int32_t feverTurns = 0;
+    std::int32_t sicknessTurns = 0;
+    std::int32_t confusionTurns = 0;
+    std::int32_t sleepTurns = 0;
+    std::int32_t paralysisTurns = 0;
+    std::int32_t clumsinessTurns = 0;
+    std::int32_t frostbite = 0;
+    std::int32_t slownessTurns = 0;
+    std::int32_t immobilisedTurns = 0;
+    std::int32_t horrorTurns = 0;
+    std::int32_t berserkState = BerserkNone;
+    std::int32_t berserkTurns = 0;
+    std::int32_t oneHandedProficiency = 0;
+    std::int32_t twoHandedProficiency = 0;
+    std::int32_t shieldProficiency = 0;
+    std::int32_t throwingProficiency = 0;
+    std::int32_t rangedProficiency = 0;
+    std::int32_t twoWeaponProficiency = 0;
+    std::int32_t fightingStyle = StyleNormal;
+    std::int32_t monstersSlain = 0;
+    std::uint8_t cellTrapHandled = 0;
+    std::int32_t preparedAttack = 0;
+    std::int32_t activeBuff = 0;
+    std::int32_t timesSaved = 0;
+    std::int32_t skillPoints = 1;
+    std::int32_t strengthBoost = 0;
+    std::int32_t dexterityBoost = 0;
+    std::int32_t agilityBoost = 0;
+    std::int32_t speedBoost = 0;
+    std::int32_t stoneSkin = 0;
+    std::int32_t quickSkill = -1;
+    std::int32_t prayersMade = 0;
+    std::int32_t goldPaidToSages = 0;
+    std::int32_t goldPaidToSmiths = 0;
+    std::int32_t resurrectionBet = '-';
+    std::int32_t frostbiteMaxHpLoss = 0;
+    std::int32_t frostbiteHpLoss = 0;
+    std::uint8_t actedThisTurn = 0;
+    std::uint8_t resurrectionInsured = 0;
+    std::int32_t resurrections = 0;
+    std::int32_t iceBlockTargeted = 0;
+    std::int32_t lastThrownType = -1;
+    std::int32_t keypadDigit = 0;
+    std::uint8_t dotKeyBound = 0;
+    std::uint8_t greetingShown = 0;
+    std::int32_t extraHp = 0;
+    std::int32_t extraSp = 0;
+    std::int32_t extraDodge = 0;
+    std::int32_t extraSpeed = 0;
+    std::int32_t extraSpRegeneration = 0;
+    std::int32_t extraHpRegeneration = 0;
+    std::int32_t extraSkillPoint = 0;
+    std::int32_t extraCarryingCapacity = 0;
+    std::int32_t extraMeleeCritical = 0;
+    std::int32_t extraRangedCritical = 0;
+    std::int32_t extraMeleeToHit = 0;
+    std::int32_t extraRangedToHit = 0;
+    std::int32_t extraThrownDamage = 0;
+    std::int32_t startMode = MainEntrance;
+
+    Player();
+};

@@ -1,0 +1,22 @@
+#pragma once
+#include <cstdint>
+
+// The game's one source of chance: a multiply-with-carry generator with five
+// words of state (the last four outputs, newest first, and the carry).
+struct RandomGenerator {
+    std::uint32_t state[5] = {};
+
+    RandomGenerator() = default;
+    explicit RandomGenerator(std::uint32_t s) { seed(s); }
+
+    void seed(std::uint32_t s);
+    // A number in 0..n-1 for n >= 1; the smallest int for n <= 0.
+    int below(int n);
+
+private:
+    std::uint32_t step();
+};
+
+// The fractional part of x as a percentage chance: 0 for a whole number,
+// otherwise trunc(fraction * 100) + 1.
+int fractionToPercentChance(float x);

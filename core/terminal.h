@@ -1,0 +1,70 @@
+#pragma once
+// The one seam between the game and the terminal. The game binary links the
+// curses implementation (terminal_curses.cpp); the tests and tools link an
+// in-memory screen with scripted keys. Nothing else in the game talks to
+// curses.
+
+#include <cstdint>
+
+// An opaque handle for the window returned by the terminal start-up.
+struct TerminalWindow;
+
+// A terminal attribute: a colour pair (0 = the terminal's default) and bold.
+struct TerminalAttr {
+    int pair = 0;
+    bool bold = false;
+    bool operator==(const TerminalAttr&) const = default;
+};
+
+// Key codes of the special keys, as curses reports them.
+namespace keys {
+constexpr int Down = 258;
+constexpr int Up = 259;
+constexpr int Left = 260;
+constexpr int Right = 261;
+constexpr int Home = 262;
+constexpr int Backspace = 263;
+constexpr int Delete = 330;
+constexpr int NextPage = 338;
+constexpr int PreviousPage = 339;
+constexpr int Enter = 343;
+constexpr int A1 = 348;  // keypad upper left
+constexpr int A3 = 349;  // keypad upper right
+constexpr int B2 = 350;  // keypad centre
+constexpr int C1 = 351;  // keypad lower left
+constexpr int C3 = 352;  // keypad lower right
+constexpr int End = 360;
+constexpr int Error = -1;  // no key (non-blocking read) or a failed read
+}  // namespace keys
+
+// Curses colour numbers.
+namespace termcolour {
+constexpr short Black = 0, Red = 1, Green = 2, Yellow = 3, Blue = 4, Magenta = 5, Cyan = 6, White = 7;
+}
+
+TerminalWindow* terminalStart();
+void terminalEnd();
+bool terminalHasColours();
+void terminalStartColours();
+void terminalInitPair(short pair, short foreground, short background);
+int terminalColumns();
+int terminalLines();
+void terminalAttrOn(TerminalAttr attr);
+void terminalAttrOff(TerminalAttr attr);
+// Moves the cursor of the standard screen; false when (x, y) is off screen.
+bool terminalMove(int x, int y);
+void terminalAddChar(char ch);
+void terminalAddText(const char* text);
+void terminalRefresh();
+void terminalClear();
+// Blocking read of one key.
+int terminalReadKey();
+// Non-blocking read: keys::Error when no key is waiting.
+int terminalReadKeyNoWait();
+void terminalSetCursor(int visibility);
+void terminalNoEcho();
+void terminalKeypad(bool on);
+void terminalBeep();
+void terminalSleepMicros(std::uint32_t micros);
+// Reads a line of at most maxLength characters with echo, for name prompts.
+void terminalReadLine(char* buffer, int maxLength);

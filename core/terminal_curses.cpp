@@ -1,0 +1,59 @@
+// The curses side of the terminal seam: the only file of the game that
+// includes curses.
+#include "core/terminal.h"
+
+#include <curses.h>
+#include <unistd.h>
+
+static_assert(keys::Down == KEY_DOWN && keys::Up == KEY_UP && keys::Left == KEY_LEFT && keys::Right == KEY_RIGHT);
+static_assert(keys::Home == KEY_HOME && keys::Backspace == KEY_BACKSPACE && keys::Delete == KEY_DC);
+static_assert(keys::NextPage == KEY_NPAGE && keys::PreviousPage == KEY_PPAGE && keys::Enter == KEY_ENTER);
+static_assert(keys::A1 == KEY_A1 && keys::A3 == KEY_A3 && keys::B2 == KEY_B2 && keys::C1 == KEY_C1 &&
+              keys::C3 == KEY_C3 && keys::End == KEY_END);
+static_assert(keys::Error == ERR);
+
+namespace {
+attr_t toCurses(TerminalAttr attr) {
+    attr_t a = COLOR_PAIR(attr.pair);
+    if (attr.bold) a |= A_BOLD;
+    return a;
+}
+}  // namespace
+
+TerminalWindow* terminalStart() { return reinterpret_cast<TerminalWindow*>(initscr()); }
+void terminalEnd() { endwin(); }
+bool terminalHasColours() { return has_colors(); }
+void terminalStartColours() { start_color(); }
+void terminalInitPair(short pair, short foreground, short background) { init_pair(pair, foreground, background); }
+int terminalColumns() { return COLS; }
+int terminalLines() { return LINES; }
+void terminalAttrOn(TerminalAttr attr) { attron(toCurses(attr)); }
+void terminalAttrOff(TerminalAttr attr) { attroff(toCurses(attr)); }
+bool terminalMove(int x, int y) { return move(y, x) != ERR; }
+void terminalAddChar(char ch) { addch(static_cast<unsigned char>(ch)); }
+void terminalAddText(const char* text) { addstr(text); }
+void terminalRefresh() { refresh(); }
+void terminalClear() {
+    wclear(stdscr);
+    wrefresh(stdscr);
+}
+int terminalReadKey() {
+    nodelay(stdscr, FALSE);
+    return wgetch(stdscr);
+}
+int terminalReadKeyNoWait() {
+    nodelay(stdscr, TRUE);
+    int key = wgetch(stdscr);
+    nodelay(stdscr, FALSE);
+    return key;
+}
+void terminalSetCursor(int visibility) { curs_set(visibility); }
+void terminalNoEcho() { noecho(); }
+void terminalKeypad(bool on) { keypad(stdscr, on ? TRUE : FALSE); }
+void terminalBeep() { beep(); }
+void terminalSleepMicros(std::uint32_t micros) { usleep(micros); }
+void terminalReadLine(char* buffer, int maxLength) {
+    echo();
+    getnstr(buffer, maxLength);
+    noecho();
+}

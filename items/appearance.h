@@ -1,0 +1,24 @@
+#pragma once
+// The unidentified looks of potions, wands, rings and amulets.
+
+#include <cstdint>
+#include <string>
+
+constexpr int PotionAppearanceCount = 30;
+constexpr int WandAppearanceCount = 30;
+constexpr int AccessoryAppearanceCount = 35;
+
+struct Appearance {
+    std::int32_t itemType = -1;
+    std::string name = "Noname";
+    std::uint8_t taken = 0;
+    std::uint16_t colour = 0;
+};
+
+struct AccessoryAppearance {
+    std::int32_t itemType = -1;
+    std::string name = "Noname";
+    std::uint8_t taken = 0;
+    std::uint16_t colour = 0;
+    std::uint8_t isRing = 1;
+};

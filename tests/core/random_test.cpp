@@ -1,0 +1,69 @@
+#include "core/random.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct KnownSeed {
+    std::uint32_t seed;
+    std::uint32_t stateBeforeWarmUp[5];
+    int firstFiveBelow1000[5];
+};
+
+const KnownSeed knownSeeds[] = {
+    {0, {4294967295u, 4265023466u, 1627457073u, 3925469700u, 2226377299u}, {336, 584, 337, 795, 113}},
+    {1, {29943828u, 2607622563u, 3624411742u, 1329594805u, 2352229336u}, {855, 496, 586, 170, 725}},
+    {12345, {289381548u, 580106779u, 920566838u, 2600886381u, 1091612912u}, {369, 90, 640, 24, 308}},
+};
+
+TEST(RandomGenerator, KnownSeedsGiveKnownStatesAndDraws) {
+    for (const auto& known : knownSeeds) {
+        SCOPED_TRACE(known.seed);
+        // The state before warm-up is the seed's five multiplications.
+        std::uint32_t x = known.seed;
+        for (int i = 0; i < 5; ++i) {
+            x = x * 29943829u - 1u;
+            EXPECT_EQ(x, known.stateBeforeWarmUp[i]);
+        }
+        RandomGenerator rng(known.seed);
+        for (int expected : known.firstFiveBelow1000) EXPECT_EQ(rng.below(1000), expected);
+    }
+}
+
+TEST(RandomGenerator, BelowOneAndBelowZeroDoNotStep) {
+    RandomGenerator rng(7);
+    RandomGenerator untouched(7);
+    EXPECT_EQ(rng.below(1), 0);
+    EXPECT_EQ(rng.below(0), -2147483648);
+    EXPECT_EQ(rng.below(-5), -2147483648);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(rng.state[i], untouched.state[i]);
+}
+
+TEST(RandomGenerator, BelowTwoIsTheTopBitOfTheStep) {
+    RandomGenerator a(99);
+    RandomGenerator b(99);
+    for (int i = 0; i < 50; ++i) {
+        int bit = a.below(2);
+        b.below(1000);  // the same single step
+        EXPECT_EQ(static_cast<std::uint32_t>(bit), b.state[0] >> 31);
+    }
+}
+
+TEST(RandomGenerator, DrawsStayInRange) {
+    RandomGenerator rng(3);
+    for (int n : {2, 3, 7, 100, 2147483647}) {
+        for (int i = 0; i < 1000; ++i) {
+            int v = rng.below(n);
+            ASSERT_GE(v, 0);
+            ASSERT_LT(v, n);
+        }
+    }
+}
+
+TEST(FractionToPercentChance, KnownValues) {
+    EXPECT_EQ(fractionToPercentChance(3.0f), 0);
+    EXPECT_EQ(fractionToPercentChance(2.5f), 51);
+    EXPECT_EQ(fractionToPercentChance(0.004f), 1);
+}
+
+}  // namespace

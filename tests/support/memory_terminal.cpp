@@ -1,0 +1,201 @@
+#include "tests/support/memory_terminal.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <stdexcept>
+
+namespace {
+
+struct State {
+    int columns = 80;
+    int lines = 25;
+    std::vector<memterm::Cell> cells = std::vector<memterm::Cell>(80 * 25);
+    int cursorX = 0;
+    int cursorY = 0;
+    int cursorVisibility = 1;
+    int refreshCount = 0;
+    bool colours = true;
+    bool coloursStarted = false;
+    bool started = false;
+    bool ended = false;
+    bool echoOff = false;
+    bool keypadOn = false;
+    int beeps = 0;
+    TerminalAttr attr{};
+    std::deque<int> keys;
+    std::vector<std::uint32_t> sleeps;
+    std::pair<short, short> pairs[64]{};
+};
+
+State& state() {
+    static State s;
+    return s;
+}
+
+bool onScreen(int x, int y) {
+    const State& s = state();
+    return x >= 0 && y >= 0 && x < s.columns && y < s.lines;
+}
+
+void put(char ch) {
+    State& s = state();
+    if (!onScreen(s.cursorX, s.cursorY)) return;
+    s.cells[s.cursorY * s.columns + s.cursorX] = {ch, s.attr};
+    // Like curses: advance, wrapping to the next line at the right edge.
+    if (++s.cursorX >= s.columns) {
+        s.cursorX = 0;
+        if (s.cursorY < s.lines - 1) ++s.cursorY;
+    }
+}
+
+}  // namespace
+
+namespace memterm {
+
+void reset(int columns, int lines) {
+    state() = State{};
+    state().columns = columns;
+    state().lines = lines;
+    state().cells.assign(static_cast<std::size_t>(columns * lines), Cell{});
+}
+
+void setColourSupport(bool on) { state().colours = on; }
+
+void pushKey(int key) { state().keys.push_back(key); }
+void pushKeys(const std::string& keys) {
+    for (unsigned char c : keys) state().keys.push_back(c);
+}
+std::size_t pendingKeys() { return state().keys.size(); }
+
+std::string rowText(int y) {
+    const State& s = state();
+    std::string row;
+    if (y < 0 || y >= s.lines) return row;
+    for (int x = 0; x < s.columns; ++x) row += s.cells[y * s.columns + x].ch;
+    return row;
+}
+
+std::string textAt(int x, int y, int length) { return rowText(y).substr(static_cast<std::size_t>(x), static_cast<std::size_t>(length)); }
+
+char charAt(int x, int y) { return onScreen(x, y) ? state().cells[y * state().columns + x].ch : '\0'; }
+
+TerminalAttr attrAt(int x, int y) { return onScreen(x, y) ? state().cells[y * state().columns + x].attr : TerminalAttr{}; }
+
+std::string screenText() {
+    std::string all;
+    for (int y = 0; y < state().lines; ++y) all += rowText(y) + "\n";
+    return all;
+}
+
+bool findText(const std::string& text, int* x, int* y) {
+    for (int row = 0; row < state().lines; ++row) {
+        auto at = rowText(row).find(text);
+        if (at != std::string::npos) {
+            if (x) *x = static_cast<int>(at);
+            if (y) *y = row;
+            return true;
+        }
+    }
+    return false;
+}
+
+int cursorX() { return state().cursorX; }
+int cursorY() { return state().cursorY; }
+int cursorVisibility() { return state().cursorVisibility; }
+int refreshCount() { return state().refreshCount; }
+bool started() { return state().started; }
+bool ended() { return state().ended; }
+bool echoOff() { return state().echoOff; }
+bool keypadOn() { return state().keypadOn; }
+int beeps() { return state().beeps; }
+const std::vector<std::uint32_t>& sleeps() { return state().sleeps; }
+TerminalAttr currentAttr() { return state().attr; }
+std::pair<short, short> pairColours(int pair) { return (pair >= 0 && pair < 64) ? state().pairs[pair] : std::pair<short, short>{}; }
+bool coloursStarted() { return state().coloursStarted; }
+
+}  // namespace memterm
+
+// The game's colour values in terms of pairs, for colourAt: the same mapping
+// as the game's own (its black-background row), rebuilt here so that a test
+// can name a colour by its number without going through the code under test.
+int memterm::colourAt(int x, int y) {
+    TerminalAttr a = attrAt(x, y);
+    if (a.pair == 0) return -1;
+    if (a.pair >= 1 && a.pair <= 8) return (a.pair - 1) + (a.bold ? 8 : 0);
+    return 1000 + a.pair * 2 + (a.bold ? 1 : 0);  // a background pair: compare attrAt instead
+}
+
+// ---- the seam ----
+
+TerminalWindow* terminalStart() {
+    state().started = true;
+    static int window;
+    return reinterpret_cast<TerminalWindow*>(&window);
+}
+void terminalEnd() { state().ended = true; }
+bool terminalHasColours() { return state().colours; }
+void terminalStartColours() { state().coloursStarted = true; }
+void terminalInitPair(short pair, short foreground, short background) {
+    if (pair >= 0 && pair < 64) state().pairs[pair] = {foreground, background};
+}
+int terminalColumns() { return state().columns; }
+int terminalLines() { return state().lines; }
+void terminalAttrOn(TerminalAttr attr) { state().attr = attr; }
+void terminalAttrOff(TerminalAttr attr) {
+    // Like curses: switching off a colour pair clears the pair bits whatever
+    // pair is on, and bold is cleared only when asked for.
+    if (attr.pair != 0) state().attr.pair = 0;
+    if (attr.bold) state().attr.bold = false;
+}
+bool terminalMove(int x, int y) {
+    if (!onScreen(x, y)) return false;
+    state().cursorX = x;
+    state().cursorY = y;
+    return true;
+}
+void terminalAddChar(char ch) { put(ch); }
+void terminalAddText(const char* text) {
+    for (; *text; ++text) put(*text);
+}
+void terminalRefresh() { ++state().refreshCount; }
+void terminalClear() {
+    for (auto& c : state().cells) c = memterm::Cell{};
+    state().cursorX = state().cursorY = 0;
+    ++state().refreshCount;
+}
+int terminalReadKey() {
+    State& s = state();
+    if (s.keys.empty()) {
+        std::fprintf(stderr,
+                     "memory terminal: the game waits for a key but the test scripted no more keys\n"
+                     "screen:\n%s",
+                     memterm::screenText().c_str());
+        throw std::runtime_error("the game waits for a key but the test scripted no more keys");
+    }
+    int key = s.keys.front();
+    s.keys.pop_front();
+    return key;
+}
+int terminalReadKeyNoWait() {
+    State& s = state();
+    if (s.keys.empty()) return keys::Error;
+    int key = s.keys.front();
+    s.keys.pop_front();
+    return key;
+}
+void terminalSetCursor(int visibility) { state().cursorVisibility = visibility; }
+void terminalNoEcho() { state().echoOff = true; }
+void terminalKeypad(bool on) { state().keypadOn = on; }
+void terminalBeep() { ++state().beeps; }
+void terminalSleepMicros(std::uint32_t micros) { state().sleeps.push_back(micros); }
+void terminalReadLine(char* buffer, int maxLength) {
+    int n = 0;
+    for (;;) {
+        int key = terminalReadKey();
+        if (key == '\n' || key == '\r' || key == keys::Enter) break;
+        if (n < maxLength) buffer[n++] = static_cast<char>(key);
+    }
+    buffer[n] = '\0';
+}

@@ -1,0 +1,57 @@
+#pragma once
+// The in-memory terminal that test programs and tools link instead of curses:
+// a screen of characters and attributes, a cursor, a refresh count, scripted
+// keys and recorded sleeps.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/terminal.h"
+
+namespace memterm {
+
+struct Cell {
+    char ch = ' ';
+    TerminalAttr attr{};
+};
+
+// Clears the whole state and sets the screen size.
+void reset(int columns = 80, int lines = 25);
+// Whether the terminal claims colour support (true after reset).
+void setColourSupport(bool on);
+
+// Keys waiting to be read, in order.
+void pushKey(int key);
+void pushKeys(const std::string& keys);
+std::size_t pendingKeys();
+
+// What a player would see.
+std::string rowText(int y);  // the whole row, blanks included
+std::string textAt(int x, int y, int length);
+char charAt(int x, int y);
+TerminalAttr attrAt(int x, int y);
+// The game colour value (0..15) shown at a cell: the smallest value whose
+// attribute equals the cell's; -1 for the terminal's default attribute.
+int colourAt(int x, int y);
+// Finds a text on the screen; false when it is nowhere.
+bool findText(const std::string& text, int* x = nullptr, int* y = nullptr);
+std::string screenText();  // every row, each followed by a line end
+
+// The terminal's own state.
+int cursorX();
+int cursorY();
+int cursorVisibility();
+int refreshCount();
+bool started();
+bool ended();
+bool echoOff();
+bool keypadOn();
+int beeps();
+const std::vector<std::uint32_t>& sleeps();
+TerminalAttr currentAttr();
+// Colour pair definitions: foreground and background of a pair.
+std::pair<short, short> pairColours(int pair);
+bool coloursStarted();
+
+}  // namespace memterm
