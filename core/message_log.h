@@ -10,4 +10,17 @@ struct MessageLog {
     bool lineUsed[3] = {false, false, false};
     std::string blankLine = std::string(80, ' ');
     std::string history[MessageHistorySize];
+
+    // Appends one word (with its trailing blank) to the message lines.
+    void appendWord(const char* word);
+    // Prints the three lines on rows 19-21, moves them to the history and
+    // empties them; with noPrompt false a sleeping or paralysed player is
+    // asked to press space.
+    void flush(bool noPrompt);
+    void padLine(int line);
+    void pushToHistory();
+    int showHistoryScreen();
 };
+
+// A copy of the text without its "@" colour codes.
+std::string stripColourCodes(const std::string& text);
