@@ -1,0 +1,138 @@
+#include "core/startup.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+#include "core/globals.h"
+#include "tests/support/memory_terminal.h"
+
+namespace {
+
+class StartupTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        programArgs.clear();
+        player = Player{};
+    }
+    void TearDown() override {
+        programArgs.clear();
+        std::signal(SIGINT, SIG_DFL);
+    }
+};
+
+TEST_F(StartupTest, ProgramArgsAlwaysHaveAFirstElement) {
+    char prog[] = "skarn";
+    char* none[] = {prog};
+    takeProgramArgs(1, none);
+    ASSERT_EQ(programArgs.size(), 1u);
+    EXPECT_STREQ(programArgs[0], "Noargs");
+
+    programArgs.clear();
+    char name[] = "-name";
+    char who[] = "Brak";
+    char* named[] = {prog, name, who};
+    takeProgramArgs(3, named);
+    ASSERT_EQ(programArgs.size(), 2u);
+    EXPECT_STREQ(programArgs[0], "-name");
+    EXPECT_STREQ(programArgs[1], "Brak");
+}
+
+TEST_F(StartupTest, NameWithoutANameIsRefused) {
+    char prog[] = "skarn";
+    char name[] = "-name";
+    char* argv[] = {prog, name};
+    memterm::reset();
+    testing::internal::CaptureStdout();
+    int status = runGame(2, argv);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Provide a name too.");
+    EXPECT_EQ(status, -1);
+    EXPECT_FALSE(memterm::started());
+}
+
+struct SmallTerminal {
+    int columns, lines;
+};
+
+class TerminalSizeDeathTest : public StartupTest, public ::testing::WithParamInterface<SmallTerminal> {};
+
+TEST_P(TerminalSizeDeathTest, TooSmallTerminalIsRefused) {
+    auto size = GetParam();
+    // The child checks the screen before fatalQuit ends it, through the
+    // terminal's end hook: the texts must be on screen when curses ends.
+    EXPECT_EXIT(
+        {
+            memterm::reset(size.columns, size.lines);
+            memterm::pushKeys("x");
+            programArgs.push_back("Noargs");
+            std::atexit([] {
+                bool ok = memterm::textAt(6, 2, 64) ==
+                              "Your terminal is too small. Please resize it to 80x25 or larger." &&
+                          memterm::textAt(16, 3, 43) == "You'll have to restart the game after that." &&
+                          memterm::textAt(28, 5, 20) == "Press a key to exit." && memterm::colourAt(6, 2) == 4 &&
+                          memterm::colourAt(28, 5) == 4 && memterm::ended() && memterm::pendingKeys() == 0;
+                if (!ok) std::fputs("size refusal not shown as expected\n", stderr);
+                else std::fputs("size refusal shown\n", stderr);
+            });
+            initGame();
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(1), "size refusal shown");
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, TerminalSizeDeathTest,
+                         ::testing::Values(SmallTerminal{79, 25}, SmallTerminal{80, 24}));
+
+TEST_F(StartupTest, FullSizeTerminalPassesTheSizeTest) {
+    memterm::reset(80, 25);
+    programArgs.push_back("Noargs");
+    testing::internal::CaptureStdout();
+    initGame();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "...");
+    EXPECT_FALSE(memterm::findText("too small"));
+    EXPECT_EQ(memterm::textAt(20, 10, 34), "Initializing game, please wait... ");
+    EXPECT_EQ(memterm::colourAt(20, 10), 15);
+    EXPECT_EQ(dataVersion, 105);
+    EXPECT_TRUE(memterm::echoOff());
+    EXPECT_TRUE(memterm::keypadOn());
+    EXPECT_TRUE(memterm::coloursStarted());
+    EXPECT_EQ(memterm::cursorVisibility(), 0);  // no accessibility marker here
+    EXPECT_EQ(memterm::pairColours(28), (std::pair<short, short>{termcolour::Black, termcolour::Red}));
+    struct sigaction current {};
+    sigaction(SIGINT, nullptr, &current);
+    EXPECT_EQ(current.sa_handler, SIG_IGN);
+}
+
+TEST_F(StartupTest, TerminalWithoutColoursWritesTheBoxToStandardOutput) {
+    // The box goes to standard output, so run the child with its output
+    // redirected into stderr, where the death test can match it.
+    EXPECT_EXIT(
+        {
+            dup2(2, 1);
+            memterm::reset();
+            memterm::setColourSupport(false);
+            memterm::pushKeys("x");
+            programArgs.push_back("Noargs");
+            initGame();
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(1),
+        "\\.\\.\\.-{75}\nYour terminal program doesn't support the minimum requirement of 16 colors!\n {29}Press a "
+        "key to exit {27}\n-{75}");
+}
+
+TEST_F(StartupTest, FatalQuitFreesMonstersAndEndsTheTerminal) {
+    EXPECT_EXIT(
+        {
+            memterm::reset();
+            monsterList = new Monster;
+            monsterList->next = new Monster;
+            std::atexit([] {
+                if (monsterList == nullptr && memterm::ended()) std::fputs("cleaned up\n", stderr);
+            });
+            fatalQuit();
+        },
+        ::testing::ExitedWithCode(1), "cleaned up");
+}
+
+}  // namespace

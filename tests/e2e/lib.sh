@@ -1,0 +1,68 @@
+# Helpers for the end-to-end scripts: run the real game in a tmux window of
+# an exact size, send keys and read the screen.
+# Usage: source lib.sh; e2e_start <game_dir> <columns> <rows> [args...]
+
+E2E_SESSION="skarn-e2e-$$"
+E2E_STATUS_FILE=""
+
+e2e_start() {
+  local game_dir="$1" columns="$2" rows="$3"
+  shift 3
+  E2E_STATUS_FILE="$(mktemp)"
+  rm -f "$E2E_STATUS_FILE"
+  local args="$*"
+  tmux -f /dev/null new-session -d -s "$E2E_SESSION" -x "$columns" -y "$rows" \
+    "cd '$game_dir' && TERM=xterm-256color ./skarn $args; echo \$? > '$E2E_STATUS_FILE'; sleep 30"
+  tmux set-option -t "$E2E_SESSION" status off >/dev/null
+  tmux resize-window -t "$E2E_SESSION" -x "$columns" -y "$rows" >/dev/null 2>&1 || true
+  trap e2e_stop EXIT
+}
+
+e2e_stop() {
+  tmux kill-session -t "$E2E_SESSION" >/dev/null 2>&1 || true
+}
+
+e2e_screen() {
+  tmux capture-pane -p -t "$E2E_SESSION"
+}
+
+# The text of one row (0-based), as captured.
+e2e_row() {
+  e2e_screen | sed -n "$(($1 + 1))p"
+}
+
+e2e_keys() {
+  tmux send-keys -t "$E2E_SESSION" "$@"
+}
+
+# Waits until the text appears on screen (at most about 10 seconds).
+e2e_wait_for() {
+  local text="$1"
+  for _ in $(seq 1 100); do
+    if e2e_screen | grep -qF -- "$text"; then return 0; fi
+    sleep 0.1
+  done
+  echo "timed out waiting for: $text" >&2
+  e2e_screen >&2
+  return 1
+}
+
+# Waits for the game to exit and prints its status.
+e2e_exit_status() {
+  for _ in $(seq 1 100); do
+    if [ -s "$E2E_STATUS_FILE" ]; then cat "$E2E_STATUS_FILE"; return 0; fi
+    sleep 0.1
+  done
+  echo "timeout"
+}
+
+# Fails unless the text stands at the column of the row.
+e2e_expect_at() {
+  local column="$1" row="$2" text="$3"
+  local line
+  line="$(e2e_row "$row")"
+  if [ "${line:$column:${#text}}" != "$text" ]; then
+    echo "expected '$text' at ($column,$row), row is: '$line'" >&2
+    return 1
+  fi
+}
