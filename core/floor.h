@@ -54,6 +54,10 @@ struct Floor {
     int countFloorInRect(int x, int y, int w, int h) const;
     void sealBorder();
     void clearWallDrawnFlags();
+
+    // Map drawing of the player's floor.
+    void drawView();
+    void drawRemembered();
 };
 
 // Whether the floor holds a remembered altar, deep smith or sage.

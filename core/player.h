@@ -185,4 +185,10 @@ struct Player {
     std::int32_t startMode = MainEntrance;
 
     Player();
+
+    // Small commands and checks of the player's turn.
+    int swapWeapons();
+    void toggleAmmoAutoPickUp();
+    void warnLowHitPoints();
+    bool seesHostileMonster() const;
 };

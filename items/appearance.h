@@ -22,3 +22,9 @@ struct AccessoryAppearance {
     std::uint16_t colour = 0;
     std::uint8_t isRing = 1;
 };
+
+// The map colour of an item kind by its appearance; 0 when no appearance
+// is bound to it.
+std::uint16_t potionAppearanceColour(int itemType);
+std::uint16_t wandAppearanceColour(int itemType);
+std::uint16_t accessoryAppearanceColour(int itemType);

@@ -10,6 +10,9 @@ struct cSage {
     int floor = -1;
     int price = 100;
     std::uint8_t seen = 0;
+
+    // Draws the sage on the map when he stands on the player's floor.
+    void draw();
 };
 
 // Whether a sage stands on (x + dx, y + dy) of the floor.

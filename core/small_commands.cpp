@@ -1,0 +1,132 @@
+// The weapon swap, the ammunition pick-up switch, the low-hit-points warning
+// and the test for a hostile monster in view.
+#include <utility>
+
+#include "core/globals.h"
+#include "core/status_panel.h"
+#include "monsters/monster.h"
+
+namespace {
+
+constexpr int StalkerAbility = 24;
+constexpr int ShieldLocation = 3;
+
+bool isCursed(const Player& p, int slot) {
+    return slot >= 0 && slot < static_cast<int>(p.carriedItems.size()) && p.carriedItems[slot].blessState == -1;
+}
+
+bool holdsShield(const Player& p, int slot) {
+    return slot >= 0 && slot < static_cast<int>(p.carriedItems.size()) &&
+           itemTypes[p.carriedItems[slot].type].subKind == ShieldLocation;
+}
+
+void markIdentified(Player& p, int slot) {
+    if (slot >= 0 && slot < static_cast<int>(p.carriedItems.size())) p.carriedItems[slot].identified = 1;
+}
+
+void waitForSpaceKey() {
+    while (terminalReadKey() != ' ') {
+    }
+}
+
+}  // namespace
+
+bool Player::seesHostileMonster() const {
+    int r = sightRadius;
+    for (int dx = -r; dx <= r; ++dx) {
+        for (int dy = -r; dy <= r; ++dy) {
+            int cx = x + dx;
+            int cy = y + dy;
+            if (!isMonsterAt(cx, cy, floorIndex)) continue;
+            // A monster can only stand on the map, so the cell is safe to read.
+            if (!dungeon[floorIndex].at(cx, cy).visible) continue;
+            const Monster* m = findMonsterAt(cx, cy, floorIndex);
+            if (m->ability != StalkerAbility || m->aware) return true;
+        }
+    }
+    return false;
+}
+
+int Player::swapWeapons() {
+    if (mainHandSwap == -1 && secondHandSwap == -1) {
+        messageLog.appendWord("You ");
+        messageLog.appendWord("haven't ");
+        messageLog.appendWord("readied ");
+        messageLog.appendWord("any ");
+        messageLog.appendWord("weapons! ");
+        return 0;
+    }
+    const char* cursedWhat = nullptr;
+    if (isCursed(*this, mainWeapon)) cursedWhat = "main weapon ";
+    else if (isCursed(*this, secondWeapon)) cursedWhat = "second weapon ";
+    else if (isCursed(*this, shield)) cursedWhat = "shield ";
+    if (cursedWhat) {
+        messageLog.appendWord("Your ");
+        messageLog.appendWord(cursedWhat);
+        messageLog.appendWord("is ");
+        messageLog.appendWord("cursed! ");
+        return 0;
+    }
+    messageLog.appendWord("You ");
+    messageLog.appendWord("swap ");
+    messageLog.appendWord("your ");
+    messageLog.appendWord("weapons. ");
+    messageLog.flush(false);
+    markIdentified(*this, mainHandSwap);
+    markIdentified(*this, secondHandSwap);
+
+    std::swap(mainWeapon, mainHandSwap);
+    bool readiedShield = holdsShield(*this, secondHandSwap);
+    if (shield == -1) {
+        if (readiedShield) {
+            shield = secondHandSwap;
+            secondHandSwap = secondWeapon;
+            secondWeapon = -1;
+        } else {
+            std::swap(secondWeapon, secondHandSwap);
+        }
+    } else {
+        if (readiedShield) {
+            std::swap(shield, secondHandSwap);
+        } else {
+            secondWeapon = secondHandSwap;
+            secondHandSwap = shield;
+            shield = -1;
+        }
+    }
+    // A readied second item counts only beside a readied main weapon.
+    if (mainHandSwap == -1) secondHandSwap = -1;
+    drawStatusPanel();
+    return 0;
+}
+
+void Player::toggleAmmoAutoPickUp() {
+    messageLog.appendWord("The ");
+    messageLog.appendWord("auto ");
+    messageLog.appendWord("pick ");
+    messageLog.appendWord("up ");
+    messageLog.appendWord("of ");
+    messageLog.appendWord("ammunition ");
+    messageLog.appendWord("is ");
+    if (autoPickUpAmmo) {
+        autoPickUpAmmo = 0;
+        messageLog.appendWord("off. ");
+    } else {
+        autoPickUpAmmo = 1;
+        messageLog.appendWord("on. ");
+    }
+    messageLog.flush(false);
+}
+
+void Player::warnLowHitPoints() {
+    if (hitPoints < maxHitPoints / 3 && !lowHpWarned) {
+        messageLog.appendWord("@R**LOW HP!**@C ");
+        messageLog.appendWord("Press ");
+        messageLog.appendWord("space. ");
+        messageLog.flush(false);
+        terminalBeep();
+        waitForSpaceKey();
+        lowHpWarned = 1;
+    }
+    if (hitPoints > maxHitPoints / 2) lowHpWarned = 0;
+}

@@ -1,0 +1,16 @@
+#include "items/appearance.h"
+
+#include "core/globals.h"
+
+namespace {
+template <typename Row, int N>
+std::uint16_t boundColour(const Row (&table)[N], int itemType) {
+    for (const Row& row : table)
+        if (row.itemType == itemType) return row.colour;
+    return 0;
+}
+}  // namespace
+
+std::uint16_t potionAppearanceColour(int itemType) { return boundColour(potionAppearances, itemType); }
+std::uint16_t wandAppearanceColour(int itemType) { return boundColour(wandAppearances, itemType); }
+std::uint16_t accessoryAppearanceColour(int itemType) { return boundColour(accessoryAppearances, itemType); }
