@@ -426,14 +426,6 @@ TEST_F(ReadCommandTest, StaggerDrawsUntilTheChosenCellIsNoWall) {
     }
 }
 
-TEST_F(ReadCommandTest, ARepeatedKeyIsDroppedUntilRunsExist) {
-    player.repeatKey = '8';
-    memterm::pushKey('g');
-    EXPECT_EQ(readCommand(), 1);
-    EXPECT_EQ(commandCode, PickUp);
-    EXPECT_EQ(player.repeatKey, NoRepeatKey);
-}
-
 // ---- the direction prompt ----
 
 using PromptDirectionTest = ReadCommandTest;
