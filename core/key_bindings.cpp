@@ -1,10 +1,279 @@
 #include "core/key_bindings.h"
 
+#include <climits>
 #include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/globals.h"
+#include "core/output.h"
+#include "core/startup.h"
+
+namespace {
+
+constexpr unsigned char EndMarker = 189;
+// Slots 12 and 13 (NoCommand, Idle) are never read from the file.
+constexpr int LastSlot = CommandCodeCount;  // reading stops when n reaches it
+constexpr int AfterEndMarker = 40;
+
+[[noreturn]] void quitWithMessage(const char* text, int x, int y) {
+    printTextAt(text, x, y, Red);
+    printTextAt("Press a key to exit.", 28, 5, Red);
+    terminalRefresh();
+    terminalReadKey();
+    fatalQuit();
+}
+
+[[noreturn]] void quitMessedUpFile() { quitWithMessage("You've messed up your Keybindings.txt!", 21, 20); }
+
+bool namedPlayerMode() { return programArgs.size() >= 2 && std::strcmp(programArgs[0], "-name") == 0; }
+
+// A named player may keep bindings of his own beside his other files.
+std::FILE* openBindingsFile() {
+    if (namedPlayerMode()) {
+        const std::string own = std::string("Data/") + programArgs[1] + "/Keybindings.txt";
+        if (std::FILE* file = std::fopen(own.c_str(), "rb")) return file;
+    }
+    return std::fopen("Keybindings.txt", "rb");
+}
+
+std::vector<unsigned char> readWholeFile(std::FILE* file) {
+    std::vector<unsigned char> data;
+    unsigned char buffer[4096];
+    std::size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) data.insert(data.end(), buffer, buffer + got);
+    return data;
+}
+
+bool isBlank(unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+
+struct Reader {
+    const std::vector<unsigned char>& data;
+    std::size_t pos = 0;
+
+    bool ended() const { return pos >= data.size(); }
+    void skipBlanks() {
+        while (!ended() && isBlank(data[pos])) ++pos;
+    }
+    void skipLine() {
+        while (!ended() && data[pos] != '\n') ++pos;
+        if (!ended()) ++pos;
+    }
+    // A decimal integer after optional blanks, kept within the range of int.
+    bool readNumber(std::int32_t& value) {
+        skipBlanks();
+        std::size_t at = pos;
+        bool negative = false;
+        if (at < data.size() && (data[at] == '+' || data[at] == '-')) {
+            negative = data[at] == '-';
+            ++at;
+        }
+        if (at >= data.size() || data[at] < '0' || data[at] > '9') return false;
+        long long number = 0;
+        while (at < data.size() && data[at] >= '0' && data[at] <= '9') {
+            if (number <= INT_MAX) number = number * 10 + (data[at] - '0');
+            ++at;
+        }
+        if (negative) number = -number;
+        if (number > INT_MAX) number = INT_MAX;
+        if (number < INT_MIN) number = INT_MIN;
+        value = static_cast<std::int32_t>(number);
+        pos = at;
+        return true;
+    }
+};
+
+// Keys are compared with the bound symbols as signed bytes, so a symbol above
+// 127 never matches; an unbound entry matches nothing.
+bool keyIsBound(int key, int code) {
+    const std::uint8_t symbol = keyBindings[code];
+    return symbol != 0 && key == static_cast<signed char>(symbol);
+}
+
+// The order in which a key is matched against the bindings.
+constexpr int matchOrder[] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  11, 10, 14, 15, 16, 17, 18,
+                              19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35};
+
+struct KeypadKey {
+    int keyCode;
+    int command;
+    char digit;
+};
+// The nine keys of the numeric keypad as some curses libraries report them.
+constexpr KeypadKey keypadKeys[] = {
+    {449, MoveNorthWest, '7'}, {450, MoveNorth, '8'}, {451, MoveNorthEast, '9'},
+    {452, MoveWest, '4'},      {453, Rest, '5'},      {454, MoveEast, '6'},
+    {455, MoveSouthWest, '1'}, {456, MoveSouth, '2'}, {457, MoveSouthEast, '3'},
+};
+
+// The replay of a running quick move or quick rest. Until runs exist, a
+// repeated key simply ends and the next key is read; -1 means "read a key".
+int replayRepeatedKey() {
+    player.repeatKey = NoRepeatKey;
+    return -1;
+}
+
+// The Delete key parks the cursor for screen readers when the accessibility
+// marker is present.
+void parkCursor() {
+    if (!accessibilityFileExists()) return;
+    moveCursor(0, 24);
+    terminalReadKey();
+    moveCursor(player.x, player.y);
+}
+
+int commandOfKey(int key) {
+    switch (key) {
+        // The arrows move even when their direction has no key of its own.
+        case keys::Up: return MoveNorth;
+        case keys::Down: return MoveSouth;
+        case keys::Left: return MoveWest;
+        case keys::Right: return MoveEast;
+        default: break;
+    }
+    if (key == '.' && !player.dotKeyBound) return Rest;
+    for (int code : matchOrder) {
+        if (keyIsBound(key, code)) return code;
+    }
+    for (const KeypadKey& pad : keypadKeys) {
+        if (key != pad.keyCode) continue;
+        if (keyBindings[pad.command] != static_cast<std::uint8_t>(pad.digit)) return NoCommand;
+        player.keypadDigit = pad.digit;
+        return QuickMove;
+    }
+    return NoCommand;
+}
+
+int readKeyCommand() {
+    runStallCount = 0;
+    const int key = terminalReadKey();
+    if (key == keys::Delete) {
+        parkCursor();
+        commandCode = NoCommand;
+        return 0;
+    }
+    int code = commandOfKey(key);
+    const bool restOrMove = code == Rest || (code >= MoveNorth && code <= MoveSouthEast);
+    if (restOrMove && player.confusionTurns > 0) code = player.stagger();
+    commandCode = code;
+    return code == NoCommand ? 0 : 1;
+}
+
+}  // namespace
+
+void loadKeyBindings() {
+    player.dotKeyBound = 0;
+    std::FILE* file = openBindingsFile();
+    if (!file) quitWithMessage("You don't have the keybindings.txt file!", 20, 20);
+    const std::vector<unsigned char> data = readWholeFile(file);
+    std::fclose(file);
+
+    std::memset(keyBindings, 0, sizeof keyBindings);
+    Reader reader{data};
+    int n = -1;
+    while (!reader.ended()) {
+        if (n == NoCommand || n == Idle) {
+            ++n;
+            continue;
+        }
+        // Nothing at all may follow the end marker.
+        if (n > LastSlot) quitMessedUpFile();
+        if (n == -1) {
+            if (!reader.readNumber(quickMoveDelay)) break;
+            n = 0;
+            continue;
+        }
+        reader.skipBlanks();
+        if (reader.ended()) break;
+        const unsigned char symbol = reader.data[reader.pos++];
+        if (symbol == EndMarker) {
+            n = AfterEndMarker;
+            continue;
+        }
+        if (symbol == '#') {
+            reader.skipLine();
+            continue;
+        }
+        if (symbol == '.') player.dotKeyBound = 1;
+        keyBindings[n] = symbol;
+        ++n;
+        if (n == LastSlot) break;
+    }
+    // Without its delay number the file binds nothing, and a game without
+    // any command could not even be left.
+    if (n == -1) quitMessedUpFile();
+
+    const int bound = n < KeyBindingCount ? n : KeyBindingCount;
+    for (int symbol = 32; symbol <= 126; ++symbol) {
+        int count = 0;
+        for (int i = 0; i < bound; ++i) {
+            if (keyBindings[i] == symbol) ++count;
+        }
+        if (count < 2) continue;
+        printTextAt("You can't bind one symbol to two or more commands.", 15, 20, Red);
+        printTextAt("Please edit your Keybindings.txt and restart the game.", 13, 21, Red);
+        printCharAt(static_cast<char>(symbol), 0, 22, Red);
+        quitWithMessage("is the colliding symbol.", 23, 22);
+    }
+}
 
 bool accessibilityFileExists() {
     std::FILE* file = std::fopen("sokeille.txt", "r");
     if (!file) return false;
     std::fclose(file);
     return true;
+}
+
+int readCommand() {
+    player.keypadDigit = 0;
+    if (player.repeatKey != NoRepeatKey) {
+        const int replayed = replayRepeatedKey();
+        if (replayed >= 0) return replayed;
+    }
+    return readKeyCommand();
+}
+
+CommandCode Player::stagger() {
+    messageLog.appendWord("You stagger. ");
+    static constexpr CommandCode byDraw[9] = {Rest,          MoveEast,      MoveSouth,     MoveWest,     MoveNorth,
+                                              MoveSouthEast, MoveNorthWest, MoveNorthEast, MoveSouthWest};
+    const Floor& floor = dungeon[floorIndex];
+    for (;;) {
+        const int draw = rng.below(9);
+        const CommandCode code = byDraw[draw];
+        if (code == Rest) return code;
+        const int tx = x + directionDx(code);
+        const int ty = y + directionDy(code);
+        // Only walls are refused; the map's edge counts as one.
+        if (onMap(tx, ty) && floor.at(tx, ty).glyph != '#') return code;
+    }
+}
+
+char promptDirection() {
+    printTextAt(messageLog.blankLine, 0, 21, Black);
+    printTextAt("Select a numpad or arrow key direction.", 0, 21, LightCyan);
+    struct BoundDirection {
+        int command;
+        char digit;
+    };
+    static constexpr BoundDirection boundDirections[] = {
+        {Rest, '5'},          {MoveNorth, '8'},     {MoveSouth, '2'},     {MoveWest, '4'},     {MoveEast, '6'},
+        {MoveNorthWest, '7'}, {MoveNorthEast, '9'}, {MoveSouthEast, '3'}, {MoveSouthWest, '1'},
+    };
+    for (;;) {
+        const int key = terminalReadKey();
+        switch (key) {
+            case keys::Up: return '8';
+            case keys::Down: return '2';
+            case keys::Left: return '4';
+            case keys::Right: return '6';
+            default: break;
+        }
+        if (key == '.' && !player.dotKeyBound) return '5';
+        for (const BoundDirection& bound : boundDirections) {
+            if (keyIsBound(key, bound.command)) return bound.digit;
+        }
+        if (key >= '1' && key <= '9') return static_cast<char>(key);
+    }
 }

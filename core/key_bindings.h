@@ -1,5 +1,58 @@
 #pragma once
 // Key bindings, the accessibility marker and command input.
 
+#include <cstdint>
+
+// The command numbers. The key-bindings file binds them in this order,
+// skipping NoCommand and Idle; the moves share their numbers with the
+// direction codes.
+enum CommandCode : std::int32_t {
+    Rest = 0,
+    Quit = 1,
+    MoveNorth = 2,
+    MoveSouth = 3,
+    MoveWest = 4,
+    MoveEast = 5,
+    MoveNorthWest = 6,
+    MoveNorthEast = 7,
+    MoveSouthWest = 8,
+    MoveSouthEast = 9,
+    Ascend = 10,
+    Descend = 11,
+    NoCommand = 12,  // a key bound to nothing
+    Idle = 13,       // no key produces it
+    PickUp = 14,
+    Inventory = 15,
+    Equipment = 16,
+    ShootBow = 17,
+    Chat = 18,
+    SwapWeapons = 19,
+    QuickMove = 20,
+    ToggleAmmoPickUp = 21,
+    Look = 22,
+    Throw = 23,
+    UseFeature = 24,
+    Pray = 25,
+    LearnSkills = 26,
+    UseSkills = 27,
+    Save = 28,
+    Help = 29,
+    MessageBuffer = 30,
+    CharacterInfo = 31,
+    ChangeStyle = 32,
+    QuickUseSkill = 33,
+    CycleQuickSkill = 34,
+    ChangeTarget = 35,
+};
+constexpr int CommandCodeCount = 36;
+
+// Reads "Keybindings.txt" (a named player's own file first) into
+// quickMoveDelay and keyBindings; a missing or bad file ends the program.
+void loadKeyBindings();
 // Whether the accessibility marker file "sokeille.txt" exists.
 bool accessibilityFileExists();
+// Puts the next command into commandCode: 1 when a command was produced, 0
+// with NoCommand.
+int readCommand();
+// Asks for a direction; answers a keypad digit '1'..'9' ('5' = here).
+char promptDirection();

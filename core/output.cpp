@@ -176,6 +176,16 @@ void sleepMs(int milliseconds) {
     for (int i = 0; i < 10; ++i) terminalSleepMicros(999999u);
 }
 
+void waitForSpace() {
+    messageLog.appendWord("Press ");
+    messageLog.appendWord("space. ");
+    // No second prompt from the flush: this one already waits for space, and
+    // a sleeping player would otherwise see "Press space. " twice.
+    messageLog.flush(true);
+    while (terminalReadKey() != ' ') {
+    }
+}
+
 bool endsInS(const char* text) {
     const char* end = text;
     while (*end) ++end;

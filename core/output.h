@@ -50,4 +50,6 @@ void moveCursorToPlayer();
 void clearScreen();
 void showCursor();
 void sleepMs(int milliseconds);
+// Shows "Press space. " through the message log and waits for the space bar.
+void waitForSpace();
 bool endsInS(const char* text);

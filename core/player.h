@@ -7,6 +7,7 @@
 #include "items/item_data.h"
 
 struct Monster;
+enum CommandCode : std::int32_t;
 
 enum Race { Human = 1, Elf = 2, Dwarf = 3 };
 enum Training { Warrior = 1, Archer = 2, Ranger = 3 };
@@ -191,4 +192,7 @@ struct Player {
     void toggleAmmoAutoPickUp();
     void warnLowHitPoints();
     bool seesHostileMonster() const;
+
+    // While confused: the random replacement of a rest or move command.
+    CommandCode stagger();
 };

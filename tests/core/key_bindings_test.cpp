@@ -1,0 +1,487 @@
+#include "core/key_bindings.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "core/globals.h"
+#include "core/output.h"
+#include "tests/support/memory_terminal.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The symbols of the default file, in the order of the codes they bind.
+const char defaultSymbols[] = "5X82467913<>giefcxwaltupLsS?mCFqQT";
+constexpr int fileSlots[34] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 14, 15, 16, 17, 18,
+                               19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35};
+
+void bindSymbols(const char* symbols) {
+    std::memset(keyBindings, 0, sizeof keyBindings);
+    for (int i = 0; symbols[i] != '\0' && i < 34; ++i) keyBindings[fileSlots[i]] = static_cast<std::uint8_t>(symbols[i]);
+}
+
+// Runs each test in a fresh temporary folder with the globals it touches reset.
+class KeyBindingsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        savedDirectory_ = fs::current_path();
+        char pattern[] = "/tmp/skarn-keys-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        directory_ = pattern;
+        fs::current_path(directory_);
+        savedArgs_ = programArgs;
+        programArgs = {"Noargs"};
+        resetState();
+    }
+    void TearDown() override {
+        fs::current_path(savedDirectory_);
+        fs::remove_all(directory_);
+        programArgs = savedArgs_;
+        resetState();
+    }
+    static void resetState() {
+        player = Player{};
+        messageLog = MessageLog{};
+        memterm::reset();
+        std::memset(keyBindings, 0, sizeof keyBindings);
+        quickMoveDelay = 0;
+        commandCode = 0;
+        runStallCount = 0;
+        dungeon[0] = Floor{};
+        rng.seed(1);
+    }
+    static void writeFile(const fs::path& path, const std::string& bytes) {
+        if (path.has_parent_path()) fs::create_directories(path.parent_path());
+        std::ofstream out(path, std::ios::binary);
+        out << bytes;
+    }
+
+private:
+    fs::path savedDirectory_;
+    fs::path directory_;
+    std::vector<const char*> savedArgs_;
+};
+
+// ---- the loader ----
+
+using KeyBindingsLoaderTest = KeyBindingsTest;
+
+std::string bindingsOf(int from, int to) {
+    std::string s;
+    for (int i = from; i <= to; ++i) s += keyBindings[i] ? static_cast<char>(keyBindings[i]) : '_';
+    return s;
+}
+
+TEST_F(KeyBindingsLoaderTest, GoodFilesBindTheirSymbolsInOrder) {
+    const std::string allSymbols = "abcdefghijklmnopqrstuvwxyzABCDEFGH";
+    struct Case {
+        const char* name;
+        std::string file;
+        int delay;
+        std::string codes0to11;
+        std::string codes14to35;
+    } cases[] = {
+        {"all 34 symbols, a 35th ignored", "30\n" + allSymbols + " I\n", 30, "abcdefghijkl",
+         "mnopqrstuvwxyzABCDEFGH"},
+        {"comments after the delay", "25 # the delay\na # rest\n# a line of its own with # inside\nb\n", 25,
+         "ab__________", std::string(22, '_')},
+        {"a comment longer than 10000 characters", "7\n#" + std::string(20000, 'z') + "\nq\n", 7,
+         "q___________", std::string(22, '_')},
+        {"CRLF line ends", "40\r\na\r\nb\r\nc\r\n", 40, "abc_________", std::string(22, '_')},
+        {"ends with the end marker", "30 a b \xBD", 30, "ab__________", std::string(22, '_')},
+        {"short file", "30 a b\n", 30, "ab__________", std::string(22, '_')},
+        {"delay glued to a symbol", "-5x", -5, "x___________", std::string(22, '_')},
+        {"huge delay stays an int", "99999999999 a", INT_MAX, "a___________", std::string(22, '_')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetState();
+        writeFile("Keybindings.txt", c.file);
+        loadKeyBindings();
+        EXPECT_EQ(quickMoveDelay, c.delay);
+        EXPECT_EQ(bindingsOf(0, 11), c.codes0to11);
+        EXPECT_EQ(keyBindings[NoCommand], 0);
+        EXPECT_EQ(keyBindings[Idle], 0);
+        EXPECT_EQ(bindingsOf(14, 35), c.codes14to35);
+        EXPECT_EQ(bindingsOf(36, 39), "____");
+        EXPECT_EQ(player.dotKeyBound, 0);
+        EXPECT_EQ(memterm::pendingKeys(), 0u);
+    }
+}
+
+TEST_F(KeyBindingsLoaderTest, BindingTheDotTakesAwayItsRestMeaning) {
+    writeFile("Keybindings.txt", "30 5 X 8 2 4 6 7 9 1 3 < > .\n");
+    loadKeyBindings();
+    EXPECT_EQ(keyBindings[PickUp], '.');
+    EXPECT_EQ(player.dotKeyBound, 1);
+
+    memterm::pushKey('.');
+    EXPECT_EQ(readCommand(), 1);
+    EXPECT_EQ(commandCode, PickUp);
+}
+
+TEST_F(KeyBindingsLoaderTest, SymbolsOutsideThePrintableRangeMayRepeatButHighOnesNeverMatch) {
+    writeFile("Keybindings.txt", "30 \x01 \x01 \xE4\n");
+    loadKeyBindings();
+    EXPECT_EQ(keyBindings[Rest], 1);
+    EXPECT_EQ(keyBindings[Quit], 1);
+    EXPECT_EQ(keyBindings[MoveNorth], 0xE4);
+    memterm::pushKey(0xE4);
+    EXPECT_EQ(readCommand(), 0);
+    EXPECT_EQ(commandCode, NoCommand);
+}
+
+TEST_F(KeyBindingsLoaderTest, TheDefaultFileLoads) {
+    std::ifstream in(fs::path(SKARN_SOURCE_DIR) / "data" / "Keybindings.txt", std::ios::binary);
+    ASSERT_TRUE(in);
+    std::stringstream content;
+    content << in.rdbuf();
+    writeFile("Keybindings.txt", content.str());
+    loadKeyBindings();
+    EXPECT_EQ(quickMoveDelay, 30);
+    for (int i = 0; i < 34; ++i) EXPECT_EQ(keyBindings[fileSlots[i]], defaultSymbols[i]) << "code " << fileSlots[i];
+    EXPECT_EQ(player.dotKeyBound, 0);
+}
+
+TEST_F(KeyBindingsLoaderTest, NamedPlayerUsesHisOwnFileFirst) {
+    programArgs = {"-name", "Bob"};
+    writeFile("Keybindings.txt", "30 r\n");
+    loadKeyBindings();
+    EXPECT_EQ(keyBindings[Rest], 'r');
+
+    writeFile("Data/Bob/Keybindings.txt", "10 q\n");
+    loadKeyBindings();
+    EXPECT_EQ(keyBindings[Rest], 'q');
+    EXPECT_EQ(quickMoveDelay, 10);
+
+    // Outside the named-player mode the player's folder is not looked at.
+    programArgs = {"Noargs"};
+    loadKeyBindings();
+    EXPECT_EQ(keyBindings[Rest], 'r');
+}
+
+// In a death test the child checks the screen as it exits and reports on
+// standard error.
+struct ScreenText {
+    std::string text;
+    int x;
+    int y;
+};
+std::vector<ScreenText> expectedAtExit;
+
+void checkScreenAtExit() {
+    bool asExpected = memterm::pendingKeys() == 0;  // the one key was read
+    for (const ScreenText& e : expectedAtExit) {
+        if (memterm::textAt(e.x, e.y, static_cast<int>(e.text.size())) != e.text) asExpected = false;
+        for (int i = 0; i < static_cast<int>(e.text.size()); ++i) {
+            if (memterm::colourAt(e.x + i, e.y) != Red) asExpected = false;
+        }
+    }
+    if (asExpected) {
+        std::fprintf(stderr, "screen as expected\n");
+    } else {
+        std::fprintf(stderr, "screen differs, keys left %zu:\n%s", memterm::pendingKeys(), memterm::screenText().c_str());
+    }
+}
+
+TEST_F(KeyBindingsLoaderTest, BadFilesStopTheGameWithTheirScreens) {
+    const ScreenText pressAKey{"Press a key to exit.", 28, 5};
+    const ScreenText messedUp{"You've messed up your Keybindings.txt!", 21, 20};
+    const std::vector<ScreenText> collision = {
+        {"You can't bind one symbol to two or more commands.", 15, 20},
+        {"Please edit your Keybindings.txt and restart the game.", 13, 21},
+        {"is the colliding symbol.", 23, 22},
+        pressAKey,
+    };
+    auto collidingOn = [&](char symbol) {
+        std::vector<ScreenText> texts = collision;
+        texts.push_back({std::string(1, symbol), 0, 22});
+        return texts;
+    };
+    struct Case {
+        const char* name;
+        const char* file;  // nullptr: no file at all
+        std::vector<ScreenText> screen;
+    } cases[] = {
+        {"missing file", nullptr, {{"You don't have the keybindings.txt file!", 20, 20}, pressAKey}},
+        {"line end after the end marker", "30 a b \xBD\n", {messedUp, pressAKey}},
+        {"symbol after the end marker", "30 a \xBD" "b", {messedUp, pressAKey}},
+        {"no delay number", "a b c\n", {messedUp, pressAKey}},
+        {"comment before the delay", "# delay first\n30 a\n", {messedUp, pressAKey}},
+        {"empty file", "", {messedUp, pressAKey}},
+        {"one symbol bound twice", "30 a b a\n", collidingOn('a')},
+        {"two collisions name the lower symbol", "30 c b c b\n", collidingOn('b')},
+        {"last symbol of a short file colliding", "30 a b c d c\n", collidingOn('c')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.file) writeFile("Keybindings.txt", c.file);
+        else fs::remove("Keybindings.txt");
+        EXPECT_EXIT(
+            {
+                expectedAtExit = c.screen;
+                std::atexit(checkScreenAtExit);
+                memterm::pushKey('k');
+                loadKeyBindings();
+            },
+            ::testing::ExitedWithCode(1), "screen as expected");
+    }
+}
+
+// ---- reading commands ----
+
+class ReadCommandTest : public KeyBindingsTest {
+protected:
+    void SetUp() override {
+        KeyBindingsTest::SetUp();
+        bindSymbols(defaultSymbols);
+        player.x = 10;
+        player.y = 10;
+        player.floorIndex = 0;
+    }
+    // Opens the floor around the player.
+    static void openAround(int x, int y) {
+        for (int dx = -1; dx <= 1; ++dx) {
+            for (int dy = -1; dy <= 1; ++dy) dungeon[0].at(x + dx, y + dy).glyph = '.';
+        }
+    }
+};
+
+TEST_F(ReadCommandTest, KeysBecomeCommands) {
+    struct Case {
+        const char* name;
+        int key;
+        int code;
+        int keypadDigit;
+    } cases[] = {
+        {"arrow up", keys::Up, MoveNorth, 0},
+        {"arrow down", keys::Down, MoveSouth, 0},
+        {"arrow left", keys::Left, MoveWest, 0},
+        {"arrow right", keys::Right, MoveEast, 0},
+        {"rest key", '5', Rest, 0},
+        {"unbound dot rests", '.', Rest, 0},
+        {"quit", 'X', Quit, 0},
+        {"north-east", '9', MoveNorthEast, 0},
+        {"south-west", '1', MoveSouthWest, 0},
+        {"ascend", '<', Ascend, 0},
+        {"descend", '>', Descend, 0},
+        {"pick up", 'g', PickUp, 0},
+        {"help", '?', Help, 0},
+        {"last in the file", 'T', ChangeTarget, 0},
+        {"keypad upper left", 449, QuickMove, '7'},
+        {"keypad up", 450, QuickMove, '8'},
+        {"keypad upper right", 451, QuickMove, '9'},
+        {"keypad left", 452, QuickMove, '4'},
+        {"keypad centre", 453, QuickMove, '5'},
+        {"keypad right", 454, QuickMove, '6'},
+        {"keypad lower left", 455, QuickMove, '1'},
+        {"keypad down", 456, QuickMove, '2'},
+        {"keypad lower right", 457, QuickMove, '3'},
+        {"unbound letter", 'Z', NoCommand, 0},
+        {"unbound z", 'z', NoCommand, 0},
+        {"key code 0", 0, NoCommand, 0},
+        {"function key", 265, NoCommand, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        player.keypadDigit = '4';  // left over from an earlier quick move
+        runStallCount = 3;
+        memterm::pushKey(c.key);
+        EXPECT_EQ(readCommand(), c.code == NoCommand ? 0 : 1);
+        EXPECT_EQ(commandCode, c.code);
+        EXPECT_EQ(player.keypadDigit, c.keypadDigit);
+        EXPECT_EQ(runStallCount, 0);
+        EXPECT_EQ(messageLog.lineUsed[0], false);
+    }
+}
+
+TEST_F(ReadCommandTest, UnboundEntriesNeverMatchButArrowsAndDotStillWork) {
+    bindSymbols("");  // nothing bound at all
+    struct Case {
+        int key;
+        int code;
+    } cases[] = {{keys::Up, MoveNorth}, {keys::Left, MoveWest}, {'.', Rest}, {0, NoCommand}, {'8', NoCommand}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        memterm::pushKey(c.key);
+        readCommand();
+        EXPECT_EQ(commandCode, c.code);
+    }
+}
+
+TEST_F(ReadCommandTest, KeypadKeysNeedTheirDigitsBound) {
+    bindSymbols(".Xkjhlyubn<>");  // vi keys: no digit is bound
+    memterm::pushKey(450);
+    EXPECT_EQ(readCommand(), 0);
+    EXPECT_EQ(commandCode, NoCommand);
+    EXPECT_EQ(player.keypadDigit, 0);
+}
+
+TEST_F(ReadCommandTest, DescendIsMatchedBeforeAscend) {
+    keyBindings[Ascend] = 1;
+    keyBindings[Descend] = 1;
+    memterm::pushKey(1);
+    readCommand();
+    EXPECT_EQ(commandCode, Descend);
+}
+
+TEST_F(ReadCommandTest, DeleteDoesNothingWithoutTheAccessibilityMarker) {
+    memterm::pushKey(keys::Delete);
+    memterm::pushKey('g');
+    EXPECT_EQ(readCommand(), 0);
+    EXPECT_EQ(commandCode, NoCommand);
+    EXPECT_EQ(memterm::pendingKeys(), 1u);  // the next key is left for the next read
+}
+
+TEST_F(ReadCommandTest, DeleteParksTheCursorWithTheAccessibilityMarker) {
+    writeFile("sokeille.txt", "");
+    memterm::pushKey(keys::Delete);
+    ::testing::internal::CaptureStderr();
+    EXPECT_THROW(readCommand(), std::runtime_error);  // stopped at the key wait
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(memterm::cursorX(), 0);
+    EXPECT_EQ(memterm::cursorY(), 24);
+
+    memterm::pushKey(keys::Delete);
+    memterm::pushKey('g');  // dropped
+    EXPECT_EQ(readCommand(), 0);
+    EXPECT_EQ(commandCode, NoCommand);
+    EXPECT_EQ(memterm::pendingKeys(), 0u);
+    EXPECT_EQ(memterm::cursorX(), 10);
+    EXPECT_EQ(memterm::cursorY(), 10);
+}
+
+TEST_F(ReadCommandTest, ConfusionStaggersRestAndMovesOnly) {
+    player.confusionTurns = 3;  // walls all around: only a rest is possible
+    struct Case {
+        int key;
+        int code;
+        bool staggers;
+    } cases[] = {
+        {'5', Rest, true}, {'.', Rest, true}, {'8', Rest, true}, {keys::Right, Rest, true},
+        {'g', PickUp, false}, {'<', Ascend, false}, {450, QuickMove, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        messageLog = MessageLog{};
+        memterm::pushKey(c.key);
+        EXPECT_EQ(readCommand(), 1);
+        EXPECT_EQ(commandCode, c.code);
+        EXPECT_EQ(messageLog.lines[0], c.staggers ? "@CYou stagger. " : "");
+    }
+}
+
+TEST_F(ReadCommandTest, StaggerDrawsUntilTheChosenCellIsNoWall) {
+    // What each draw of the stagger means: a command and its cell.
+    struct DrawMeaning {
+        int code;
+        int dx;
+        int dy;
+    };
+    const DrawMeaning meaning[9] = {{Rest, 0, 0},          {MoveEast, 1, 0},      {MoveSouth, 0, 1},
+                                    {MoveWest, -1, 0},     {MoveNorth, 0, -1},    {MoveSouthEast, 1, 1},
+                                    {MoveNorthWest, -1, -1}, {MoveNorthEast, 1, -1}, {MoveSouthWest, -1, 1}};
+    struct Layout {
+        const char* name;
+        std::vector<std::pair<int, int>> open;  // open neighbours
+    } layouts[] = {
+        {"walls all around", {}},
+        {"open room", {{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}}},
+        {"corridor east-west", {{-1, 0}, {1, 0}}},
+        {"one diagonal", {{-1, 1}}},
+    };
+    for (const Layout& layout : layouts) {
+        for (std::uint32_t seed : {1u, 2u, 3u, 42u, 1000u}) {
+            SCOPED_TRACE(std::string(layout.name) + ", seed " + std::to_string(seed));
+            dungeon[0] = Floor{};
+            for (auto [dx, dy] : layout.open) dungeon[0].at(10 + dx, 10 + dy).glyph = '.';
+            dungeon[0].at(10, 10).glyph = '@';
+            // An iceblock or a monster's glyph does not stop the stagger.
+            if (!layout.open.empty()) dungeon[0].at(10 + layout.open[0].first, 10 + layout.open[0].second).glyph = '0';
+
+            rng.seed(seed);
+            RandomGenerator script(seed);
+            int expected = -1;
+            while (expected < 0) {
+                const DrawMeaning& m = meaning[script.below(9)];
+                if (m.code == Rest || dungeon[0].at(10 + m.dx, 10 + m.dy).glyph != '#') expected = m.code;
+            }
+            messageLog = MessageLog{};
+            EXPECT_EQ(player.stagger(), expected);
+            EXPECT_EQ(messageLog.lines[0], "@CYou stagger. ");
+            for (int i = 0; i < 5; ++i) EXPECT_EQ(rng.state[i], script.state[i]) << "draws used differ";
+        }
+    }
+}
+
+// ---- the direction prompt ----
+
+using PromptDirectionTest = ReadCommandTest;
+
+TEST_F(PromptDirectionTest, ShowsThePromptOnAClearedRow) {
+    printTextAt(std::string(80, 'x'), 0, 21, White);
+    memterm::pushKey('6');
+    EXPECT_EQ(promptDirection(), '6');
+    const std::string prompt = "Select a numpad or arrow key direction.";
+    EXPECT_EQ(memterm::rowText(21), prompt + std::string(80 - prompt.size(), ' '));
+    EXPECT_EQ(memterm::colourAt(0, 21), LightCyan);
+    EXPECT_EQ(memterm::colourAt(38, 21), LightCyan);
+}
+
+TEST_F(PromptDirectionTest, KeysGiveKeypadDigits) {
+    bindSymbols("sXkjhlyubn");  // rest on 's', vi keys for the moves
+    struct Case {
+        const char* name;
+        std::vector<int> keys;
+        char answer;
+    } cases[] = {
+        {"arrow up", {keys::Up}, '8'},
+        {"arrow down", {keys::Down}, '2'},
+        {"arrow left", {keys::Left}, '4'},
+        {"arrow right", {keys::Right}, '6'},
+        {"unbound dot", {'.'}, '5'},
+        {"rest key", {'s'}, '5'},
+        {"north", {'k'}, '8'},
+        {"south", {'j'}, '2'},
+        {"west", {'h'}, '4'},
+        {"east", {'l'}, '6'},
+        {"north-west", {'y'}, '7'},
+        {"north-east", {'u'}, '9'},
+        {"south-east", {'n'}, '3'},
+        {"south-west", {'b'}, '1'},
+        {"digit", {'3'}, '3'},
+        {"digit five", {'5'}, '5'},
+        {"other keys are ignored", {'x', '0', 'X', 'Z', 27, keys::Delete, 0, '9'}, '9'},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int key : c.keys) memterm::pushKey(key);
+        EXPECT_EQ(promptDirection(), c.answer);
+        EXPECT_EQ(memterm::pendingKeys(), 0u);
+    }
+}
+
+TEST_F(PromptDirectionTest, BoundKeysComeBeforeDigitsAndABoundDotIsNoDirection) {
+    bindSymbols("5X842");  // '2' is bound to west
+    memterm::pushKey('2');
+    EXPECT_EQ(promptDirection(), '4');
+
+    player.dotKeyBound = 1;
+    keyBindings[Look] = '.';
+    memterm::pushKeys(".7");
+    EXPECT_EQ(promptDirection(), '7');
+}
+
+}  // namespace
