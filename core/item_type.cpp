@@ -1,7 +1,78 @@
 #include "core/item_type.h"
 
+#include <cstring>
+#include <vector>
+
+#include "core/binary_file.h"
+#include "core/globals.h"
+#include "core/output.h"
+#include "core/startup.h"
+
+namespace {
+
+[[noreturn]] void stopWithItemFileError(const char* text, int x) {
+    printTextAt(text, x, 20, Red);
+    printTextAt("Press a key to exit.", 28, 5, Red);
+    terminalRefresh();
+    terminalReadKey();
+    fatalQuit();
+}
+
+void readItemRecord(LittleEndianReader& in, ItemType& row) {
+    row.fileColour = in.i32();
+    row.maxDurability = in.i32();
+    row.primaryValue = in.i32();
+    row.secondaryValue = in.i32();
+    in.text(row.name, sizeof row.name);
+    row.glyph = static_cast<char>(in.u8());
+    row.price = in.i32();
+    row.level = in.i32();
+    row.subKind = in.i32();
+    row.itemClass = in.i32();
+    row.rare = in.u8();
+    row.inUse = in.u8();
+    row.weight = in.i32();
+}
+
+}  // namespace
+
 std::uint16_t fileColourToColourIndex(std::int32_t fileColour) {
     static const std::uint16_t table[15] = {4, 1, 2, 8, 6, 5, 3, 12, 10, 9, 14, 13, 11, 15, 7};
     if (fileColour < 0 || fileColour > 14) return 8;
     return table[fileColour];
+}
+
+void loadItemTypes(ItemType (&table)[ItemTypeCount]) {
+    std::vector<std::uint8_t> bytes;
+    if (!readWholeFile("items.shd", bytes)) stopWithItemFileError("You don't have the items.shd file!", 23);
+    // A file too short for its rows would leave them partly read; it stops
+    // start-up like a wrong version does.
+    if (bytes.size() < 4) stopWithItemFileError("The items.shd file is damaged.", 22);
+    LittleEndianReader in(bytes.data());
+    itemTypesVersion = in.i32();
+    if (itemTypesVersion != dataVersion) stopWithItemFileError("Item file's version isn't correct.", 22);
+    if (bytes.size() < static_cast<std::size_t>(ItemFileSize)) stopWithItemFileError("The items.shd file is damaged.", 22);
+    for (ItemType& row : table) readItemRecord(in, row);
+}
+
+void mapItemTypeColours(ItemType (&table)[ItemTypeCount]) {
+    for (ItemType& row : table) {
+        if (row.inUse) row.colour = fileColourToColourIndex(row.fileColour);
+    }
+}
+
+void initItemPrefixes() {
+    static const char* const names[32] = {
+        "deflecting",    "target painted", "hygienic",   "poison-proof", "stanching",     "spiky",
+        "putrid",        "heavy",          "anti-weight", "sturdy",      "fragile",       "high quality",
+        "poor quality",  "unstable",       "vaporizing", "regenerating", "degenerating",  "accurate",
+        "inaccurate",    "swift",          "slow",       "heart seeking", "harmless",     "possessed",
+        "piercing",      "frosty",         "fiery",      "stunning",     "heat draining", "cold draining",
+        "soulless bane", "blood bane",
+    };
+    for (int row = 0; row < 32; ++row) {
+        std::strncpy(itemPrefixes[row].name, names[row], sizeof itemPrefixes[row].name - 1);
+        itemPrefixes[row].name[sizeof itemPrefixes[row].name - 1] = '\0';
+        itemPrefixes[row].id = row;
+    }
 }

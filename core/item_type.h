@@ -43,3 +43,20 @@ struct ItemPrefix {
 
 // The colour index of a data file colour code; 8 (dark grey) for unknown codes.
 std::uint16_t fileColourToColourIndex(std::int32_t fileColour);
+
+// The items file: a version word, then ItemTypeCount records of
+// ItemRecordSize bytes, little-endian and without padding.
+constexpr int ItemRecordSize = 103;
+constexpr long ItemFileSize = 4 + static_cast<long>(ItemTypeCount) * ItemRecordSize;
+constexpr int ItemNameSize = 64;
+
+// Reads "items.shd" from the working directory into the table and
+// itemTypesVersion. A missing, mismatched or short file shows its error,
+// waits for a key and ends the program.
+void loadItemTypes(ItemType (&table)[ItemTypeCount]);
+// Sets the screen colour of every row in use from its file colour; rows not
+// in use keep theirs.
+void mapItemTypeColours(ItemType (&table)[ItemTypeCount]);
+// Writes rows 0..31 of itemPrefixes, each with its row index as id; rows
+// 32..34 keep their defaults.
+void initItemPrefixes();

@@ -28,3 +28,14 @@ struct MonsterType {
     std::int32_t hasRangedAttack = 0;
     std::int32_t livingBeing = 0;
 };
+
+// The monsters file: a version word, then MonsterTypeCount records of
+// MonsterRecordSize bytes, little-endian and without padding.
+constexpr int MonsterRecordSize = 138;
+constexpr long MonsterFileSize = 4 + static_cast<long>(MonsterTypeCount) * MonsterRecordSize;
+constexpr int MonsterNameSize = 64;
+
+// Reads "monsters.shd" from the working directory into the table and
+// monsterTypesVersion and maps every row's colour. A missing, mismatched or
+// short file shows its error, waits for a key and ends the program.
+void loadMonsterTypes(MonsterType (&table)[MonsterTypeCount]);

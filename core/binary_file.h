@@ -1,0 +1,28 @@
+#pragma once
+// Reading the game's binary data files: the whole file at once, then its
+// fields one by one as little-endian bytes, independent of the host's byte
+// order and of how the compiler lays out structures.
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+// Reads the whole file in binary mode; false when it cannot be opened. A read
+// error leaves the buffer empty.
+bool readWholeFile(const char* path, std::vector<std::uint8_t>& bytes);
+
+// Takes fields in order from a byte buffer the caller has checked to be long
+// enough.
+class LittleEndianReader {
+public:
+    explicit LittleEndianReader(const std::uint8_t* data) : at_(data) {}
+    std::uint8_t u8();
+    std::int32_t i32();
+    std::int64_t i64();
+    // Copies size bytes of text and forces the last one to NUL, so a field
+    // that is full to its end still reads as terminated text.
+    void text(char* target, std::size_t size);
+
+private:
+    const std::uint8_t* at_;
+};
