@@ -185,4 +185,12 @@ struct Player {
     std::int32_t startMode = MainEntrance;
 
     Player();
+
+    // Statistics that follow from attributes, gear, skills, warmth and floor.
+    void updateDerivedStats();
+    void updateGlyphColour();
+    // Whether a worn armour piece or the shield carries the prefix kind.
+    bool hasArmourPrefix(int prefixKind) const;
+    // The quantity of the carried arrow stack; 0 without one.
+    int countArrows() const;
 };
