@@ -195,4 +195,12 @@ struct Player {
 
     // While confused: the random replacement of a rest or move command.
     CommandCode stagger();
+
+    // Statistics that follow from attributes, gear, skills, warmth and floor.
+    void updateDerivedStats();
+    void updateGlyphColour();
+    // Whether a worn armour piece or the shield carries the prefix kind.
+    bool hasArmourPrefix(int prefixKind) const;
+    // The quantity of the carried arrow stack; 0 without one.
+    int countArrows() const;
 };

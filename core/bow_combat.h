@@ -1,0 +1,4 @@
+#pragma once
+// Bow combat. Player::countArrows is declared in core/player.h.
+
+#include "core/player.h"

@@ -1,0 +1,204 @@
+#include "core/derived_stats.h"
+
+#include <algorithm>
+
+#include "core/globals.h"
+#include "items/equipment.h"
+
+namespace {
+
+// Item prefix kinds read here.
+constexpr int PrefixHeavy = 7;
+constexpr int PrefixAntiWeight = 8;
+constexpr int PrefixQuick = 19;
+constexpr int PrefixSlow = 20;
+
+// Ring effects (accessory kinds) read here.
+constexpr int RingCarrying = 11;
+constexpr int RingSpeed = 17;
+constexpr int RingDodge = 18;
+constexpr int RingProtection = 21;
+constexpr int RingVulnerability = 22;
+constexpr int RingFightingStyle = 26;
+
+// Passive skill effects read here.
+constexpr int SkillEnhancedSpeed = 36;
+constexpr int SkillEnhancedAccuracy = 37;
+constexpr int SkillEnhancedEvasion = 39;
+
+constexpr int BuffWildRage = 28;
+constexpr int FloorKindSlushy = 9;
+
+// A ring rule applies once, whichever ring or both rings have the effect;
+// the amulet does not count.
+bool ringHas(int kind) { return wornAccessoryKind(2) == kind || wornAccessoryKind(3) == kind; }
+
+// A passive skill counts when some real row of the table is known with it.
+bool knowsPassive(int effect) {
+    for (const Skill& skill : skills) {
+        if (skill.available && skill.known && skill.effect == effect) return true;
+    }
+    return false;
+}
+
+// The carried item a slot field points at; null for an empty slot or an index
+// that does not name a carried item.
+const ItemData* itemInSlot(const Player& p, int slotValue) {
+    if (slotValue < 0 || slotValue >= static_cast<int>(p.carriedItems.size())) return nullptr;
+    return &p.carriedItems[slotValue];
+}
+
+// The prefix row of an item; -1 for none and for a value outside the table.
+int prefixOf(const ItemData& item) {
+    const int row = item.prefixOrWetness;
+    return (row >= 0 && row < ItemPrefixCount) ? row : -1;
+}
+
+int slotPrefix(const Player& p, int slotValue) {
+    const ItemData* item = itemInSlot(p, slotValue);
+    return item ? prefixOf(*item) : -1;
+}
+
+int carriedWeightOf(const Player& p) {
+    int total = 0;
+    for (const ItemData& item : p.carriedItems) {
+        if (item.type < 0 || item.type >= ItemTypeCount) continue;
+        const ItemType& type = itemTypes[item.type];
+        const int w = type.weight;
+        const int prefix = prefixOf(item);
+        const bool armourOrWeapon = type.itemClass == ClassArmour || type.itemClass == ClassWeapon;
+        if (armourOrWeapon && prefix == PrefixHeavy) {
+            total += 6 * w;  // heavy: the quantity is not counted
+        } else if (armourOrWeapon && prefix == PrefixAntiWeight) {
+            // weighs nothing, worn or not
+        } else {
+            total += w * item.quantity;
+        }
+    }
+    return total;
+}
+
+void appendWords(std::initializer_list<const char*> words) {
+    for (const char* word : words) messageLog.appendWord(word);
+}
+
+}  // namespace
+
+void Player::updateDerivedStats() {
+    const int str = strength + strengthBoost;
+    const int dex = dexterity + dexterityBoost;
+    const int agi = agility + agilityBoost;
+    const int lvl = level;
+    const bool styleRing = ringHas(RingFightingStyle);
+
+    // Load and capacity.
+    carriedWeight = carriedWeightOf(*this);
+    int capacity = str * (ringHas(RingCarrying) ? 33 : 25);
+    if (hasArmourPrefix(PrefixAntiWeight) || slotPrefix(*this, mainWeapon) == PrefixAntiWeight ||
+        slotPrefix(*this, secondWeapon) == PrefixAntiWeight) {
+        capacity += 25;
+    }
+    capacity += 25 * extraCarryingCapacity;
+    if (feverTurns > 0) capacity -= capacity / 5;
+    carryCapacity = capacity;
+
+    // Burden.
+    const std::uint8_t wasBurdened = burdened;
+    burdened = carriedWeight > (capacity * 3) / 4 ? 1 : 0;
+    if (!wasBurdened && burdened) appendWords({"You ", "feel ", "burdened. "});
+    if (wasBurdened && !burdened) appendWords({"You ", "feel ", "less ", "burdened. "});
+
+    // Hit threshold: lower is better.
+    int threshold = 545 - 5 * lvl - 10 * dex;
+    if (knowsPassive(SkillEnhancedAccuracy)) threshold -= 100;
+    if (fightingStyle == StyleAccurate) {
+        threshold -= static_cast<int>(10 * dex * 0.4);
+        if (styleRing) threshold -= static_cast<int>(10 * dex * 0.2);
+    } else if (fightingStyle == StyleFast) {
+        threshold += static_cast<int>(10 * dex * 0.3);
+    }
+    if (burdened) threshold += 75;
+    if (itemInSlot(*this, secondWeapon)) threshold += 145;
+    if (activeBuff == BuffWildRage) threshold -= 100;
+    if (threshold <= 249) threshold = std::max(10, 250 - (250 - threshold) / 3);
+    hitThreshold = threshold;
+
+    // Dodge chance, per mille.
+    int dodge = 4 * lvl - 48 + 10 * agi;
+    if (knowsPassive(SkillEnhancedEvasion)) dodge += 100;
+    if (ringHas(RingDodge)) dodge += 5 * agi;
+    if (ringHas(RingVulnerability)) dodge -= 5 * agi;
+    dodge += 12 * extraDodge;
+    if (burdened) dodge -= 100;
+    if (activeBuff == BuffWildRage) dodge += 100;
+    if (stoneSkin > 0) dodge /= 2;
+    if (dodge < 0) dodge = 0;
+    if (dodge > 350) dodge = 350 + (dodge - 350) / 3;
+    dodgeChance = dodge;
+
+    // Speed; S is the agility part that the adjustments add or take.
+    const int s = 105 * agi;
+    const bool speedPassive = knowsPassive(SkillEnhancedSpeed);
+    int v = 10000 + 100 * agi;
+    if (speedPassive) v += 1000;
+    if (ringHas(RingSpeed)) v += s;
+    for (int weaponSlot : {mainWeapon, secondWeapon}) {
+        const int prefix = slotPrefix(*this, weaponSlot);
+        if (prefix == PrefixQuick) v += s;
+        if (prefix == PrefixSlow) v -= s;
+    }
+    v += 150 * extraSpeed;
+    if (burdened) v = 10000;
+    if (fightingStyle == StyleFast) {
+        v += static_cast<int>(s * 0.5);
+        if (styleRing) v += static_cast<int>(s * 0.25);
+    } else if (fightingStyle == StyleAccurate) {
+        v = speedPassive ? 11000 : 10000;
+    }
+    if (warmth <= 4000) v -= s / 2;
+    if (warmth <= 2000) v -= s / 2;
+    if (warmth > 6000 && warmth <= 8000) v += s / 2;
+    if (warmth > 8000) v -= s / 2;
+    // A player who has left the dungeon has no floor to read.
+    if (floorIndex >= 0 && floorIndex < FloorCount && dungeon[floorIndex].kind == FloorKindSlushy) v -= s / 2;
+    if (v > 15000) v = 15000 + (v - 15000) / 3;
+    speed = v;
+
+    // Regeneration amounts, from the attributes without their boosts.
+    const int vitalityPart = vitality / 5 != 0 ? vitality / 5 : 1;
+    hpRegenAmount = maxHitPoints / 60 + vitalityPart + extraHpRegeneration;
+    const int staminaPart = stamina / 5 != 0 ? stamina / 5 : 1;
+    spRegenAmount = maxSpecialPoints / 70 + staminaPart + extraSpRegeneration;
+
+    // Natural armour.
+    int armour = std::min(7, agi / 3) + static_cast<int>(static_cast<float>(lvl) * 0.79f);
+    if (ringHas(RingProtection)) armour += static_cast<int>(static_cast<float>(agi) * 0.24f);
+    if (ringHas(RingVulnerability)) armour -= agi / 3;
+    if (fightingStyle == StyleDefensive) {
+        armour += static_cast<int>(armour * 0.17);
+        if (styleRing) armour += static_cast<int>(armour * 0.15);
+    } else if (fightingStyle == StyleAggressive) {
+        armour -= static_cast<int>(armour * 0.3);
+    }
+    naturalArmour = armour;
+}
+
+void Player::updateGlyphColour() {
+    if (feverTurns != 0) {
+        glyphColour = 12;
+    } else if (warmth <= 0) {
+        glyphColour = 3;
+    } else if (warmth <= 2000) {
+        glyphColour = 11;
+    } else if (warmth <= 4000) {
+        glyphColour = 15;
+    } else if (warmth <= 6000) {
+        glyphColour = 6;
+    } else if (warmth <= 8000) {
+        glyphColour = 14;
+    } else if (warmth <= 10000) {
+        glyphColour = 12;
+    } else {
+        glyphColour = 4;
+    }
+}
