@@ -503,8 +503,16 @@ TEST_F(Spawning, KindDrawFallsBackToTheNearestLevel) {
 TEST_F(Spawning, NoKindThatCanAppearEndsTheGame) {
     kind(0, "icy stalker", 1).ability = MonsterAbility::Stalker;
     monsterTypes[0].colour = 11;
-    memterm::pushKey(' ');
-    EXPECT_EXIT(rollMonsterKind(1, VariantMode::Never, 15), ::testing::ExitedWithCode(1), "");
+    EXPECT_EXIT(
+        {
+            memterm::pushKey(' ');
+            std::atexit([] {
+                std::fprintf(stderr, "%s|%s|%zu", memterm::textAt(20, 20, 53).c_str(),
+                             memterm::textAt(28, 5, 20).c_str(), memterm::pendingKeys());
+            });
+            rollMonsterKind(1, VariantMode::Never, 15);
+        },
+        ::testing::ExitedWithCode(1), "The monster file has no monster that can appear here!\\|Press a key to exit.\\|0");
 }
 
 TEST_F(Spawning, SpawnedMonstersCanBeDrawn) {
