@@ -2,6 +2,25 @@
 
 #include <climits>
 #include <cmath>
+#include <deque>
+
+namespace {
+std::deque<int> scriptedAnswers;
+std::vector<int> drawRequests;
+}  // namespace
+
+void scriptRandomAnswers(const std::vector<int>& answers) {
+    scriptedAnswers.insert(scriptedAnswers.end(), answers.begin(), answers.end());
+}
+
+std::size_t scriptedAnswersLeft() { return scriptedAnswers.size(); }
+
+const std::vector<int>& scriptedDrawRequests() { return drawRequests; }
+
+void clearScriptedAnswers() {
+    scriptedAnswers.clear();
+    drawRequests.clear();
+}
 
 std::uint32_t RandomGenerator::step() {
     std::uint64_t sum = 2111111111ULL * state[3] + 1492ULL * state[2] + 1776ULL * state[1] + 5115ULL * state[0] +
@@ -26,6 +45,12 @@ void RandomGenerator::seed(std::uint32_t s) {
 int RandomGenerator::below(int n) {
     if (n == 1) return 0;
     if (n <= 0) return INT_MIN;
+    if (!scriptedAnswers.empty()) {
+        int answer = scriptedAnswers.front();
+        scriptedAnswers.pop_front();
+        drawRequests.push_back(n);
+        return answer;
+    }
     std::uint64_t product = static_cast<std::uint64_t>(step()) * static_cast<std::uint32_t>(n);
     return static_cast<int>(product >> 32);
 }

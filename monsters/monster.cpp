@@ -1,6 +1,75 @@
 #include "monsters/monster.h"
 
 #include "core/globals.h"
+#include "core/output.h"
+
+namespace {
+
+bool isFloorIndex(int floor) { return floor >= 0 && floor < FloorCount; }
+
+// Only the inner cells of the player's floor that are in view show a
+// monster; the frame row and column 0 never do.
+bool showsMonsterCell(int x, int y, int floor) {
+    if (floor != player.floorIndex || !isFloorIndex(floor)) return false;
+    if (x < 1 || x > 79 || y < 1 || y > 18) return false;
+    const Cell& cell = dungeon[floor].at(x, y);
+    return cell.visible && cell.glyph != '#' && cell.glyph != '\'' && !cell.shownAsRemembered;
+}
+
+}  // namespace
+
+void Monster::redrawUnderlyingCell() const {
+    if (!showsMonsterCell(x, y, floor)) return;
+    const Cell& cell = dungeon[floor].at(x, y);
+    printCharAt(cell.glyph, x, y, cell.colour);
+}
+
+void appendMonster(Monster* monster) {
+    monster->next = nullptr;
+    if (!monsterList) {
+        monsterList = monster;
+        return;
+    }
+    Monster* tail = monsterList;
+    while (tail->next) tail = tail->next;
+    tail->next = monster;
+}
+
+bool isMonsterAt(int x, int y, int floor) { return findMonsterAt(x, y, floor) != nullptr; }
+
+Monster* findMonsterAt(int x, int y, int floor) {
+    for (Monster* m = monsterList; m; m = m->next) {
+        if (m->x == x && m->y == y && m->floor == floor) return m;
+    }
+    return nullptr;
+}
+
+void purgeDeadMonsters() {
+    Monster* previous = nullptr;
+    Monster* m = monsterList;
+    while (m) {
+        if (m->alive) {
+            previous = m;
+            m = m->next;
+            continue;
+        }
+        if (isFloorIndex(m->floor) && onMap(m->x, m->y)) {
+            Cell& cell = dungeon[m->floor].at(m->x, m->y);
+            if (cell.occupied == 1) cell.occupied = 0;
+        }
+        Monster* next = m->next;
+        if (previous) {
+            previous->next = next;
+        } else {
+            monsterList = next;
+        }
+        m->redrawUnderlyingCell();
+        // The ranged target must never point at a deleted record.
+        if (player.target == m) player.target = nullptr;
+        delete m;
+        m = next;
+    }
+}
 
 void freeMonsterList() {
     Monster* m = monsterList;
@@ -10,4 +79,13 @@ void freeMonsterList() {
         m = next;
     }
     monsterList = nullptr;
+    player.target = nullptr;
+}
+
+void drawMonsters() {
+    for (const Monster* m = monsterList; m; m = m->next) {
+        if (!showsMonsterCell(m->x, m->y, m->floor)) continue;
+        printCharAt(m->glyph, m->x, m->y, m->colour);
+        terminalRefresh();
+    }
 }

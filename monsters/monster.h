@@ -1,7 +1,20 @@
 #pragma once
-// The live monsters of the whole dungeon, in one list in creation order.
+// The live monsters of the whole dungeon, in one list in creation order,
+// which is also their turn order and their save order.
 
 #include <cstdint>
+#include <iosfwd>
+
+// Ability codes of monster kinds (the codes with a rule in this folder so
+// far). Named demons keep their trick state in the same field instead.
+namespace MonsterAbility {
+enum Code : std::int32_t {
+    TerrainSpecific = 22,
+    Stalker = 24,
+    Chameleon = 25,
+    PackCreature = 26,
+};
+}
 
 struct Monster {
     std::int32_t x = 0;
@@ -11,6 +24,7 @@ struct Monster {
     char name[70] = {};
     std::int32_t alive = 1;
     std::int32_t dangerRating = 0;
+    // Set by the first successful step; until then they stay 0.
     std::int32_t previousX = 0;
     std::int32_t previousY = 0;
     std::int32_t floor = 0;
@@ -41,7 +55,28 @@ struct Monster {
     std::int32_t bleedTurns = 0;
     std::uint8_t trickVariant = 0;
     Monster* next = nullptr;
+
+    // Redraws the terrain of the monster's cell when the player sees it, so
+    // that a removed monster disappears from the screen.
+    void redrawUnderlyingCell() const;
+    // Gives a colour-matching monster the colours of its floor (spawning.cpp).
+    void matchTerrainColour();
+    // One record of the save image (monster_save.cpp). writeTo answers false
+    // and writes nothing when the stream is not usable; readFrom answers
+    // whether a whole record was read and changes nothing otherwise.
+    bool writeTo(std::ostream& out) const;
+    bool readFrom(std::istream& in);
 };
 
+// Links a new record at the tail of monsterList; the list takes ownership.
+void appendMonster(Monster* monster);
+// Whether any record of the list, dead or alive, stands on (x, y) of the floor.
+bool isMonsterAt(int x, int y, int floor);
+// The first record in list order on (x, y) of the floor, or null.
+Monster* findMonsterAt(int x, int y, int floor);
+// Unlinks and deletes every record that is no longer alive, freeing its cell.
+void purgeDeadMonsters();
 // Deletes every record of the list and leaves it empty.
 void freeMonsterList();
+// Draws the monsters the player can see on his floor, over the map.
+void drawMonsters();

@@ -1,0 +1,195 @@
+#include "monsters/monster_save.h"
+
+#include <cstring>
+#include <new>
+
+#include "core/globals.h"
+#include "core/output.h"
+#include "core/startup.h"
+#include "monsters/monster.h"
+
+namespace {
+
+// Writes values at a moving offset, least significant byte first.
+struct Packer {
+    unsigned char* bytes;
+    std::size_t offset = 0;
+
+    void put(std::uint64_t value, int width) {
+        for (int i = 0; i < width; ++i) bytes[offset++] = static_cast<unsigned char>(value >> (8 * i));
+    }
+    void i32(std::int32_t value) { put(static_cast<std::uint32_t>(value), 4); }
+    void i64(std::int64_t value) { put(static_cast<std::uint64_t>(value), 8); }
+    void u16(std::uint16_t value) { put(value, 2); }
+    void u8(std::uint8_t value) { put(value, 1); }
+    void raw(const char* data, std::size_t length) {
+        std::memcpy(bytes + offset, data, length);
+        offset += length;
+    }
+};
+
+struct Unpacker {
+    const unsigned char* bytes;
+    std::size_t offset = 0;
+
+    std::uint64_t take(int width) {
+        std::uint64_t value = 0;
+        for (int i = 0; i < width; ++i) value |= static_cast<std::uint64_t>(bytes[offset++]) << (8 * i);
+        return value;
+    }
+    std::int32_t i32() { return static_cast<std::int32_t>(static_cast<std::uint32_t>(take(4))); }
+    std::int64_t i64() { return static_cast<std::int64_t>(take(8)); }
+    std::uint16_t u16() { return static_cast<std::uint16_t>(take(2)); }
+    std::uint8_t u8() { return static_cast<std::uint8_t>(take(1)); }
+    void raw(char* data, std::size_t length) {
+        std::memcpy(data, bytes + offset, length);
+        offset += length;
+    }
+};
+
+[[noreturn]] void stopLoading(const char* message) {
+    printTextAt(message, 19, 20, Red);
+    printTextAt("Press a key to exit.", 28, 5, Red);
+    terminalRefresh();
+    terminalReadKey();
+    fatalQuit();
+}
+
+bool isPlausible(const Monster& monster) {
+    return onMap(monster.x, monster.y) && monster.floor >= 0 && monster.floor < FloorCount &&
+           monster.actionCost >= 1;
+}
+
+}  // namespace
+
+void encodeMonsterRecord(const Monster& m, unsigned char (&bytes)[MonsterRecordSize]) {
+    Packer p{bytes};
+    p.i32(m.x);
+    p.i32(m.y);
+    p.u16(m.colour);
+    p.u8(static_cast<std::uint8_t>(m.glyph));
+    p.raw(m.name, sizeof m.name);
+    p.i32(m.alive);
+    p.i32(m.dangerRating);
+    p.i32(m.previousX);
+    p.i32(m.previousY);
+    p.i32(m.floor);
+    p.i64(m.experience);
+    p.i32(m.hitPoints);
+    p.i32(m.maxHitPoints);
+    p.i32(m.damageMin);
+    p.i32(m.damageMax);
+    p.i32(m.dodge);
+    p.i32(m.meleeArmour);
+    p.i32(m.rangedArmour);
+    p.i32(m.speed);
+    p.i32(m.actionCost);
+    p.i32(m.energy);
+    p.i32(m.regenCounter);
+    p.i32(m.regenPeriod);
+    p.i32(m.regenAmount);
+    p.i32(m.missChance);
+    p.i32(m.ability);
+    p.i32(m.hasRangedAttack);
+    p.i32(m.livingBeing);
+    p.i32(m.lastDirection);
+    p.u8(m.aware);
+    p.u8(m.seenPlayer);
+    p.i32(m.stunTurns);
+    p.i32(m.tauntTurns);
+    p.i32(m.bleedDamage);
+    p.i32(m.bleedTurns);
+    p.u8(m.trickVariant);
+}
+
+void decodeMonsterRecord(const unsigned char (&bytes)[MonsterRecordSize], Monster& m) {
+    Unpacker u{bytes};
+    m.x = u.i32();
+    m.y = u.i32();
+    m.colour = u.u16();
+    m.glyph = static_cast<char>(u.u8());
+    u.raw(m.name, sizeof m.name);
+    m.name[sizeof m.name - 1] = '\0';
+    m.alive = u.i32();
+    m.dangerRating = u.i32();
+    m.previousX = u.i32();
+    m.previousY = u.i32();
+    m.floor = u.i32();
+    m.experience = u.i64();
+    m.hitPoints = u.i32();
+    m.maxHitPoints = u.i32();
+    m.damageMin = u.i32();
+    m.damageMax = u.i32();
+    m.dodge = u.i32();
+    m.meleeArmour = u.i32();
+    m.rangedArmour = u.i32();
+    m.speed = u.i32();
+    m.actionCost = u.i32();
+    m.energy = u.i32();
+    m.regenCounter = u.i32();
+    m.regenPeriod = u.i32();
+    m.regenAmount = u.i32();
+    m.missChance = u.i32();
+    m.ability = u.i32();
+    m.hasRangedAttack = u.i32();
+    m.livingBeing = u.i32();
+    m.lastDirection = u.i32();
+    m.aware = u.u8();
+    m.seenPlayer = u.u8();
+    m.stunTurns = u.i32();
+    m.tauntTurns = u.i32();
+    m.bleedDamage = u.i32();
+    m.bleedTurns = u.i32();
+    m.trickVariant = u.u8();
+    m.next = nullptr;
+}
+
+bool Monster::writeTo(std::ostream& out) const {
+    if (!out) return false;
+    unsigned char bytes[MonsterRecordSize];
+    encodeMonsterRecord(*this, bytes);
+    out.write(reinterpret_cast<const char*>(bytes), MonsterRecordSize);
+    return true;
+}
+
+bool Monster::readFrom(std::istream& in) {
+    if (!in) return false;
+    unsigned char bytes[MonsterRecordSize];
+    in.read(reinterpret_cast<char*>(bytes), MonsterRecordSize);
+    if (in.gcount() != static_cast<std::streamsize>(MonsterRecordSize)) return false;
+    decodeMonsterRecord(bytes, *this);
+    return true;
+}
+
+void saveMonsterList(std::ostream& out) {
+    std::int32_t count = 0;
+    for (const Monster* m = monsterList; m; m = m->next) ++count;
+    unsigned char countBytes[4];
+    Packer p{countBytes};
+    p.i32(count);
+    out.write(reinterpret_cast<const char*>(countBytes), sizeof countBytes);
+    for (const Monster* m = monsterList; m; m = m->next) m->writeTo(out);
+}
+
+void loadMonsterList(std::istream& in) {
+    if (!in) return;
+    unsigned char countBytes[4];
+    in.read(reinterpret_cast<char*>(countBytes), sizeof countBytes);
+    if (in.gcount() != static_cast<std::streamsize>(sizeof countBytes)) {
+        stopLoading("The saved game's monster data is damaged!");
+    }
+    Unpacker u{countBytes};
+    std::int32_t count = u.i32();
+    for (std::int32_t i = 0; i < count; ++i) {
+        // Each record is read and checked before anything is allocated, so a
+        // wild count costs nothing but the failed read.
+        Monster record;
+        if (!record.readFrom(in) || !isPlausible(record)) {
+            stopLoading("The saved game's monster data is damaged!");
+        }
+        auto* monster = new (std::nothrow) Monster(record);
+        if (!monster) stopLoading("Couldn't reserve memory for monsters.");
+        monster->next = nullptr;
+        appendMonster(monster);
+    }
+}
