@@ -30,9 +30,9 @@ struct MonsterType {
 };
 
 // The monsters file: a version word, then MonsterTypeCount records of
-// MonsterRecordSize bytes, little-endian and without padding.
-constexpr int MonsterRecordSize = 138;
-constexpr long MonsterFileSize = 4 + static_cast<long>(MonsterTypeCount) * MonsterRecordSize;
+// MonsterTypeRecordSize bytes, little-endian and without padding.
+constexpr int MonsterTypeRecordSize = 138;
+constexpr long MonsterFileSize = 4 + static_cast<long>(MonsterTypeCount) * MonsterTypeRecordSize;
 constexpr int MonsterNameSize = 64;
 
 // Reads "monsters.shd" from the working directory into the table and
