@@ -203,4 +203,9 @@ struct Player {
     bool hasArmourPrefix(int prefixKind) const;
     // The quantity of the carried arrow stack; 0 without one.
     int countArrows() const;
+
+    // Melee: 1 a strike was made, -1 refused, 0 no monster in that direction.
+    int attackInDirection(int direction);
+    // Regeneration of hit and special points after every action.
+    void regenerate();
 };

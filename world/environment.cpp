@@ -1,0 +1,4 @@
+#include "world/environment.h"
+
+// Nothing happens with the passing of time yet.
+void applyEndOfTurnEnvironment(MessageLog&) {}
