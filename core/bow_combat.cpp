@@ -9,3 +9,6 @@ int Player::countArrows() const {
     }
     return 0;
 }
+
+// Shooting comes with bow combat; until then the command does nothing.
+int Player::shootCommand() { return 0; }

@@ -208,4 +208,48 @@ struct Player {
     int attackInDirection(int direction);
     // Regeneration of hit and special points after every action.
     void regenerate();
+
+    // The tick loop, steps and stairs.
+    int accumulateEnergy();
+    void countTurn();
+    int placeOnUpStairs();
+    int stepInDirection(int direction);
+    int stepNorth();
+    int stepSouth();
+    int stepWest();
+    int stepEast();
+    int stepNorthWest();
+    int stepNorthEast();
+    int stepSouthWest();
+    int stepSouthEast();
+    bool checkBerserkMove(int dx, int dy);
+    int ascendStairs();
+    int descendStairs();
+    void updateSightRadius(int step);
+    void reportPietyLink(bool ascending);
+    // The corridor a running quick move turns into; 0 when there is none.
+    int followCorridor(int direction);
+
+    // Commands whose screens and rules belong to other parts of the game.
+    int shootCommand();
+    int quickMove();
+    int throwCommand();
+    void changeTargetCommand();
+    int checkOverburdened();
+    int pickUp();
+    int showInventory();
+    int showEquipment(int reset, int lastBless);
+    void sortInventory();
+    void triggerNoxiousArmour(int packIndex);
+    int useDungeonFeature();
+    int prayToGoddess();
+    int chatWithAdjacentNpc();
+    void lookAround();
+    void applyTrainingToSkills(int loading);
+    int learnSkills(int viewOnly);
+    int chooseSkillToUse();
+    int useQuickSkill();
+    void cycleQuickSkill();
+    void chooseFightingStyle();
+    void showCharacterInfo();
 };

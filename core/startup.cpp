@@ -5,11 +5,24 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <string>
 
 #include "core/globals.h"
+#include "core/item_type.h"
 #include "core/key_bindings.h"
+#include "core/map_drawing.h"
+#include "core/monster_type.h"
 #include "core/output.h"
+#include "core/tick_loop.h"
+#include "dungeon/test_dungeon.h"
+#include "items/appearance.h"
 #include "lifecycle/hall_of_fame.h"
+#include "lifecycle/post_mortem.h"
+#include "lifecycle/save_game.h"
+#include "lifecycle/termination.h"
+#include "lifecycle/title_menu.h"
+#include "lifecycle/tutorial.h"
+#include "monsters/monster_descriptions.h"
 
 namespace {
 
@@ -40,6 +53,68 @@ void refuseSmallTerminal() {
     terminalRefresh();
     terminalReadKey();
     fatalQuit();
+}
+
+void findArrowItemType() {
+    for (int row = 0; row < ItemTypeCount; ++row) {
+        if (std::strcmp(itemTypes[row].name, "arrow") == 0) {
+            arrowItemType = row;
+            return;
+        }
+    }
+    writeStdout("Error no arrow data found. Press a key.");
+    terminalReadKey();
+    fatalQuit();
+}
+
+// A named player's files live in a folder named after him, so the name must
+// not lead out of it.
+bool usableName(const char* name) {
+    if (name[0] == '\0' || name[0] == '.') return false;
+    for (const char* c = name; *c; ++c) {
+        unsigned char ch = static_cast<unsigned char>(*c);
+        if (ch == '/' || ch == '\\' || ch < 32 || ch == 127) return false;
+    }
+    return true;
+}
+
+// Loads the named player's saved game, or creates him: true for a new game.
+bool startNamedPlayer() {
+    std::string savePath = std::string(programArgs[1]) + ".shd";
+    if (!fileExists(savePath.c_str())) {
+        createCharacter();
+        return true;
+    }
+    printTextAt("Loading...", 30, 5, Cyan);
+    loadGame(programArgs[1]);
+    clearScreen();
+    dungeon[player.floorIndex].drawRemembered();
+    return false;
+}
+
+void startNewGame() {
+    printTextAt("Generating dungeon, please wait...", 23, 10, White);
+    terminalRefresh();
+    std::string postMortemPath;
+    int firstRun = -1;
+    buildPostMortemPath(postMortemPath, firstRun);
+    shufflePotionAppearances();
+    shuffleWandAppearances();
+    shuffleAccessoryAppearances();
+    player.applyTrainingToSkills(0);
+    generateDungeon();
+    player.placeOnUpStairs();
+    dungeon[player.floorIndex].at(player.x, player.y).occupied = 1;
+    clearScreen();
+    if (firstRun == 0) showTutorial(false);
+    // A new player starts ready to act, so that the greeting is still on
+    // screen when his first key is read.
+    player.energy = player.actionCost;
+    messageLog.appendWord("Good luck in the depths. Press ");
+    char key[8];
+    std::snprintf(key, sizeof key, "'%c' ", keyBindings[Help]);
+    messageLog.appendWord(key);
+    messageLog.appendWord("for help. ");
 }
 
 }  // namespace
@@ -77,7 +152,28 @@ void initGame() {
     terminalKeypad(true);
     if (terminalColumns() < 80 || terminalLines() < 25) refuseSmallTerminal();
     std::signal(SIGINT, SIG_IGN);
+    if (argIs(0, "-name")) installTerminateHandler();
+    recordGameStartTime();
+    monsterList = nullptr;
+    loadMonsterTypes(monsterTypes);
+    loadItemTypes(itemTypes);
+    mapItemTypeColours(itemTypes);
+    loadKeyBindings();
+    loadHallOfFame(hallOfFame);
+    findArrowItemType();
+    clearScreen();
+    initItemPrefixes();
+    monsterDescription("rat");
+    char version[32];
+    std::snprintf(version, sizeof version, "Version %d.0%d", dataVersion / 100, dataVersion % 100);
+    printTextAt(version, 60, 24, DarkGrey);
     terminalRefresh();
+
+    bool newGame = argIs(0, "-name") ? startNamedPlayer() : runTitleMenu();
+    if (newGame) startNewGame();
+    player.updateDerivedStats();
+    fieldOfView.compute(dungeon[player.floorIndex], player.x, player.y, player.sightRadius);
+    refreshGameScreen();
 }
 
 int runGame(int argc, char** argv) {
@@ -86,8 +182,10 @@ int runGame(int argc, char** argv) {
         writeStdout("Provide a name too.");
         return -1;
     }
+    if (argIs(0, "-name") && !usableName(programArgs[1])) {
+        writeStdout("That name can't be used.");
+        return -1;
+    }
     initGame();
-    // The rest of the game (data files, the map and the tick loop) is not
-    // here yet: start-up ends after the terminal checks.
-    fatalQuit();
+    for (;;) runTick();
 }

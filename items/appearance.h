@@ -28,3 +28,8 @@ struct AccessoryAppearance {
 std::uint16_t potionAppearanceColour(int itemType);
 std::uint16_t wandAppearanceColour(int itemType);
 std::uint16_t accessoryAppearanceColour(int itemType);
+
+// Bind every potion, wand, ring and amulet kind to an appearance for a new game.
+void shufflePotionAppearances();
+void shuffleWandAppearances();
+void shuffleAccessoryAppearances();

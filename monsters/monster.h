@@ -66,6 +66,14 @@ struct Monster {
     // whether a whole record was read and changes nothing otherwise.
     bool writeTo(std::ostream& out) const;
     bool readFrom(std::istream& in);
+
+    // A monster's turn and regeneration (monster_turn.cpp).
+    void takeTurn();
+    void regenerate();
+    // Offered when the player takes the stairs; delta -1 up, +1 down.
+    void followPlayer(int floorDelta);
+    // Removes a killed monster or brings it back (monster_death.cpp).
+    void handleDeath();
 };
 
 // Links a new record at the tail of monsterList; the list takes ownership.

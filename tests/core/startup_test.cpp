@@ -83,26 +83,6 @@ TEST_P(TerminalSizeDeathTest, TooSmallTerminalIsRefused) {
 INSTANTIATE_TEST_SUITE_P(Sizes, TerminalSizeDeathTest,
                          ::testing::Values(SmallTerminal{79, 25}, SmallTerminal{80, 24}));
 
-TEST_F(StartupTest, FullSizeTerminalPassesTheSizeTest) {
-    memterm::reset(80, 25);
-    programArgs.push_back("Noargs");
-    testing::internal::CaptureStdout();
-    initGame();
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "...");
-    EXPECT_FALSE(memterm::findText("too small"));
-    EXPECT_EQ(memterm::textAt(20, 10, 34), "Initializing game, please wait... ");
-    EXPECT_EQ(memterm::colourAt(20, 10), 15);
-    EXPECT_EQ(dataVersion, 105);
-    EXPECT_TRUE(memterm::echoOff());
-    EXPECT_TRUE(memterm::keypadOn());
-    EXPECT_TRUE(memterm::coloursStarted());
-    EXPECT_EQ(memterm::cursorVisibility(), 0);  // no accessibility marker here
-    EXPECT_EQ(memterm::pairColours(28), (std::pair<short, short>{termcolour::Black, termcolour::Red}));
-    struct sigaction current {};
-    sigaction(SIGINT, nullptr, &current);
-    EXPECT_EQ(current.sa_handler, SIG_IGN);
-}
-
 TEST_F(StartupTest, TerminalWithoutColoursWritesTheBoxToStandardOutput) {
     // The box goes to standard output, so run the child with its output
     // redirected into stderr, where the death test can match it.

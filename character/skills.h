@@ -1,0 +1,2 @@
+#pragma once
+// Learning and using skills, fighting styles and the character pages.

@@ -1,0 +1,121 @@
+#include "core/tick_loop.h"
+
+#include "core/globals.h"
+#include "core/dispatch.h"
+#include "core/key_bindings.h"
+#include "core/map_drawing.h"
+#include "lifecycle/termination.h"
+#include "monsters/monster.h"
+#include "world/environment.h"
+
+namespace {
+
+constexpr int TerrainSpecific = 22;
+
+void computePlayerView() {
+    fieldOfView.compute(dungeon[player.floorIndex], player.x, player.y, player.sightRadius);
+}
+
+bool commandInputSkipped() {
+    if (player.berserkState == MaskAbsorbed && player.seesHostileMonster()) return true;
+    return player.sleepTurns != 0 || player.paralysisTurns != 0;
+}
+
+Monster* firstDeadMonsterOfPlayerFloor() {
+    for (Monster* m = monsterList; m; m = m->next)
+        if (m->floor == player.floorIndex && m->hitPoints <= 0) return m;
+    return nullptr;
+}
+
+}  // namespace
+
+int Player::accumulateEnergy() {
+    if (energy >= actionCost) {
+        energy -= actionCost;
+        return 1;
+    }
+    int gain = speed;
+    if (slownessTurns > 0) gain = static_cast<int>(speed / 1.7);
+    if (stoneSkin > 0 && gain > actionCost) gain = actionCost;
+    if (speedBoost > 0) {
+        float boost = static_cast<float>(gain) * (static_cast<float>(speedBoost) / 15.0f);
+        gain += static_cast<int>(boost);
+    }
+    energy += gain;
+    return 0;
+}
+
+void Player::countTurn() { ++turnCount; }
+
+int Player::placeOnUpStairs() {
+    Floor& floor = dungeon[floorIndex];
+    for (int cx = 0; cx < MapWidth; ++cx) {
+        for (int cy = 0; cy < MapHeight; ++cy) {
+            if (floor.at(cx, cy).glyph != '<') continue;
+            x = cx;
+            y = cy;
+            floor.at(cx, cy).occupied = 1;
+            return 1;
+        }
+    }
+    return 0;
+}
+
+bool runPlayerTurns() {
+    if (player.confusionTurns > 0 && player.immobilisedTurns > 0) player.confusionTurns = 0;
+    bool firstAction = true;
+    while (player.accumulateEnergy() == 1) {
+        player.actedThisTurn = 1;
+        refreshFloorItemGlyphs();
+        player.updateDerivedStats();
+        if (!firstAction) {
+            computePlayerView();
+            applyEndOfTurnEnvironment(messageLog);
+            refreshGameScreen();
+        }
+        firstAction = false;
+        if (!commandInputSkipped()) {
+            for (;;) {
+                actOnTerminateRequest();
+                if (readCommand() != 1) continue;
+                if (executeCommand(player) != 0) break;
+            }
+        }
+        player.regenerate();
+        player.countTurn();
+    }
+    return true;
+}
+
+void runMonsterTurns() {
+    // Turns never unlink a record: only the death pass below does, so the
+    // successor read after a turn comes from a record that still exists.
+    for (Monster* m = monsterList; m; m = m->next) {
+        if (m->floor == player.floorIndex) m->takeTurn();
+    }
+    while (Monster* dead = firstDeadMonsterOfPlayerFloor()) dead->handleDeath();
+}
+
+void endOfTurn() {
+    if (player.energy < player.actionCost) {
+        redrawScreen();
+    } else {
+        refreshGameScreen();
+        player.actedThisTurn = 0;
+    }
+}
+
+void runTick() {
+    runPlayerTurns();
+    computePlayerView();
+    applyEndOfTurnEnvironment(messageLog);
+    runMonsterTurns();
+    endOfTurn();
+    actOnTerminateRequest();
+}
+
+void letMonstersFollow(int floorDelta) {
+    for (Monster* m = monsterList; m; m = m->next) {
+        if (m->floor == player.floorIndex && m->ability != TerrainSpecific) m->followPlayer(floorDelta);
+    }
+}

@@ -1,0 +1,6 @@
+#pragma once
+// The help screen.
+
+struct Player;
+
+void helpCommand(Player& player);

@@ -1,0 +1,47 @@
+#include "lifecycle/title_menu.h"
+
+#include <cstring>
+
+#include "core/globals.h"
+
+namespace {
+
+int findItemType(const char* name) {
+    for (int i = 0; i < ItemTypeCount; ++i)
+        if (itemTypes[i].inUse && std::strcmp(itemTypes[i].name, name) == 0) return i;
+    return -1;
+}
+
+// Adds one item of the named kind to the pack; answers its pack index.
+int giveItem(const char* name, int quantity) {
+    int type = findItemType(name);
+    if (type < 0) return -1;
+    ItemData item;
+    item.type = type;
+    item.durability = itemTypes[type].maxDurability;
+    item.quantity = quantity;
+    item.identified = 1;
+    player.carriedItems.push_back(item);
+    player.identifiedTypes[type] = 1;
+    return static_cast<int>(player.carriedItems.size()) - 1;
+}
+
+}  // namespace
+
+// Until the real title screen exists, every start is a new adventure.
+bool runTitleMenu() {
+    createCharacter();
+    return true;
+}
+
+// Until character creation exists: the default character with a small kit,
+// enough to walk, fight and shoot.
+void createCharacter() {
+    const bool named = programArgs.size() >= 2 && std::strcmp(programArgs[0], "-name") == 0;
+    const char* name = named ? programArgs[1] : "Adventurer";
+    std::strncpy(player.name, name, sizeof player.name - 1);
+    player.name[sizeof player.name - 1] = '\0';
+    player.mainWeapon = giveItem("crude copper sword", 1);
+    player.mainHandSwap = giveItem("crude willow bow", 1);
+    giveItem("arrow", 30);
+}

@@ -1,0 +1,4 @@
+#pragma once
+// The tutorial pages.
+
+void showTutorial(bool fromMenu);

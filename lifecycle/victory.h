@@ -1,0 +1,4 @@
+#pragma once
+// The end of a won game.
+
+[[noreturn]] void showEnding();

@@ -1,0 +1,2 @@
+#pragma once
+// The death of a monster.

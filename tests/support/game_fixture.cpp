@@ -1,0 +1,91 @@
+#include "tests/support/game_fixture.h"
+
+#include <csignal>
+#include <fstream>
+#include <sstream>
+
+#include "core/globals.h"
+#include "core/startup.h"
+#include "core/tick_loop.h"
+#include "lifecycle/termination.h"
+#include "tests/support/memory_terminal.h"
+
+namespace {
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+}  // namespace
+
+void resetGameState() {
+    if (monsterList) freeMonsterList();
+    for (Floor& floor : dungeon) floor = Floor{};
+    player = Player{};
+    messageLog = MessageLog{};
+    sages.clear();
+    programArgs.clear();
+    for (auto& type : itemTypes) type = ItemType{};
+    for (auto& type : monsterTypes) type = MonsterType{};
+    for (auto& prefix : itemPrefixes) prefix = ItemPrefix{};
+    for (auto& key : keyBindings) key = 0;
+    quickMoveDelay = 0;
+    commandCode = 0;
+    lastRunX = lastRunY = runStallCount = 0;
+    fullRedraw = 1;
+    arrowItemType = 0;
+    monsterPerceptionRadius = 7;
+    terminateRequested = 0;
+    std::signal(SIGINT, SIG_DFL);
+    std::signal(SIGTERM, SIG_DFL);
+}
+
+void GameTest::SetUp() {
+    resetGameState();
+    scratch = std::make_unique<ScratchDirectory>();
+    for (const char* name : {"items.shd", "monsters.shd", "Keybindings.txt"}) {
+        std::string bytes = readFile(std::string(SKARN_GAME_DIR) + "/" + name);
+        ASSERT_FALSE(bytes.empty()) << "the built game folder lacks " << name;
+        scratch->write(name, bytes);
+    }
+    memterm::reset();
+}
+
+void GameTest::TearDown() {
+    resetGameState();
+    scratch.reset();
+}
+
+void GameTest::startNewGame(std::uint32_t seed) {
+    programArgs.push_back("Noargs");
+    rng.seed(seed);
+    initGame();
+}
+
+void GameTest::openFloor(int floorIndex, int x, int y) {
+    if (monsterList) freeMonsterList();
+    Floor& floor = dungeon[floorIndex];
+    floor = Floor{};
+    for (int cx = 1; cx < MapWidth - 1; ++cx) {
+        for (int cy = 1; cy < MapHeight - 1; ++cy) {
+            floor.at(cx, cy).glyph = '.';
+            floor.at(cx, cy).colour = 7;
+        }
+    }
+    player.floorIndex = floorIndex;
+    player.x = x;
+    player.y = y;
+    floor.at(x, y).occupied = 1;
+}
+
+int GameTest::playScriptedKeys() {
+    int ticks = 0;
+    while (memterm::pendingKeys() > 0) {
+        runTick();
+        ++ticks;
+    }
+    return ticks;
+}

@@ -1,0 +1,2 @@
+#pragma once
+// Usable dungeon features, prayer, talking to sages and smiths, looking.
