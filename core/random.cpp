@@ -26,6 +26,11 @@ void RandomGenerator::seed(std::uint32_t s) {
 int RandomGenerator::below(int n) {
     if (n == 1) return 0;
     if (n <= 0) return INT_MIN;
+    if (!scriptedAnswers.empty()) {
+        int answer = scriptedAnswers.front();
+        scriptedAnswers.pop_front();
+        return answer;
+    }
     std::uint64_t product = static_cast<std::uint64_t>(step()) * static_cast<std::uint32_t>(n);
     return static_cast<int>(product >> 32);
 }
