@@ -3,31 +3,38 @@
 #include "core/globals.h"
 #include "dungeon/palette.h"
 
+namespace {
+
+bool isFeatureWallSpot(const Floor& floor, int x, int y, int near, int wide) {
+    return floor.at(x, y).glyph == '#' && near == 3 && wide == 5;
+}
+
+}  // namespace
+
 void OpenCellCounts::recount(const Floor& floor) {
     for (int x = 0; x < MapWidth; ++x) {
         for (int y = 0; y < MapHeight; ++y) {
-            near[x * MapHeight + y] = static_cast<std::uint8_t>(countOpenAround(floor, x, y, 1));
-            wide[x * MapHeight + y] = static_cast<std::uint8_t>(countOpenAround(floor, x, y, 2));
+            int index = x * MapHeight + y;
+            near[index] = static_cast<std::uint8_t>(countOpenAround(floor, x, y, 1));
+            wide[index] = static_cast<std::uint8_t>(countOpenAround(floor, x, y, 2));
+            featureSpot[index] = isFeatureWallSpot(floor, x, y, near[index], wide[index]);
         }
     }
 }
 
-void OpenCellCounts::opened(int x, int y) {
+void OpenCellCounts::opened(const Floor& floor, int x, int y) {
     for (int cx = x - 2; cx <= x + 2; ++cx) {
         for (int cy = y - 2; cy <= y + 2; ++cy) {
             if (!onMap(cx, cy)) continue;
             int index = cx * MapHeight + cy;
             ++wide[index];
             if (cx >= x - 1 && cx <= x + 1 && cy >= y - 1 && cy <= y + 1) ++near[index];
+            featureSpot[index] = isFeatureWallSpot(floor, cx, cy, near[index], wide[index]);
         }
     }
 }
 
 namespace {
-
-bool isFeatureWallSpot(const Floor& floor, int x, int y, int near, int wide) {
-    return floor.at(x, y).glyph == '#' && near == 3 && wide == 5;
-}
 
 // The outcome of one chain.
 enum class Chain { Accepted, Rejected, GaveUp };
@@ -96,7 +103,7 @@ void keepChain(Floor& floor, const LayoutGrid& grid, OpenCellCounts& counts) {
         int index = grid.drawnIndex(i);
         if (!isGridLetter(grid.glyphs[index]) || floor.cells[index].glyph == '.') continue;
         floor.cells[index].glyph = '.';
-        counts.opened(index / MapHeight, index % MapHeight);
+        counts.opened(floor, index / MapHeight, index % MapHeight);
     }
 }
 
@@ -237,13 +244,12 @@ bool Floor::findFeatureWallSpot(MapSpot& spot) const {
     return false;
 }
 
-bool findFeatureWallSpotCounted(const Floor& floor, const OpenCellCounts& counts, MapSpot& spot) {
+bool findFeatureWallSpotCounted(const Floor&, const OpenCellCounts& counts, MapSpot& spot) {
     for (int tries = 0; tries < layoutLimits.searchTries; ++tries) {
         int x = rng.below(MapWidth) - 1;
         int y = rng.below(MapHeight) - 1;
         if (x < 0 || y < 0) continue;
-        int index = x * MapHeight + y;
-        if (!isFeatureWallSpot(floor, x, y, counts.near[index], counts.wide[index])) continue;
+        if (!counts.featureSpot[x * MapHeight + y]) continue;
         spot = {x, y};
         return true;
     }

@@ -21,15 +21,18 @@ constexpr int GrownRoomFailureLimit = 2000;
 constexpr double GrownRoomBalance = 0.175;
 
 // The number of '.' cells in the 3 x 3 and 5 x 5 blocks around every cell,
-// kept up to date as cells open, so that the spot searches test a cell in
-// two look-ups. Cells off the map count as not open.
+// kept up to date as cells open, and whether each cell is a wall spot a
+// chain may grow from ('#' with exactly 3 and 5 open cells around), so that
+// the spot search tests a cell in one look-up. Cells off the map count as
+// not open.
 struct OpenCellCounts {
     std::uint8_t near[LayoutCells];
     std::uint8_t wide[LayoutCells];
+    std::uint8_t featureSpot[LayoutCells];
 
     void recount(const Floor& floor);
-    // The cell (x, y) has just become '.'.
-    void opened(int x, int y);
+    // The cell (x, y) of the floor has just become '.'.
+    void opened(const Floor& floor, int x, int y);
 };
 
 // Floor::findFeatureWallSpot with the counts of the floor: the same draws
