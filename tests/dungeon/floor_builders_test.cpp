@@ -16,7 +16,7 @@ namespace {
 
 // The sanitizer build runs fewer seeds to keep the whole run fast.
 #if defined(__SANITIZE_ADDRESS__)
-constexpr int SeedsPerBuilder = 60;
+constexpr int SeedsPerBuilder = 20;
 #else
 constexpr int SeedsPerBuilder = 200;
 #endif

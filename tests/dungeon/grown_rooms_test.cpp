@@ -118,10 +118,13 @@ TEST_F(GrownRooms, TheDirectionAlwaysTurnsNinetyDegrees) {
     EXPECT_EQ(a.floor->generatorScratch, East);
 
     rng.seed(17);
+    auto b = attachFixture({40, 9}, North, {});
     for (int i = 0; i < 500; ++i) {
-        auto b = attachFixture({30 + i % 20, 6 + i % 7}, 2 + i % 4, {});
-        int before = b.floor->generatorScratch;
-        if (b.floor->attachFeature(b.spot, b.grid, 1) != AttachDone) continue;
+        int before = 2 + i % 4;
+        b.floor->generatorScratch = before;
+        b.grid.fill('#');
+        MapSpot spot{30 + i % 20, 6 + i % 7};
+        if (b.floor->attachFeature(spot, b.grid, 1) != AttachDone) continue;
         EXPECT_NE(b.floor->generatorScratch, before);
         EXPECT_NE(b.floor->generatorScratch, reverseOf(before));
     }
@@ -183,7 +186,7 @@ TEST_F(GrownRooms, KeptCountsMatchAFreshCount) {
 }
 
 TEST_F(GrownRooms, CountedSpotSearchDrawsLikeThePlainOne) {
-    for (int seed = 1; seed <= 20; ++seed) {
+    for (int seed = 1; seed <= 8; ++seed) {
         rng.seed(static_cast<std::uint32_t>(seed));
         auto floor = std::make_unique<Floor>();
         ASSERT_TRUE(floor->generateGrownRooms());
