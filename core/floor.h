@@ -10,6 +10,11 @@ constexpr int MapWidth = 80;
 constexpr int MapHeight = 19;
 constexpr int FloorCount = 35;
 
+// Layout building (dungeon/).
+struct LayoutGrid;
+struct MapSpot;
+enum class FloorPalette : int;
+
 struct Cell {
     std::vector<ItemData> items;  // the first stack is the one shown; at most 22
     std::int32_t coins = 0;
@@ -58,6 +63,32 @@ struct Floor {
     // Map drawing of the player's floor.
     void drawView();
     void drawRemembered();
+
+    // Layout building, defined in dungeon/. A random search that gives up
+    // answers false (or AttachGaveUp); the builder then starts the floor
+    // again, and a builder answers false when it could not finish a floor.
+    bool randomWallBesideFloor(MapSpot& spot) const;
+    bool placeStairs(int which);
+    void carveRoom(int x, int y, int w, int h, bool plain);
+    void copyGridToCells(const LayoutGrid& grid);
+    void applyPalette(FloorPalette scheme);
+    bool generateRoomsAndCorridors(int attempts);
+    bool growCorridorFromWall(MapSpot& spot);
+    MapSpot carveCorridor(int direction, int length, MapSpot start);
+    bool placeRoomAtCorridorEnd(int x, int y, int w, int h);
+    bool tryRoomsAround(int x, int y) const;
+    bool countRoomFitsAround(int x, int y, int from) const;
+    bool generateRegionFloor();
+    bool digGridCorridor(MapSpot& spot, LayoutGrid& grid, char letter);
+    bool carveGridRoom(int x, int y, LayoutGrid& grid, char letter);
+    bool validateRegionGrid(const LayoutGrid& grid, int sx, int sy) const;
+    void placeMarkedIceblocks();
+    bool generateCave();
+    void floodCountOpenCells(int x, int y);
+    bool generateGrownRooms();
+    int attachFeature(MapSpot& spot, LayoutGrid& grid, int type);
+    bool findFeatureWallSpot(MapSpot& spot) const;
+    bool placePassageIceblocks();
 };
 
 // Whether the floor holds a remembered altar, deep smith or sage.

@@ -1,36 +1,31 @@
 #include "core/random.h"
 
-#include <climits>
 #include <cmath>
-#include <deque>
+
+std::deque<int> scriptedRandomAnswers;
 
 namespace {
-std::deque<int> scriptedAnswers;
 std::vector<int> drawRequests;
 }  // namespace
 
-void scriptRandomAnswers(const std::vector<int>& answers) {
-    scriptedAnswers.insert(scriptedAnswers.end(), answers.begin(), answers.end());
+int takeScriptedAnswer(int n) {
+    int answer = scriptedRandomAnswers.front();
+    scriptedRandomAnswers.pop_front();
+    drawRequests.push_back(n);
+    return answer;
 }
 
-std::size_t scriptedAnswersLeft() { return scriptedAnswers.size(); }
+void scriptRandomAnswers(const std::vector<int>& answers) {
+    scriptedRandomAnswers.insert(scriptedRandomAnswers.end(), answers.begin(), answers.end());
+}
+
+std::size_t scriptedAnswersLeft() { return scriptedRandomAnswers.size(); }
 
 const std::vector<int>& scriptedDrawRequests() { return drawRequests; }
 
 void clearScriptedAnswers() {
-    scriptedAnswers.clear();
+    scriptedRandomAnswers.clear();
     drawRequests.clear();
-}
-
-std::uint32_t RandomGenerator::step() {
-    std::uint64_t sum = 2111111111ULL * state[3] + 1492ULL * state[2] + 1776ULL * state[1] + 5115ULL * state[0] +
-                        state[4];
-    state[3] = state[2];
-    state[2] = state[1];
-    state[1] = state[0];
-    state[4] = static_cast<std::uint32_t>(sum >> 32);
-    state[0] = static_cast<std::uint32_t>(sum);
-    return state[0];
 }
 
 void RandomGenerator::seed(std::uint32_t s) {
@@ -40,19 +35,6 @@ void RandomGenerator::seed(std::uint32_t s) {
         word = x;
     }
     for (int i = 0; i < 19; ++i) step();
-}
-
-int RandomGenerator::below(int n) {
-    if (n == 1) return 0;
-    if (n <= 0) return INT_MIN;
-    if (!scriptedAnswers.empty()) {
-        int answer = scriptedAnswers.front();
-        scriptedAnswers.pop_front();
-        drawRequests.push_back(n);
-        return answer;
-    }
-    std::uint64_t product = static_cast<std::uint64_t>(step()) * static_cast<std::uint32_t>(n);
-    return static_cast<int>(product >> 32);
 }
 
 int fractionToPercentChance(float x) {

@@ -1,0 +1,213 @@
+#include "dungeon/layout.h"
+
+#include <cstring>
+
+#include "core/globals.h"
+
+LayoutLimits layoutLimits;
+
+int countOpenAround(const Floor& floor, int x, int y, int radius) {
+    int n = 0;
+    for (int cx = x - radius; cx <= x + radius; ++cx)
+        for (int cy = y - radius; cy <= y + radius; ++cy)
+            if (glyphOrRock(floor, cx, cy) == '.') ++n;
+    return n;
+}
+
+void clearToRock(Floor& floor) {
+    for (auto& cell : floor.cells) {
+        cell.glyph = '#';
+        cell.iceblockCandidate = 0;
+        cell.wallDrawn = 0;
+    }
+    floor.generatorScratch = 0;
+}
+
+void LayoutGrid::set(int x, int y, char c) {
+    if (!onMap(x, y)) return;
+    int index = x * MapHeight + y;
+    glyphs[index] = c;
+    if (drawnUsed < MaxDrawn) {
+        drawn[drawnUsed++] = static_cast<std::int16_t>(index);
+    } else {
+        tracked = false;
+    }
+}
+
+void LayoutGrid::fill(char c) {
+    std::memset(glyphs, c, sizeof glyphs);
+    drawnUsed = 0;
+    tracked = !isGridLetter(c);
+}
+
+void LayoutGrid::copyFrom(const Floor& floor) {
+    tracked = true;
+    for (int i = 0; i < LayoutCells; ++i) {
+        glyphs[i] = floor.cells[i].glyph;
+        if (isGridLetter(glyphs[i])) tracked = false;
+    }
+    drawnUsed = 0;
+}
+
+void LayoutGrid::restoreFrom(const Floor& floor) {
+    if (!tracked) {
+        copyFrom(floor);
+        return;
+    }
+    for (int i = 0; i < drawnUsed; ++i) {
+        int index = drawn[i];
+        glyphs[index] = floor.cells[index].glyph;
+        if (isGridLetter(glyphs[index])) tracked = false;
+    }
+    drawnUsed = 0;
+}
+
+int randomCarveDirection() {
+    int draw = rng.below(4);
+    static constexpr int byDraw[4] = {North, South, East, West};
+    return byDraw[draw];
+}
+
+namespace {
+
+struct Offset {
+    int column;
+    int row;
+};
+
+// Draws the pillar pattern of a w x h room and hands each pillar's offset
+// from the room's top-left cell to put, in the pattern's order.
+template <typename Put>
+void drawPillarPattern(int w, int h, Put put) {
+    auto putAll = [&](std::initializer_list<Offset> offsets) {
+        for (Offset o : offsets) put(o.column, o.row);
+    };
+    if (w == 3 && h == 3) {
+        putAll({{1, 1}});
+    } else if (w == 3 && h == 4) {
+        putAll({{1, 1}, {1, 2}});
+    } else if (w == 4 && h == 3) {
+        putAll({{1, 1}, {2, 1}});
+    } else if (w == 4 && h == 4) {
+        for (Offset o : {Offset{1, 1}, Offset{2, 2}, Offset{2, 1}, Offset{1, 2}}) {
+            int draw = rng.below(3);
+            if (draw != 0) put(o.column, o.row);
+        }
+    } else if (w == 4 && h == 5) {
+        int first = rng.below(2);
+        if (first == 0) {
+            putAll({{1, 1}, {2, 1}, {1, 3}, {2, 3}});
+        } else {
+            int second = rng.below(2);
+            if (second == 0) {
+                putAll({{1, 1}, {1, 2}, {2, 2}, {2, 3}});
+            } else {
+                putAll({{2, 1}, {1, 2}, {2, 2}, {1, 3}});
+            }
+        }
+    } else if (w == 5 && h == 4) {
+        int first = rng.below(2);
+        if (first == 0) {
+            putAll({{1, 1}, {1, 2}, {3, 1}, {3, 2}});
+        } else {
+            int second = rng.below(2);
+            if (second == 0) {
+                putAll({{1, 1}, {2, 2}, {2, 1}, {3, 2}});
+            } else {
+                putAll({{1, 2}, {2, 2}, {2, 1}, {3, 1}});
+            }
+        }
+    } else if (w == 5 && h == 5) {
+        int shape = rng.below(6);
+        switch (shape) {
+            case 0: putAll({{2, 2}, {1, 2}, {3, 2}, {2, 1}, {2, 3}}); break;
+            case 1: putAll({{1, 1}, {3, 3}, {1, 3}, {3, 1}}); break;
+            case 2: putAll({{1, 1}, {1, 2}, {3, 2}, {3, 3}}); break;
+            case 3: putAll({{1, 1}, {2, 1}, {2, 3}, {3, 3}}); break;
+            case 4: putAll({{1, 1}, {3, 3}, {1, 2}, {1, 3}, {3, 1}, {3, 2}}); break;
+            default: putAll({{1, 1}, {3, 3}, {2, 1}, {3, 1}, {1, 3}, {2, 3}}); break;
+        }
+    }
+}
+
+}  // namespace
+
+void addRoomPillarsAlt(Floor& floor, int x, int y, int w, int h) {
+    drawPillarPattern(w, h, [&](int column, int row) {
+        if (onMap(x + column, y + row)) floor.at(x + column, y + row).glyph = '#';
+    });
+}
+
+void addRoomPillars(int x, int y, int w, int h, LayoutGrid& grid) {
+    drawPillarPattern(w, h, [&](int column, int row) { grid.set(x + column, y + row, '#'); });
+}
+
+MapSpot carveGridLine(int direction, int length, int x, int y, LayoutGrid& grid, char letter) {
+    if (length < 1) return {x, y};
+    int dx = stepX(direction);
+    int dy = stepY(direction);
+    for (int k = 0; k < length; ++k) {
+        int cx = x + k * dx;
+        int cy = y + k * dy;
+        if (grid.get(cx, cy) == '#' && onMap(cx, cy)) grid.set(cx, cy, letter);
+    }
+    return {x + length * dx, y + length * dy};
+}
+
+bool Floor::randomWallBesideFloor(MapSpot& spot) const {
+    for (int tries = 0; tries < layoutLimits.searchTries; ++tries) {
+        int x = rng.below(MapWidth) - 1;
+        int y = rng.below(MapHeight) - 1;
+        if (x < 0 || y < 0) continue;
+        if (at(x, y).glyph != '#') continue;
+        if (countOpenAround(*this, x, y, 1) < 3) continue;
+        spot = {x, y};
+        return true;
+    }
+    return false;
+}
+
+bool Floor::placeStairs(int which) {
+    for (int tries = 0; tries < layoutLimits.searchTries; ++tries) {
+        int x = rng.below(MapWidth) - 1;
+        int y = rng.below(MapHeight) - 1;
+        if (x < 0 || y < 0) continue;
+        if (at(x, y).glyph != '.') continue;
+        if (countOpenAround(*this, x, y, 1) < 8) continue;
+        if (which == 3) {
+            bool upStairsNear = false;
+            for (int cx = x - 3; cx <= x + 3; ++cx)
+                for (int cy = y - 3; cy <= y + 3; ++cy)
+                    if (glyphOrRock(*this, cx, cy) == '<') upStairsNear = true;
+            if (upStairsNear) continue;
+        }
+        at(x, y).glyph = which == 2 ? '<' : '>';
+        return true;
+    }
+    return false;
+}
+
+void Floor::carveRoom(int x, int y, int w, int h, bool plain) {
+    auto put = [&](int cx, int cy, char c) {
+        if (onMap(cx, cy)) at(cx, cy).glyph = c;
+    };
+    int r = rng.below(400);
+    if (r == 0 && !plain && w > 4 && h > 4) {
+        for (int i = 0; i < w; ++i) {
+            for (int j = 0; j < h; ++j) {
+                bool edge = i == 0 || j == 0 || i == w - 1 || j == h - 1;
+                put(x + i, y + j, edge || (i + j) % 2 != 0 ? '.' : '\'');
+            }
+        }
+        return;
+    }
+    int r2 = rng.below(50);
+    for (int i = 0; i < w; ++i)
+        for (int j = 0; j < h; ++j) put(x + i, y + j, '.');
+    if (r2 == 0 && w <= 5 && h <= 5) addRoomPillarsAlt(*this, x, y, w, h);
+}
+
+void Floor::copyGridToCells(const LayoutGrid& grid) {
+    for (int i = 0; i < LayoutCells; ++i)
+        if (isGridLetter(grid.glyphs[i])) cells[i].glyph = '.';
+}

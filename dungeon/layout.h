@@ -1,0 +1,112 @@
+#pragma once
+// What the four layout builders share: carving directions, the random wall
+// spot beside open floor, the stairs, rooms with their rare decorations, and
+// the work grid in which a builder draws a candidate before it keeps it.
+
+#include <cstdint>
+
+#include "core/floor.h"
+#include "core/player.h"  // DirectionCode: carving uses North, South, West, East
+
+
+inline int stepX(int direction) { return direction == East ? 1 : direction == West ? -1 : 0; }
+inline int stepY(int direction) { return direction == South ? 1 : direction == North ? -1 : 0; }
+inline int reverseOf(int direction) {
+    switch (direction) {
+        case North: return South;
+        case South: return North;
+        case West: return East;
+        case East: return West;
+        default: return 0;
+    }
+}
+
+struct MapSpot {
+    int x = 0;
+    int y = 0;
+    bool operator==(const MapSpot&) const = default;
+};
+
+// Bounds on the builders' random searches. A search that reaches its bound
+// gives up and the builder starts the floor again from solid rock; a builder
+// that has started one floor floorStarts times gives up on it. The bounds
+// lie far above what a normal floor needs; tests lower them.
+struct LayoutLimits {
+    int searchTries = 1000000;
+    int floorStarts = 10000;
+    int lastFloorStarts = 0;  // how many starts the last build took
+};
+extern LayoutLimits layoutLimits;
+
+// The glyph at (x, y), or rock for any spot off the map, so that a builder
+// may look past the frame without reading outside the floor.
+inline char glyphOrRock(const Floor& floor, int x, int y) {
+    return onMap(x, y) ? floor.at(x, y).glyph : '#';
+}
+
+// The number of '.' cells in the square of the given radius around (x, y);
+// cells off the map count as not open.
+int countOpenAround(const Floor& floor, int x, int y, int radius);
+
+// Solid rock again: every glyph '#', no marks. A restarted build begins here.
+void clearToRock(Floor& floor);
+
+constexpr int LayoutCells = MapWidth * MapHeight;
+
+// An 80 x 19 work grid of characters, column by column like the floor. '#'
+// is rock, '.' existing floor, anything else a structure letter. The grid
+// also records the cells written since it was last copied from the floor,
+// so a candidate can be checked and undone without a whole-grid pass.
+struct LayoutGrid {
+    char glyphs[LayoutCells];
+
+    // The character at (x, y); '#' off the map.
+    char get(int x, int y) const { return onMap(x, y) ? glyphs[x * MapHeight + y] : '#'; }
+    // Writes (x, y) when it lies on the map.
+    void set(int x, int y, char c);
+    // Every cell becomes c.
+    void fill(char c);
+    // The floor's glyphs, all of them.
+    void copyFrom(const Floor& floor);
+    // The floor's glyphs again, copying only the cells written since the last
+    // copy. Sound only while the floor itself changed at those cells alone.
+    void restoreFrom(const Floor& floor);
+
+    // Whether every letter of the grid lies on a recorded cell.
+    bool lettersTracked() const { return tracked; }
+    int drawnCount() const { return drawnUsed; }
+    int drawnIndex(int i) const { return drawn[i]; }
+
+private:
+    static constexpr int MaxDrawn = 1024;
+    std::int16_t drawn[MaxDrawn];
+    int drawnUsed = 0;
+    bool tracked = false;
+};
+
+// Whether a grid character is a structure letter.
+inline bool isGridLetter(char c) { return c != '#' && c != '.'; }
+
+// One draw below(4): 0 north, 1 south, 2 east, 3 west.
+int randomCarveDirection();
+
+// The pillar pattern of a room of that size, written as '#' into the
+// floor's cells or into a grid; sizes without a pattern get none.
+void addRoomPillarsAlt(Floor& floor, int x, int y, int w, int h);
+void addRoomPillars(int x, int y, int w, int h, LayoutGrid& grid);
+
+// A straight line of the letter over the '#' cells from (x, y) on; answers
+// the cell length steps from the start (the start when length < 1).
+MapSpot carveGridLine(int direction, int length, int x, int y, LayoutGrid& grid, char letter);
+
+// Runs one build of a floor until it succeeds, starting the floor again from
+// solid rock after every failed build, at most layoutLimits.floorStarts times.
+template <typename Build>
+bool buildWithRestarts(Floor& floor, Build build) {
+    for (int start = 1; start <= layoutLimits.floorStarts; ++start) {
+        layoutLimits.lastFloorStarts = start;
+        clearToRock(floor);
+        if (build()) return true;
+    }
+    return false;
+}
