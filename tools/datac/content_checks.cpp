@@ -804,39 +804,43 @@ void checkMonsterKinds(const MonsterTable& table) {
                         "row " + std::to_string(r) + " must be " + quoted(names[r]) + ", not \"\"");
     }
 
-    // Spawning: every target level the kind draw can ask for finds a kind on
-    // every terrain colour, with and without a variant wanted.
+    const std::string hole = spawningHole(table.rows);
+    if (!hole.empty()) throw DataError(table.file, table.headerLine, hole);
+}
+
+std::string spawningHole(const std::vector<MonsterType>& rows) {
+    // Every target level the kind draw can ask for finds a kind on every
+    // terrain colour, with and without a variant wanted.
     int highest = 0;
-    for (const MonsterType& kind : table.rows) {
+    for (const MonsterType& kind : rows) {
         if (kind.hitPoints >= 1) highest = std::max(highest, kind.level);
     }
     for (int target = 1; target <= highest; ++target) {
         for (int colour : {7, 11, 15}) {
             for (bool variant : {false, true}) {
                 bool found = false;
-                for (const MonsterType& kind : table.rows) {
+                for (const MonsterType& kind : rows) {
                     if (kind.hitPoints >= 1 && std::abs(kind.level - target) <= 2 &&
                         monsterKindPassesGates(kind, colour, variant))
                         found = true;
                 }
                 if (!found)
-                    throw DataError(table.file, table.headerLine,
-                                    "no monster kind for target level " + std::to_string(target) +
-                                        " on terrain colour " + std::to_string(colour) +
-                                        (variant ? " (variant wanted)" : ""));
+                    return "no monster kind for target level " + std::to_string(target) + " on terrain colour " +
+                           std::to_string(colour) + (variant ? " (variant wanted)" : "");
             }
         }
+        // Variety: a few kinds that spawn anywhere near every level.
         int ungated = 0;
-        for (const MonsterType& kind : table.rows) {
+        for (const MonsterType& kind : rows) {
             if (kind.hitPoints >= 1 && std::abs(kind.level - target) <= 2 && kind.ability != AbilityTerrainSpecific &&
                 kind.ability != AbilityStalker && kind.ability != AbilityPackCreature)
                 ++ungated;
         }
         if (ungated < 5)
-            throw DataError(table.file, table.headerLine,
-                            "only " + std::to_string(ungated) + " kinds without a spawning gate near target level " +
-                                std::to_string(target) + ", at least 5 wanted");
+            return "only " + std::to_string(ungated) + " kinds without a spawning gate near target level " +
+                   std::to_string(target) + ", at least 5 wanted";
     }
+    return "";
 }
 
 void checkItemKinds(const ItemTable& table) {

@@ -28,6 +28,11 @@ int expectedMonsterLevel(int row);
 bool monsterKindPassesGates(const MonsterType& kind, int terrainColour, bool variantWanted);
 
 void checkMonsterKinds(const MonsterTable& table);
+// The first spawning hole of a monster table as a message, or "" when every
+// target level from 1 to the highest kind level finds a kind on terrain
+// colours 7, 11 and 15, with and without a variant wanted, and at least five
+// kinds without a spawning gate lie within two levels of it.
+std::string spawningHole(const std::vector<MonsterType>& rows);
 void checkItemKinds(const ItemTable& table);
 
 // The first row in use named name, or -1.
