@@ -343,8 +343,7 @@ char classGlyph(const ItemType& kind) {
     }
 }
 
-// The plural of the pluralising rule for a plain word ("s" added), or the
-// empty text when the name needs no plural check.
+// A name reads right with its article, its plural and any prefix.
 void checkNameReadsRight(const ItemType& kind, const std::string& prefix, const std::string& file, int line) {
     const std::string name = kind.name;
     auto fail = [&](const std::string& message) { throw DataError(file, line, prefix + message); };
@@ -789,13 +788,12 @@ void checkMonsterKinds(const MonsterTable& table) {
             throw DataError(table.file, line, quoted(name) + ": kinds are the 136 names of the description table");
         } else {
             if (kind.level != 0) throw DataError(table.file, line, "an empty row must have level 0");
-            const MonsterType empty{};
             const bool zero = kind.hitPoints == 0 && kind.glyph == 0 && kind.fileColour == 0 &&
                               kind.damageMin == 0 && kind.damageMax == 0 && kind.dodge == 0 && kind.missChance == 0 &&
                               kind.speed == 0 && kind.actionCost == 0 && kind.experience == 0 &&
                               kind.regenPeriod == 0 && kind.regenAmount == 0 && kind.meleeArmour == 0 &&
                               kind.rangedArmour == 0 && kind.spareFlag == 0 && kind.ability == 0 &&
-                              kind.hasRangedAttack == 0 && kind.livingBeing == 0 && empty.hitPoints == 0;
+                              kind.hasRangedAttack == 0 && kind.livingBeing == 0;
             if (!zero) throw DataError(table.file, line, "an empty row must have every field 0");
         }
     }
