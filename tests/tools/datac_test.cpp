@@ -53,10 +53,10 @@ TEST(DataCompiler, ReadsCommentsQuotesAndLineEndsIntoRowsInOrder) {
     EXPECT_EQ(amulet.primaryValue, 10);
     EXPECT_EQ(amulet.secondaryValue, 31);
     EXPECT_EQ(amulet.rare, 1);
-    // Rows that no line fills keep the record's defaults.
+    // Rows that no line fills are unused, with no name.
     const ItemType& unused = items.rows[2];
     EXPECT_EQ(unused.inUse, 0);
-    EXPECT_STREQ(unused.name, "Default");
+    EXPECT_STREQ(unused.name, "");
     EXPECT_EQ(unused.level, -1);
     EXPECT_EQ(unused.itemClass, -1);
 
@@ -163,9 +163,6 @@ TEST(DataCompiler, BadRowStopsWithFileLineAndMessage) {
          "data/items.txt:4: \"arrow\" must be Ammunition"},
         {"no header", true, legend + "\n# only comments\n", "data/items.txt:3: no header line of column names"},
         {"empty file", true, "", "data/items.txt:1: no header line of column names"},
-        {"monster with no hit points", false,
-         legend + monsterHeader + "ghost g white 1 0 1 3 23 298 1000 1000 1 20 1 0 0 - 0 1 0\n",
-         "data/monsters.txt:3: \"ghost\": hp 0 is outside 1..1000000"},
         {"least damage above greatest", false,
          legend + monsterHeader + ratRow + "ogre O brown 22 105 24 18 86 256 1000 1000 161 20 3 11 11 - 0 1 0\n",
          "data/monsters.txt:4: \"ogre\": dmin 24 is above dmax 18"},
@@ -176,18 +173,9 @@ TEST(DataCompiler, BadRowStopsWithFileLineAndMessage) {
          "DeflectsMissiles SummonsHelp BurnsEnergy SlowingTouch Frostbites Immobilizes CausesClumsiness "
          "DeterioratesItems CrumblesWalls TerrainSpecific Spiky Stalker Chameleon PackCreature ThreeStrikes Charges "
          "CounterAttacks StillDeciding CausesFear SoaksClothes)"},
-        {"action cost 0", false,
-         legend + monsterHeader + "ogre O brown 22 105 18 24 86 256 1000 0 161 20 3 11 11 - 0 1 0\n",
-         "data/monsters.txt:3: \"ogre\": cost 0 is outside 1..100000"},
-        {"regeneration period 0", false,
-         legend + monsterHeader + "ogre O brown 22 105 18 24 86 256 1000 1000 161 0 3 11 11 - 0 1 0\n",
-         "data/monsters.txt:3: \"ogre\": regper 0 is outside 1..10000"},
         {"ranged not a flag", false,
          legend + monsterHeader + "ogre O brown 22 105 18 24 86 256 1000 1000 161 20 3 11 11 - 2 1 0\n",
          "data/monsters.txt:3: \"ogre\": ranged 2 is outside 0..1"},
-        {"monster name too long for a variant word", false,
-         legend + monsterHeader + std::string(61, 'm') + " m red 1 10 1 3 23 298 1000 1000 1 20 1 0 0 - 0 1 0\n",
-         "data/monsters.txt:3: name \"" + std::string(61, 'm') + "\" has 61 characters, at most 60 fit"},
         {"duplicate monster", false, legend + monsterHeader + ratRow + ratRow,
          "data/monsters.txt:4: \"rat\": name used twice (first on line 3)"},
     };

@@ -280,6 +280,8 @@ ItemTable parseItemTable(std::istream& in, const std::string& fileName) {
         row.secondaryValue = static_cast<std::int32_t>(r.integer("value2", -1000000, 1000000));
         row.rare = static_cast<std::uint8_t>(r.integer("rare", 0, 1));
     });
+    // Rows that no line fills are unused: no name, no class, no level.
+    for (std::size_t r = table.rowLines.size(); r < table.rows.size(); ++r) table.rows[r].name[0] = '\0';
     for (const RequiredItem& required : requiredItems) {
         std::size_t found = table.rowLines.size();
         for (std::size_t i = 0; i < table.rowLines.size() && found == table.rowLines.size(); ++i) {
@@ -296,21 +298,21 @@ ItemTable parseItemTable(std::istream& in, const std::string& fileName) {
 
 MonsterTable parseMonsterTable(std::istream& in, const std::string& fileName) {
     RawTable raw = readRawTable(in, fileName, monsterColumns);
-    return buildTable<MonsterType>(raw, MonsterTypeCount, MaxMonsterNameLength, [](RowReader& r, MonsterType& row) {
+    return buildTable<MonsterType>(raw, MonsterTypeCount, MonsterNameSize - 1, [](RowReader& r, MonsterType& row) {
         row.glyph = r.glyph();
         row.fileColour = r.choice("colour", colourChoices);
         row.level = static_cast<std::int32_t>(r.integer("level", 0, 100));
-        row.hitPoints = static_cast<std::int32_t>(r.integer("hp", 1, 1000000));
+        row.hitPoints = static_cast<std::int32_t>(r.integer("hp", 0, 1000000));
         row.damageMin = static_cast<std::int32_t>(r.integer("dmin", 0, 100000));
         row.damageMax = static_cast<std::int32_t>(r.integer("dmax", 0, 100000));
         if (row.damageMin > row.damageMax)
             r.fail("dmin " + std::to_string(row.damageMin) + " is above dmax " + std::to_string(row.damageMax));
         row.dodge = static_cast<std::int32_t>(r.integer("dodge", 0, 1000));
         row.missChance = static_cast<std::int32_t>(r.integer("miss", 0, 1000));
-        row.speed = static_cast<std::int32_t>(r.integer("speed", 1, 100000));
-        row.actionCost = static_cast<std::int32_t>(r.integer("cost", 1, 100000));
+        row.speed = static_cast<std::int32_t>(r.integer("speed", 0, 100000));
+        row.actionCost = static_cast<std::int32_t>(r.integer("cost", -100000, 100000));
         row.experience = r.integer("exp", 0, 1000000000000LL);
-        row.regenPeriod = static_cast<std::int32_t>(r.integer("regper", 1, 10000));
+        row.regenPeriod = static_cast<std::int32_t>(r.integer("regper", 0, 10000));
         row.regenAmount = static_cast<std::int32_t>(r.integer("regamt", 0, 1000000));
         row.meleeArmour = static_cast<std::int32_t>(r.integer("armour", 0, 10000));
         row.rangedArmour = static_cast<std::int32_t>(r.integer("rarmour", 0, 10000));

@@ -15,10 +15,10 @@
 namespace datac {
 
 constexpr std::int32_t DataVersion = 105;
-// Longest kind names. A monster name leaves room for a variant word:
-// "superior " and 60 characters fill the game's 70-byte monster name.
+// Longest kind names the records hold. The content checks keep monster names
+// to 60 characters, so "superior " and the name fill the game's 70-byte
+// monster name.
 constexpr std::size_t MaxItemNameLength = ItemNameSize - 1;
-constexpr std::size_t MaxMonsterNameLength = 60;
 
 // A bad table: what() reads "file:line: message".
 class DataError : public std::runtime_error {

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "tools/datac/content_checks.h"
 #include "tools/datac/data_tables.h"
 
 int main(int argc, char** argv) {
@@ -22,9 +23,13 @@ int main(int argc, char** argv) {
     try {
         std::vector<std::uint8_t> bytes;
         if (std::strcmp(argv[1], "items") == 0) {
-            bytes = datac::encodeItemFile(datac::parseItemTable(in, argv[2]).rows);
+            datac::ItemTable table = datac::parseItemTable(in, argv[2]);
+            datac::checkItemKinds(table);
+            bytes = datac::encodeItemFile(table.rows);
         } else {
-            bytes = datac::encodeMonsterFile(datac::parseMonsterTable(in, argv[2]).rows);
+            datac::MonsterTable table = datac::parseMonsterTable(in, argv[2]);
+            datac::checkMonsterKinds(table);
+            bytes = datac::encodeMonsterFile(table.rows);
         }
         datac::writeFileReplacing(argv[3], bytes);
     } catch (const std::exception& error) {
