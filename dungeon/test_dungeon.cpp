@@ -58,7 +58,9 @@ void buildFloor(int index) {
     carveCorridor(floor, rooms[1], rooms[2]);
 
     place(floor, rooms[0].left + 1, rooms[0].top + 1, '<', White);
-    if (index < FloorCount - 1) place(floor, rooms[2].right - 1, rooms[2].bottom - 1, '>', White);
+    // The way down lies two steps east of the way up, so that the stairs
+    // can be tried at once.
+    if (index < FloorCount - 1) place(floor, rooms[0].left + 3, rooms[0].top + 1, '>', White);
     place(floor, rooms[1].left + 2, rooms[1].top + 1, '\'', LightCyan);
     floor.at(rooms[1].right - 2, rooms[1].bottom - 1).coins = 10 + index;
     if (arrowItemType >= 0 && itemTypes[arrowItemType].inUse) {

@@ -50,6 +50,22 @@ TEST_F(StartupTest, NameWithoutANameIsRefused) {
     EXPECT_FALSE(memterm::started());
 }
 
+TEST_F(StartupTest, NamesThatLeaveTheirFolderAreRefused) {
+    for (const char* bad : {"../x", "a/b", "a\\b", ".x", "a\tb"}) {
+        SCOPED_TRACE(bad);
+        programArgs.clear();
+        char prog[] = "skarn";
+        char name[] = "-name";
+        std::string who = bad;
+        char* argv[] = {prog, name, who.data()};
+        memterm::reset();
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(runGame(3, argv), -1);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "That name can't be used.");
+        EXPECT_FALSE(memterm::started());
+    }
+}
+
 struct SmallTerminal {
     int columns, lines;
 };

@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# The main road on the real binary: start-up, the map with the player, a few
+# steps, the stairs down and the quit command; the terminal is restored and
+# the exit status is 1.
+set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+source "$here/lib.sh"
+game_dir="$1"
+
+e2e_start "$game_dir" 80 25
+e2e_wait_for "Good luck in the depths. Press '?' for help."
+e2e_expect_at 0 19 "Good luck in the depths. Press '?' for help."
+e2e_expect_at 0 22 "--------------------------------------------------------------------------------"
+e2e_wait_for "DL: 1 T: 0"
+e2e_screen | head -19 | grep -qF "@" || { echo "no player on the map" >&2; exit 1; }
+
+e2e_keys 6
+e2e_wait_for "DL: 1 T: 1"
+e2e_keys 6
+e2e_wait_for "DL: 1 T: 2"
+e2e_keys ">"
+e2e_wait_for "DL: 2 T: 3"
+
+e2e_keys X
+e2e_wait_for "Do you really want to quit without saving? (Y/n)"
+e2e_expect_at 0 20 "Do you really want to quit without saving? (Y/n)"
+e2e_keys n
+sleep 0.3
+if e2e_screen | grep -qF "Do you really want to quit"; then
+  echo "the question stayed after 'n'" >&2
+  exit 1
+fi
+e2e_keys X
+e2e_wait_for "Do you really want to quit without saving? (Y/n)"
+e2e_keys Y
+status="$(e2e_exit_status)"
+[ "$status" = "1" ] || { echo "exit status $status, expected 1" >&2; exit 1; }
+sleep 0.2
+if e2e_screen | grep -qF "HP: "; then
+  echo "the terminal was not restored" >&2
+  exit 1
+fi
