@@ -27,6 +27,7 @@ struct State {
     std::deque<int> keys;
     std::vector<std::uint32_t> sleeps;
     std::pair<short, short> pairs[64]{};
+    std::vector<memterm::Print> prints;
 };
 
 State& state() {
@@ -114,6 +115,16 @@ const std::vector<std::uint32_t>& sleeps() { return state().sleeps; }
 TerminalAttr currentAttr() { return state().attr; }
 std::pair<short, short> pairColours(int pair) { return (pair >= 0 && pair < 64) ? state().pairs[pair] : std::pair<short, short>{}; }
 bool coloursStarted() { return state().coloursStarted; }
+const std::vector<Print>& printLog() { return state().prints; }
+
+bool printed(const std::string& text, int x, int y, int colour) {
+    for (const Print& p : state().prints) {
+        if (p.x != x || p.y != y || p.text != text) continue;
+        int shown = p.attr.pair == 0 ? -1 : (p.attr.pair >= 1 && p.attr.pair <= 8 ? p.attr.pair - 1 + (p.attr.bold ? 8 : 0) : -2);
+        if (shown == colour) return true;
+    }
+    return false;
+}
 
 }  // namespace memterm
 
@@ -155,8 +166,12 @@ bool terminalMove(int x, int y) {
     state().cursorY = y;
     return true;
 }
-void terminalAddChar(char ch) { put(ch); }
+void terminalAddChar(char ch) {
+    state().prints.push_back({state().cursorX, state().cursorY, std::string(1, ch), state().attr});
+    put(ch);
+}
 void terminalAddText(const char* text) {
+    state().prints.push_back({state().cursorX, state().cursorY, text, state().attr});
     for (; *text; ++text) put(*text);
 }
 void terminalRefresh() { ++state().refreshCount; }

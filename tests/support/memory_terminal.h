@@ -38,6 +38,19 @@ int colourAt(int x, int y);
 bool findText(const std::string& text, int* x = nullptr, int* y = nullptr);
 std::string screenText();  // every row, each followed by a line end
 
+// Every text and character added to the screen since the last reset, in
+// order, with where it started and its attribute: for screens that are
+// overwritten before a test can look at them.
+struct Print {
+    int x;
+    int y;
+    std::string text;
+    TerminalAttr attr;
+};
+const std::vector<Print>& printLog();
+// Whether some print put exactly this text at (x, y) in the colour value.
+bool printed(const std::string& text, int x, int y, int colour);
+
 // The terminal's own state.
 int cursorX();
 int cursorY();
