@@ -66,6 +66,12 @@ struct Monster {
     // whether a whole record was read and changes nothing otherwise.
     bool writeTo(std::ostream& out) const;
     bool readFrom(std::istream& in);
+    // Damage reports, blood and death (monster_death.cpp). handleDeath
+    // answers 0 while the monster has hit points left; after 1 the record no
+    // longer exists unless it is still alive.
+    void reportHealth() const;
+    void splatterBlood(int onHit);
+    int handleDeath();
 };
 
 // Links a new record at the tail of monsterList; the list takes ownership.
