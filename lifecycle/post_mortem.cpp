@@ -3,4 +3,6 @@
 
 #include "core/stand_in_trace.h"
 
-void writePostMortem(const char*, int) { standInCalls().push_back("writePostMortem"); }
+void writePostMortem(const char* deathText, int) {
+    standInCalls().push_back(std::string("writePostMortem: ") + deathText);
+}
