@@ -1,9 +1,486 @@
 // Melee combat.
-#include "core/globals.h"
+#include "core/melee.h"
 
-// Until melee combat exists, a monster in the way only costs the turn.
+#include <algorithm>
+#include <cmath>
+
+#include "core/gear_queries.h"
+#include "core/globals.h"
+#include "core/message_words.h"
+#include "core/output.h"
+#include "character/progression.h"
+#include "monsters/named_demons.h"
+
+namespace {
+
+// Weapon grips (ItemType::subKind of a weapon).
+constexpr int GripOneHanded = 0;
+constexpr int GripTwoHanded = 1;
+constexpr int GripBow = 2;
+
+// Item prefix kinds read here.
+constexpr int PrefixRegular = -1;
+constexpr int PrefixHighQuality = 11;
+constexpr int PrefixPoorQuality = 12;
+constexpr int PrefixAccurate = 17;
+constexpr int PrefixInaccurate = 18;
+constexpr int PrefixHeartSeeking = 21;
+constexpr int PrefixHarmless = 22;
+constexpr int PrefixPiercing = 24;
+constexpr int PrefixFrosty = 25;
+constexpr int PrefixFiery = 26;
+constexpr int PrefixStunning = 27;
+constexpr int PrefixHeatDraining = 28;
+constexpr int PrefixColdDraining = 29;
+constexpr int PrefixSoullessBane = 30;
+constexpr int PrefixBloodBane = 31;
+
+// Ring effects.
+constexpr int RingAccuracy = 14;
+constexpr int RingDamage = 19;
+constexpr int RingClumsiness = 20;
+constexpr int RingFightingStyle = 26;
+
+constexpr int SkillEnhancedDeadliness = 38;
+constexpr int SkillThrownWeaponExpertise = 41;
+constexpr int BuffWildRage = 28;
+constexpr int FloorKindEmpowering = 10;
+constexpr int FloorKindWeakening = 11;
+
+// Monster abilities read here.
+constexpr int AbilityColdBeing = 6;
+constexpr int AbilityFireBeing = 7;
+constexpr int AbilityIceBeing = 17;
+constexpr int AbilitySpiky = 23;
+constexpr int AbilityCausesFear = 31;
+
+bool isDemon(const Monster& m) { return isNamedDemon(m.name); }
+
+// "the " before an ordinary monster's name, nothing before a named demon's.
+void appendMonsterName(const Monster& m, const char* tail) {
+    if (!isDemon(m)) messageLog.appendWord("the ");
+    appendWords(std::string(m.name) + tail);
+}
+
+int truncTimes(int value, double factor) { return static_cast<int>(value * factor); }
+int truncTimesF(int value, float factor) { return static_cast<int>(static_cast<float>(value) * factor); }
+
+}  // namespace
+
+void flashStar(int x, int y, int colour) {
+    printCharAt('*', x, y, static_cast<std::uint16_t>(colour));
+    terminalRefresh();
+    sleepMs(50);
+}
+
+int Player::rollToHit(bool thrown, int dodge, bool returnAccuracy) {
+    const int dex = dexterity + dexterityBoost;
+    int a = 0;
+    int countedPrefix = PrefixRegular;
+    const ItemType* main = slotItemType(*this, mainWeapon);
+    if (thrown) {
+        a = slotItem(*this, thrownWeapon) ? 5 * throwingProficiency : 0;
+    } else if (main == nullptr) {
+        a = 0;
+    } else if (slotItem(*this, secondWeapon)) {
+        a = 5 * twoWeaponProficiency + 10 * extraMeleeToHit;
+        countedPrefix = slotPrefixKind(*this, secondWeapon);
+    } else {
+        switch (main->subKind) {
+            case GripOneHanded: a = 5 * oneHandedProficiency + 10 * extraMeleeToHit; break;
+            case GripTwoHanded: a = 5 * twoHandedProficiency + 10 * extraMeleeToHit; break;
+            case GripBow: a = 5 * rangedProficiency + 10 * extraRangedToHit; break;
+            default: a = 10 * extraMeleeToHit; break;
+        }
+        countedPrefix = slotPrefixKind(*this, mainWeapon);
+    }
+    if (countedPrefix == PrefixAccurate) a += 4 * dex;
+    if (countedPrefix == PrefixInaccurate) a -= 4 * dex;
+    if (ringHas(RingAccuracy)) a += 4 * dex;
+    if (ringHas(RingClumsiness)) a -= 4 * dex;
+    if (berserkState == BerserkAccurate) a += 250;
+
+    int threshold = hitThreshold;
+    if (clumsinessTurns > 0) threshold = std::min(850, threshold + truncTimes(threshold, 0.625));
+    if (returnAccuracy) return a;
+
+    const int roll = rng.below(1000);
+    int s = a + roll;
+    // A tie is no result: draw again until the sum leaves the threshold.
+    while (s == threshold) {
+        const int more = rng.below(1000);
+        s += more;
+    }
+    if (s > threshold) return 0;
+    if (s >= threshold - dodge) return 2;
+    return 1;
+}
+
+int Player::rollDamage(bool ranged, bool thrown, bool secondHand) {
+    const bool shot = ranged && !thrown;
+    int lo = level;
+    int attribute;
+    if (thrown) {
+        attribute = (dexterity + dexterityBoost + strength + strengthBoost) / 2;
+    } else if (shot) {
+        attribute = dexterity + dexterityBoost;
+    } else {
+        attribute = strength + strengthBoost;
+    }
+    if (attribute > 20) attribute = static_cast<int>((attribute - 20) / 2.5) + 20;
+    int hi = truncTimes(attribute, 0.85);
+    if (feverTurns > 0) hi = truncTimes(hi, 0.9);
+
+    // The weapon's own range, its bless state and its quality prefix.
+    auto addWeapon = [&](int slotValue, bool quality) {
+        const ItemData* item = slotItem(*this, slotValue);
+        const ItemType& type = itemTypes[item->type];
+        const int p = type.primaryValue;
+        const int q = type.secondaryValue;
+        lo += p;
+        hi += q;
+        if (item->blessState == 1) {
+            lo += p / 3;
+            hi += q / 3;
+        } else if (item->blessState == -1) {
+            lo -= p / 3;
+            hi -= q / 3;
+        }
+        if (!quality) return;
+        const int prefix = slotPrefixKind(*this, slotValue);
+        if (prefix == PrefixHighQuality) {
+            lo += p / 3;
+            hi += q / 3;
+        } else if (prefix == PrefixPoorQuality) {
+            lo -= p / 3;
+            hi -= q / 3;
+        }
+    };
+    const ItemType* main = slotItemType(*this, mainWeapon);
+    const bool mainIsBow = main && main->subKind == GripBow;
+    const bool hasSecond = slotItem(*this, secondWeapon) != nullptr;
+    if (thrown) {
+        if (slotItem(*this, thrownWeapon)) {
+            addWeapon(thrownWeapon, false);
+            pendingDamageBonus += throwingProficiency + extraThrownDamage;
+            if (knowsPassiveSkill(SkillThrownWeaponExpertise)) pendingDamageBonus += level / 2;
+        }
+    } else if (shot) {
+        if (mainIsBow) {
+            addWeapon(mainWeapon, true);
+            pendingDamageBonus += rangedProficiency;
+        }
+    } else if (!secondHand) {
+        if (main && !mainIsBow) {
+            addWeapon(mainWeapon, true);
+            if (hasSecond) {
+                pendingDamageBonus += twoWeaponProficiency;
+            } else {
+                pendingDamageBonus += main->subKind == GripOneHanded ? oneHandedProficiency : twoHandedProficiency;
+            }
+        }
+    } else if (!mainIsBow && hasSecond) {
+        addWeapon(secondWeapon, true);
+        pendingDamageBonus += twoWeaponProficiency;
+    }
+
+    if (ringHas(RingDamage)) {
+        lo = truncTimes(lo, 1.125);
+        hi = truncTimes(hi, 1.125);
+    }
+    if (berserkState == BerserkStronger) {
+        lo = truncTimes(lo, 1.25);
+        hi = truncTimes(hi, 1.25);
+    }
+    if (ringHas(RingClumsiness)) {
+        lo = truncTimes(lo, 0.8);
+        hi = truncTimes(hi, 0.8);
+    }
+    if (lo > hi) std::swap(lo, hi);
+    const int r = rng.below(std::max(1, hi - lo));
+    int d = lo + pendingDamageBonus + r;
+    pendingDamageBonus = 0;
+
+    if (fightingStyle == StyleAggressive) {
+        d += truncTimes(d, ranged ? 0.125 : 0.25);
+        if (ringHas(RingFightingStyle)) d += truncTimes(d, 0.15);
+    } else if (fightingStyle == StyleDefensive) {
+        d -= truncTimes(d, 0.3);
+    }
+    if (floorIndex >= 0 && floorIndex < FloorCount) {
+        const int kind = dungeon[floorIndex].kind;
+        if (kind == FloorKindEmpowering) d += truncTimes(d, 0.3);
+        if (kind == FloorKindWeakening) d -= truncTimes(d, 0.3);
+    }
+    if (activeBuff == BuffWildRage) d += truncTimes(d, 1.5);
+    return d;
+}
+
+int Player::meleeStrike(Monster* monster, bool animate, bool* killed) {
+    if (killed) *killed = false;
+    if (monster == nullptr) return 0;
+    Monster& m = *monster;
+    const bool demon = isDemon(m);
+
+    int critChance = (agility + agilityBoost) / 4 + extraMeleeCritical;
+    if (knowsPassiveSkill(SkillEnhancedDeadliness)) critChance += 6;
+    if (critChance == 0) critChance = 1;
+    for (int slotValue : {mainWeapon, secondWeapon}) {
+        const int prefix = slotPrefixKind(*this, slotValue);
+        if (prefix == PrefixHeartSeeking) critChance *= 2;
+        if (prefix == PrefixHarmless) critChance = 1;
+    }
+
+    const ItemType* main = slotItemType(*this, mainWeapon);
+    const bool hasSecond = slotItem(*this, secondWeapon) != nullptr;
+    const bool bareHands = main == nullptr || main->subKind == GripBow;
+    const int blows = (main && hasSecond) ? 2 : 1;
+    bool flash = animate && preparedAttack == 0;
+
+    bool sureHit = false;
+    if (preparedAttack == PreparedStrike::Accurate) {
+        const int roll = rng.below(10);
+        sureHit = roll > 4;
+        flashStar(m.x, m.y, Yellow);
+        preparedAttack = 0;
+    } else if (preparedAttack == PreparedStrike::Desperate) {
+        const int roll = rng.below(101);
+        bool refused = false;
+        if (std::string(m.name) == "Nonehes") {
+            const int nonehesRoll = rng.below(3);
+            refused = nonehesRoll == 0;
+        }
+        if (!refused && maxHitPoints > 0) sureHit = roll < 90 + (-100 * hitPoints) / maxHitPoints;
+    }
+
+    bool criticalMark = false;
+    int carryOver = 0;
+    int killingHand = -1;
+    for (int blow = 0; blow < blows; ++blow) {
+        const bool second = blow == 1;
+        const int weaponSlot = second ? secondWeapon : mainWeapon;
+        hitThreshold += m.dodge;
+        const int result = rollToHit(false, m.dodge, false);
+        hitThreshold -= m.dodge;
+        if (result != 0 && !sureHit) {
+            if (result == 2) {
+                messageLog.appendWord(demon ? "@I" : "@IThe ");
+                appendWords(std::string(m.name) + " ");
+                appendWords("dodges your attack.@C ");
+            } else {
+                appendWords(bareHands ? "Using your bare hands you miss " : "@IYou miss ");
+                appendMonsterName(m, ".@C ");
+            }
+            continue;
+        }
+
+        if (main && !hasSecond) {
+            if (main->subKind == GripOneHanded) trainProficiency(OneHandedKind);
+            if (main->subKind == GripTwoHanded) trainProficiency(TwoHandedKind);
+        } else if (hasSecond && blow == 0) {
+            trainProficiency(TwoWeaponKind);
+        }
+        if (slotItem(*this, shield)) trainProficiency(ShieldKind);
+
+        int d = rollDamage(false, false, second);
+
+        const int v = preparedAttack;
+        if (v == PreparedStrike::Stunning) {
+            flashStar(m.x, m.y, Red);
+            preparedAttack = 0;
+            if (demon) {
+                appendWords("The demon is immune to stun! ");
+            } else {
+                m.stunTurns += 3;
+            }
+        } else if (v == PreparedStrike::WarriorsRending) {
+            flashStar(m.x, m.y, LightRed);
+            preparedAttack = 0;
+            if (m.livingBeing == 1) {
+                int greatest = 0;
+                formatWeaponDamageRange(&greatest);
+                m.bleedTurns = 6;
+                m.bleedDamage = std::max(1, greatest / 10);
+            } else {
+                appendWords("The monster is immune to bleeding! ");
+            }
+        } else if (v == PreparedStrike::Brutal || carryOver == PreparedStrike::Brutal) {
+            if (v == PreparedStrike::Brutal) {
+                flashStar(m.x, m.y, Brown);
+                if (blows == 2) carryOver = PreparedStrike::Brutal;
+                preparedAttack = 0;
+            }
+            d = truncTimes(d, 1.5);
+        } else if (v == PreparedStrike::Desperate || carryOver == PreparedStrike::Desperate) {
+            if (v == PreparedStrike::Desperate) {
+                flashStar(m.x, m.y, White);
+                if (blows == 2) carryOver = PreparedStrike::Desperate;
+                preparedAttack = 0;
+            }
+            const float health = maxHitPoints > 0 ? static_cast<float>(hitPoints) / static_cast<float>(maxHitPoints) : 1.0f;
+            d = truncTimesF(d, (1.0f - health) * 2.66f);
+        } else if (v == PreparedStrike::Critical) {
+            critChance += 35;
+            flashStar(m.x, m.y, LightBlue);
+            preparedAttack = 0;
+        }
+
+        if (berserkState == BerserkDeadlier) critChance += 30;
+        if (preparedAttack == PreparedStrike::Mad && blow == 0) critChance += 25;
+        if (preparedAttack == PreparedStrike::Piercing) {
+            if (demon) {
+                m.meleeArmour -= 1;
+                m.rangedArmour -= 1;
+                appendWords("The demon resists part of your special strike's effect! ");
+            } else {
+                m.meleeArmour = truncTimes(m.meleeArmour, 0.9);
+                m.rangedArmour = truncTimes(m.rangedArmour, 0.9);
+            }
+            flashStar(m.x, m.y, LightGreen);
+            preparedAttack = 0;
+        }
+
+        const int critRoll = rng.below(100);
+        if (critRoll < critChance && !bareHands) {
+            d = truncTimesF(d, 1.8f);
+            criticalMark = true;
+        }
+
+        const int weaponPrefix = slotPrefixKind(*this, weaponSlot);
+        const int armour = m.meleeArmour;
+        int dealt = weaponPrefix == PrefixPiercing ? d - armour / 2 : d - armour;
+        if (berserkState == BerserkPiercing) dealt += armour / 2;
+        dealt = std::max(1, dealt);
+
+        if (preparedAttack == PreparedStrike::Vampiric) {
+            if (m.livingBeing == 1) {
+                hitPoints += truncTimesF(maxHitPoints, 0.1f);
+            } else {
+                appendWords("You're unable to suck lifeforce from that monster! ");
+            }
+            hitPoints = std::min(hitPoints, maxHitPoints);
+            flashStar(m.x, m.y, LightRed);
+            preparedAttack = 0;
+        }
+
+        const bool coldBeing = m.ability == AbilityColdBeing || m.ability == AbilityIceBeing;
+        if (weaponPrefix == PrefixFrosty) {
+            if (coldBeing) {
+                appendWords("The monster resists some of the damage dealt by your frosty weapon. ");
+                dealt -= dealt / 2;
+            } else if (m.ability == AbilityFireBeing) {
+                appendWords("The monster takes extra damage thanks to your frosty weapon. ");
+                dealt += dealt / 2;
+            }
+        } else if (weaponPrefix == PrefixFiery) {
+            if (m.ability == AbilityFireBeing) {
+                appendWords("The monster resists some of the damage dealt by your fiery weapon. ");
+                dealt -= dealt / 2;
+            } else if (coldBeing) {
+                appendWords("The monster takes extra damage thanks to your fiery weapon. ");
+                dealt += dealt / 2;
+            }
+        } else if (weaponPrefix == PrefixSoullessBane && m.livingBeing != 1) {
+            const int roll = rng.below(4);
+            if (roll == 0) {
+                appendWords("The soulless monster howls in pain as your weapon cuts it. ");
+                dealt *= 2;
+            }
+        } else if (weaponPrefix == PrefixBloodBane && m.livingBeing == 1) {
+            const int roll = rng.below(4);
+            if (roll == 0) {
+                appendWords("The monster howls in pain as your weapon sends shockwaves through its veins. ");
+                dealt *= 2;
+            }
+        }
+        if (weaponPrefix == PrefixStunning && !demon) {
+            const int roll = rng.below(5);
+            if (roll == 0) {
+                appendWords("Your mighty weapon stuns the monster. ");
+                m.stunTurns += 2;
+            }
+        }
+
+        m.hitPoints -= dealt;
+
+        if (flash && m.hitPoints > 0) {
+            printCharAt(m.glyph, m.x, m.y, m.colour == LightRed ? Red : LightRed);
+            terminalRefresh();
+            sleepMs(50);
+            flash = false;
+        }
+
+        appendWords(bareHands ? "Using your bare hands you " : "@WYou ");
+        if (criticalMark) messageLog.appendWord("@Ycritically@W ");
+        appendWords(dealt <= m.maxHitPoints / 18 ? "hit, but it merely scratches " : "hit ");
+        appendMonsterName(m, ".@C ");
+        m.reportHealth();
+
+        checkPossessedWeapon(second);
+        wearDownWeapon(second);
+
+        if (m.ability == AbilitySpiky) {
+            const int roll = rng.below(2);
+            if (roll == 0) {
+                appendWords("You are hurt by the monster's spiky shell! ");
+                hitPoints -= truncTimes(level, 0.67);
+                checkDeath("He attacked a spiky monster and died.", '#');
+            }
+        }
+        if (criticalMark && m.hitPoints > 0) m.splatterBlood(1);
+
+        // After a reported death the record may be gone: nothing reads it.
+        if (m.handleDeath() != 0) {
+            killingHand = blow;
+            break;
+        }
+    }
+
+    if (killingHand >= 0) {
+        if (killed) *killed = true;
+        const int prefix = slotPrefixKind(*this, killingHand == 1 ? secondWeapon : mainWeapon);
+        const int drained = ((static_cast<int>(floorIndex * 1.43) + 1) / 2) * 5;
+        if (prefix == PrefixColdDraining) {
+            warmth -= drained;
+            appendWords("Your weapon drains coldness from the corpse. ");
+        } else if (prefix == PrefixHeatDraining) {
+            warmth += drained;
+            appendWords("Your weapon drains warmth from the corpse. ");
+        }
+    }
+    return 1;
+}
+
 int Player::attackInDirection(int direction) {
-    int tx = x + directionDx(direction);
-    int ty = y + directionDy(direction);
-    return isMonsterAt(tx, ty, floorIndex) ? 1 : 0;
+    const int tx = x + directionDx(direction);
+    const int ty = y + directionDy(direction);
+    Monster* m = findMonsterAt(tx, ty, floorIndex);
+    if (m == nullptr) return 0;
+
+    if (horrorTurns >= 1 && m->ability == AbilityCausesFear) {
+        appendWords("You're too horrified to hit that monster! ");
+        messageLog.flush(false);
+        return -1;
+    }
+
+    const bool twoStrikes = preparedAttack == PreparedStrike::Double || preparedAttack == PreparedStrike::Mad;
+    if (!twoStrikes && berserkState != BerserkSwifter) {
+        meleeStrike(m, true);
+        return 1;
+    }
+
+    if (twoStrikes) flashStar(m->x, m->y, Magenta);
+    bool killed = false;
+    meleeStrike(m, false, &killed);
+    if (!killed && m->hitPoints > 0 && m->x == tx && m->y == ty && m->floor == floorIndex) meleeStrike(m, false);
+
+    if (preparedAttack == PreparedStrike::Mad) {
+        const int roll = rng.below(2);
+        if (roll == 0) {
+            const int extra = rng.below(3);
+            confusionTurns += 2 + extra;
+        }
+    }
+    if (twoStrikes) preparedAttack = 0;
+    return 1;
 }

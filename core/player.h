@@ -2,6 +2,7 @@
 // The one record of the player character.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "items/item_data.h"
@@ -237,19 +238,57 @@ struct Player {
     void changeTargetCommand();
     int checkOverburdened();
     int pickUp();
-    int showInventory();
-    int showEquipment(int reset, int lastBless);
-    void sortInventory();
     void triggerNoxiousArmour(int packIndex);
     int useDungeonFeature();
     int prayToGoddess();
     int chatWithAdjacentNpc();
     void lookAround();
     void applyTrainingToSkills(int loading);
-    int learnSkills(int viewOnly);
     int chooseSkillToUse();
     int useQuickSkill();
     void cycleQuickSkill();
     void chooseFightingStyle();
+
+    // --- Melee, death, regeneration, warmth and ailments ---
+    // 0 hit, 1 missed, 2 dodged; with returnAccuracy the accuracy value,
+    // drawing nothing.
+    int rollToHit(bool thrown, int dodge, bool returnAccuracy);
+    // One damage roll of melee (either hand), a shot or a throw.
+    int rollDamage(bool ranged, bool thrown, bool secondWeapon);
+    // One strike of up to two blows; 0 when there is no monster, else 1.
+    // *killed (when given) tells whether the strike killed the monster, after
+    // which the record no longer exists.
+    int meleeStrike(Monster* monster, bool animate, bool* killed = nullptr);
+    // Returns only while the player lives on; the final death ends the program.
+    void checkDeath(const char* deathText, int killerGlyph);
+    void updateWarmth();
+    void tickFrostbite();
+    void tickPoison();
+    void tickBleeding();
+    void tickFever();
+    void tickSickness();
+    void tickConfusion();
+    void tickSleep();
+    void tickParalysis();
+    void tickClumsiness();
+    void tickSlowness();
+    void tickImmobilisation();
+    void tickHorror();
+    void tickBerserk();
+    void checkPossessedWeapon(bool secondHand);
+    // The warmth value of the five worn cloth pieces (items/equipment.cpp).
+    int computeClothingWarmth() const;
+    // Services of the item, progression and lifecycle code that melee, death
+    // and the ailments call (see items/, character/).
+    void wearDownWeapon(bool secondHand);
+    bool wetWornClothes(int amount, int count);
+    void sortInventory();
+    void shiftSlotsAfterErase(int erasedIndex);
+    int showInventory();
+    int showEquipment(int reset, int lastBless);
+    void trainProficiency(int kind);
+    void levelUp(int atCreation, int skipAnnouncement);
+    std::string formatWeaponDamageRange(int* maximum);
+    int learnSkills(int viewOnly);
     void showCharacterInfo();
 };

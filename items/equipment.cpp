@@ -40,3 +40,18 @@ bool Player::hasArmourPrefix(int prefixKind) const {
     }
     return false;
 }
+
+int Player::computeClothingWarmth() const {
+    const int clothSlots[] = {clothShirt, clothTrousers, clothGloves, clothCap, clothSocks};
+    float sum = 0.0f;
+    for (int slotValue : clothSlots) {
+        const ItemData* item = itemInSlot(*this, slotValue);
+        if (item == nullptr || !validItemType(item->type)) continue;
+        sum += static_cast<float>(itemTypes[item->type].primaryValue);
+        if (item->blessState == 1) sum += 1.0f;
+        if (item->blessState == -1) sum -= 1.0f;
+        if (item->prefixOrWetness >= 0) sum -= 0.5f;
+    }
+    const int warmth = static_cast<int>(sum);
+    return warmth < 0 ? 0 : warmth;
+}

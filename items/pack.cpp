@@ -9,16 +9,18 @@ int Player::checkOverburdened() {
     messageLog.flush(true);
     while (terminalReadKey() != ' ') {
     }
-    for (int row = 19; row <= 21; ++row) {
-        printTextAt(messageLog.blankLine, 0, row, 0);
-    }
+    for (int row = 19; row <= 21; ++row) printTextAt(messageLog.blankLine, 0, row, 0);
     return 1;
 }
 
-// The item screens come with the items of the game; until then they show
-// nothing and take no time.
+void Player::shiftSlotsAfterErase(int erasedIndex) {
+    for (std::int32_t& slot : equipment) {
+        if (slot > erasedIndex) slot -= 1;
+    }
+}
+
+// Until the item screens and the pack's display order exist: nothing is
+// picked up, the order is kept and no armour is noxious.
 int Player::pickUp() { return 0; }
-int Player::showInventory() { return 0; }
-int Player::showEquipment(int, int) { return 0; }
 void Player::sortInventory() {}
 void Player::triggerNoxiousArmour(int) {}

@@ -1,3 +1,5 @@
 #pragma once
-// The pack: picking up, the inventory and equipment screens, sorting, and
-// the weight limit of a step.
+// The pack's order and its slot bookkeeping: Player::sortInventory and
+// Player::shiftSlotsAfterErase (declared in core/player.h).
+
+#include "core/player.h"

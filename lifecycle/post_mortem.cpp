@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/globals.h"
+#include "core/stand_in_trace.h"
 
 void buildPostMortemPath(std::string& path, int& firstRun) {
     const bool named = !programArgs.empty() && std::strcmp(programArgs[0], "-name") == 0;
@@ -15,4 +16,9 @@ void buildPostMortemPath(std::string& path, int& firstRun) {
     }
     if (mkdir("Mortems", 0777) == 0) firstRun = 0;
     path = std::string("Mortems/") + player.name + "'s post-mortem.txt";
+}
+
+// Stand-in until the post-mortem file is written.
+void writePostMortem(const char* deathText, int) {
+    standInCalls().push_back(std::string("writePostMortem: ") + deathText);
 }

@@ -72,8 +72,13 @@ struct Monster {
     void regenerate();
     // Offered when the player takes the stairs; delta -1 up, +1 down.
     void followPlayer(int floorDelta);
-    // Removes a killed monster or brings it back (monster_death.cpp).
-    void handleDeath();
+
+    // Damage reports, blood and death (monster_death.cpp). handleDeath
+    // answers 0 while the monster has hit points left; after 1 the record no
+    // longer exists unless it is still alive.
+    void reportHealth() const;
+    void splatterBlood(int onHit);
+    int handleDeath();
 };
 
 // Links a new record at the tail of monsterList; the list takes ownership.

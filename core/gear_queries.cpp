@@ -1,0 +1,35 @@
+#include "core/gear_queries.h"
+
+#include "core/globals.h"
+#include "items/equipment.h"
+
+bool ringHas(int accessoryKind) {
+    return wornAccessoryKind(2) == accessoryKind || wornAccessoryKind(3) == accessoryKind;
+}
+
+bool knowsPassiveSkill(int skillEffect) {
+    for (const Skill& skill : skills) {
+        if (skill.available && skill.known && skill.effect == skillEffect) return true;
+    }
+    return false;
+}
+
+const ItemData* slotItem(const Player& p, int slotValue) {
+    if (slotValue < 0 || slotValue >= static_cast<int>(p.carriedItems.size())) return nullptr;
+    const ItemData& item = p.carriedItems[slotValue];
+    if (item.type < 0 || item.type >= ItemTypeCount) return nullptr;
+    return &item;
+}
+
+const ItemType* slotItemType(const Player& p, int slotValue) {
+    const ItemData* item = slotItem(p, slotValue);
+    return item ? &itemTypes[item->type] : nullptr;
+}
+
+int slotPrefixKind(const Player& p, int slotValue) {
+    const ItemData* item = slotItem(p, slotValue);
+    if (item == nullptr) return -1;
+    const int row = item->prefixOrWetness;
+    if (row < 0 || row >= ItemPrefixCount) return -1;
+    return itemPrefixes[row].id;
+}

@@ -1,0 +1,6 @@
+#pragma once
+// Wetness of the worn clothes: Player::wetWornClothes (declared in
+// core/player.h) adds amount + below(2 x amount) to the wetness of up to
+// count worn cloth pieces and answers whether any got wet.
+
+#include "core/player.h"
