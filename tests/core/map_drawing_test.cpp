@@ -100,10 +100,8 @@ TEST_F(MapDrawingTest, ShownItemColourFollowsTheAppearanceForPotionsWandsAndAcce
         int colour;
     };
     const Case cases[] = {
-        {Potion, LightMagenta},  // the bound appearance, not the kind's white
-        {Wand, Brown},
-        {Ring, Green},
-        {Sword, LightGrey},      // any other class keeps its own colour
+        {Potion, LightMagenta},                                     // the bound appearance, not the kind's white
+        {Wand, Brown},          {Ring, Green}, {Sword, LightGrey},  // any other class keeps its own colour
         {UnboundPotion, Green},  // nothing bound yet: the kind's own colour, never black
     };
     for (const Case& c : cases) EXPECT_EQ(shownItemColour(item(c.type)), c.colour) << "type " << c.type;
@@ -126,7 +124,8 @@ TEST_F(MapDrawingTest, CellInViewShowsTopItemThenGoldThenTerrain) {
         char ch;
         int colour;
     };
-    const Case cases[] = {{20, '!', LightMagenta}, {21, '(', LightGrey}, {22, '$', Yellow}, {23, '^', Red}, {24, 'X', Magenta}};
+    const Case cases[] = {
+        {20, '!', LightMagenta}, {21, '(', LightGrey}, {22, '$', Yellow}, {23, '^', Red}, {24, 'X', Magenta}};
     for (const Case& c : cases) {
         mark(c.x, 3);
         cell(c.x, 3).inView = 1;
@@ -376,7 +375,7 @@ TEST_F(MapDrawingTest, SageIsShownInViewAndRememberedOutOfIt) {
 TEST_F(MapDrawingTest, RefreshComposesTheLayersAndLeavesTheCursorOnThePlayer) {
     cell(12, 5).items.push_back(item(Sword));  // under a monster
     addMonster(12, 5, 'k', LightGreen);
-    cell(8, 5).items.push_back(item(Potion));  // lies free
+    cell(8, 5).items.push_back(item(Potion));               // lies free
     cell(player.x, player.y).items.push_back(item(Sword));  // under the player
     cSage sage;
     sage.x = 10;
