@@ -9,9 +9,12 @@ namespace {
 
 constexpr int ConfusingPassages = 6;
 
+// Once the player has left the dungeon upwards his floor index is -1: there
+// is no map to draw then.
+bool playerOnAFloor() { return player.floorIndex >= 0 && player.floorIndex < FloorCount; }
+
 void drawPlayerLayers() {
-    Floor& floor = dungeon[player.floorIndex];
-    floor.drawView();
+    if (playerOnAFloor()) dungeon[player.floorIndex].drawView();
     drawMonsters();
     for (cSage& sage : sages) sage.draw();
     player.updateGlyphColour();
@@ -95,7 +98,7 @@ void Floor::drawRemembered() {
 }
 
 void refreshFloorItemGlyphs() {
-    if (player.floorIndex < 0) return;
+    if (!playerOnAFloor()) return;
     Floor& floor = dungeon[player.floorIndex];
     for (Cell& cell : floor.cells) {
         if (!cell.visible) continue;
@@ -114,7 +117,7 @@ void refreshFloorItemGlyphs() {
 }
 
 void cSage::draw() {
-    if (x < 1 || x > 79 || y < 1 || y > 18 || floor != player.floorIndex) return;
+    if (x < 1 || x > 79 || y < 1 || y > 18 || floor != player.floorIndex || !playerOnAFloor()) return;
     const Floor& level = dungeon[floor];
     const Cell& cell = level.at(x, y);
     bool solid = cell.glyph == '#' || cell.glyph == '\'';
@@ -149,7 +152,10 @@ void refreshGameScreen() {
 
 void returnToMap() {
     clearScreen();
-    dungeon[player.floorIndex].drawRemembered();
-    fieldOfView.compute(dungeon[player.floorIndex], player.x, player.y, player.sightRadius);
+    if (playerOnAFloor()) {
+        Floor& floor = dungeon[player.floorIndex];
+        floor.drawRemembered();
+        fieldOfView.compute(floor, player.x, player.y, player.sightRadius);
+    }
     refreshGameScreen();
 }

@@ -32,13 +32,15 @@ void waitForSpaceKey() {
 }  // namespace
 
 bool Player::seesHostileMonster() const {
+    if (floorIndex < 0 || floorIndex >= FloorCount) return false;
     int r = sightRadius;
     for (int dx = -r; dx <= r; ++dx) {
         for (int dy = -r; dy <= r; ++dy) {
             int cx = x + dx;
             int cy = y + dy;
             if (!isMonsterAt(cx, cy, floorIndex)) continue;
-            // A monster can only stand on the map, so the cell is safe to read.
+            // A record off the map (a damaged save) has no cell to be seen on.
+            if (!onMap(cx, cy)) continue;
             if (!dungeon[floorIndex].at(cx, cy).visible) continue;
             const Monster* m = findMonsterAt(cx, cy, floorIndex);
             if (m->ability != StalkerAbility || m->aware) return true;
@@ -123,7 +125,9 @@ void Player::warnLowHitPoints() {
         messageLog.appendWord("@R**LOW HP!**@C ");
         messageLog.appendWord("Press ");
         messageLog.appendWord("space. ");
-        messageLog.flush(false);
+        // The warning asks for space itself: no second prompt from the flush
+        // for a sleeping or paralysed player.
+        messageLog.flush(true);
         terminalBeep();
         waitForSpaceKey();
         lowHpWarned = 1;

@@ -23,8 +23,8 @@ struct AccessoryAppearance {
     std::uint8_t isRing = 1;
 };
 
-// The map colour of an item kind by its appearance; 0 when no appearance
-// is bound to it.
+// The map colour of an item kind by its appearance; the kind's own colour
+// while no appearance is bound to it, 0 for a number that is no item kind.
 std::uint16_t potionAppearanceColour(int itemType);
 std::uint16_t wandAppearanceColour(int itemType);
 std::uint16_t accessoryAppearanceColour(int itemType);
