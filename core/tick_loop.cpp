@@ -41,6 +41,9 @@ int Player::accumulateEnergy() {
         float boost = static_cast<float>(gain) * (static_cast<float>(speedBoost) / 15.0f);
         gain += static_cast<int>(boost);
     }
+    // A player whose speed fell to nothing must still act now and then, or
+    // the loop would spin for ever.
+    if (gain < 1) gain = 1;
     energy += gain;
     return 0;
 }

@@ -389,6 +389,8 @@ TEST_F(GameLoopTest, EnergyGain) {
         {"boost after the cap", 15000, 0, 2, 3, 12000},
         {"boost", 10000, 0, 0, 15, 20000},
         {"stone skin below the cost", 8000, 0, 2, 0, 8000},
+        {"no speed still gains", 0, 0, 0, 0, 1},
+        {"negative speed still gains", -500, 0, 0, 0, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
