@@ -89,6 +89,17 @@ struct Floor {
     int attachFeature(MapSpot& spot, LayoutGrid& grid, int type);
     bool findFeatureWallSpot(MapSpot& spot) const;
     bool placePassageIceblocks();
+
+    // Contents, kinds, patches, premade and demon layouts and the reveal,
+    // defined in dungeon/.
+    void scatterItemsAndGold(int floorNumber);
+    void populateWithMonsters(int floorIndex, int count);
+    void chooseKind(int floorNumber);
+    void paintPatches(int mode);
+    void spreadSlush();
+    void loadPremadeLayout(const char* path, int layoutId, int floorIndex);
+    void stampLayoutRow(const char* row, int y, int floorIndex);
+    void revealOrForgetLayout(bool forget);
 };
 
 // Whether the floor holds a remembered altar, deep smith or sage.

@@ -302,7 +302,7 @@ TEST_F(GameLoopTest, PietyLinkWhenEnteringADemonFloor) {
     dungeon[6] = Floor{};
     dungeon[6].at(4, 4).glyph = '<';
     player.piety = 300;
-    player.deepestFloorIndex = 5;
+    player.deepestFloorIndex = 6;  // been here: no demon floor announcement to answer
     EXPECT_EQ(press(">"), 1);
     EXPECT_NE(messages().find("Your link to the Goddess weakens as you go deeper. You need to sacrifice more to get "
                               "an answer here: Your piety on the previous floor was 136%. A piety of 200% would've "

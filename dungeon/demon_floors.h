@@ -1,0 +1,22 @@
+#pragma once
+// Demon floors: the last floor of every block of seven is laid from one of
+// two fixed layouts. Floor::stampLayoutRow is declared with the floor
+// (core/floor.h).
+
+#include "core/floor.h"
+
+struct DemonLayout {
+    int floorIndex;
+    char variant;  // 'A' or 'B'
+    const char* rows[MapHeight];
+};
+
+constexpr int DemonLayoutCount = 10;
+extern const DemonLayout demonLayouts[DemonLayoutCount];
+
+// The layout of the floor and variant, or null.
+const DemonLayout* findDemonLayout(int floorIndex, char variant);
+
+// Lays the whole demon floor 6, 13, 20, 27 or 34; any other index does
+// nothing.
+void layDemonFloor(int floorIndex);

@@ -1,0 +1,271 @@
+#include "dungeon/premade.h"
+
+#include "core/globals.h"
+#include "core/output.h"
+#include "core/startup.h"
+#include "dungeon/layout_check.h"
+#include "dungeon/palette.h"
+#include "dungeon/patches.h"
+#include "items/item_factory.h"
+#include "monsters/spawning.h"
+#include "world/trap_kind.h"
+
+namespace {
+
+constexpr int PremadeMonsterBudget = 23;
+
+// Reads one line up to '\n'; false at the end of the file with nothing read.
+bool readLine(std::FILE* file, std::string& line) {
+    line.clear();
+    int c = 0;
+    bool any = false;
+    while ((c = std::getc(file)) != EOF) {
+        any = true;
+        if (c == '\n') return true;
+        line += static_cast<char>(c);
+    }
+    return any;
+}
+
+[[noreturn]] void refuseFloorsFile(const char* message) {
+    printTextAt(message, 20, 20, 4);
+    printTextAt("Press a key to exit.", 28, 5, 4);
+    terminalRefresh();
+    terminalReadKey();
+    fatalQuit();
+}
+
+// The largest floor index below f holding the glyph, -1 when none.
+int lastFloorWith(char glyph, int f) {
+    int last = -1;
+    for (int index = 0; index < f && index < FloorCount; ++index) {
+        for (const Cell& cell : dungeon[index].cells) {
+            if (cell.glyph == glyph) {
+                last = index;
+                break;
+            }
+        }
+    }
+    return last;
+}
+
+// What a layout lets this floor still receive on its rich spots.
+struct RichSpotRules {
+    bool sageAllowed = false;
+    bool smithAllowed = false;
+    bool altarAllowed = false;
+    int sagePrice = 0;
+};
+
+int drawTrapKind() {
+    while (true) {
+        int kindDraw = rng.below(TrapKindCount);
+        int trap = kindDraw + 1;
+        if (trap != TrapTeleport && trap != TrapTrapdoor) return trap;
+    }
+}
+
+int drawGold(int depth, int perDepth, int base) {
+    int spread = depth >= 1 ? rng.below(depth) : 0;
+    return spread + perDepth * depth + base;
+}
+
+void fillItemSpot(Cell& cell, int f) {
+    int depth = static_cast<int>(f * 1.43);
+    float level = static_cast<float>(f) * 1.43f + 3;
+    int pick = rng.below(8);
+    static const int classes[7] = {ClassPotion, ClassWand,   ClassAccessory, ClassMaterial,
+                                   ClassCloth,  ClassWeapon, ClassArmour};
+    if (pick == 7) {
+        cell.coins += drawGold(depth, 4, 20);
+        return;
+    }
+    float spotLevel = pick == 3 ? level + 1 : level;
+    int type = chooseRandomItemType(f, spotLevel, classes[pick]);
+    if (type != -1) {
+        addItemToList(cell.items, type, -1, -2, 0, 1, -2, 0);
+    } else {
+        cell.coins += drawGold(depth, 4, 20);
+    }
+}
+
+void fillRichSpot(Floor& floor, int x, int y, int f, RichSpotRules& rules) {
+    Cell& cell = floor.at(x, y);
+    int depth = static_cast<int>(f * 1.43);
+    float base = static_cast<float>(f) * 1.43f;
+    while (true) {
+        int r = rng.below(34);
+        if (r <= 7 || r == 24 || r == 25) {
+            int itemClass = r <= 3 ? ClassWeapon : r <= 7 ? ClassArmour : ClassCloth;
+            int type = chooseRandomItemType(f, base + 7, itemClass);
+            if (type != -1) {
+                addItemToList(cell.items, type, -1, -2, 0, 1, -2, 0);
+            } else {
+                cell.coins += drawGold(depth, 5, 40);
+            }
+            return;
+        }
+        if (r <= 11) {
+            cell.coins += drawGold(depth, 5, 40);
+            return;
+        }
+        if (r <= 15) {
+            if (!rules.sageAllowed) continue;
+            cSage sage;
+            sage.x = x;
+            sage.y = y;
+            sage.floor = f;
+            sage.price = rules.sagePrice;
+            sage.seen = 0;
+            sages.push_back(sage);
+            cell.occupied = 1;
+            rules.sageAllowed = false;
+            return;
+        }
+        if (r <= 19) {
+            if (!rules.smithAllowed) continue;
+            cell.glyph = '@';
+            cell.colour = 4;
+            rules.smithAllowed = false;
+            return;
+        }
+        if (r <= 23) {
+            if (!rules.altarAllowed) continue;
+            cell.glyph = '_';
+            cell.colour = 7;
+            rules.altarAllowed = false;
+            return;
+        }
+        if (r <= 30) {
+            int itemClass = r <= 27 ? ClassMaterial : r == 28 ? ClassWand : r == 29 ? ClassAccessory : ClassPotion;
+            float level = base + (r <= 27 ? 9 : 6);
+            int type = chooseRandomItemType(f, level, itemClass);
+            if (type != -1) {
+                addItemToList(cell.items, type, -1, -2, 0, 1, -2, 0);
+            } else {
+                cell.coins += drawGold(depth, 5, 40);
+            }
+            return;
+        }
+        cell.glyph = '`';
+        cell.colour = 13;
+        return;
+    }
+}
+
+}  // namespace
+
+void pickPremadeLayoutIds(std::vector<int>& ids) {
+    while (true) {
+        ids.clear();
+        for (int i = 0; i < 5; ++i) {
+            int id = rng.below(PremadeLayoutsNeeded);
+            ids.push_back(id);
+        }
+        bool distinct = true;
+        for (int i = 0; i < 5; ++i)
+            for (int j = i + 1; j < 5; ++j)
+                if (ids[i] == ids[j]) distinct = false;
+        if (distinct) return;
+    }
+}
+
+bool readPremadeLayoutRows(std::FILE* file, int layoutId, std::vector<std::string>& rows) {
+    rows.clear();
+    std::string line;
+    int separators = 0;
+    while (separators < layoutId) {
+        if (!readLine(file, line)) return false;
+        for (char c : line) {
+            if (c == ' ' || c == '\t' || c == '\r') continue;
+            if (c == '!') ++separators;
+            break;
+        }
+    }
+    for (int y = 0; y < MapHeight; ++y) {
+        if (!readLine(file, line)) return false;
+        if (line.size() > static_cast<std::size_t>(MapWidth)) line.resize(MapWidth);
+        rows.push_back(line);
+    }
+    return true;
+}
+
+void Floor::loadPremadeLayout(const char* path, int layoutId, int floorIndex) {
+    const int f = floorIndex;
+    int paletteDraw = rng.below(3);
+    static const std::uint16_t wallColours[3] = {7, 15, 3};
+    at(0, 0).colour = wallColours[paletteDraw];
+
+    int deepestSage = -1;
+    for (const cSage& sage : sages)
+        if (sage.floor > deepestSage) deepestSage = sage.floor;
+    RichSpotRules rules;
+    rules.sageAllowed = f - deepestSage > 5;
+    rules.smithAllowed = f - lastFloorWith('@', f) > 7;
+    rules.altarAllowed = f - lastFloorWith('_', f) > 7;
+    rules.sagePrice = ((f + 1) / 7 + 1) * 85;
+    if (f >= 1 && f <= FloorCount) {
+        for (Cell& cell : dungeon[f - 1].cells)
+            if (cell.trapKind == TrapTrapdoor) cell.trapKind = TrapIceDart;
+    }
+
+    std::FILE* file = std::fopen(path, "r");
+    if (!file) refuseFloorsFile("Couldn't open decompressed floors file!");
+    std::vector<std::string> rows;
+    bool complete = readPremadeLayoutRows(file, layoutId, rows);
+    std::fclose(file);
+    // The rows are read and checked before any of them is applied, so a
+    // damaged file can neither read past a row nor leave a floor without
+    // stairs or frame.
+    if (!complete || !checkPremadeLayout(rows, layoutId).empty())
+        refuseFloorsFile("The decompressed floors file is damaged!");
+
+    int budget = PremadeMonsterBudget;
+    for (int y = 0; y < MapHeight; ++y) {
+        for (int x = 0; x < MapWidth; ++x) {
+            char code = rows[y][x];
+            Cell& cell = at(x, y);
+            switch (code) {
+                case ',':
+                    cell.glyph = ',';
+                    cell.colour = 5;
+                    break;
+                case '^':
+                    cell.glyph = '.';
+                    cell.trapKind = drawTrapKind();
+                    break;
+                case 'm':
+                    cell.glyph = '.';
+                    spawnMonster(x, y, f, true, VariantMode::Never, -1);
+                    budget -= 1;
+                    break;
+                case 's':
+                    cell.glyph = '.';
+                    spawnMonster(x, y, f, true, VariantMode::Always, -1);
+                    budget -= 2;
+                    break;
+                case 'a':
+                    cell.glyph = '.';
+                    fillItemSpot(cell, f);
+                    break;
+                case 'A':
+                    cell.glyph = '.';
+                    fillRichSpot(*this, x, y, f, rules);
+                    break;
+                default: cell.glyph = code; break;
+            }
+        }
+    }
+
+    if (budget > 0) {
+        populateWithMonsters(f, budget);
+    } else if (budget == 0 || budget == -1) {
+        int extra = rng.below(4);
+        populateWithMonsters(f, extra + 1);
+    }
+    layout = 5;
+    applyPalette(static_cast<FloorPalette>(paletteDraw));
+    for (Monster* monster = monsterList; monster; monster = monster->next)
+        if (monster->floor == f) monster->matchTerrainColour();
+    paintPatches(PatchBlood);
+}
