@@ -78,6 +78,14 @@ TEST_F(QuickMoveTest, RunsOneStepPerTurnWithTheDelayOfTheBindingsFile) {
     for (std::uint32_t micros : memterm::sleeps()) EXPECT_EQ(micros, 30000u);
 }
 
+TEST_F(QuickMoveTest, ANegativeDelayIsNoPause) {
+    drawMap({"P...."});
+    quickMoveDelay = -40;
+    run('6');
+    EXPECT_EQ(player.x, 6);
+    EXPECT_TRUE(memterm::sleeps().empty());
+}
+
 struct RunCase {
     const char* what;
     std::vector<std::string> map;
