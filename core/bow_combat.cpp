@@ -1,6 +1,120 @@
+// Bow combat: the shoot command, one shot, and where spent missiles go.
 #include "core/bow_combat.h"
 
+#include <algorithm>
+#include <string>
+
+#include "character/progression.h"
+#include "core/gear_queries.h"
 #include "core/globals.h"
+#include "core/key_bindings.h"
+#include "core/melee.h"
+#include "core/message_words.h"
+#include "core/output.h"
+#include "items/equipment.h"
+#include "monsters/monster.h"
+#include "monsters/named_demons.h"
+
+namespace {
+
+constexpr int GripBow = 2;
+constexpr int RingMeleeOnly = 31;
+constexpr int AmuletArrowKeeping = 32;
+constexpr int SkillEnhancedDeadliness = 38;
+constexpr int FloorKindNoSpecials = 17;
+constexpr int MaxStacksOnCell = 22;
+
+// Bow prefix kinds.
+constexpr int PrefixHeartSeeking = 21;
+constexpr int PrefixHarmless = 22;
+constexpr int PrefixPiercing = 24;
+constexpr int PrefixFrosty = 25;
+constexpr int PrefixFiery = 26;
+constexpr int PrefixStunning = 27;
+constexpr int PrefixHeatDraining = 28;
+constexpr int PrefixColdDraining = 29;
+constexpr int PrefixSoullessBane = 30;
+constexpr int PrefixBloodBane = 31;
+
+// Monster abilities read here.
+constexpr int AbilityColdTouch = 6;
+constexpr int AbilityWarmTouch = 7;
+constexpr int AbilityDeflectsMissiles = 13;
+constexpr int AbilityFrostbites = 17;
+constexpr int AbilityCausesFear = 31;
+
+int truncTimes(int value, double factor) { return static_cast<int>(value * factor); }
+
+void clearRow(int row) { printTextAt(messageLog.blankLine, 0, row, Black); }
+
+// A refusal shows at once, since no turn passes to show it.
+void refuse(const char* text) {
+    appendWords(text);
+    messageLog.flush(false);
+}
+
+void appendMonsterName(const Monster& m, const char* tail) {
+    if (!isNamedDemon(m.name)) messageLog.appendWord("the ");
+    appendWords(std::string(m.name) + tail);
+}
+
+// The prefix kind of the wielded bow; -1 without one.
+int bowPrefixKind(const Player& p) { return slotPrefixKind(p, p.mainWeapon); }
+
+bool wieldsBow(const Player& p) {
+    const ItemType* type = slotItemType(p, p.mainWeapon);
+    return type != nullptr && type->subKind == GripBow;
+}
+
+int arrowStackIndex(const Player& p) {
+    for (int i = 0; i < static_cast<int>(p.carriedItems.size()); ++i) {
+        if (p.carriedItems[i].type == arrowItemType) return i;
+    }
+    return -1;
+}
+
+}  // namespace
+
+bool targetStillInView(const Player& p) {
+    if (p.target == nullptr) return false;
+    // Only a record still in the list is looked at: a dead one may be gone.
+    bool listed = false;
+    for (const Monster* m = monsterList; m && !listed; m = m->next) listed = m == p.target;
+    if (!listed || p.target->alive == 0 || p.target->floor != p.floorIndex) return false;
+    const Monster& t = *p.target;
+    return onMap(t.x, t.y) && dungeon[p.floorIndex].at(t.x, t.y).visible;
+}
+
+void reportMissOrDodge(const Monster& m, int result) {
+    if (result == 2) {
+        messageLog.appendWord(isNamedDemon(m.name) ? "@I" : "@IThe ");
+        appendWords(std::string(m.name) + " dodges your attack.@C ");
+    } else {
+        messageLog.appendWord("@IYou ");
+        messageLog.appendWord("miss ");
+        appendMonsterName(m, ".@C ");
+    }
+}
+
+bool useUpOneCarriedItem(Player& p, int packIndex) {
+    if (packIndex < 0 || packIndex >= static_cast<int>(p.carriedItems.size())) return false;
+    ItemData& item = p.carriedItems[packIndex];
+    if (item.quantity > 1) {
+        item.quantity -= 1;
+        return false;
+    }
+    // No slot may keep pointing at the item that left.
+    for (std::int32_t& slot : p.equipment) {
+        if (slot == packIndex) slot = -1;
+    }
+    p.shiftSlotsAfterErase(packIndex);
+    p.carriedItems.erase(p.carriedItems.begin() + packIndex);
+    p.sortInventory();
+    p.updateDerivedStats();
+    return true;
+}
+
+void useUpOneArrow(Player& p) { useUpOneCarriedItem(p, arrowStackIndex(p)); }
 
 int Player::countArrows() const {
     // Arrows always join the one carried stack, so the first one is all.
@@ -10,5 +124,289 @@ int Player::countArrows() const {
     return 0;
 }
 
-// Shooting comes with bow combat; until then the command does nothing.
-int Player::shootCommand() { return 0; }
+void Player::dropSpentArrow(int column, int row, int itemType, bool keepAlways) {
+    if (preparedAttack == PreparedShot::Penetrating) return;
+    const int roll = wornAccessoryKind(1) == AmuletArrowKeeping ? rng.below(15) : rng.below(10);
+    if (roll < 2 && !keepAlways) return;
+    if (!onMap(column, row)) return;
+    std::vector<ItemData>& items = dungeon[floorIndex].at(column, row).items;
+    if (static_cast<int>(items.size()) >= MaxStacksOnCell) return;
+    for (ItemData& item : items) {
+        if (item.type != itemType) continue;
+        item.quantity += 1;
+        return;
+    }
+    ItemData landed;
+    landed.type = itemType;
+    landed.durability = -1;
+    landed.blessState = 0;
+    landed.quantity = 1;
+    landed.identified = 0;
+    landed.knownEmpty = 0;
+    landed.prefixOrWetness = -1;
+    items.push_back(landed);
+}
+
+int Player::shootCommand() {
+    if (ringHas(RingMeleeOnly)) {
+        refuse("Your ring glows. Only melee combat feels like an option! ");
+        return 0;
+    }
+    if (!wieldsBow(*this)) {
+        refuse("Equip a ranged weapon. ");
+        return 0;
+    }
+    if (arrowStackIndex(*this) < 0) {
+        refuse("You need more arrows. ");
+        return 0;
+    }
+    if (!targetStillInView(*this)) target = nullptr;
+    iceBlockTargeted = 0;
+    if (target == nullptr) {
+        for (int row = 19; row <= 21; ++row) clearRow(row);
+        std::string prompt = "Select a target, Z = exit, ";
+        prompt += static_cast<char>(keyBindings[ShootBow]);
+        prompt += " or ";
+        prompt += static_cast<char>(keyBindings[Throw]);
+        prompt += " = shoot";
+        printTextAt(prompt, 0, 19, LightCyan);
+        showCursor();
+        target = selectTarget(true, 0);
+        if (!accessibilityFileExists()) terminalSetCursor(0);
+        clearRow(19);
+        clearRow(20);
+        if (target == nullptr) return iceBlockTargeted ? 1 : 0;
+    }
+    if (horrorTurns >= 1 && target->ability == AbilityCausesFear) {
+        refuse("You're too horrified to shoot at that monster! ");
+        return 0;
+    }
+    const bool prepared = preparedAttack == PreparedShot::Double || preparedAttack == PreparedShot::Mad;
+    if (!prepared && berserkState != BerserkSwifter) {
+        shootAt(*target);
+        if (!targetStillInView(*this)) target = nullptr;
+        return 1;
+    }
+    if (prepared) flashStar(target->x, target->y, Magenta);
+    shootAt(*target);
+    // A target killed by the first arrow takes no second one.
+    if (!targetStillInView(*this)) target = nullptr;
+    if (target != nullptr) {
+        if (countArrows() < 1) {
+            appendWords("Not enough arrows. ");
+        } else {
+            shootAt(*target);
+            if (!targetStillInView(*this)) target = nullptr;
+        }
+    }
+    if (preparedAttack == PreparedShot::Mad) {
+        const int confusedRoll = rng.below(2);
+        if (confusedRoll == 0) {
+            const int extra = rng.below(3);
+            confusionTurns += 2 + extra;
+        }
+    }
+    if (prepared) preparedAttack = 0;
+    return 1;
+}
+
+void Player::shootAt(Monster& m) {
+    const bool demon = isNamedDemon(m.name);
+    const int bowPrefix = bowPrefixKind(*this);
+
+    int critChance = (agility + agilityBoost) / 4 + extraRangedCritical;
+    if (bowPrefix == PrefixHeartSeeking) critChance *= 2;
+    if (bowPrefix == PrefixHarmless) critChance = 1;
+
+    bool sureHit = false;
+    if (preparedAttack != PreparedShot::Penetrating) useUpOneArrow(*this);
+    if (preparedAttack == PreparedShot::Accurate) {
+        const int roll = rng.below(10);
+        sureHit = roll >= 5;
+        flashStar(m.x, m.y, Yellow);
+        preparedAttack = 0;
+    } else if (preparedAttack == PreparedShot::Desperate) {
+        const int roll = rng.below(101);
+        if (maxHitPoints > 0) sureHit = roll < 90 + (-100 * hitPoints) / maxHitPoints;
+        if (std::string(m.name) == "Nonehes") {
+            const int denial = rng.below(3);
+            if (denial == 0) sureHit = false;
+        }
+    }
+    if (knowsPassiveSkill(SkillEnhancedDeadliness)) critChance += 6;
+    if (critChance == 0) critChance = 1;
+
+    if (m.ability == AbilityDeflectsMissiles && dungeon[floorIndex].kind != FloorKindNoSpecials) {
+        const int roll = rng.below(10);
+        if (roll < 5 && !sureHit) {
+            appendWords("The monster deflects your arrow! ");
+            dropSpentArrow(m.x, m.y, arrowItemType, false);
+            return;
+        }
+    }
+
+    hitThreshold += m.dodge;
+    const int result = rollToHit(false, m.dodge, false);
+    hitThreshold -= m.dodge;
+    if (result != 0 && !sureHit) {
+        dropSpentArrow(m.x, m.y, arrowItemType, false);
+        reportMissOrDodge(m, result);
+        return;
+    }
+
+    trainProficiency(RangedKind);
+    int d = rollDamage(true, false, false);
+
+    switch (preparedAttack) {
+        case PreparedShot::Stunning:
+            flashStar(m.x, m.y, Red);
+            preparedAttack = 0;
+            if (demon) {
+                appendWords("The demon is immune to stun! ");
+            } else {
+                m.stunTurns += 3;
+            }
+            break;
+        case PreparedShot::ArchersRending:
+            flashStar(m.x, m.y, LightRed);
+            preparedAttack = 0;
+            if (m.livingBeing != 1) {
+                appendWords("The monster is immune to bleeding! ");
+            } else {
+                int greatest = 0;
+                formatWeaponDamageRange(&greatest);
+                m.bleedTurns = 6;
+                m.bleedDamage = std::max(1, greatest / 10);
+            }
+            break;
+        case PreparedShot::Brutal:
+            flashStar(m.x, m.y, Brown);
+            preparedAttack = 0;
+            d = truncTimes(d, 1.5);
+            break;
+        case PreparedShot::Desperate: {
+            flashStar(m.x, m.y, White);
+            preparedAttack = 0;
+            const float health =
+                maxHitPoints > 0 ? static_cast<float>(hitPoints) / static_cast<float>(maxHitPoints) : 1.0f;
+            const float factor = (1.0f - health) * 2.66f;
+            d = static_cast<int>(static_cast<float>(d) * factor);
+            break;
+        }
+        case PreparedShot::Critical:
+            flashStar(m.x, m.y, LightBlue);
+            preparedAttack = 0;
+            critChance += 35;
+            break;
+        default: break;
+    }
+
+    if (berserkState == BerserkDeadlier) critChance += 30;
+    if (preparedAttack == PreparedShot::Mad) {
+        critChance += 25;
+    } else if (preparedAttack == PreparedShot::Piercing) {
+        flashStar(m.x, m.y, LightGreen);
+        preparedAttack = 0;
+        if (demon) {
+            m.meleeArmour -= 1;
+            m.rangedArmour -= 1;
+            appendWords("The demon resists part of your special shot's effect! ");
+        } else {
+            m.meleeArmour = truncTimes(m.meleeArmour, 0.9);
+            m.rangedArmour = truncTimes(m.rangedArmour, 0.9);
+        }
+    }
+
+    const int critRoll = rng.below(100);
+    const bool critical = critRoll < critChance;
+    if (critical) d = truncTimes(d, 1.8);
+
+    const int armour = m.rangedArmour;
+    d -= bowPrefix == PrefixPiercing ? armour / 2 : armour;
+    if (berserkState == BerserkPiercing) d += armour / 2;
+    d = std::max(1, d);
+
+    if (preparedAttack == PreparedShot::Vampiric) {
+        flashStar(m.x, m.y, LightRed);
+        preparedAttack = 0;
+        if (m.livingBeing == 1) {
+            hitPoints += static_cast<int>(0.1f * static_cast<float>(maxHitPoints));
+            hitPoints = std::min(hitPoints, maxHitPoints);
+        } else {
+            appendWords("You're unable to suck lifeforce from that monster! ");
+        }
+    }
+
+    const bool coldBeing = m.ability == AbilityColdTouch || m.ability == AbilityFrostbites;
+    switch (bowPrefix) {
+        case PrefixFrosty:
+            if (coldBeing) {
+                appendWords("The monster resists some of the damage dealt by your frosty weapon. ");
+                d -= d / 2;
+            } else if (m.ability == AbilityWarmTouch) {
+                appendWords("The monster takes extra damage thanks to your frosty weapon. ");
+                d += d / 2;
+            }
+            break;
+        case PrefixFiery:
+            if (m.ability == AbilityWarmTouch) {
+                appendWords("The monster resists some of the damage dealt by your fiery weapon. ");
+                d -= d / 2;
+            } else if (coldBeing) {
+                appendWords("The monster takes extra damage thanks to your fiery weapon. ");
+                d += d / 2;
+            }
+            break;
+        case PrefixSoullessBane:
+            if (m.livingBeing != 1) {
+                const int roll = rng.below(4);
+                if (roll == 0) {
+                    appendWords("The soulless monster howls in pain as your arrow cuts it. ");
+                    d *= 2;
+                }
+            }
+            break;
+        case PrefixBloodBane:
+            if (m.livingBeing == 1) {
+                const int roll = rng.below(4);
+                if (roll == 0) {
+                    appendWords("The monster howls in pain as your arrow sends shockwaves through its veins. ");
+                    d *= 2;
+                }
+            }
+            break;
+        case PrefixStunning:
+            if (!demon) {
+                const int roll = rng.below(5);
+                if (roll == 0) {
+                    appendWords("Your mighty weapon stuns the monster. ");
+                    m.stunTurns += 2;
+                }
+            }
+            break;
+        default: break;
+    }
+
+    m.hitPoints -= d;
+    messageLog.appendWord("@WYou ");
+    if (critical) messageLog.appendWord("@Ycritically@W ");
+    appendWords(d <= m.maxHitPoints / 18 ? "shoot, but it merely scratches " : "shoot ");
+    appendMonsterName(m, ".@C ");
+
+    m.reportHealth();
+    checkPossessedWeapon(false);
+    wearDownWeapon(false);
+    dropSpentArrow(m.x, m.y, arrowItemType, false);
+    if (critical && m.hitPoints > 0) m.splatterBlood(1);
+
+    // After a death the record may be gone: only the player is touched.
+    if (m.handleDeath() == 0) return;
+    const int drained = 5 * static_cast<int>((floorIndex * 1.43 + 1) * 0.5);
+    if (bowPrefix == PrefixColdDraining) {
+        warmth -= drained;
+        appendWords("Your weapon drains coldness from the corpse. ");
+    } else if (bowPrefix == PrefixHeatDraining) {
+        warmth += drained;
+        appendWords("Your weapon drains warmth from the corpse. ");
+    }
+}

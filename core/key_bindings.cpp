@@ -9,6 +9,7 @@
 #include "core/globals.h"
 #include "core/output.h"
 #include "core/startup.h"
+#include "world/sage.h"
 
 namespace {
 
@@ -107,11 +108,58 @@ constexpr KeypadKey keypadKeys[] = {
     {455, MoveSouthWest, '1'}, {456, MoveSouth, '2'}, {457, MoveSouthEast, '3'},
 };
 
-// The replay of a running quick move or quick rest. Until runs exist, a
-// repeated key simply ends and the next key is read; -1 means "read a key".
+constexpr int StallLimit = 5;
+
+char glyphOnPlayerFloor(int x, int y) { return onMap(x, y) ? dungeon[player.floorIndex].at(x, y).glyph : '#'; }
+
+// A revealed trap or an iceblock: a run never walks into one it saw coming.
+bool endsRunAhead(char glyph) { return glyph == '^' || glyph == '\''; }
+
+// The replay of a running quick move or quick rest: the next command comes
+// from the repeated key instead of the keyboard. Answers -1 when the run has
+// ended and a key must be read.
 int replayRepeatedKey() {
-    player.repeatKey = NoRepeatKey;
-    return -1;
+    const bool resting = player.repeatKey == keyBindings[Rest];
+    if (player.seesHostileMonster()) player.repeatKey = NoRepeatKey;
+    if (!resting) {
+        player.checkRunStop();
+        // The pause lets the run be watched and stopped; none is due once
+        // the run has ended.
+        if (player.repeatKey != NoRepeatKey) sleepMs(quickMoveDelay);
+    }
+    // Only a space stops a run; other keys typed meanwhile are dropped.
+    const int key = terminalReadKeyNoWait();
+    if (key == ' ') player.repeatKey = NoRepeatKey;
+
+    if (player.x == lastRunX && player.y == lastRunY && !resting) {
+        ++runStallCount;
+        if (runStallCount >= StallLimit) player.repeatKey = NoRepeatKey;
+    } else {
+        lastRunX = player.x;
+        lastRunY = player.y;
+        runStallCount = 0;
+    }
+    if (player.repeatKey == NoRepeatKey) return -1;
+
+    if (player.repeatKey == keyBindings[Rest]) {
+        commandCode = Rest;
+        return 1;
+    }
+    for (int direction = MoveNorth; direction <= MoveSouthEast; ++direction) {
+        if (keyBindings[direction] == 0 || player.repeatKey != keyBindings[direction]) continue;
+        commandCode = direction;
+        const int dx = directionDx(direction);
+        const int dy = directionDy(direction);
+        const int nextX = player.x + dx;
+        const int nextY = player.y + dy;
+        bool stop = isSageAt(dx, dy, player.x, player.y, player.floorIndex);
+        if (onMap(nextX, nextY) && endsRunAhead(glyphOnPlayerFloor(nextX, nextY))) stop = true;
+        if (onMap(nextX + dx, nextY + dy) && endsRunAhead(glyphOnPlayerFloor(nextX + dx, nextY + dy))) stop = true;
+        if (stop) player.repeatKey = NoRepeatKey;
+        return 1;
+    }
+    commandCode = NoCommand;
+    return 0;
 }
 
 // The Delete key parks the cursor for screen readers when the accessibility

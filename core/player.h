@@ -291,4 +291,24 @@ struct Player {
     std::string formatWeaponDamageRange(int* maximum);
     int learnSkills(int viewOnly);
     void showCharacterInfo();
+
+    // --- Quick move, targeting, bow combat and throwing ---
+    // Ends a running orthogonal quick move where the corridor opens or bends.
+    void checkRunStop();
+    // The first visible monster cell in growing squares around the player;
+    // the player's own cell (and the terminal cursor there) when none.
+    void findNearestVisibleMonster(int& column, int& row);
+    // Shows the name of a visible monster of the player's floor on row 20.
+    bool describeMonsterAt(int column, int row);
+    // The target cursor; null when cancelled (or after an iceblock shot).
+    Monster* selectTarget(bool forShooting, int mode);
+    // One bow shot at the monster; the record may be gone afterwards.
+    void shootAt(Monster& monster);
+    // Lands one spent missile on a cell of the player's floor, or breaks it.
+    void dropSpentArrow(int column, int row, int itemType, bool keepAlways);
+    // One throw from the thrown-weapon stack; the record may be gone
+    // afterwards.
+    void throwAt(Monster& monster);
+    // The damage range of the thrown stack; the upper end goes to *maximum.
+    std::string formatThrownDamageRange(int* maximum);
 };

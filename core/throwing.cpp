@@ -1,5 +1,141 @@
-// Throwing weapons.
-#include "core/player.h"
+// Throwing weapons: the throw command and one throw.
+#include <algorithm>
+#include <string>
 
-// Throwing comes later; until then the command does nothing.
-int Player::throwCommand() { return 0; }
+#include "character/progression.h"
+#include "core/bow_combat.h"
+#include "core/gear_queries.h"
+#include "core/globals.h"
+#include "core/key_bindings.h"
+#include "core/melee.h"
+#include "core/message_words.h"
+#include "core/output.h"
+#include "monsters/monster.h"
+#include "monsters/named_demons.h"
+
+namespace {
+
+constexpr int RingMeleeOnly = 31;
+constexpr int SkillEnhancedDeadliness = 38;
+constexpr int FloorKindNoSpecials = 17;
+constexpr int AbilityDeflectsMissiles = 13;
+constexpr int AbilityCausesFear = 31;
+
+void clearRow(int row) { printTextAt(messageLog.blankLine, 0, row, Black); }
+
+void refuse(const char* text) {
+    appendWords(text);
+    messageLog.flush(false);
+}
+
+// One item of the thrown stack is gone; the last one empties the slot and
+// is remembered, so that picking such items up refills it.
+void useUpOneThrownItem(Player& p) {
+    const int index = p.thrownWeapon;
+    if (index < 0 || index >= static_cast<int>(p.carriedItems.size())) return;
+    const int kind = p.carriedItems[index].type;
+    if (useUpOneCarriedItem(p, index)) {
+        p.lastThrownType = kind;
+        p.thrownWeapon = -1;
+    }
+}
+
+}  // namespace
+
+int Player::throwCommand() {
+    if (ringHas(RingMeleeOnly)) {
+        refuse("Your ring glows. Only melee combat feels like an option! ");
+        return 0;
+    }
+    if (thrownWeapon < 0 || thrownWeapon >= static_cast<int>(carriedItems.size())) {
+        refuse("Equip a thrown weapon. ");
+        return 0;
+    }
+    if (!targetStillInView(*this)) target = nullptr;
+    if (target == nullptr) {
+        for (int row = 19; row <= 21; ++row) clearRow(row);
+        std::string prompt = "Select a target, Z = exit, ";
+        prompt += static_cast<char>(keyBindings[ShootBow]);
+        prompt += " or ";
+        prompt += static_cast<char>(keyBindings[Throw]);
+        prompt += " = throw";
+        printTextAt(prompt, 0, 19, LightCyan);
+        showCursor();
+        target = selectTarget(false, 0);
+        if (!accessibilityFileExists()) terminalSetCursor(0);
+        clearRow(19);
+        clearRow(20);
+        if (target == nullptr) return 0;
+    }
+    if (horrorTurns >= 1 && target->ability == AbilityCausesFear) {
+        refuse("You're too horrified to throw at that monster! ");
+        return 0;
+    }
+    throwAt(*target);
+    return 1;
+}
+
+void Player::throwAt(Monster& m) {
+    const bool demon = isNamedDemon(m.name);
+    const int kind = carriedItems[thrownWeapon].type;
+
+    int critChance = (agility + agilityBoost) / 4;
+    if (knowsPassiveSkill(SkillEnhancedDeadliness)) critChance += 6;
+
+    if (m.ability == AbilityDeflectsMissiles && dungeon[floorIndex].kind != FloorKindNoSpecials) {
+        const int roll = rng.below(10);
+        if (roll < 5) {
+            appendWords("The monster deflects your projectile! ");
+            dropSpentArrow(m.x, m.y, kind, false);
+            useUpOneThrownItem(*this);
+            return;
+        }
+    }
+    if (critChance == 0) critChance = 1;
+    if (berserkState == BerserkDeadlier) critChance += 30;
+
+    hitThreshold += m.dodge;
+    const int result = rollToHit(true, m.dodge, false);
+    hitThreshold -= m.dodge;
+    if (result != 0) {
+        dropSpentArrow(m.x, m.y, kind, false);
+        reportMissOrDodge(m, result);
+        useUpOneThrownItem(*this);
+        return;
+    }
+
+    trainProficiency(ThrowingKind);
+    int d = rollDamage(true, true, false);
+    if (preparedAttack == PreparedShot::RangersRendingThrow) {
+        flashStar(m.x, m.y, LightRed);
+        preparedAttack = 0;
+        if (m.livingBeing != 1) {
+            appendWords("The monster is immune to bleeding! ");
+        } else {
+            int greatest = 0;
+            formatThrownDamageRange(&greatest);
+            m.bleedTurns = 6;
+            m.bleedDamage = std::max(1, greatest / 10);
+        }
+    }
+    const int critRoll = rng.below(100);
+    const bool critical = critRoll < critChance;
+    if (critical) d = static_cast<int>(d * 1.8);
+    d -= m.rangedArmour;
+    if (berserkState == BerserkPiercing) d += m.rangedArmour / 2;
+    d = std::max(1, d);
+
+    m.hitPoints -= d;
+    messageLog.appendWord("@WYou ");
+    if (critical) messageLog.appendWord("@Ycritically@W ");
+    appendWords(d <= m.maxHitPoints / 18 ? "hit, but merely scratch " : "hit ");
+    if (!demon) messageLog.appendWord("the ");
+    appendWords(std::string(m.name) + " with a " + itemTypes[kind].name + ".@C ");
+
+    m.reportHealth();
+    dropSpentArrow(m.x, m.y, kind, false);
+    if (critical && m.hitPoints > 0) m.splatterBlood(1);
+    // After a death the record may be gone: it is not touched again.
+    m.handleDeath();
+    useUpOneThrownItem(*this);
+}
