@@ -282,6 +282,11 @@ struct Player {
     // and the ailments call (see items/, character/).
     void wearDownWeapon(bool secondHand);
     bool wetWornClothes(int amount, int count);
+    // Armour against a monster's shot (ranged 1) or blow (0), and the wear
+    // a monster's hit puts on the worn clothes and armour (items/).
+    int computeArmour(int ranged) const;
+    void wearDownClothes();
+    void wearDownArmour();
     void sortInventory();
     void shiftSlotsAfterErase(int erasedIndex);
     int showInventory();

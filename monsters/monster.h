@@ -5,14 +5,42 @@
 #include <cstdint>
 #include <iosfwd>
 
-// Ability codes of monster kinds (the codes with a rule in this folder so
-// far). Named demons keep their trick state in the same field instead.
+// Ability codes of monster kinds. Named demons keep their trick state in the
+// same field instead.
 namespace MonsterAbility {
 enum Code : std::int32_t {
+    CausesConfusion = 1,
+    DrainsLife = 2,
+    Blinks = 3,
+    ContagiousSickness = 4,
+    Poisonous = 5,
+    ColdTouch = 6,
+    WarmTouch = 7,
+    Knockbacks = 8,
+    CausesBleeding = 9,
+    Paralyzes = 10,
+    Reincarnates = 11,
+    Explodes = 12,
+    DeflectsMissiles = 13,
+    SummonsHelp = 14,
+    BurnsEnergy = 15,
+    SlowingTouch = 16,
+    Frostbites = 17,
+    Immobilizes = 18,
+    CausesClumsiness = 19,
+    DeterioratesItems = 20,
+    CrumblesWalls = 21,
     TerrainSpecific = 22,
+    Spiky = 23,
     Stalker = 24,
     Chameleon = 25,
     PackCreature = 26,
+    ThreeStrikes = 27,
+    Charges = 28,
+    CounterAttacks = 29,
+    StillDeciding = 30,
+    CausesFear = 31,
+    SoaksClothes = 32,
 };
 }
 
@@ -79,6 +107,41 @@ struct Monster {
     void reportHealth() const;
     void splatterBlood(int onHit);
     int handleDeath();
+
+    // --- Movement, actions and attacks ---
+    // One step in a direction (monster_movement.cpp); true when it moved.
+    bool stepNorth();
+    bool stepSouth();
+    bool stepWest();
+    bool stepEast();
+    bool stepNorthWest();
+    bool stepNorthEast();
+    bool stepSouthWest();
+    bool stepSouthEast();
+    // A step towards the cell with fixed fall-back orders; true when moved.
+    bool moveToward(int targetX, int targetY);
+    // A random step; an aware monster keeps trying, an unaware one tries once.
+    bool wander();
+    // Making room beside the player for a monster queued behind; true when
+    // the monster moved.
+    bool repositionBesidePlayer();
+    bool trySwapPlaces();
+    // One action (monster_turn.cpp): 1 when it attacked, made room or moved
+    // towards the player, else 0.
+    int act();
+    // The marks the monster leaves on its own cell.
+    void leaveTerrainTrail();
+    // Attacks on the player (monster_attacks.cpp). rollToHit: 0 the blow
+    // lands, 1 the monster missed, 2 the player dodged. The attacks answer 1
+    // when they hit.
+    int rollToHit();
+    int rollDamage();
+    int rangedAttack();
+    int meleeAttack();
+    // The effect of the monster's ability on a hit (hit_effects.cpp) and the
+    // named demons' tricks (demon_tricks.cpp).
+    void applyHitEffect();
+    void performDemonTrick();
 };
 
 // Links a new record at the tail of monsterList; the list takes ownership.

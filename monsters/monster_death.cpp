@@ -1,19 +1,312 @@
-// Stand-in until the monsters' death handling exists: a kill is counted and
-// the record is removed; no remarks, blood, experience or loot yet.
 #include "monsters/monster_death.h"
 
+#include <string>
+
+#include "core/gear_queries.h"
 #include "core/globals.h"
+#include "core/message_words.h"
+#include "core/output.h"
+#include "items/equipment.h"
+#include "items/item_factory.h"
+#include "lifecycle/demon_slain.h"
+#include "monsters/named_demons.h"
 
-void Monster::reportHealth() const {}
+namespace {
 
-void Monster::splatterBlood(int) {}
+constexpr int FloorKindBloated = 16;    // monsters burst
+constexpr int FloorKindStupid = 17;
+constexpr int RingPiety = 25;
+constexpr int RingGreed = 30;
+constexpr int MaxStacksOnCell = 22;
+constexpr int BloodRed = 4;
+constexpr int BloodLightRed = 12;
+constexpr int Magenta = 5;
+
+bool validFloor(int floor) { return floor >= 0 && floor < FloorCount; }
+int playerFloorKind() { return validFloor(player.floorIndex) ? dungeon[player.floorIndex].kind : 0; }
+
+bool seenOnPlayerFloor(int x, int y, int floor) {
+    return floor == player.floorIndex && validFloor(floor) && onMap(x, y) && dungeon[floor].at(x, y).visible;
+}
+
+// Stains one cell of ground or wall; answers false when the cell is one that
+// must keep its colour (the wall-colour cell (0,0) or a magenta cell).
+bool isProtected(int x, int y, const Cell& cell) { return (x == 0 && y == 0) || cell.colour == Magenta; }
+
+void stain(Cell& cell) {
+    const int shade = rng.below(2);
+    cell.colour = shade == 0 ? BloodRed : BloodLightRed;
+    if (cell.glyph == '#') cell.wallDrawn = 0;
+}
+
+void stainBlock(int x, int y, int floor) {
+    for (int cx = x - 1; cx <= x + 1; ++cx) {
+        for (int cy = y - 1; cy <= y + 1; ++cy) {
+            if (!onMap(cx, cy)) continue;
+            Cell& cell = dungeon[floor].at(cx, cy);
+            if (cell.glyph != '#' && cell.glyph != '.') continue;
+            if (isProtected(cx, cy, cell)) continue;
+            stain(cell);
+        }
+    }
+}
+
+struct Offset {
+    int dx;
+    int dy;
+};
+
+// Blood sprays away from the player: four cells by where he stands.
+void stainAwayFromPlayer(int x, int y, int floor) {
+    const int px = player.x;
+    const int py = player.y;
+    const Offset* cells = nullptr;
+    static const Offset southEast[4] = {{-1, -1}, {-2, -2}, {0, -1}, {-1, 0}};
+    static const Offset northEast[4] = {{-1, 1}, {-2, 2}, {0, 1}, {-1, 0}};
+    static const Offset northWest[4] = {{1, 1}, {2, 2}, {0, 1}, {1, 0}};
+    static const Offset southWest[4] = {{1, -1}, {2, -2}, {0, -1}, {1, 0}};
+    static const Offset north[4] = {{0, 1}, {0, 2}, {-1, 1}, {1, 1}};
+    static const Offset south[4] = {{0, -1}, {0, -2}, {1, -1}, {-1, -1}};
+    static const Offset east[4] = {{-1, 0}, {-2, 0}, {-1, -1}, {-1, 1}};
+    static const Offset west[4] = {{1, 0}, {2, 0}, {1, 1}, {1, -1}};
+    if (px > x && py > y) cells = southEast;
+    else if (px > x && py < y) cells = northEast;
+    else if (px < x && py < y) cells = northWest;
+    else if (px < x && py > y) cells = southWest;
+    else if (px == x && py < y) cells = north;
+    else if (px == x && py > y) cells = south;
+    else if (px > x) cells = east;
+    else if (px < x) cells = west;
+    else return;
+
+    for (int i = 0; i < 4; ++i) {
+        const int cx = x + cells[i].dx;
+        const int cy = y + cells[i].dy;
+        // Two cells out may lie beyond the map edge; that cell is skipped.
+        if (!onMap(cx, cy)) continue;
+        Cell& cell = dungeon[floor].at(cx, cy);
+        if (i == 1 && !cell.visible) continue;
+        const int roll = rng.below(3);
+        if (roll == 0) continue;
+        if (cell.glyph != '#' && cell.glyph != '.') continue;
+        if (isProtected(cx, cy, cell)) return;
+        stain(cell);
+    }
+}
+
+void payExperience(const Monster& m, int bonusChance) {
+    const int roll = rng.below(100);
+    if (roll < bonusChance) player.experience += m.experience;
+    player.experience += m.experience;
+}
+
+void reportKill(const Monster& m) {
+    const bool demon = isNamedDemon(m.name);
+    std::string text = m.livingBeing ? "@RYou kill " : "@RYou destroy ";
+    if (!demon) text += "the ";
+    appendWords(text + m.name + "!@C ");
+}
+
+void dropGold(Cell& cell, int danger) {
+    const int extra = rng.below(3 * danger + 1);
+    cell.coins += extra + 3 * danger + 6;
+}
+
+void dropLoot(const Monster& m) {
+    if (m.dangerRating <= 0 || !validFloor(m.floor) || !onMap(m.x, m.y)) return;
+    Cell& cell = dungeon[m.floor].at(m.x, m.y);
+    const int block = player.floorIndex / 7;
+    const int step = 11 - block;
+    int n = step;
+    int shift = 0;
+    for (;;) {
+        const int roll = rng.below(n);
+        if (roll > 2) break;
+        const int shiftRoll = rng.below(20);
+        if (shiftRoll == 2) {
+            const int third = rng.below(3);
+            shift = 3 * third - 3;
+        }
+        const int type = chooseRandomItemType(player.floorIndex, static_cast<float>(m.dangerRating + shift), -2);
+        bool gold = false;
+        if (ringHas(RingGreed)) {
+            const int greedRoll = rng.below(3);
+            gold = greedRoll == 0;
+        }
+        if (!gold && type != -1 && static_cast<int>(cell.items.size()) < MaxStacksOnCell) {
+            addItemToList(cell.items, type, -1, -2, 0, 1, -2, 0);
+        } else {
+            dropGold(cell, m.dangerRating);
+        }
+        n += step;
+    }
+}
+
+void feelTheGoddess() {
+    if (!ringHas(RingPiety) || player.monstersSlain % 2 != 0) return;
+    int g;
+    if (player.demonSlain[4]) {
+        g = 6;
+    } else if (player.deepestFloorIndex > player.floorIndex + 7) {
+        g = (player.deepestFloorIndex + 1) / 7;
+    } else {
+        g = (player.floorIndex + 1) / 7 + 1;
+    }
+    const int low = 220 * g;
+    const int mid = 220 * (g + 1);
+    const int high = 440 * g;
+    const int before = player.piety;
+    player.piety += g;
+    const int after = player.piety;
+    if (before < low && after >= low && after < mid) {
+        appendWords("You can almost feel Her touching your shoulder. ");
+    } else if (before < mid && after >= mid && after < high) {
+        appendWords("You feel a light divine touch on your shoulder. ");
+    } else if (before < high && after >= high) {
+        appendWords("You feel a firm godly touch on your shoulder. ");
+    }
+}
+
+void explodeCorpse(int x, int y, int floor) {
+    appendWords("The corpse explodes! ");
+    for (int cx = x - 1; cx <= x + 1; ++cx) {
+        for (int cy = y - 1; cy <= y + 1; ++cy) {
+            if (!onMap(cx, cy) || !validFloor(floor)) continue;
+            const Cell& cell = dungeon[floor].at(cx, cy);
+            if (cell.glyph != '#' && cell.glyph != '\'' && cell.visible) {
+                printCharAt('*', cx, cy, LightRed);
+                terminalRefresh();
+            }
+            if (floor == player.floorIndex && cx == player.x && cy == player.y) {
+                appendWords("You are hurt by the explosion. ");
+                player.hitPoints -= 2 * player.level;
+                player.warmth += 50;
+                player.checkDeath("A monster exploded on his face.", '#');
+            }
+            if (Monster* victim = findMonsterAt(cx, cy, floor)) {
+                const bool demon = isNamedDemon(victim->name);
+                appendWords(std::string("The explosion burns ") + (demon ? "" : "the ") + victim->name + ". ");
+                victim->hitPoints -= 2 * player.level;
+                victim->handleDeath();
+            }
+            sleepMs(50);
+        }
+    }
+}
+
+}  // namespace
+
+int bonusExperienceChance(int floorIndex) {
+    static const int chances[5] = {1, 6, 12, 19, 35};
+    int block = floorIndex / 7;
+    if (block < 0) block = 0;
+    if (block > 4) block = 4;
+    return chances[block];
+}
+
+void Monster::reportHealth() const {
+    const int hp = hitPoints;
+    const int max = maxHitPoints;
+    if (hp >= max || hp <= 0) return;
+    const char* remark;
+    if (hp >= static_cast<int>(max / 1.5)) {
+        remark = "barely injured. ";
+    } else if (hp >= max / 2) {
+        remark = "injured. ";
+    } else if (hp >= max / 3) {
+        remark = "badly injured. ";
+    } else {
+        remark = livingBeing ? "almost dead. " : "almost destroyed. ";
+    }
+    const std::string who = isNamedDemon(name) ? std::string(name) : "The " + std::string(name);
+    appendWords(who + " is " + remark);
+}
+
+void Monster::splatterBlood(int onHit) {
+    if (livingBeing != 1 || !validFloor(floor) || !onMap(x, y)) return;
+    if (onHit == 1) {
+        stainAwayFromPlayer(x, y, floor);
+        return;
+    }
+    const int chance = playerFloorKind() == FloorKindBloated ? 3 : 7500;
+    const int burst = rng.below(chance);
+    if (isNamedDemon(name)) {
+        stainBlock(x, y, floor);
+        return;
+    }
+    if (burst != 0) {
+        stainAwayFromPlayer(x, y, floor);
+        return;
+    }
+    appendWords("The monster explodes into pieces! ");
+    const int wetRoll = rng.below(4);
+    if (wetRoll != 0 && player.wetWornClothes(125, 2)) appendWords("Your clothes get wet from the blood. ");
+    stainBlock(x, y, floor);
+}
 
 int Monster::handleDeath() {
+    const int bonusChance = bonusExperienceChance(player.floorIndex);
     if (hitPoints > 0) return 0;
+    const bool seen = seenOnPlayerFloor(x, y, floor);
+
+    if (ability == MonsterAbility::Reincarnates) {
+        const int roll = rng.below(5);
+        if (roll == 0 && playerFloorKind() != FloorKindStupid) {
+            player.monstersSlain += 1;
+            if (seen && bleedDamage != -1) reportKill(*this);
+            payExperience(*this, bonusChance);
+            player.levelUp(0, 0);
+            splatterBlood(0);
+            hitPoints = maxHitPoints;
+            // Its next death is a new one, to be reported again.
+            if (bleedDamage == -1) bleedDamage = 0;
+            if (seen) {
+                appendWords("The monster's previously dead corpse starts to heal and reform! "
+                            "The monster reincarnates. ");
+            }
+            return 1;
+        }
+    }
+
     player.monstersSlain += 1;
     if (player.target == this) player.target = nullptr;
     alive = 0;
-    dungeon[floor].at(x, y).occupied = 0;
+
+    if (ability == MonsterAbility::Immobilizes && player.immobilisedTurns >= 1 &&
+        playerFloorKind() != FloorKindStupid)
+        player.immobilisedTurns = 0;
+
+    if (seen && bleedDamage != -1) reportKill(*this);
+
+    for (int demon = 0; demon < NamedDemonCount; ++demon) {
+        if (std::string(name) != namedDemons[demon].name) continue;
+        // Uramesiel's copies are worth nothing and prove nothing.
+        if (demon == 4 && experience == 0) break;
+        player.demonSlain[demon] = 1;
+        if (demon == 4 && player.floorIndex == FloorCount - 1) player.bestEnding = 1;
+        announceDemonSlain(demon + 1);
+        break;
+    }
+
+    if (validFloor(floor) && onMap(x, y)) dungeon[floor].at(x, y).occupied = 0;
+    bool pays = true;
+    if (ability == MonsterAbility::PackCreature) {
+        const int roll = rng.below(3);
+        pays = roll != 0;
+    }
+    if (pays) payExperience(*this, bonusChance);
+    player.levelUp(0, 0);
+
+    dropLoot(*this);
+    splatterBlood(0);
+    feelTheGoddess();
+
+    const int deadX = x;
+    const int deadY = y;
+    const int deadFloor = floor;
+    const bool explodes = ability == MonsterAbility::Explodes;
     purgeDeadMonsters();
+    // The record is gone from here on.
+    if (explodes && playerFloorKind() != FloorKindStupid) explodeCorpse(deadX, deadY, deadFloor);
     return 1;
 }

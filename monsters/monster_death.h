@@ -4,3 +4,7 @@
 // monsters/monster.h).
 
 #include "monsters/monster.h"
+
+// The chance in percent that a kill pays its experience twice, by the block
+// of seven floors the player is on.
+int bonusExperienceChance(int floorIndex);

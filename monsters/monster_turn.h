@@ -1,5 +1,10 @@
 #pragma once
-// A monster's turn, its following of the player and the stairs rule.
+// A monster's turn: its counters, its actions and its regeneration
+// (Monster::takeTurn, Monster::act, Monster::regenerate and
+// Monster::leaveTerrainTrail, declared in monsters/monster.h), and the
+// stairs rule.
 
-// Removes the monsters standing where the player arrives by stairs.
+// Removes, without a message, experience or loot, the monsters standing on
+// (x, y) of the floor when that cell is a stairs cell: the player has just
+// arrived there.
 void removeMonstersOnStairs(int x, int y, int floor);

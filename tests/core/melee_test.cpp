@@ -166,13 +166,13 @@ struct MessageCase {
 TEST_F(Melee, StrikeMessagesAsThePlayerSeesThem) {
     // Draws of a landed blow: to-hit, damage, critical, possessed weapon.
     const std::vector<MessageCase> cases = {
-        {"hit", Sword, 20, 0, {600, 3, 99, 1}, "You hit the rat.", 'W'},
-        {"critical hit", Sword, 20, 0, {600, 3, 0, 1}, "You critically hit the rat. ", 'W'},
-        {"scratch", Sword, 200, 0, {600, 3, 99, 1}, "You hit, but it merely scratches the rat.", 'W'},
+        {"hit", Sword, 20, 0, {600, 3, 99, 1}, "You hit the rat. The rat is barely injured.", 'W'},
+        {"critical hit", Sword, 20, 0, {600, 3, 0, 1}, "You critically hit the rat. The rat is injured.", 'W'},
+        {"scratch", Sword, 200, 0, {600, 3, 99, 1}, "You hit, but it merely scratches the rat. The rat is barely injured.", 'W'},
         {"dodge", Sword, 20, 100, {500}, "The rat dodges your attack.", 'I'},
         {"miss", Sword, 20, 0, {100}, "You miss the rat.", 'I'},
         {"bow is bare hands", Bow, 20, 0, {100}, "Using your bare hands you miss the rat.", 'C'},
-        {"bare hands hit", -1, 20, 0, {600, 3, 0, 1}, "Using your bare hands you hit the rat.", 'C'},
+        {"bare hands hit", -1, 20, 0, {600, 3, 0, 1}, "Using your bare hands you hit the rat. The rat is barely injured.", 'C'},
     };
     for (const MessageCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -204,15 +204,18 @@ TEST_F(Melee, TwoWeaponsStrikeTwiceAndACriticalMarkCarriesOver) {
     equip(player.secondWeapon, Dagger);
     Monster* rat = addMonster("rat", 11, 10, 100);
     // Main: hit, damage 3 + 0, critical (x 1.8 = 5), possessed roll.
+    // Each critical blow sprays blood away from the player: three tries, all
+    // answered 0 (no stain).
     // Second: hit, damage 1 + 1 + 0 = 2, no critical of its own, possessed roll.
-    scriptRandomAnswers({999, 0, 0, 1, 999, 0, 99, 1});
+    scriptRandomAnswers({999, 0, 0, 1, 0, 0, 0, 999, 0, 99, 1, 0, 0, 0});
     player.meleeStrike(rat, false);
     EXPECT_EQ(rat->hitPoints, 100 - 5 - 2);
     // Both blows stay within 100 / 18: scratches.
     EXPECT_EQ(shownText(),
-              "You critically hit, but it merely scratches the rat. You critically hit, but it merely scratches the rat.");
+              "You critically hit, but it merely scratches the rat. The rat is barely injured. "
+              "You critically hit, but it merely scratches the rat. The rat is barely injured.");
     // The second roll asked for the dagger's range: lo 1 + 1, hi 10 + 3.
-    EXPECT_EQ(scriptedDrawRequests()[5], 11);
+    EXPECT_EQ(scriptedDrawRequests()[8], 11);
 }
 
 TEST_F(Melee, StunningStrike) {
@@ -222,8 +225,8 @@ TEST_F(Melee, StunningStrike) {
         const char* shown;
     };
     const std::vector<Case> cases = {
-        {"rat", 3, "You hit the rat."},
-        {"Uramesiel", 0, "The demon is immune to stun! You hit Uramesiel."},
+        {"rat", 3, "You hit the rat. The rat is barely injured."},
+        {"Uramesiel", 0, "The demon is immune to stun! You hit Uramesiel. Uramesiel is barely injured."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
