@@ -60,7 +60,7 @@ TEST_F(BowCombatTest, OneShotHitsMissesOrIsDodged) {
         bool hits;
     } cases[] = {
         {"rat", 18, hit(), "You shoot the rat. ", true},
-        {"rat", 1000, hit(), "You shoot, but it merely scratches the rat. ", true},
+        {"rat", 1000, hit(), "You shoot, but it merely scratches the rat. The rat is barely injured. ", true},
         {"rat", 18, hit(0), "You critically shoot the rat. ", true},
         {"rat", 18, {0, 5}, "You miss the rat. ", false},
         {"rat", 18, {600, 5}, "The rat dodges your attack. ", false},
@@ -234,12 +234,13 @@ TEST_F(BowCombatTest, DeflectionIsOffOnFloorKindSeventeen) {
     messageLog = MessageLog{};
     EXPECT_EQ(shootAt(m, hit()), 1);
     EXPECT_EQ(scriptedDrawRequests().front(), 1000) << "no deflection draw";
-    EXPECT_EQ(messages(), "You shoot the imp. ");
+    EXPECT_EQ(messages(), "You shoot the imp. The imp is barely injured. ");
 }
 
 TEST_F(BowCombatTest, PreparedShots) {
     // A penetrating shot spends no arrow and leaves none.
     Monster* m = foe("bear", 1000);
+    messageLog = MessageLog{};
     player.preparedAttack = 18;
     EXPECT_EQ(shootAt(m, {999, 0, 99, 1}), 1);
     EXPECT_EQ(player.countArrows(), 30);
@@ -248,6 +249,7 @@ TEST_F(BowCombatTest, PreparedShots) {
     clearScriptedAnswers();
 
     // A desperate shot at full health deals the least damage, 1.
+    messageLog = MessageLog{};
     player.preparedAttack = 14;
     const int beforeDesperate = m->hitPoints;
     EXPECT_EQ(shootAt(m, {100, 999, 5, 99, 1, 5}), 1);
@@ -260,6 +262,7 @@ TEST_F(BowCombatTest, PreparedShots) {
     player.hitPoints = 10;
     for (auto [draw, hits] : {std::pair{56, true}, std::pair{57, false}}) {
         SCOPED_TRACE(draw);
+        messageLog = MessageLog{};
         player.preparedAttack = 14;
         const int before = m->hitPoints;
         shootAt(m, {draw, 0, 0, 99, 1, 5});

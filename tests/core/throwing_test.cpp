@@ -48,7 +48,7 @@ TEST_F(ThrowingTest, OneThrowHitsMissesOrIsDeflected) {
         const char* message;
     } cases[] = {
         {"rat", 18, 0, {999, 0, 99, 5}, "You hit the rat with a dart. "},
-        {"rat", 1000, 0, {999, 0, 99, 5}, "You hit, but merely scratch the rat with a dart. "},
+        {"rat", 1000, 0, {999, 0, 99, 5}, "You hit, but merely scratch the rat with a dart. The rat is barely injured. "},
         {"rat", 18, 0, {999, 0, 0, 5}, "You critically hit the rat with a dart. "},
         {"Ikuazz", 18, 0, {999, 0, 99, 5}, "You hit Ikuazz with a dart. "},
         {"rat", 18, 0, {0, 5}, "You miss the rat. "},
