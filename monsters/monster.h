@@ -142,6 +142,16 @@ struct Monster {
     // named demons' tricks (demon_tricks.cpp).
     void applyHitEffect();
     void performDemonTrick();
+
+    // --- The named demons' tricks, one per demon (demon_tricks.cpp and
+    // demon_tricks_late.cpp); performDemonTrick picks the demon's own. ---
+    void trickOfVirve();
+    void trickOfIkuazz();
+    void trickOfOmuerp();
+    void trickOfNonehes();
+    void trickOfUramesiel();
+    // Moves the demon to (x, y) of its floor, carrying its cell's occupied mark.
+    void moveDemonTo(int toX, int toY);
 };
 
 // Links a new record at the tail of monsterList; the list takes ownership.
