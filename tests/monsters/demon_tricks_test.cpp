@@ -1,0 +1,547 @@
+#include "monsters/demon_tricks.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "monsters/named_demons.h"
+#include "tests/monsters/monster_action_fixture.h"
+#include "world/sage.h"
+
+namespace {
+
+class DemonTricks : public MonsterActionTest {
+protected:
+    void SetUp() override {
+        MonsterActionTest::SetUp();
+        player.hitPoints = 100;
+        player.maxHitPoints = 100;
+    }
+
+    // A named demon in the given trick state and variant.
+    static Monster* demon(const char* name, int x, int y, int hitPoints, int maxHitPoints, int state, int variant) {
+        Monster* m = fighter(name, x, y, hitPoints);
+        m->maxHitPoints = maxHitPoints;
+        m->glyph = '&';
+        m->ability = state;
+        m->trickVariant = static_cast<std::uint8_t>(variant);
+        m->experience = 1000;
+        return m;
+    }
+
+    static void addSage(int x, int y, int floor = 0) {
+        cSage sage;
+        sage.x = x;
+        sage.y = y;
+        sage.floor = floor;
+        sages.push_back(sage);
+    }
+
+    // Kinds of level 0..highest, so that a spawn's danger rating tells the
+    // level it was made for.
+    static void kindLadder(int highest) {
+        for (int r = 0; r <= highest; ++r) {
+            MonsterType& k = monsterTypes[r];
+            std::strncpy(k.name, "imp", sizeof k.name - 1);
+            k.glyph = 'i';
+            k.level = r;
+            k.hitPoints = 10;
+            k.damageMin = 1;
+            k.damageMax = 2;
+            k.speed = 1000;
+            k.actionCost = 1000;
+            k.colour = 2;
+            k.experience = 5;
+        }
+    }
+
+    // Every message printed or pending, as the player reads it.
+    static std::string said() {
+        std::string all;
+        for (int i = MessageHistorySize - 1; i >= 0; --i)
+            if (!messageLog.history[i].empty()) all += messageLog.history[i] + " ";
+        for (const std::string& line : messageLog.lines) all += line + " ";
+        std::string out;
+        for (char c : stripColourCodes(all)) {
+            if (c == ' ' && (out.empty() || out.back() == ' ')) continue;
+            out += c;
+        }
+        while (!out.empty() && out.back() == ' ') out.pop_back();
+        return out;
+    }
+
+    static char glyphAt(int x, int y) { return dungeon[0].at(x, y).glyph; }
+
+    // The glyphs of a rectangle, one string per row.
+    static std::vector<std::string> picture(int x0, int y0, int x1, int y1) {
+        std::vector<std::string> rows;
+        for (int y = y0; y <= y1; ++y) {
+            std::string row;
+            for (int x = x0; x <= x1; ++x) row += glyphAt(x, y);
+            rows.push_back(row);
+        }
+        return rows;
+    }
+
+    // The monsters of the list other than the given one, as "x,y" texts.
+    static std::vector<std::string> othersAt(const Monster* except) {
+        std::vector<std::string> where;
+        for (const Monster* m = monsterList; m; m = m->next)
+            if (m != except) where.push_back(std::to_string(m->x) + "," + std::to_string(m->y));
+        return where;
+    }
+};
+
+// ---- The entry ----
+
+TEST_F(DemonTricks, NoTrickOnAStupidFloorNorForOtherNames) {
+    struct Case {
+        const char* name;
+        int state;
+        int variant;
+        int hitPoints;
+        int maxHitPoints;
+        int floorKind;
+    };
+    const std::vector<Case> cases = {
+        {"Vir've", -5, 1, 100, 100, 17},   {"Ikuazz", 0, 0, 10, 240, 17},     {"Omuerp", -1, 1, 10, 400, 17},
+        {"Nonehes", 0, 0, 600, 600, 17},   {"Uramesiel", 0, 0, 10, 800, 17}, {"Vir've ", -5, 1, 100, 100, 0},
+        {"imp Ikuazz", 0, 0, 10, 240, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " on kind " + std::to_string(c.floorKind));
+        freeMonsterList();
+        messageLog = MessageLog{};
+        dungeon[0].kind = c.floorKind;
+        dungeon[0].at(30, 5).glyph = '>';
+        dungeon[0].at(12, 10).glyph = '#';
+        see(12, 10);
+        Monster* m = demon(c.name, 11, 10, c.hitPoints, c.maxHitPoints, c.state, c.variant);
+        m->bleedTurns = 3;
+        m->performDemonTrick();
+        EXPECT_EQ(m->ability, c.state);
+        EXPECT_EQ(m->hitPoints, c.hitPoints);
+        EXPECT_EQ(m->bleedTurns, 3);
+        EXPECT_EQ(m->x, 11);
+        EXPECT_EQ(player.x, 10);
+        EXPECT_EQ(player.hitPoints, 100);
+        EXPECT_EQ(glyphAt(12, 10), '#');
+        EXPECT_EQ(listLength(), 1);
+        EXPECT_EQ(said(), "");
+    }
+}
+
+TEST_F(DemonTricks, VirveReArmsOutOfSightEvenOnAStupidFloor) {
+    dungeon[0].kind = 17;
+    Monster* m = demon("Vir've", 30, 5, 100, 100, -4, 1);
+    m->act();
+    EXPECT_EQ(m->ability, -3);
+}
+
+// ---- Vir've ----
+
+TEST_F(DemonTricks, VirveStatesRunFromMinusFiveToZero) {
+    struct Case {
+        int state;
+        bool visible;
+        int after;
+    };
+    const std::vector<Case> cases = {
+        {-5, false, -4}, {-4, true, -4}, {-4, false, -4}, {-3, false, -2}, {-2, true, -2},
+        {-1, false, -1}, {-1, true, 0},  {0, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("state " + std::to_string(c.state) + (c.visible ? " seen" : " unseen"));
+        freeMonsterList();
+        messageLog = MessageLog{};
+        Monster* m = demon("Vir've", 30, 5, 100, 100, c.state, 0);
+        dungeon[0].at(30, 5).visible = c.visible ? 1 : 0;
+        m->performDemonTrick();
+        EXPECT_EQ(m->ability, c.after);
+        // The summons speaks even with no cell for a minion.
+        const bool tricked = c.after != c.state;
+        EXPECT_EQ(said(), tricked ? "The demon opens its huge maw and screams to summons its minions!" : "");
+        EXPECT_EQ(listLength(), 1) << "only the demon's own cell is visible";
+    }
+}
+
+TEST_F(DemonTricks, VirveSummonsLevelOneMinionsOnFreeVisibleFloorInScanOrder) {
+    kindLadder(10);
+    Monster* m = demon("Vir've", 30, 5, 100, 100, -5, 0);
+    // Free: (12, 10), (12, 11), (13, 4). Refused: the player's cell, a wall,
+    // a sage, another monster, an unseen cell.
+    for (auto [x, y] : std::vector<std::pair<int, int>>{
+             {13, 4}, {12, 11}, {12, 10}, {10, 10}, {14, 4}, {15, 4}, {16, 4}, {30, 5}})
+        see(x, y);
+    dungeon[0].at(14, 4).glyph = '#';
+    addSage(15, 4);
+    fighter("rat", 16, 4);
+    m->performDemonTrick();
+    EXPECT_EQ(said(), "The demon opens its huge maw and screams to summons its minions!");
+    std::vector<std::string> expected = {"16,4", "12,10", "12,11", "13,4"};
+    EXPECT_EQ(othersAt(m), expected);
+    for (const Monster* minion = monsterList; minion; minion = minion->next) {
+        if (minion == m || std::strcmp(minion->name, "rat") == 0) continue;
+        EXPECT_STREQ(minion->name, "imp") << "never a variant";
+        EXPECT_EQ(minion->dangerRating, 2) << "made for level 1";
+        EXPECT_EQ(minion->floor, 0);
+        EXPECT_EQ(dungeon[0].at(minion->x, minion->y).occupied, 1);
+    }
+}
+
+TEST_F(DemonTricks, VirvesPortalSucksThePlayerOntoTheDownStairs) {
+    dungeon[0].at(30, 5).glyph = '>';
+    Monster* m = demon("Vir've", 40, 12, 100, 100, -5, 1);
+    player.sightRadius = 3;
+    dungeon[0].at(10, 10).occupied = 1;
+    m->performDemonTrick();
+    EXPECT_EQ(said(),
+              "The demon draws a glowing one-way portal in the air, sucks you through it and shoots after you!");
+    EXPECT_EQ(player.x, 30);
+    EXPECT_EQ(player.y, 5);
+    EXPECT_EQ(dungeon[0].at(10, 10).occupied, 0);
+    EXPECT_EQ(dungeon[0].at(30, 5).occupied, 1);
+    EXPECT_EQ(dungeon[0].at(32, 5).inView, 1) << "the view is computed at the stairs";
+    EXPECT_EQ(m->x, 40);
+    EXPECT_EQ(m->ability, -4);
+}
+
+TEST_F(DemonTricks, VirvesPortalIsUsedUpWhenTheStairsAreTakenOrMissing) {
+    struct Case {
+        const char* what;
+        int stairsX;
+        int stairsY;
+        bool monsterOnStairs;
+    };
+    const std::vector<Case> cases = {
+        {"the player already on '>'", 10, 10, false},
+        {"a monster on '>'", 30, 5, true},
+        {"no '>' at all", -1, -1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        freeMonsterList();
+        messageLog = MessageLog{};
+        carve(0, 1, 1, MapWidth - 2, MapHeight - 2);
+        if (c.stairsX >= 0) dungeon[0].at(c.stairsX, c.stairsY).glyph = '>';
+        if (c.monsterOnStairs) fighter("rat", c.stairsX, c.stairsY);
+        Monster* m = demon("Vir've", 40, 12, 100, 100, -5, 1);
+        m->performDemonTrick();
+        EXPECT_EQ(m->ability, -4);
+        EXPECT_EQ(said(), "");
+        EXPECT_EQ(player.x, 10);
+        EXPECT_EQ(player.y, 10);
+    }
+}
+
+// ---- Ikuazz ----
+
+TEST_F(DemonTricks, IkuazzTricksBelowHalfHealthAndReArmsAtFullHealth) {
+    struct Case {
+        int state;
+        int hitPoints;
+        int after;
+        int playerHitPoints;
+    };
+    const std::vector<Case> cases = {
+        {0, 119, -1, 93}, {0, 120, 0, 100}, {-1, 50, -1, 100}, {-1, 240, 0, 100}, {1, 10, 1, 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("state " + std::to_string(c.state) + " at " + std::to_string(c.hitPoints));
+        freeMonsterList();
+        messageLog = MessageLog{};
+        player.hitPoints = 100;
+        Monster* m = demon("Ikuazz", 30, 5, c.hitPoints, 240, c.state, 0);
+        m->performDemonTrick();
+        EXPECT_EQ(m->ability, c.after);
+        EXPECT_EQ(player.hitPoints, c.playerHitPoints);
+    }
+}
+
+TEST_F(DemonTricks, IkuazzStompCrumblesWallsInsideTheFrameAndAlertsTheFloor) {
+    Monster* m = demon("Ikuazz", 4, 4, 100, 240, 0, 0);
+    dungeon[0].at(10, 4).glyph = '#';    // six columns east: crumbles
+    dungeon[0].at(4, 10).glyph = '\'';   // six rows south: melts
+    dungeon[0].at(10, 4).colour = 7;
+    dungeon[0].at(11, 4).glyph = '#';    // seven columns east: stands
+    dungeon[0].at(8, 8).glyph = '>';     // stairs are no wall
+    dungeon[0].at(3, 3).wallDrawn = 1;
+    Monster* near = fighter("rat", 18, 18 - 1);   // within 9 of the player
+    Monster* far = fighter("bat", 40, 15);        // 30 columns off
+    Monster* elsewhere = fighter("orc", 10, 10, 10, 1);
+    m->performDemonTrick();
+
+    EXPECT_EQ(said(), "The demon stomps the ground in fury, shaking and crumbling everything in the vicinity, "
+                      "including you.");
+    EXPECT_EQ(player.hitPoints, 93);
+    EXPECT_EQ(glyphAt(10, 4), '.');
+    EXPECT_EQ(dungeon[0].at(10, 4).colour, 7) << "the colour stays";
+    EXPECT_EQ(glyphAt(4, 10), '.');
+    EXPECT_EQ(glyphAt(11, 4), '#');
+    EXPECT_EQ(glyphAt(8, 8), '>');
+    for (int i = 0; i <= 10; ++i) {
+        EXPECT_EQ(glyphAt(0, i), '#') << "west frame, row " << i;
+        EXPECT_EQ(glyphAt(i, 0), '#') << "north frame, column " << i;
+    }
+    EXPECT_EQ(dungeon[0].at(3, 3).wallDrawn, 0);
+    EXPECT_EQ(dungeon[0].at(10, 10).inView, 1) << "the view is computed anew";
+    EXPECT_EQ(m->aware, 1);
+    EXPECT_EQ(m->seenPlayer, 1);
+    EXPECT_EQ(near->aware, 1);
+    EXPECT_EQ(near->seenPlayer, 1);
+    EXPECT_EQ(far->aware, 1);
+    EXPECT_EQ(far->seenPlayer, 0);
+    EXPECT_EQ(elsewhere->aware, 0);
+}
+
+TEST_F(DemonTricks, IkuazzCallsASuperiorBodyguardToTheUpStairs) {
+    kindLadder(30);
+    struct Case {
+        const char* what;
+        bool stairs;
+        bool monsterOnStairs;
+        bool playerOnStairs;
+        std::vector<std::pair<int, int>> walls;  // around the stairs at (20, 5)
+        int guardX;                               // -1: nobody comes
+        int guardY;
+        int after;
+    };
+    const std::vector<Case> cases = {
+        {"free stairs", true, false, false, {}, 20, 5, -1},
+        {"a monster on the stairs: the last free cell", true, true, false, {{21, 6}}, 21, 5, -1},
+        {"the player on the stairs", true, false, true, {}, 21, 6, -1},
+        {"stairs walled in", true, true, false,
+         {{19, 4}, {19, 5}, {19, 6}, {20, 4}, {20, 6}, {21, 4}, {21, 5}, {21, 6}}, -1, -1, 0},
+        {"no stairs", false, false, false, {}, -1, -1, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        freeMonsterList();
+        messageLog = MessageLog{};
+        carve(0, 1, 1, MapWidth - 2, MapHeight - 2);
+        if (c.stairs) dungeon[0].at(20, 5).glyph = '<';
+        for (auto [x, y] : c.walls) dungeon[0].at(x, y).glyph = '#';
+        if (c.monsterOnStairs) fighter("rat", 20, 5);
+        player.x = c.playerOnStairs ? 20 : 10;
+        player.y = c.playerOnStairs ? 5 : 10;
+        Monster* m = demon("Ikuazz", 40, 12, 100, 240, 0, 1);
+        m->performDemonTrick();
+        EXPECT_EQ(m->ability, c.after);
+        Monster* guard = m->next;
+        if (c.guardX < 0) {
+            EXPECT_EQ(guard, nullptr);
+            EXPECT_EQ(said(), "");
+            continue;
+        }
+        EXPECT_EQ(said(), "The demon looks panicked. It takes a bone whistle and calls for his upstairs bodyguard!");
+        ASSERT_NE(guard, nullptr);
+        EXPECT_EQ(guard->x, c.guardX);
+        EXPECT_EQ(guard->y, c.guardY);
+        EXPECT_STREQ(guard->name, "superior imp");
+        EXPECT_EQ(guard->dangerRating, 22 + 10) << "made for level 21, superior";
+    }
+}
+
+// ---- Omuerp ----
+
+TEST_F(DemonTricks, OmuerpThresholds) {
+    struct Case {
+        int state;
+        int hitPoints;
+        std::vector<int> draws;
+        int after;
+    };
+    const std::vector<Case> cases = {
+        {0, 299, {}, -1},  {0, 300, {}, 0},    {-1, 199, {}, -2},  {-1, 200, {}, -1}, {-2, 79, {0}, -3},
+        {-2, 79, {1}, -2}, {-2, 80, {}, -2},   {-5, 79, {0}, -6},  {-3, 400, {}, 0},  {1, 10, {}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("state " + std::to_string(c.state) + " at " + std::to_string(c.hitPoints));
+        freeMonsterList();
+        messageLog = MessageLog{};
+        player.hitPoints = 100;
+        dungeon[0].at(9, 10).glyph = '#';  // right behind the player
+        Monster* m = demon("Omuerp", 11, 10, c.hitPoints, 400, c.state, 1);
+        scriptRandomAnswers(c.draws);
+        m->performDemonTrick();
+        EXPECT_EQ(scriptedAnswersLeft(), 0u);
+        EXPECT_EQ(m->ability, c.after);
+        EXPECT_EQ(player.hitPoints, c.after < c.state ? 90 : 100);
+    }
+}
+
+TEST_F(DemonTricks, OmuerpTeleportsToAFreeCellInView) {
+    Monster* m = demon("Omuerp", 11, 10, 100, 400, 0, 0);
+    see(30, 5);
+    see(31, 5);
+    see(10, 10);  // the player's cell
+    // Column and row drawn in turn until the cell fits: the player's cell
+    // and an unseen cell are drawn again.
+    scriptRandomAnswers({10, 10, 40, 5, 31, 5});
+    m->performDemonTrick();
+    EXPECT_EQ(m->x, 31);
+    EXPECT_EQ(m->y, 5);
+    EXPECT_EQ(dungeon[0].at(11, 10).occupied, 0);
+    EXPECT_EQ(dungeon[0].at(31, 5).occupied, 1);
+    EXPECT_EQ(said(), "The demon teleports elsewhere.");
+    EXPECT_EQ(m->ability, -1);
+}
+
+TEST_F(DemonTricks, OmuerpsTeleportWithoutRoomOrLuckDoesNothingMore) {
+    Monster* m = demon("Omuerp", 11, 10, 100, 400, 0, 0);
+    m->performDemonTrick();  // no cell in view
+    EXPECT_EQ(m->ability, -1);
+    EXPECT_EQ(m->x, 11);
+    EXPECT_EQ(said(), "");
+
+    // A search that keeps missing gives up instead of hanging.
+    see(30, 5);
+    m->ability = 0;
+    scriptRandomAnswers(std::vector<int>(2 * demon_tricks::MaxCellDraws, 0));
+    m->performDemonTrick();
+    EXPECT_EQ(scriptedAnswersLeft(), 0u);
+    EXPECT_EQ(m->ability, -1);
+    EXPECT_EQ(m->x, 11);
+    EXPECT_EQ(m->y, 10);
+    EXPECT_EQ(said(), "");
+}
+
+TEST_F(DemonTricks, OmuerpsGustBlowsThePlayerUntilSomethingStopsHim) {
+    const std::string slam =
+        "The demon conjures a strong gust of wind out of thin air to slam you violently against the dungeon floor!";
+    const std::string balance =
+        "The demon conjures a strong gust of wind out of thin air and tries to slam you against the floor, but you "
+        "manage to keep your balance as nothing obstructs your path.";
+    enum Blocker { Wall, Ice, Smith, Sage, Creature, Nothing };
+    struct Case {
+        const char* what;
+        int demonX;
+        int demonY;
+        Blocker blocker;
+        int steps;  // cells the player flies before the blocker
+        int endX;
+        int endY;
+        int damage;
+    };
+    const std::vector<Case> cases = {
+        {"wall right behind", 11, 10, Wall, 0, 10, 10, 10},
+        {"iceblock after one", 11, 10, Ice, 1, 9, 10, 7},
+        {"deep smith after two", 11, 10, Smith, 2, 8, 10, 5},
+        {"sage after three", 11, 10, Sage, 3, 7, 10, 2},
+        {"monster after three", 11, 10, Creature, 3, 7, 10, 2},
+        {"four free cells", 11, 10, Nothing, 4, 6, 10, 0},
+        {"diagonal, four free cells", 11, 11, Nothing, 4, 6, 6, 0},
+        {"diagonal into a wall after two", 11, 11, Wall, 2, 8, 8, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        freeMonsterList();
+        sages.clear();
+        messageLog = MessageLog{};
+        dungeon[0] = Floor{};
+        carve(0, 1, 1, MapWidth - 2, MapHeight - 2);
+        player.x = 10;
+        player.y = 10;
+        player.hitPoints = 100;
+        dungeon[0].at(10, 10).occupied = 1;
+        const int dx = c.demonX > 10 ? -1 : 1;
+        const int dy = c.demonY > 10 ? -1 : (c.demonY < 10 ? 1 : 0);
+        const int bx = 10 + dx * (c.steps + 1);
+        const int by = 10 + dy * (c.steps + 1);
+        if (c.blocker == Wall) dungeon[0].at(bx, by).glyph = '#';
+        if (c.blocker == Ice) dungeon[0].at(bx, by).glyph = '\'';
+        if (c.blocker == Smith) dungeon[0].at(bx, by).glyph = '@';
+        if (c.blocker == Sage) addSage(bx, by);
+        if (c.blocker == Creature) fighter("rat", bx, by);
+        Monster* m = demon("Omuerp", c.demonX, c.demonY, 100, 400, 0, 1);
+        m->performDemonTrick();
+        EXPECT_EQ(player.x, c.endX);
+        EXPECT_EQ(player.y, c.endY);
+        EXPECT_EQ(player.hitPoints, 100 - c.damage);
+        EXPECT_EQ(said(), c.blocker == Nothing ? balance : slam);
+        EXPECT_EQ(dungeon[0].at(c.endX, c.endY).occupied, 1);
+        if (c.steps > 0) {
+            EXPECT_EQ(dungeon[0].at(10, 10).occupied, 0);
+        }
+        EXPECT_EQ(dungeon[0].at(c.endX, c.endY).inView, 1) << "the view is computed where he lands";
+        EXPECT_EQ(m->x, c.demonX) << "the demon stays";
+    }
+}
+
+TEST_F(DemonTricks, OmuerpsGustNearTheEdgeOfTheMapStaysOnIt) {
+    // A map with no frame: the edge stops the player like a wall.
+    carve(0, 0, 0, MapWidth - 1, MapHeight - 1);
+    player.x = 1;
+    player.y = 1;
+    Monster* m = demon("Omuerp", 2, 2, 100, 400, 0, 1);
+    m->performDemonTrick();
+    EXPECT_EQ(player.x, 0);
+    EXPECT_EQ(player.y, 0);
+    EXPECT_EQ(player.hitPoints, 100 - 7);
+}
+
+// ---- Nonehes ----
+
+TEST_F(DemonTricks, NonehesTricksWhenFirstSeenThenWhenUnseen) {
+    struct Case {
+        int state;
+        bool visible;
+        bool tricks;
+    };
+    const std::vector<Case> cases = {
+        {0, false, false}, {0, true, true}, {-1, true, false}, {-1, false, true}, {-2, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("state " + std::to_string(c.state) + (c.visible ? " seen" : " unseen"));
+        freeMonsterList();
+        messageLog = MessageLog{};
+        carve(0, 1, 1, MapWidth - 2, MapHeight - 2);
+        player.x = 10;
+        player.y = 10;
+        Monster* m = demon("Nonehes", 30, 5, 600, 600, c.state, 0);
+        dungeon[0].at(30, 5).visible = c.visible ? 1 : 0;
+        if (c.tricks) scriptRandomAnswers({0});
+        m->performDemonTrick();
+        EXPECT_EQ(m->ability, c.tricks ? -1 : c.state);
+        EXPECT_EQ(player.x, c.tricks ? 29 : 10);
+    }
+}
+
+TEST_F(DemonTricks, NonehesPullsThePlayerBesideItAndWallsThemInWithIce) {
+    Monster* m = demon("Nonehes", 20, 10, 600, 600, 0, 0);
+    see(20, 10);
+    dungeon[0].at(10, 10).occupied = 1;
+    dungeon[0].at(21, 9).glyph = '^';                 // not plain floor
+    dungeon[0].at(21, 11).items.push_back(ItemData{}); // something lies there
+    dungeon[0].at(19, 11).coins = 5;
+    addSage(20, 9);
+    fighter("rat", 18, 9);
+    player.confusionTurns = 1;
+    scriptRandomAnswers({3});
+    m->performDemonTrick();
+
+    EXPECT_EQ(said(), "The demon teleports you next to him, shoots at the roof and grins menacingly. You feel dizzy "
+                      "after the sudden teleport.");
+    EXPECT_EQ(player.x, 19);
+    EXPECT_EQ(player.y, 10);
+    EXPECT_EQ(dungeon[0].at(10, 10).occupied, 0);
+    EXPECT_EQ(dungeon[0].at(19, 10).occupied, 1);
+    EXPECT_EQ(player.confusionTurns, 1 + 7);
+    // Columns 17..22, rows 8..12. Ice on every free plain cell around the
+    // two; the rat (18, 9), the sage (20, 9), the trap (21, 9), the coins
+    // (19, 11), the item (21, 11) and the two themselves keep their cells.
+    const std::vector<std::string> expected = {
+        "......",
+        "..'.^.",
+        ".'..'.",
+        ".'.'..",
+        "......",
+    };
+    EXPECT_EQ(picture(17, 8, 22, 12), expected);
+    EXPECT_EQ(m->ability, -1);
+    EXPECT_EQ(m->x, 20);
+}
+
+}  // namespace
