@@ -544,4 +544,356 @@ TEST_F(DemonTricks, NonehesPullsThePlayerBesideItAndWallsThemInWithIce) {
     EXPECT_EQ(m->x, 20);
 }
 
+TEST_F(DemonTricks, NonehesPullTakesTheFirstFreeSideOrNone) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int, int>> walls;  // around Nonehes at (20, 10)
+        int playerX;                             // where the player starts
+        int endX;
+        int endY;
+    };
+    const std::vector<Case> cases = {
+        {"already on the west side", {}, 19, 19, 10},
+        {"west walled: east", {{19, 10}}, 10, 21, 10},
+        {"west and east walled: north", {{19, 10}, {21, 10}}, 10, 20, 9},
+        {"only south left", {{19, 10}, {21, 10}, {20, 9}}, 10, 20, 11},
+        {"walled in", {{19, 10}, {21, 10}, {20, 9}, {20, 11}}, 10, 10, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        freeMonsterList();
+        messageLog = MessageLog{};
+        dungeon[0] = Floor{};
+        carve(0, 1, 1, MapWidth - 2, MapHeight - 2);
+        for (auto [x, y] : c.walls) dungeon[0].at(x, y).glyph = '#';
+        player.x = c.playerX;
+        player.y = 10;
+        player.confusionTurns = 0;
+        Monster* m = demon("Nonehes", 20, 10, 600, 600, 0, 0);
+        see(20, 10);
+        const bool pulled = c.walls.size() < 4;
+        if (pulled) scriptRandomAnswers({0});
+        m->performDemonTrick();
+        EXPECT_EQ(m->ability, -1);
+        EXPECT_EQ(player.x, c.endX);
+        EXPECT_EQ(player.y, c.endY);
+        EXPECT_EQ(player.confusionTurns, pulled ? 4 : 0);
+        if (!pulled) {
+            EXPECT_EQ(said(), "");
+        }
+    }
+}
+
+TEST_F(DemonTricks, NonehesChargeHurtsByDistanceAndPinsThePlayer) {
+    const std::string charge =
+        "The demon charges at you by jumping high and landing next to you with a thundering crash that makes you "
+        "sink in the snow! ";
+    struct Case {
+        int distance;
+        int damage;
+        const char* sentence;
+    };
+    const std::vector<Case> cases = {
+        {2, 15, "You don't have time to react and thus take a heavy hit."},
+        {3, 12, "Thanks to the distance, you manage to dodge the full hit of the charge."},
+        {5, 6, "Thanks to the distance, you manage to dodge the full hit of the charge."},
+        {6, 3, "You have enough time to dodge almost the whole charge."},
+        {7, 0, "You have enough time to dodge almost the whole charge."},
+        // From afar the charge is spent before it arrives, and never heals.
+        {12, 0, "You have enough time to dodge almost the whole charge."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("from " + std::to_string(c.distance) + " cells");
+        freeMonsterList();
+        messageLog = MessageLog{};
+        player.hitPoints = 100;
+        player.immobilisedTurns = 2;
+        dungeon[0].at(10, 10).occupied = 1;
+        // Unseen by the player; only (11, 10) and (9, 9) beside him are in view.
+        Monster* m = demon("Nonehes", 10 + c.distance, 10 + c.distance / 2, 600, 600, -1, 1);
+        dungeon[0].at(m->x, m->y).visible = 0;
+        see(11, 10);
+        see(9, 9);
+        dungeon[0].at(9, 9).glyph = '^';
+        fighter("rat", 9, 9);  // seen, but taken
+        // (0, 0) is drawn again; (-1, -1) holds the rat and (1, 1) is out of
+        // view; (1, 0) lands. Then the pinning draw.
+        scriptRandomAnswers({1, 1, 0, 0, 2, 2, 2, 1, 9});
+        const int fromX = m->x;
+        const int fromY = m->y;
+        m->performDemonTrick();
+        EXPECT_EQ(m->x, 11);
+        EXPECT_EQ(m->y, 10);
+        EXPECT_EQ(dungeon[0].at(fromX, fromY).occupied, 0);
+        EXPECT_EQ(dungeon[0].at(11, 10).occupied, 1);
+        EXPECT_EQ(player.hitPoints, 100 - c.damage);
+        EXPECT_EQ(player.immobilisedTurns, 2 + 19);
+        EXPECT_EQ(said(), charge + c.sentence);
+        EXPECT_EQ(m->ability, -1);
+    }
+}
+
+TEST_F(DemonTricks, NonehesChargeWithNoCellInViewBesideThePlayerDoesNothing) {
+    struct Case {
+        const char* what;
+        bool walledIn;
+    };
+    const std::vector<Case> cases = {
+        {"walled in", true},
+        {"free cells, none in view", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        freeMonsterList();
+        messageLog = MessageLog{};
+        dungeon[0] = Floor{};
+        carve(0, 1, 1, MapWidth - 2, MapHeight - 2);
+        if (c.walledIn) {
+            for (int dx = -1; dx <= 1; ++dx)
+                for (int dy = -1; dy <= 1; ++dy)
+                    if (dx != 0 || dy != 0) dungeon[0].at(10 + dx, 10 + dy).glyph = '#';
+        }
+        see(12, 10);  // in view, but not beside the player
+        Monster* m = demon("Nonehes", 14, 10, 600, 600, -1, 1);
+        m->performDemonTrick();
+        EXPECT_EQ(m->x, 14);
+        EXPECT_EQ(player.hitPoints, 100);
+        EXPECT_EQ(player.immobilisedTurns, 0);
+        EXPECT_EQ(m->ability, -1);
+        EXPECT_EQ(said(), "");
+    }
+}
+
+// ---- Uramesiel ----
+
+TEST_F(DemonTricks, UramesielTricksAtFiveHundredAndTwoFiftyAndReArmsAtFullHealth) {
+    struct Case {
+        int state;
+        int hitPoints;
+        int after;
+        int hitPointsAfter;
+    };
+    // With no split cell the trick ends one short of the maximum.
+    const std::vector<Case> cases = {
+        {0, 501, 0, 501}, {0, 500, -1, 799}, {-1, 251, -1, 251}, {-1, 250, -2, 799},
+        {-2, 10, -2, 10}, {-2, 800, 0, 800},  {-1, 800, 0, 800},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("state " + std::to_string(c.state) + " at " + std::to_string(c.hitPoints));
+        freeMonsterList();
+        messageLog = MessageLog{};
+        Monster* m = demon("Uramesiel", 30, 5, c.hitPoints, 800, c.state, 0);
+        m->performDemonTrick();
+        EXPECT_EQ(m->ability, c.after);
+        EXPECT_EQ(m->hitPoints, c.hitPointsAfter);
+        const bool tricked = c.after < c.state;
+        EXPECT_EQ(said(), tricked ? "The demon is about to split in four, but there's no room! Uramesiel absorbs "
+                                    "the parts back into itself and looks perfectly healthy again!"
+                                  : "");
+    }
+}
+
+TEST_F(DemonTricks, UramesielSplitsInFourAndShedsItsAilments) {
+    Monster* m = demon("Uramesiel", 20, 12, 320, 800, 0, 0);
+    m->regenCounter = 4;
+    m->bleedDamage = 3;
+    m->bleedTurns = 5;
+    m->stunTurns = 2;
+    m->tauntTurns = 6;
+    player.target = m;
+    for (int x = 30; x <= 33; ++x) see(x, 5);
+    dungeon[0].at(33, 5).glyph = '^';
+    // The demon's cell, then three parts; (40, 5) is out of view.
+    scriptRandomAnswers({30, 5, 40, 5, 31, 5, 32, 5, 33, 5});
+    m->performDemonTrick();
+    EXPECT_EQ(m->hitPoints, 500);
+    EXPECT_EQ(m->ability, -1);
+    EXPECT_EQ(m->regenCounter + m->bleedDamage + m->bleedTurns + m->stunTurns + m->tauntTurns, 0);
+    EXPECT_EQ(m->x, 30);
+    EXPECT_EQ(m->y, 5);
+    EXPECT_EQ(dungeon[0].at(20, 12).occupied, 0);
+    EXPECT_EQ(othersAt(m), (std::vector<std::string>{"31,5", "32,5", "33,5"}));
+    for (const Monster* copy = m->next; copy; copy = copy->next) {
+        EXPECT_STREQ(copy->name, "Uramesiel");
+        EXPECT_EQ(copy->experience, 0);
+        EXPECT_EQ(copy->hitPoints, 250) << "a first split";
+        EXPECT_EQ(copy->maxHitPoints, 400);
+        EXPECT_EQ(dungeon[0].at(copy->x, copy->y).occupied, 1);
+    }
+    EXPECT_EQ(said(), "The demon splits in four and teleports!");
+    EXPECT_EQ(player.target, nullptr);
+}
+
+TEST_F(DemonTricks, UramesielMakesAsManyPartsAsFit) {
+    const std::string cramped =
+        "The demon teleports and tries to split in four, but there's no room! Uramesiel absorbs some of the parts "
+        "back into itself and looks healthier!";
+    struct Case {
+        const char* what;
+        bool demonCellFree;  // its own cell in view on plain floor
+        std::vector<int> draws;
+        std::vector<std::string> parts;
+        int hitPoints;
+    };
+    const std::vector<Case> cases = {
+        // Two cells counted, but the demon takes one and its own cell is
+        // dark: room for one part only.
+        {"two cells, one left", false, {30, 5, 31, 5}, {"31,5"}, 500 + 200},
+        // Its own cell frees up for the second part.
+        {"two cells and its own", true, {30, 5, 31, 5, 20, 12}, {"31,5", "20,12"}, 500 + 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        freeMonsterList();
+        messageLog = MessageLog{};
+        dungeon[0] = Floor{};
+        carve(0, 1, 1, MapWidth - 2, MapHeight - 2);
+        Monster* m = demon("Uramesiel", 20, 12, 480, 800, 0, 0);
+        player.target = m;
+        see(30, 5);
+        see(31, 5);
+        if (c.demonCellFree) see(20, 12);
+        scriptRandomAnswers(c.draws);
+        m->performDemonTrick();
+        EXPECT_EQ(othersAt(m), c.parts);
+        EXPECT_EQ(m->hitPoints, c.hitPoints);
+        EXPECT_EQ(said(), cramped);
+        EXPECT_EQ(player.target, nullptr);
+    }
+}
+
+TEST_F(DemonTricks, UramesielsSecondSplitMakesSecondSplitParts) {
+    Monster* m = demon("Uramesiel", 20, 12, 100, 800, -1, 0);
+    for (int x = 30; x <= 33; ++x) see(x, 5);
+    scriptRandomAnswers({30, 5, 31, 5, 32, 5, 33, 5});
+    m->performDemonTrick();
+    EXPECT_EQ(m->hitPoints, 250);
+    EXPECT_EQ(m->ability, -2);
+    ASSERT_EQ(listLength(), 4);
+    for (const Monster* copy = m->next; copy; copy = copy->next) {
+        EXPECT_EQ(copy->hitPoints, 50);
+        EXPECT_EQ(copy->maxHitPoints, 160);
+    }
+}
+
+TEST_F(DemonTricks, UramesielHidesAmongMirrorImagesAroundThePlayer) {
+    struct Case {
+        const char* what;
+        int demonX;
+        int demonY;
+        std::vector<std::pair<int, int>> open;  // seen plain cells near the player
+        std::vector<int> draws;
+        int endX;
+        int endY;
+        std::vector<std::string> images;
+        const char* message;
+    };
+    const std::vector<Case> cases = {
+        {"exactly two cells", 30, 5, {{9, 10}, {11, 11}}, {5, 1}, 11, 11, {"9,10"},
+         "The demon teleports and tries to confuse you by creating a mirror image!"},
+        {"its own cell beside the player counts", 11, 9, {{11, 9}, {8, 8}, {12, 12}}, {0}, 11, 9,
+         {"8,8", "12,12"}, "The demon teleports and creates mirror images to swarm you!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        freeMonsterList();
+        messageLog = MessageLog{};
+        dungeon[0] = Floor{};
+        carve(0, 1, 1, MapWidth - 2, MapHeight - 2);
+        // Everything around the player is in view; the walls leave only
+        // the open cells of the case.
+        for (int dx = -2; dx <= 2; ++dx) {
+            for (int dy = -2; dy <= 2; ++dy) {
+                see(10 + dx, 10 + dy);
+                if (dx != 0 || dy != 0) dungeon[0].at(10 + dx, 10 + dy).glyph = '#';
+            }
+        }
+        for (auto [x, y] : c.open) dungeon[0].at(x, y).glyph = '.';
+        Monster* m = demon("Uramesiel", c.demonX, c.demonY, 450, 800, 0, 1);
+        player.target = m;
+        scriptRandomAnswers(c.draws);
+        m->performDemonTrick();
+        EXPECT_EQ(m->x, c.endX);
+        EXPECT_EQ(m->y, c.endY);
+        EXPECT_EQ(othersAt(m), c.images);
+        for (const Monster* image = m->next; image; image = image->next) {
+            EXPECT_EQ(image->hitPoints, 125) << "a first mirror image";
+            EXPECT_EQ(image->maxHitPoints, 200);
+        }
+        EXPECT_EQ(said(), c.message);
+        EXPECT_EQ(player.target, m) << "the aim stays";
+        EXPECT_EQ(m->hitPoints, 500);
+    }
+}
+
+TEST_F(DemonTricks, UramesielsMirrorTrickWithOneCellOnlyHeals) {
+    for (int dx = -2; dx <= 2; ++dx)
+        for (int dy = -2; dy <= 2; ++dy) {
+            see(10 + dx, 10 + dy);
+            if (dx != 0 || dy != 0) dungeon[0].at(10 + dx, 10 + dy).glyph = '#';
+        }
+    dungeon[0].at(9, 9).glyph = '.';
+    Monster* m = demon("Uramesiel", 30, 5, 300, 800, 0, 1);
+    m->stunTurns = 4;
+    m->performDemonTrick();
+    EXPECT_EQ(m->x, 30);
+    EXPECT_EQ(m->hitPoints, 500);
+    EXPECT_EQ(m->stunTurns, 0);
+    EXPECT_EQ(m->ability, -1);
+    EXPECT_EQ(listLength(), 1);
+    EXPECT_EQ(said(), "");
+}
+
+TEST_F(DemonTricks, UramesielsCopiesNeverTrick) {
+    for (int x = 30; x <= 33; ++x) see(x, 5);
+    for (int form = 1; form <= 4; ++form) {
+        SCOPED_TRACE("form " + std::to_string(form));
+        freeMonsterList();
+        createNamedDemon(20, 12, 0, static_cast<NamedDemonForm>(form));
+        Monster* copy = monsterList;
+        copy->hitPoints = 5;
+        copy->ability = 0;
+        copy->trickVariant = static_cast<std::uint8_t>(form % 2);
+        copy->performDemonTrick();
+        EXPECT_EQ(copy->hitPoints, 5);
+        EXPECT_EQ(copy->ability, 0);
+        EXPECT_EQ(listLength(), 1);
+        EXPECT_EQ(said(), "");
+    }
+}
+
+// ---- Deaths by tricks ----
+
+TEST_F(DemonTricks, TricksThatKillNameTheirOwnDeath) {
+    struct Case {
+        const char* demon;
+        int variant;
+        const char* text;
+    };
+    const std::vector<Case> cases = {
+        {"Ikuazz", 0, "Ikuazz's powerful stomp broke his backbone\\."},
+        {"Omuerp", 1, "Omuerp's gust of wind slammed his breath out\\."},
+        {"Nonehes", 1, "Nonehes' surprise charge impaled him\\."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.demon);
+        EXPECT_EXIT(
+            {
+                player.hitPoints = 1;
+                dungeon[0].at(9, 10).glyph = '#';  // the gust slams at once
+                see(11, 10);
+                Monster* m = demon(c.demon, 12, 10, 10, 600, -1, c.variant);
+                if (std::strcmp(c.demon, "Nonehes") != 0) m->ability = 0;
+                if (std::strcmp(c.demon, "Nonehes") == 0) scriptRandomAnswers({2, 1, 0});
+                memterm::pushKeys(" z");
+                std::atexit([] {
+                    for (const std::string& call : standInCalls()) std::fprintf(stderr, "%s\n", call.c_str());
+                });
+                m->performDemonTrick();
+                std::exit(0);
+            },
+            ::testing::ExitedWithCode(1), std::string("writePostMortem: ") + c.text);
+    }
+}
+
 }  // namespace
