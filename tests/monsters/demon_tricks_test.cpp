@@ -862,6 +862,34 @@ TEST_F(DemonTricks, UramesielsCopiesNeverTrick) {
     }
 }
 
+// ---- The callers ----
+
+TEST_F(DemonTricks, ShotsAndNonehesActionsSetOffTheTricks) {
+    player.hitPoints = 1000;
+    player.maxHitPoints = 1000;
+    memterm::pushKeys("     ");
+    Monster* ikuazz = demon("Ikuazz", 14, 10, 100, 240, 0, 0);
+    see(14, 10);
+    ikuazz->rangedAttack();
+    EXPECT_EQ(said().rfind("The demon stomps the ground in fury", 0), 0u) << said();
+    EXPECT_LE(player.hitPoints, 993) << "the stomp, then the shot";
+    EXPECT_EQ(ikuazz->ability, -1);
+
+    // Nonehes never tricks before a shot, but at the start of its action.
+    freeMonsterList();
+    messageLog = MessageLog{};
+    Monster* nonehes = demon("Nonehes", 16, 10, 600, 600, 0, 0);
+    see(16, 10);
+    nonehes->rangedAttack();
+    EXPECT_EQ(nonehes->ability, 0);
+    EXPECT_EQ(player.x, 10);
+    nonehes->aware = 1;
+    nonehes->act();
+    EXPECT_EQ(nonehes->ability, -1);
+    EXPECT_EQ(player.x, 15);
+    EXPECT_NE(said().find("The demon teleports you next to him"), std::string::npos) << said();
+}
+
 // ---- Deaths by tricks ----
 
 TEST_F(DemonTricks, TricksThatKillNameTheirOwnDeath) {
