@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <iosfwd>
+#include <string>
 
 // Ability codes of monster kinds. Named demons keep their trick state in the
 // same field instead.
@@ -142,6 +143,12 @@ struct Monster {
     // named demons' tricks (demon_tricks.cpp).
     void applyHitEffect();
     void performDemonTrick();
+
+    // --- Examination ---
+    // The full-screen sheet about the monster (examination.cpp); waits for a
+    // key and restores the game screen. A non-empty status text replaces the
+    // health word the sheet would compute.
+    void showExamination(std::string statusText) const;
 };
 
 // Links a new record at the tail of monsterList; the list takes ownership.
