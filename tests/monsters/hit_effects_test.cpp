@@ -60,7 +60,8 @@ TEST_F(HitEffects, EveryEffectLandsWithItsDrawsMessageAndFlash) {
          [](const Monster&) { EXPECT_EQ(player.confusionTurns, 5); }},
         {"drain", MonsterAbility::DrainsLife, {0}, {5}, "It drains your blood.", Red, [] {},
          [](const Monster& m) { EXPECT_EQ(m.hitPoints, 7); }},
-        {"blink", MonsterAbility::Blinks, {0, 30, 5}, {7, 80, 19}, "Immediately after attacking the rat blinks elsewhere.",
+        {"blink", MonsterAbility::Blinks, {0, 30, 5}, {7, 80, 19},
+         "Immediately after attacking the rat blinks elsewhere.",
          -1, [] { see(30, 5); },
          [](const Monster& m) {
              EXPECT_EQ(m.x, 30);
@@ -114,7 +115,8 @@ TEST_F(HitEffects, EveryEffectLandsWithItsDrawsMessageAndFlash) {
              EXPECT_EQ(player.frostbiteMaxHpLoss, 12);
              EXPECT_EQ(player.frostbiteHpLoss, 5);
          }},
-        {"immobilisation", MonsterAbility::Immobilizes, {0, 4}, {6, 10}, "The monster firmly grasps and immobilizes you!",
+        {"immobilisation", MonsterAbility::Immobilizes, {0, 4}, {6, 10},
+         "The monster firmly grasps and immobilizes you!",
          Red, [] {}, [](const Monster&) { EXPECT_EQ(player.immobilisedTurns, 14); }},
         {"clumsiness", MonsterAbility::CausesClumsiness, {0, 4}, {9, 8},
          "The strike was targeted at your eyes and weakens the accuracy of your motions considerably! You feel clumsy.",

@@ -56,9 +56,12 @@ TEST_F(LookTest, TheCursorMovesLikeTheKeypad) {
         int x, y;
     };
     const std::vector<Case> cases = {
-        {"digits", {'1', '3'}, 10, 12},          {"up and right", {'8', '9'}, 11, 8},
-        {"left and up-left", {'4', '7'}, 8, 9},  {"arrows", {keys::Right, keys::Down, keys::Up, keys::Left, keys::Left}, 9, 10},
-        {"5 stays", {'5'}, 10, 10},              {"other keys stay", {'q', 'x'}, 10, 10},
+        {"digits", {'1', '3'}, 10, 12},
+        {"up and right", {'8', '9'}, 11, 8},
+        {"left and up-left", {'4', '7'}, 8, 9},
+        {"arrows", {keys::Right, keys::Down, keys::Up, keys::Left, keys::Left}, 9, 10},
+        {"5 stays", {'5'}, 10, 10},
+        {"other keys stay", {'q', 'x'}, 10, 10},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
