@@ -316,4 +316,9 @@ struct Player {
     void throwAt(Monster& monster);
     // The damage range of the thrown stack; the upper end goes to *maximum.
     std::string formatThrownDamageRange(int* maximum);
+
+    // --- Hit effects ---
+    // A burst of heat (above 0) dries one worn wet cloth piece; 0 is the
+    // per-turn drying of the pack (items/cloth_wetness.cpp).
+    void dryClothes(int heat);
 };

@@ -3,6 +3,7 @@
 #include "items/cloth_wetness.h"
 
 #include "core/globals.h"
+#include "core/stand_in_trace.h"
 
 bool Player::wetWornClothes(int amount, int count) {
     if (count <= 0) return false;
@@ -19,3 +20,7 @@ bool Player::wetWornClothes(int amount, int count) {
     }
     return wetted > 0;
 }
+
+// Stand-in until the clothes' wetness exists: nothing dries. The call is
+// recorded so that tests can see a warm touch reach it.
+void Player::dryClothes(int) { standInCalls().push_back("dryClothes"); }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <iosfwd>
+#include <string>
 
 // Ability codes of monster kinds. Named demons keep their trick state in the
 // same field instead.
@@ -152,6 +153,12 @@ struct Monster {
     void trickOfUramesiel();
     // Moves the demon to (x, y) of its floor, carrying its cell's occupied mark.
     void moveDemonTo(int toX, int toY);
+
+    // --- Examination ---
+    // The full-screen sheet about the monster (examination.cpp); waits for a
+    // key and restores the game screen. A non-empty status text replaces the
+    // health word the sheet would compute.
+    void showExamination(std::string statusText) const;
 };
 
 // Links a new record at the tail of monsterList; the list takes ownership.

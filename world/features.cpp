@@ -1,10 +1,109 @@
 #include "world/features.h"
 
+#include "core/globals.h"
+#include "core/key_bindings.h"
+#include "core/output.h"
 #include "core/player.h"
+#include "core/terminal.h"
+#include "monsters/monster.h"
 
 // The features, the Goddess and the dungeon's folk come later; until then
 // nothing answers and no time passes.
 int Player::useDungeonFeature() { return 0; }
 int Player::prayToGoddess() { return 0; }
 int Player::chatWithAdjacentNpc() { return 0; }
-void Player::lookAround() {}
+
+namespace {
+
+constexpr int Escape = 27;
+
+void clearMessageRows() {
+    for (int row = 19; row <= 21; ++row) printTextAt(messageLog.blankLine, 0, row, Black);
+}
+
+void showExitHint() { printTextAt("z = exit", 72, 21, LightCyan); }
+
+bool isBoundTo(int key, int code) {
+    const std::uint8_t symbol = keyBindings[code];
+    return symbol != 0 && key == static_cast<signed char>(symbol);
+}
+
+// Arrows and the bound move keys become keypad digits, Escape and '`' leave,
+// Enter examines.
+int translateLookKey(int key) {
+    switch (key) {
+        case keys::Down: key = '2'; break;
+        case keys::Up: key = '8'; break;
+        case keys::Left: key = '4'; break;
+        case keys::Right: key = '6'; break;
+        case Escape:
+        case '`': key = 'z'; break;
+        case '\n':
+        case '\r':
+        case keys::Enter: key = 'e'; break;
+        default: break;
+    }
+    struct BoundDigit {
+        int code;
+        char digit;
+    };
+    static constexpr BoundDigit boundDigits[] = {
+        {MoveSouth, '2'},     {MoveNorth, '8'},     {MoveEast, '6'},      {MoveWest, '4'},
+        {MoveNorthEast, '9'}, {MoveNorthWest, '7'}, {MoveSouthEast, '3'}, {MoveSouthWest, '1'},
+    };
+    for (const BoundDigit& bound : boundDigits)
+        if (isBoundTo(key, bound.code)) key = bound.digit;
+    return key;
+}
+
+// The monster of the player's floor that he sees on the cell, or null.
+Monster* visibleMonsterAt(const Player& p, int x, int y) {
+    if (!onMap(x, y) || p.floorIndex < 0 || p.floorIndex >= FloorCount) return nullptr;
+    if (!dungeon[p.floorIndex].at(x, y).visible) return nullptr;
+    return findMonsterAt(x, y, p.floorIndex);
+}
+
+}  // namespace
+
+// The look cursor. It starts on the player and may wander off the map, where
+// it finds nothing. The cells under it are not described yet.
+void Player::lookAround() {
+    clearMessageRows();
+    int cursorX = x;
+    int cursorY = y;
+    Monster* selected = nullptr;
+    showExitHint();
+    showCursor();
+    moveCursor(cursorX, cursorY);
+
+    enum class Then { Nothing, Examine, CharacterPages };
+    Then then = Then::Nothing;
+    for (;;) {
+        const int key = translateLookKey(terminalReadKey());
+        if (key >= '1' && key <= '9' && key != '5') {
+            const int index = key - '1';
+            cursorX += index % 3 - 1;
+            cursorY += 1 - index / 3;
+            selected = visibleMonsterAt(*this, cursorX, cursorY);
+            showExitHint();
+            moveCursor(cursorX, cursorY);
+        } else if (key == 'e' || key == 'E') {
+            if (selected) {
+                then = Then::Examine;
+                break;
+            }
+            if (cursorX == x && cursorY == y) {
+                then = Then::CharacterPages;
+                break;
+            }
+        } else if (key == 'z' || key == 'Z') {
+            break;
+        }
+    }
+
+    terminalSetCursor(accessibilityFileExists() ? 1 : 0);
+    clearMessageRows();
+    moveCursorToPlayer();
+    if (then == Then::Examine) selected->showExamination("");
+    if (then == Then::CharacterPages) showCharacterInfo();
+}

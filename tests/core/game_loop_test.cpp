@@ -348,8 +348,8 @@ TEST_F(GameLoopTest, CommandsThatTakeNoTime) {
                         CycleQuickSkill, NoCommand, Idle, 36, -1}) {
         SCOPED_TRACE(command);
         commandCode = command;
-        // The change-target screen waits for its exit key.
-        if (command == ChangeTarget) memterm::pushKey('z');
+        // The change-target and look cursors wait for their exit key.
+        if (command == ChangeTarget || command == Look) memterm::pushKey('z');
         EXPECT_EQ(executeCommand(player), 0);
     }
 }

@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# The look cursor on the real binary: it opens on the player, moves with the
+# arrow keys and leaves with Escape without taking a turn. (The examination
+# sheet is left to the unit tests: a random dungeon seldom shows a monster at
+# the start.)
+set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+source "$here/lib.sh"
+game_dir="$1"
+
+cursor() {
+  tmux display-message -p -t "$E2E_SESSION" '#{cursor_x} #{cursor_y}'
+}
+
+expect_cursor() {
+  local want="$1" got
+  for _ in $(seq 1 50); do
+    got="$(cursor)"
+    [ "$got" = "$want" ] && return 0
+    sleep 0.1
+  done
+  echo "cursor at $got, expected $want" >&2
+  return 1
+}
+
+e2e_start "$game_dir" 80 25
+e2e_wait_for "Good luck in the depths. Press '?' for help."
+e2e_wait_for "DL: 1 T: 0"
+
+e2e_keys l
+e2e_wait_for "z = exit"
+e2e_expect_at 72 21 "z = exit"
+read -r px py <<<"$(cursor)"
+
+e2e_keys Right
+expect_cursor "$((px + 1)) $py"
+e2e_keys Down
+expect_cursor "$((px + 1)) $((py + 1))"
+e2e_keys Up Left
+expect_cursor "$px $py"
+
+e2e_keys Escape
+for _ in $(seq 1 50); do
+  e2e_screen | grep -qF "z = exit" || break
+  sleep 0.1
+done
+if e2e_screen | grep -qF "z = exit"; then
+  echo "the look cursor stayed after Escape" >&2
+  exit 1
+fi
+e2e_wait_for "DL: 1 T: 0"
+
+e2e_keys X
+e2e_wait_for "Do you really want to quit without saving? (Y/n)"
+e2e_keys Y
+status="$(e2e_exit_status)"
+[ "$status" = "1" ] || { echo "exit status $status, expected 1" >&2; exit 1; }
