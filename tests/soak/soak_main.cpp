@@ -147,9 +147,13 @@ void checkInvariants() {
 
 void noteKey(std::size_t keysRead) { status->keysRead.store(static_cast<std::uint32_t>(keysRead)); }
 
+bool keysWereUsedUp = false;
+bool inForeground = false;
+
 void keysUsedUp() {
+    keysWereUsedUp = true;
     checkInvariants();
-    std::exit(KeysUsedUpStatus);
+    std::exit(inForeground ? 0 : KeysUsedUpStatus);
 }
 
 // Any end through exit: before the tick loop that is a fatal error of the
@@ -227,14 +231,22 @@ std::string readText(const fs::path& path) {
     return text.str();
 }
 
-// The sanitizer's own report in a child's error output, from its first line.
+// The sanitizer's own report in a child's error output: from its first line
+// to its summary, at most 40 lines.
 std::string sanitizerReport(const std::string& errors) {
     for (const char* mark : {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:", "WARNING: AddressSanitizer"}) {
         std::size_t at = errors.find(mark);
         if (at == std::string::npos) continue;
         std::size_t lineStart = errors.rfind('\n', at);
         lineStart = lineStart == std::string::npos ? 0 : lineStart + 1;
-        return errors.substr(lineStart, 3000);
+        std::istringstream lines(errors.substr(lineStart));
+        std::string report, line;
+        for (int count = 0; count < 40 && std::getline(lines, line); ++count) {
+            if (line.rfind("Shadow bytes", 0) == 0) break;
+            report += line + "\n";
+            if (line.rfind("SUMMARY:", 0) == 0) break;
+        }
+        return report;
     }
     return "";
 }
@@ -335,6 +347,7 @@ int runAllSeeds() {
     std::vector<Child> running;
     std::uint32_t nextSeed = 1;
     int failures = 0;
+    int gameEndings = 0;
     unsigned long long totalKeys = 0;
     while (nextSeed <= static_cast<std::uint32_t>(SeedCount) || !running.empty()) {
         while (running.size() < jobs && nextSeed <= static_cast<std::uint32_t>(SeedCount)) {
@@ -366,6 +379,7 @@ int runAllSeeds() {
                 ended = true;
             } else if (ended) {
                 failure = judge(child, waitStatus);
+                if (failure.empty() && WIFEXITED(waitStatus) && WEXITSTATUS(waitStatus) == 1) ++gameEndings;
             }
             if (!ended) {
                 ++i;
@@ -388,7 +402,8 @@ int runAllSeeds() {
     std::error_code ignored;
     fs::remove_all(runFolder, ignored);
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    std::printf("soak: %d seeds, %llu keys read, %d failed, %.1f s\n", SeedCount, totalKeys, failures, seconds);
+    std::printf("soak: %d seeds, %llu keys read, %d ended by the game itself, %d failed, %.1f s\n", SeedCount,
+                totalKeys, gameEndings, failures, seconds);
     return failures == 0 ? 0 : 1;
 }
 
@@ -399,7 +414,12 @@ fs::path foregroundFolder;
 void showForegroundEnd() {
     std::printf("%s", memterm::screenText().c_str());
     std::printf("keys read: %zu\n", memterm::keysRead());
-    if (status->reason[0]) std::printf("soak: %s\n", status->reason);
+    if (status->reason[0])
+        std::printf("soak: %s\n", status->reason);
+    else if (keysWereUsedUp)
+        std::printf("soak: the keys are used up, every invariant holds\n");
+    else
+        std::printf("soak: the game ended by itself\n");
     std::error_code ignored;
     fs::current_path(fs::temp_directory_path(), ignored);
     fs::remove_all(foregroundFolder, ignored);
@@ -411,6 +431,7 @@ int runForeground(std::uint32_t seed, std::size_t keyLimit) {
     foregroundFolder = pattern;
     copyGameData(foregroundFolder);
     fs::current_path(foregroundFolder);
+    inForeground = true;
     static SoakStatus local{};
     status = &local;
     std::atexit(showForegroundEnd);
