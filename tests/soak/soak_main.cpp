@@ -16,6 +16,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/mman.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -286,6 +287,8 @@ bool startChild(Child& child, const fs::path& runFolder, const std::string& self
     pid_t pid = fork();
     if (pid < 0) return false;
     if (pid == 0) {
+        // A child does not outlive a parent that was stopped (a time-out).
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
         int errors = open(errorsPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         int nothing = open("/dev/null", O_WRONLY);
         if (errors < 0 || nothing < 0 || chdir(gameFolder.c_str()) != 0) _exit(HarnessErrorStatus);
