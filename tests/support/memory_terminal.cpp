@@ -5,6 +5,7 @@
 #include <cstring>
 #include <deque>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -28,6 +29,10 @@ struct State {
     std::vector<std::uint32_t> sleeps;
     std::pair<short, short> pairs[64]{};
     std::vector<memterm::Print> prints;
+    std::size_t keysRead = 0;
+    bool soak = false;
+    void (*keysUsedUp)() = nullptr;
+    void (*afterKey)(std::size_t) = nullptr;
 };
 
 State& state() {
@@ -51,6 +56,20 @@ void put(char ch) {
     }
 }
 
+int takeKey() {
+    State& s = state();
+    int key = s.keys.front();
+    s.keys.pop_front();
+    ++s.keysRead;
+    if (s.afterKey) s.afterKey(s.keysRead);
+    return key;
+}
+
+void logPrint(std::string text) {
+    State& s = state();
+    if (!s.soak) s.prints.push_back({s.cursorX, s.cursorY, std::move(text), s.attr});
+}
+
 }  // namespace
 
 namespace memterm {
@@ -69,6 +88,18 @@ void pushKeys(const std::string& keys) {
     for (unsigned char c : keys) state().keys.push_back(c);
 }
 std::size_t pendingKeys() { return state().keys.size(); }
+std::size_t keysRead() { return state().keysRead; }
+
+void enterSoakMode(void (*keysUsedUp)(), void (*afterKey)(std::size_t)) {
+    State& s = state();
+    s.soak = true;
+    s.keysUsedUp = keysUsedUp;
+    s.afterKey = afterKey;
+    s.prints.clear();
+    s.prints.shrink_to_fit();
+    s.sleeps.clear();
+    s.sleeps.shrink_to_fit();
+}
 
 std::string rowText(int y) {
     const State& s = state();
@@ -167,11 +198,11 @@ bool terminalMove(int x, int y) {
     return true;
 }
 void terminalAddChar(char ch) {
-    state().prints.push_back({state().cursorX, state().cursorY, std::string(1, ch), state().attr});
+    logPrint(std::string(1, ch));
     put(ch);
 }
 void terminalAddText(const char* text) {
-    state().prints.push_back({state().cursorX, state().cursorY, text, state().attr});
+    logPrint(text);
     for (; *text; ++text) put(*text);
 }
 void terminalRefresh() { ++state().refreshCount; }
@@ -182,6 +213,10 @@ void terminalClear() {
 }
 int terminalReadKey() {
     State& s = state();
+    if (s.keys.empty() && s.soak && s.keysUsedUp) {
+        s.keysUsedUp();
+        std::abort();  // the handler must end the run
+    }
     if (s.keys.empty()) {
         std::fprintf(stderr,
                      "memory terminal: the game waits for a key but the test scripted no more keys\n"
@@ -189,22 +224,20 @@ int terminalReadKey() {
                      memterm::screenText().c_str());
         throw std::runtime_error("the game waits for a key but the test scripted no more keys");
     }
-    int key = s.keys.front();
-    s.keys.pop_front();
-    return key;
+    return takeKey();
 }
 int terminalReadKeyNoWait() {
     State& s = state();
     if (s.keys.empty()) return keys::Error;
-    int key = s.keys.front();
-    s.keys.pop_front();
-    return key;
+    return takeKey();
 }
 void terminalSetCursor(int visibility) { state().cursorVisibility = visibility; }
 void terminalNoEcho() { state().echoOff = true; }
 void terminalKeypad(bool on) { state().keypadOn = on; }
 void terminalBeep() { ++state().beeps; }
-void terminalSleepMicros(std::uint32_t micros) { state().sleeps.push_back(micros); }
+void terminalSleepMicros(std::uint32_t micros) {
+    if (!state().soak) state().sleeps.push_back(micros);
+}
 void terminalReadLine(char* buffer, int maxLength) {
     int n = 0;
     for (;;) {

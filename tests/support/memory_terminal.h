@@ -25,6 +25,17 @@ void setColourSupport(bool on);
 void pushKey(int key);
 void pushKeys(const std::string& keys);
 std::size_t pendingKeys();
+// How many keys the game has taken from the queue since the last reset
+// (waiting and non-waiting reads alike).
+std::size_t keysRead();
+
+// Soak mode, for long runs of scripted random keys. Nothing is added to the
+// print log and no sleep is recorded (a long run would pile them up), and a
+// waiting read on an empty queue calls keysUsedUp instead of throwing: the
+// handler ends the run (it must not return; it typically exits with a status
+// of its own). afterKey, when given, is called after each key is taken with
+// the new count of keys read. reset() leaves soak mode.
+void enterSoakMode(void (*keysUsedUp)(), void (*afterKey)(std::size_t keysRead) = nullptr);
 
 // What a player would see.
 std::string rowText(int y);  // the whole row, blanks included

@@ -1,0 +1,462 @@
+// The soak test: the whole game under random keys.
+//
+// Each seed runs in a child process of its own (this program re-run with
+// --child): the child seeds the game's generator, starts a new game on the
+// in-memory terminal in a folder of its own, and runs ticks on keys drawn
+// from a generator of its own, until the keys are used up or the game ends.
+// The parent watches every child: a crash, a sanitizer report, a fatal error
+// of the start-up, a hang or a broken invariant fails the run.
+//
+//   skarn_soak                                     every seed, in children
+//   SKARN_SOAK_SEED=17 SKARN_SOAK_KEYS=2214 skarn_soak
+//                                                  seed 17 alone, in the
+//                                                  foreground, up to key 2214
+//   SKARN_SOAK_JOBS=n                              children at once
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/mman.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/globals.h"
+#include "core/key_bindings.h"
+#include "core/map_drawing.h"
+#include "core/startup.h"
+#include "core/tick_loop.h"
+#include "monsters/monster.h"
+#include "tests/support/memory_terminal.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int SeedCount = 50;
+constexpr std::size_t KeysPerSeed = 3000;
+constexpr std::size_t CheckEvery = 500;
+constexpr int HangSeconds = 60;
+// The floors of the five named demons.
+constexpr int DemonFloors[] = {6, 13, 20, 27, 34};
+
+// How a child ends, apart from the game's own status 1 and signals.
+constexpr int KeysUsedUpStatus = 70;
+constexpr int InvariantBrokenStatus = 71;
+constexpr int AddressSanitizerStatus = 72;
+constexpr int UndefinedBehaviourStatus = 73;
+constexpr int HarnessErrorStatus = 74;
+
+// Once the title menu and character creation read keys, the keys that
+// answer them for a new game go here, ahead of the random keys.
+constexpr const char* NewGameScript = "";
+
+// What a child tells its parent, through a file both map.
+struct SoakStatus {
+    std::atomic<std::uint32_t> keysRead;
+    std::atomic<std::uint32_t> ticking;  // 1 once the start-up is over
+    char reason[2048];
+};
+
+SoakStatus* status = nullptr;
+
+void setReason(const std::string& text) {
+    std::snprintf(status->reason, sizeof status->reason, "%s", text.c_str());
+}
+
+// ---- the keys ----
+
+std::vector<int> keyPool() {
+    std::set<int> pool;
+    for (int command = 0; command < CommandCodeCount; ++command) {
+        if (command == NoCommand || command == Idle) continue;
+        if (keyBindings[command] > 0) pool.insert(keyBindings[command]);
+    }
+    for (int digit = '0'; digit <= '9'; ++digit) pool.insert(digit);
+    for (int key : {keys::Up, keys::Down, keys::Left, keys::Right, int{' '}, int{'\n'}, 27}) pool.insert(key);
+    int unbound = 0;
+    for (const char* c = "bdhjknorvyz"; *c && unbound < 4; ++c) {
+        if (pool.count(*c)) continue;
+        pool.insert(*c);
+        ++unbound;
+    }
+    // Saving or quitting would end the run without testing anything.
+    pool.erase(keyBindings[Save]);
+    pool.erase(keyBindings[Quit]);
+    return {pool.begin(), pool.end()};
+}
+
+// The whole key sequence of a seed: the new-game script, then the random
+// keys, cut at the limit. The same seed always gives the same keys.
+std::vector<int> keysForSeed(std::uint32_t seed, std::size_t limit) {
+    std::vector<int> sequence;
+    for (const char* c = NewGameScript; *c; ++c) sequence.push_back(static_cast<unsigned char>(*c));
+    std::vector<int> pool = keyPool();
+    std::seed_seq mix{seed, 0x5eedu, 0x50a6u};
+    std::mt19937 keyGenerator(mix);
+    std::uniform_int_distribution<std::size_t> pick(0, pool.size() - 1);
+    for (std::size_t i = 0; i < KeysPerSeed; ++i) sequence.push_back(pool[pick(keyGenerator)]);
+    if (sequence.size() > limit) sequence.resize(limit);
+    return sequence;
+}
+
+// ---- the invariants ----
+
+std::string brokenInvariant() {
+    std::ostringstream why;
+    int count = 0;
+    for (Monster* m = monsterList; m; m = m->next) {
+        if (++count > 100000) return "the monster list has more than 100000 records (a cycle?)";
+        why.str("");
+        why << "monster \"" << m->name << "\" at (" << m->x << "," << m->y << ") on floor " << m->floor;
+        if (m->floor < 0 || m->floor >= FloorCount) return why.str() + ": no such floor";
+        if (m->x < 0 || m->x >= MapWidth || m->y < 0 || m->y >= MapHeight) return why.str() + ": off the map";
+        int occupied = dungeon[m->floor].at(m->x, m->y).occupied;
+        if (occupied != 1) return why.str() + ": its cell has occupied " + std::to_string(occupied);
+    }
+    why.str("");
+    why << "the player at (" << player.x << "," << player.y << ") on floor " << player.floorIndex;
+    if (player.floorIndex < 0 || player.floorIndex >= FloorCount) return why.str() + ": no such floor";
+    if (player.x < 1 || player.x > MapWidth - 2 || player.y < 1 || player.y > MapHeight - 2)
+        return why.str() + ": on or beyond the map's frame";
+    return "";
+}
+
+void checkInvariants() {
+    std::string broken = brokenInvariant();
+    if (broken.empty()) return;
+    setReason(broken);
+    std::exit(InvariantBrokenStatus);
+}
+
+// ---- the child ----
+
+void noteKey(std::size_t keysRead) { status->keysRead.store(static_cast<std::uint32_t>(keysRead)); }
+
+bool keysWereUsedUp = false;
+bool inForeground = false;
+
+void keysUsedUp() {
+    keysWereUsedUp = true;
+    checkInvariants();
+    std::exit(inForeground ? 0 : KeysUsedUpStatus);
+}
+
+// Any end through exit: before the tick loop that is a fatal error of the
+// start-up or of generation, and its text is on the screen.
+void noteExit() {
+    if (status->ticking.load() != 0) return;
+    std::string screen;
+    for (int y = 0; y < 25; ++y) {
+        std::string row = memterm::rowText(y);
+        row.erase(row.find_last_not_of(' ') + 1);
+        if (!row.empty()) screen += "\n  | " + row;
+    }
+    setReason("the game ended during the start-up; the screen:" + screen);
+}
+
+// The player goes to the '<' of a demon floor, so that its demon and its
+// tricks take part.
+void moveToDemonFloor(int floorIndex) {
+    dungeon[player.floorIndex].at(player.x, player.y).occupied = 0;
+    player.floorIndex = floorIndex;
+    if (player.placeOnUpStairs() == 0) {
+        setReason("demon floor " + std::to_string(floorIndex) + " has no '<'");
+        std::exit(HarnessErrorStatus);
+    }
+    fieldOfView.compute(dungeon[player.floorIndex], player.x, player.y, player.sightRadius);
+    refreshGameScreen();
+}
+
+[[noreturn]] void runSeed(std::uint32_t seed, std::size_t keyLimit) {
+    memterm::reset(80, 25);
+    std::atexit(noteExit);
+    char programName[] = "skarn";
+    char* argv[] = {programName, nullptr};
+    takeProgramArgs(1, argv);
+    // The bound keys come from the game's own loading of the bindings file.
+    loadKeyBindings();
+    for (int key : keysForSeed(seed, keyLimit)) memterm::pushKey(key);
+    memterm::enterSoakMode(keysUsedUp, noteKey);
+    rng.seed(seed);
+    initGame();
+    if (seed % 3 == 0) moveToDemonFloor(DemonFloors[(seed / 3) % 5]);
+    status->ticking.store(1);
+    std::size_t nextCheck = CheckEvery;
+    for (;;) {
+        runTick();
+        if (memterm::keysRead() >= nextCheck) {
+            checkInvariants();
+            while (nextCheck <= memterm::keysRead()) nextCheck += CheckEvery;
+        }
+    }
+}
+
+SoakStatus* mapStatus(const std::string& path) {
+    int fd = open(path.c_str(), O_RDWR | O_CREAT, 0600);
+    if (fd < 0 || ftruncate(fd, sizeof(SoakStatus)) != 0) return nullptr;
+    void* memory = mmap(nullptr, sizeof(SoakStatus), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    close(fd);
+    return memory == MAP_FAILED ? nullptr : static_cast<SoakStatus*>(memory);
+}
+
+// ---- the parent ----
+
+void copyGameData(const fs::path& folder) {
+    fs::create_directories(folder);
+    for (const auto& entry : fs::directory_iterator(SKARN_GAME_DIR)) {
+        std::string name = entry.path().filename().string();
+        if (entry.path().extension() == ".shd" || name == "Keybindings.txt") fs::copy_file(entry.path(), folder / name);
+    }
+}
+
+std::string readText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The sanitizer's own report in a child's error output: from its first line
+// to its summary, at most 40 lines.
+std::string sanitizerReport(const std::string& errors) {
+    for (const char* mark : {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:", "WARNING: AddressSanitizer"}) {
+        std::size_t at = errors.find(mark);
+        if (at == std::string::npos) continue;
+        std::size_t lineStart = errors.rfind('\n', at);
+        lineStart = lineStart == std::string::npos ? 0 : lineStart + 1;
+        std::istringstream lines(errors.substr(lineStart));
+        std::string report, line;
+        for (int count = 0; count < 40 && std::getline(lines, line); ++count) {
+            if (line.rfind("Shadow bytes", 0) == 0) break;
+            report += line + "\n";
+            if (line.rfind("SUMMARY:", 0) == 0) break;
+        }
+        return report;
+    }
+    return "";
+}
+
+std::string lastLines(const std::string& text, int count) {
+    std::size_t at = text.size();
+    for (int i = 0; i <= count && at != std::string::npos && at > 0; ++i) at = text.rfind('\n', at - 1);
+    return at == std::string::npos ? text : text.substr(at + 1);
+}
+
+struct Child {
+    std::uint32_t seed = 0;
+    pid_t pid = -1;
+    fs::path folder;
+    SoakStatus* status = nullptr;
+    std::uint32_t lastKeys = 0;
+    std::chrono::steady_clock::time_point lastProgress;
+};
+
+std::string withOptions(const char* name, const char* ours) {
+    const char* theirs = std::getenv(name);
+    return (theirs && *theirs) ? std::string(theirs) + ":" + ours : std::string(ours);
+}
+
+bool startChild(Child& child, const fs::path& runFolder, const std::string& self) {
+    child.folder = runFolder / ("seed-" + std::to_string(child.seed));
+    copyGameData(child.folder / "game");
+    fs::path statusPath = child.folder / "status";
+    child.status = mapStatus(statusPath.string());
+    if (!child.status) return false;
+    std::string asan = withOptions("ASAN_OPTIONS", "exitcode=72");
+    std::string ubsan = withOptions("UBSAN_OPTIONS", "exitcode=73:print_stacktrace=1:halt_on_error=1");
+    std::string seedText = std::to_string(child.seed);
+    std::string keysText = std::to_string(KeysPerSeed + std::strlen(NewGameScript));
+    fs::path errorsPath = child.folder / "errors";
+    fs::path gameFolder = child.folder / "game";
+    pid_t pid = fork();
+    if (pid < 0) return false;
+    if (pid == 0) {
+        // A child does not outlive a parent that was stopped (a time-out).
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        int errors = open(errorsPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        int nothing = open("/dev/null", O_WRONLY);
+        if (errors < 0 || nothing < 0 || chdir(gameFolder.c_str()) != 0) _exit(HarnessErrorStatus);
+        dup2(nothing, STDOUT_FILENO);
+        dup2(errors, STDERR_FILENO);
+        setenv("ASAN_OPTIONS", asan.c_str(), 1);
+        setenv("UBSAN_OPTIONS", ubsan.c_str(), 1);
+        std::string statusText = statusPath.string();
+        execl(self.c_str(), self.c_str(), "--child", seedText.c_str(), keysText.c_str(), statusText.c_str(), static_cast<char*>(nullptr));
+        _exit(HarnessErrorStatus);
+    }
+    child.pid = pid;
+    child.lastProgress = std::chrono::steady_clock::now();
+    return true;
+}
+
+// What went wrong with a child that ended, or "" when it passed.
+std::string judge(const Child& child, int waitStatus) {
+    std::string errors = readText(child.folder / "errors");
+    std::string report = sanitizerReport(errors);
+    if (!report.empty()) return "sanitizer report:\n" + report;
+    if (WIFSIGNALED(waitStatus)) {
+        int signal = WTERMSIG(waitStatus);
+        return "crashed with signal " + std::to_string(signal) + " (" + strsignal(signal) + ")" +
+               (errors.empty() ? "" : "\n" + lastLines(errors, 20));
+    }
+    int code = WEXITSTATUS(waitStatus);
+    switch (code) {
+    case KeysUsedUpStatus:
+        return "";
+    case 1:
+        // The game's own endings go through status 1 too; only those after
+        // the start-up pass.
+        return child.status->ticking.load() ? "" : std::string(child.status->reason);
+    case InvariantBrokenStatus:
+        return std::string("broken invariant: ") + child.status->reason;
+    case AddressSanitizerStatus:
+    case UndefinedBehaviourStatus:
+        return "sanitizer status " + std::to_string(code) + "\n" + lastLines(errors, 30);
+    case HarnessErrorStatus:
+        return std::string("the soak could not run the seed: ") + child.status->reason;
+    default:
+        return "unexpected exit status " + std::to_string(code) + (errors.empty() ? "" : "\n" + lastLines(errors, 20));
+    }
+}
+
+int runAllSeeds() {
+    std::string self = fs::read_symlink("/proc/self/exe").string();
+    std::string pattern = (fs::temp_directory_path() / "skarn-soak-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) {
+        std::fprintf(stderr, "soak: cannot make a scratch folder\n");
+        return 1;
+    }
+    fs::path runFolder = pattern;
+    unsigned jobs = std::min(4u, std::max(1u, std::thread::hardware_concurrency()));
+    if (const char* text = std::getenv("SKARN_SOAK_JOBS")) jobs = static_cast<unsigned>(std::max(1, std::atoi(text)));
+
+    auto started = std::chrono::steady_clock::now();
+    std::vector<Child> running;
+    std::uint32_t nextSeed = 1;
+    int failures = 0;
+    int gameEndings = 0;
+    unsigned long long totalKeys = 0;
+    while (nextSeed <= static_cast<std::uint32_t>(SeedCount) || !running.empty()) {
+        while (running.size() < jobs && nextSeed <= static_cast<std::uint32_t>(SeedCount)) {
+            Child child;
+            child.seed = nextSeed++;
+            if (!startChild(child, runFolder, self)) {
+                std::printf("soak failure: seed %u, after key 0: the child could not be started\n", child.seed);
+                ++failures;
+                continue;
+            }
+            running.push_back(child);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        auto now = std::chrono::steady_clock::now();
+        for (std::size_t i = 0; i < running.size();) {
+            Child& child = running[i];
+            std::uint32_t keys = child.status->keysRead.load();
+            if (keys != child.lastKeys) {
+                child.lastKeys = keys;
+                child.lastProgress = now;
+            }
+            int waitStatus = 0;
+            std::string failure;
+            bool ended = waitpid(child.pid, &waitStatus, WNOHANG) == child.pid;
+            if (!ended && now - child.lastProgress > std::chrono::seconds(HangSeconds)) {
+                kill(child.pid, SIGKILL);
+                waitpid(child.pid, &waitStatus, 0);
+                failure = "hang: no key read for " + std::to_string(HangSeconds) + " s";
+                ended = true;
+            } else if (ended) {
+                failure = judge(child, waitStatus);
+                if (failure.empty() && WIFEXITED(waitStatus) && WEXITSTATUS(waitStatus) == 1) ++gameEndings;
+            }
+            if (!ended) {
+                ++i;
+                continue;
+            }
+            keys = child.status->keysRead.load();
+            totalKeys += keys;
+            if (!failure.empty()) {
+                ++failures;
+                std::printf("soak failure: seed %u, after key %u: %s\n", child.seed, keys, failure.c_str());
+                std::printf("  rerun: SKARN_SOAK_SEED=%u SKARN_SOAK_KEYS=%u %s\n", child.seed, keys, self.c_str());
+                std::fflush(stdout);
+            }
+            munmap(child.status, sizeof(SoakStatus));
+            std::error_code ignored;
+            fs::remove_all(child.folder, ignored);
+            running.erase(running.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+    }
+    std::error_code ignored;
+    fs::remove_all(runFolder, ignored);
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    std::printf("soak: %d seeds, %llu keys read, %d ended by the game itself, %d failed, %.1f s\n", SeedCount,
+                totalKeys, gameEndings, failures, seconds);
+    return failures == 0 ? 0 : 1;
+}
+
+// ---- one seed in the foreground ----
+
+fs::path foregroundFolder;
+
+void showForegroundEnd() {
+    std::printf("%s", memterm::screenText().c_str());
+    std::printf("keys read: %zu\n", memterm::keysRead());
+    if (status->reason[0])
+        std::printf("soak: %s\n", status->reason);
+    else if (keysWereUsedUp)
+        std::printf("soak: the keys are used up, every invariant holds\n");
+    else
+        std::printf("soak: the game ended by itself\n");
+    std::error_code ignored;
+    fs::current_path(fs::temp_directory_path(), ignored);
+    fs::remove_all(foregroundFolder, ignored);
+}
+
+int runForeground(std::uint32_t seed, std::size_t keyLimit) {
+    std::string pattern = (fs::temp_directory_path() / "skarn-soak-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) return HarnessErrorStatus;
+    foregroundFolder = pattern;
+    copyGameData(foregroundFolder);
+    fs::current_path(foregroundFolder);
+    inForeground = true;
+    static SoakStatus local{};
+    status = &local;
+    std::atexit(showForegroundEnd);
+    std::printf("soak: seed %u, up to key %zu\n", seed, keyLimit);
+    runSeed(seed, keyLimit);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // The terminal's state is built before any exit handler is registered, so
+    // that it outlives them.
+    memterm::reset(80, 25);
+    if (argc == 5 && std::strcmp(argv[1], "--child") == 0) {
+        status = mapStatus(argv[4]);
+        if (!status) return HarnessErrorStatus;
+        runSeed(static_cast<std::uint32_t>(std::strtoul(argv[2], nullptr, 10)), std::strtoul(argv[3], nullptr, 10));
+    }
+    if (const char* seedText = std::getenv("SKARN_SOAK_SEED")) {
+        std::size_t limit = KeysPerSeed + std::strlen(NewGameScript);
+        if (const char* keysText = std::getenv("SKARN_SOAK_KEYS")) limit = std::strtoul(keysText, nullptr, 10);
+        return runForeground(static_cast<std::uint32_t>(std::strtoul(seedText, nullptr, 10)), limit);
+    }
+    return runAllSeeds();
+}
