@@ -42,8 +42,10 @@ int furnishBuiltFloor(Floor& floor, int f) {
     return placed;
 }
 
-// A block whose built floors placed neither altar nor sage gets one on one of
-// its first six floors that is not the premade one.
+[[noreturn]] void refuseDungeon(int floorIndex);
+
+}  // namespace
+
 void forceAltarOrSage(int f, const int premade[PremadeBlocks]) {
     int g = 0;
     while (true) {
@@ -61,6 +63,8 @@ void forceAltarOrSage(int f, const int premade[PremadeBlocks]) {
         dungeon[g].placeSage(g, true);
     }
 }
+
+namespace {
 
 [[noreturn]] void refuseDungeon(int floorIndex) {
     char text[64];
