@@ -100,6 +100,24 @@ struct Floor {
     void loadPremadeLayout(const char* path, int layoutId, int floorIndex);
     void stampLayoutRow(const char* row, int y, int floorIndex);
     void revealOrForgetLayout(bool forget);
+
+    // The generation driver and the feature placers, defined in dungeon/.
+    void generateLayout(int floorIndex);
+    void placeDeepSmith(int floorIndex);
+    void placeHoveringLights();
+    void placeRotatingMasks();
+    void placeAbandonedCamps();
+    void placeBloodyStands();
+    void placeIceMirrors();
+    void placeIceHoles();
+    void placeSnowmen();
+    void placeScrollPedestals();
+    void placeSpiritVeils();
+    void placeAdventurerBodies();
+    int placeAltar(int floorIndex, bool force);
+    int placeSage(int floorIndex, bool force);
+    void placeTraps();
+    void buryItemsInSnow();
 };
 
 // Whether the floor holds a remembered altar, deep smith or sage.

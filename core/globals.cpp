@@ -22,6 +22,9 @@ std::int32_t itemTypesVersion = 0;
 std::int32_t monsterTypesVersion = 0;
 std::int32_t monsterPerceptionRadius = 7;
 std::int32_t previousFightingStyle = -1;
+std::uint8_t layoutsUnchosen = 1;
+std::int32_t blockLayouts[3] = {};
+std::int32_t altarsPlaced = 0;
 
 // The constructed objects, in their order of construction.
 Floor dungeon[FloorCount];

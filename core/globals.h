@@ -55,3 +55,6 @@ extern std::int32_t itemTypesVersion;
 extern std::int32_t monsterTypesVersion;
 extern std::int32_t monsterPerceptionRadius;
 extern std::int32_t previousFightingStyle;
+extern std::uint8_t layoutsUnchosen;
+extern std::int32_t blockLayouts[3];
+extern std::int32_t altarsPlaced;

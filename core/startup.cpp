@@ -14,7 +14,7 @@
 #include "core/monster_type.h"
 #include "core/output.h"
 #include "core/tick_loop.h"
-#include "dungeon/test_dungeon.h"
+#include "dungeon/generation.h"
 #include "items/appearance.h"
 #include "lifecycle/hall_of_fame.h"
 #include "lifecycle/post_mortem.h"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The main road on the real binary: start-up, the map with the player, a few
-# steps, the stairs down and the quit command; the terminal is restored and
+# The main road on the real binary: start-up, the map with the player, two
+# rests, a walk to the stairs down and the quit command; the terminal is restored and
 # the exit status is 1.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -14,12 +14,13 @@ e2e_expect_at 0 22 "------------------------------------------------------------
 e2e_wait_for "DL: 1 T: 0"
 e2e_screen | head -19 | grep -qF "@" || { echo "no player on the map" >&2; exit 1; }
 
-e2e_keys 6
+e2e_keys 5
 e2e_wait_for "DL: 1 T: 1"
-e2e_keys 6
+e2e_keys 5
 e2e_wait_for "DL: 1 T: 2"
-e2e_keys ">"
-e2e_wait_for "DL: 2 T: 3"
+# The dungeon is random: explore until the stairs down are found and taken.
+python3 "$here/explore_to_stairs.py" "$E2E_SESSION" 1500
+e2e_wait_for "DL: 2"
 
 e2e_keys X
 e2e_wait_for "Do you really want to quit without saving? (Y/n)"

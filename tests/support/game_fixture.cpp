@@ -27,6 +27,9 @@ void resetGameState() {
     player = Player{};
     messageLog = MessageLog{};
     sages.clear();
+    layoutsUnchosen = 1;
+    for (auto& code : blockLayouts) code = 0;
+    altarsPlaced = 0;
     programArgs.clear();
     for (auto& type : itemTypes) type = ItemType{};
     for (auto& type : monsterTypes) type = MonsterType{};
@@ -46,7 +49,7 @@ void resetGameState() {
 void GameTest::SetUp() {
     resetGameState();
     scratch = std::make_unique<ScratchDirectory>();
-    for (const char* name : {"items.shd", "monsters.shd", "Keybindings.txt"}) {
+    for (const char* name : {"items.shd", "monsters.shd", "floors.shd", "Keybindings.txt"}) {
         std::string bytes = readFile(std::string(SKARN_GAME_DIR) + "/" + name);
         ASSERT_FALSE(bytes.empty()) << "the built game folder lacks " << name;
         scratch->write(name, bytes);
