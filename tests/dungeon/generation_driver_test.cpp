@@ -184,6 +184,11 @@ TEST_F(NewGameDungeonTest, DescendingShowsTheNextFloorAndItsKind) {
         std::string printedMessages;
         for (const auto& print : memterm::printLog())
             if (print.y >= 19 && print.y <= 21) printedMessages += print.text;
+        // A prompt may wrap onto the next row: compare with the padding gone.
+        std::string words;
+        for (char c : printedMessages)
+            if (c != ' ' || words.empty() || words.back() != ' ') words += c;
+        printedMessages = words;
         EXPECT_EQ(printedMessages.find("Press space.") != std::string::npos, kind != 0) << printedMessages;
     }
 }
