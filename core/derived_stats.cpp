@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/globals.h"
+#include "core/message_words.h"
 #include "items/equipment.h"
 
 namespace {
@@ -78,10 +79,6 @@ int carriedWeightOf(const Player& p) {
     return total;
 }
 
-void appendWords(std::initializer_list<const char*> words) {
-    for (const char* word : words) messageLog.appendWord(word);
-}
-
 }  // namespace
 
 void Player::updateDerivedStats() {
@@ -105,8 +102,8 @@ void Player::updateDerivedStats() {
     // Burden.
     const std::uint8_t wasBurdened = burdened;
     burdened = carriedWeight > (capacity * 3) / 4 ? 1 : 0;
-    if (!wasBurdened && burdened) appendWords({"You ", "feel ", "burdened. "});
-    if (wasBurdened && !burdened) appendWords({"You ", "feel ", "less ", "burdened. "});
+    if (!wasBurdened && burdened) appendWords("You feel burdened. ");
+    if (wasBurdened && !burdened) appendWords("You feel less burdened. ");
 
     // Hit threshold: lower is better.
     int threshold = 545 - 5 * lvl - 10 * dex;

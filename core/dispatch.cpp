@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "core/globals.h"
+#include "core/message_words.h"
 #include "core/key_bindings.h"
 #include "core/map_drawing.h"
 #include "core/output.h"
@@ -30,9 +31,7 @@ int rest(Player& p) {
 
 int useStairs(Player& p, bool up) {
     if (p.immobilisedTurns > 0) {
-        messageLog.appendWord("You ");
-        messageLog.appendWord("can't ");
-        messageLog.appendWord("move! ");
+        appendWords("You can't move! ");
         messageLog.flush(false);
         return 0;
     }
@@ -98,7 +97,7 @@ int equipmentCommand(Player& p) {
         for (int n : notedPrefixes) noted = noted || n == prefix;
         if (noted) continue;
         if (prefix < ItemPrefixCount && itemPrefixes[prefix].id == BloodBane) {
-            messageLog.appendWord(
+            appendWords(
                 "As your hand grips the weapon and it senses the blood coursing through your veins, a large "
                 "bleeding wound appears on your arm to feed its thirst. ");
             int extra = rng.below(8);
@@ -108,11 +107,11 @@ int equipmentCommand(Player& p) {
         ++counted;
     }
     if (counted == 1) {
-        messageLog.appendWord(
+        appendWords(
             "You have equipped an item that has a prefix. You can examine it in the inventory screen to check its "
             "effect. ");
     } else if (counted > 1) {
-        messageLog.appendWord(
+        appendWords(
             "You have equipped items that have a prefix. You can examine them in the inventory screen to check "
             "their effects. ");
     }

@@ -5,6 +5,7 @@
 
 #include "core/globals.h"
 #include "core/map_drawing.h"
+#include "core/message_words.h"
 #include "core/output.h"
 #include "core/tick_loop.h"
 #include "dungeon/floor_kinds.h"
@@ -19,10 +20,6 @@ constexpr int SlushyFloor = 9;
 constexpr int DarkFloor = 4;
 constexpr int BrightFloor = 5;
 constexpr int CatchUpTurns = 25;
-
-void say(std::initializer_list<const char*> words) {
-    for (const char* word : words) messageLog.appendWord(word);
-}
 
 // Cells off the map count as wall, whatever the floor's frame holds.
 char glyphAt(const Floor& floor, int x, int y) { return onMap(x, y) ? floor.at(x, y).glyph : '#'; }
@@ -113,10 +110,10 @@ int Player::stepInDirection(int direction) {
         if (floor.kind == HardFloor) threshold = 3;
         if (floor.kind == SlushyFloor) threshold = 19;
         if (roll < threshold) {
-            say({"You ", "smash ", "the ", "iceblock ", "into ", "pieces! "});
+            appendWords("You smash the iceblock into pieces! ");
             floor.at(blockX, blockY).glyph = '.';
         } else {
-            say({"You ", "kick ", "the ", "iceblock, ", "but ", "it ", "doesn't ", "shatter ", "yet. "});
+            appendWords("You kick the iceblock, but it doesn't shatter yet. ");
         }
         floor.at(x, y).occupied = 1;
         return 1;
@@ -151,7 +148,7 @@ bool Player::checkBerserkMove(int dx, int dy) {
         }
     }
     if (!anyMonster) return false;
-    say({"You ", "can ", "only ", "move ", "to ", "attack ", "while ", "berserking! "});
+    appendWords("You can only move to attack while berserking! ");
     messageLog.flush(true);
     return true;
 }
@@ -163,7 +160,7 @@ int Player::ascendStairs() {
             floorIndex = -1;
             showEnding();
         }
-        say({"You ", "would ", "be ", "executed ", "for ", "your ", "cowardice!"});
+        appendWords("You would be executed for your cowardice!");
         messageLog.flush(false);
         return 0;
     }
@@ -185,7 +182,7 @@ int Player::descendStairs() {
     if (dungeon[floorIndex].at(x, y).glyph != '>' || floorIndex == FloorCount - 1) return 0;
     int next = floorIndex + 1;
     if (next % 7 == 0 && next <= 28 && !demonSlain[next / 7 - 1]) {
-        say({"A ", "demonic ", "power ", "stops ", "you! "});
+        appendWords("A demonic power stops you! ");
         return 1;
     }
     catchUpMonsters(next);
@@ -217,20 +214,19 @@ void Player::reportPietyLink(bool ascending) {
     int g = (floorIndex + 1) / 7 + 1;
     if (ascending) {
         if (g * 220 <= piety && piety < (g + 1) * 220)
-            say({"You ", "feel ", "your ", "link ", "to ", "the ", "Goddess ", "strengthening ", "as ", "you ", "go ",
-                 "up. "});
+            appendWords("You feel your link to the Goddess strengthening as you go up. ");
         return;
     }
     int low = (g - 1) * 220;
     if (low <= 0 || piety < low || piety >= g * 220) return;
-    say({"Your ", "link ", "to ", "the ", "Goddess ", "weakens ", "as ", "you ", "go ", "deeper. ", "You ", "need ",
-         "to ", "sacrifice ", "more ", "to ", "get ", "an ", "answer ", "here: ", "Your ", "piety ", "on ", "the ",
-         "previous ", "floor ", "was "});
+    appendWords(
+        "Your link to the Goddess weakens as you go deeper. You need to sacrifice more to get an answer here: "
+        "Your piety on the previous floor was ");
     char text[32];
     std::snprintf(text, sizeof text, "%d%c. ", piety * 100 / low, '%');
     messageLog.appendWord(text);
-    say({"A ", "piety ", "of "});
+    appendWords("A piety of ");
     std::snprintf(text, sizeof text, "%d%c ", g * 22000 / low, '%');
     messageLog.appendWord(text);
-    say({"would've ", "been ", "enough ", "to ", "maintain ", "the ", "link. "});
+    appendWords("would've been enough to maintain the link. ");
 }

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "core/globals.h"
+#include "core/message_words.h"
 #include "core/status_panel.h"
 #include "monsters/monster.h"
 
@@ -51,11 +52,7 @@ bool Player::seesHostileMonster() const {
 
 int Player::swapWeapons() {
     if (mainHandSwap == -1 && secondHandSwap == -1) {
-        messageLog.appendWord("You ");
-        messageLog.appendWord("haven't ");
-        messageLog.appendWord("readied ");
-        messageLog.appendWord("any ");
-        messageLog.appendWord("weapons! ");
+        appendWords("You haven't readied any weapons! ");
         return 0;
     }
     const char* cursedWhat = nullptr;
@@ -65,14 +62,10 @@ int Player::swapWeapons() {
     if (cursedWhat) {
         messageLog.appendWord("Your ");
         messageLog.appendWord(cursedWhat);
-        messageLog.appendWord("is ");
-        messageLog.appendWord("cursed! ");
+        appendWords("is cursed! ");
         return 0;
     }
-    messageLog.appendWord("You ");
-    messageLog.appendWord("swap ");
-    messageLog.appendWord("your ");
-    messageLog.appendWord("weapons. ");
+    appendWords("You swap your weapons. ");
     messageLog.flush(false);
     markIdentified(*this, mainHandSwap);
     markIdentified(*this, secondHandSwap);
@@ -103,13 +96,7 @@ int Player::swapWeapons() {
 }
 
 void Player::toggleAmmoAutoPickUp() {
-    messageLog.appendWord("The ");
-    messageLog.appendWord("auto ");
-    messageLog.appendWord("pick ");
-    messageLog.appendWord("up ");
-    messageLog.appendWord("of ");
-    messageLog.appendWord("ammunition ");
-    messageLog.appendWord("is ");
+    appendWords("The auto pick up of ammunition is ");
     if (autoPickUpAmmo) {
         autoPickUpAmmo = 0;
         messageLog.appendWord("off. ");
@@ -123,8 +110,7 @@ void Player::toggleAmmoAutoPickUp() {
 void Player::warnLowHitPoints() {
     if (hitPoints < maxHitPoints / 3 && !lowHpWarned) {
         messageLog.appendWord("@R**LOW HP!**@C ");
-        messageLog.appendWord("Press ");
-        messageLog.appendWord("space. ");
+        appendWords("Press space. ");
         // The warning asks for space itself: no second prompt from the flush
         // for a sleeping or paralysed player.
         messageLog.flush(true);

@@ -1,11 +1,12 @@
 #include "items/pack.h"
 
 #include "core/globals.h"
+#include "core/message_words.h"
 #include "core/output.h"
 
 int Player::checkOverburdened() {
     if (carriedWeight <= carryCapacity) return 0;
-    for (const char* word : {"You ", "are ", "overburdened! ", "(Press ", "space) "}) messageLog.appendWord(word);
+    appendWords("You are overburdened! (Press space) ");
     messageLog.flush(true);
     while (terminalReadKey() != ' ') {
     }

@@ -11,6 +11,7 @@ the space bar are answered. Exits 0 once the status line shows "DL: 2".
 """
 
 import collections
+import re
 import subprocess
 import sys
 import time
@@ -47,6 +48,17 @@ def status_line(rows):
         if "DL:" in row:
             return row
     return None
+
+
+def hit_points(rows):
+    """The player's hit points and their maximum from the status line."""
+    match = re.search(r"HP: (\d+)/(\d+)", rows[23])
+    return (int(match.group(1)), int(match.group(2))) if match else None
+
+
+def monster_in_view(rows):
+    """Monsters are letters (and '&' for a demon) on the map."""
+    return any(ch.isalpha() or ch == "&" for row in rows[:MAP_ROWS] for ch in row)
 
 
 def passable(rows, x, y):
@@ -98,6 +110,7 @@ def main():
     stuck = 0
     history = collections.deque(maxlen=4)
     blank = 0
+    rests = 0
     for _ in range(cap):
         rows = screen(session)
         if not "".join(rows).strip():
@@ -131,6 +144,22 @@ def main():
                 return 1
             continue
         stuck = 0
+        # Badly hurt with nothing in sight: a quick rest before going on.
+        hp = hit_points(rows)
+        if hp and hp[0] * 2 < hp[1] and not monster_in_view(rows) and rests < 40:
+            rests += 1
+            tmux("send-keys", "-t", session, "w")
+            time.sleep(0.1)
+            tmux("send-keys", "-t", session, "5")
+            # The rest runs on its own; wait until the turn counter stands still.
+            last = status
+            for _ in range(40):
+                time.sleep(0.3)
+                now = status_line(screen(session))
+                if now == last and now != status:
+                    break
+                last = now
+            continue
         visited.add(me)
         step = choose_move(rows, me, visited)
         if step is None:

@@ -11,8 +11,16 @@ e2e_start() {
   E2E_STATUS_FILE="$(mktemp)"
   rm -f "$E2E_STATUS_FILE"
   local args="$*"
+  # E2E_CLOCK, when set, starts the game's clock at that moment (faketime):
+  # the game seeds its dice from the clock, so the dungeon is then always
+  # the same one.
+  local clock=""
+  if [ -n "${E2E_CLOCK:-}" ]; then
+    command -v faketime >/dev/null || { echo "faketime is missing" >&2; return 1; }
+    clock="faketime -f '@${E2E_CLOCK}'"
+  fi
   tmux -f /dev/null new-session -d -s "$E2E_SESSION" -x "$columns" -y "$rows" \
-    "cd '$game_dir' && TERM=xterm-256color ./skarn $args; echo \$? > '$E2E_STATUS_FILE'; sleep 30"
+    "cd '$game_dir' && TERM=xterm-256color $clock ./skarn $args; echo \$? > '$E2E_STATUS_FILE'; sleep 30"
   tmux set-option -t "$E2E_SESSION" status off >/dev/null
   tmux resize-window -t "$E2E_SESSION" -x "$columns" -y "$rows" >/dev/null 2>&1 || true
   trap e2e_stop EXIT
