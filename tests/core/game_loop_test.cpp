@@ -447,10 +447,17 @@ TEST_F(GameLoopTest, TwoActionsInOneTick) {
     player.speed = 20000;
     player.energy = 0;
     runPlayerTurns();  // gains 20000
+    player.clumsinessTurns = 10;
     memterm::pushKeys("66");
     runPlayerTurns();
     EXPECT_EQ(player.turnCount, 2);
     EXPECT_EQ(player.x, 12);
+    // The end-of-turn pass ran once before the second action; a tick
+    // without an action runs it once.
+    EXPECT_EQ(player.clumsinessTurns, 9);
+    player.energy = 0;
+    runTick();
+    EXPECT_EQ(player.clumsinessTurns, 8);
 }
 
 TEST_F(GameLoopTest, DeadMonstersAreRemovedInTheSameTick) {
