@@ -6,6 +6,7 @@
 
 #include "core/gear_queries.h"
 #include "core/globals.h"
+#include "core/item_type.h"
 #include "core/map_drawing.h"
 #include "core/message_words.h"
 #include "core/output.h"
@@ -24,7 +25,6 @@ constexpr int RingConfusion = 9;
 constexpr int RingIllnessCure = 23;
 constexpr int RingPoisonCure = 24;
 
-constexpr int PrefixPossessed = 23;
 constexpr int AbilityStalker = 24;
 
 bool amuletIs(int kind) { return wornAccessoryKind(1) == kind; }

@@ -7,6 +7,7 @@
 #include "character/progression.h"
 #include "core/gear_queries.h"
 #include "core/globals.h"
+#include "core/item_type.h"
 #include "core/key_bindings.h"
 #include "core/melee.h"
 #include "core/message_words.h"
@@ -24,18 +25,6 @@ constexpr int SkillEnhancedDeadliness = 38;
 constexpr int FloorKindNoSpecials = 17;
 constexpr int MaxStacksOnCell = 22;
 
-// Bow prefix kinds.
-constexpr int PrefixHeartSeeking = 21;
-constexpr int PrefixHarmless = 22;
-constexpr int PrefixPiercing = 24;
-constexpr int PrefixFrosty = 25;
-constexpr int PrefixFiery = 26;
-constexpr int PrefixStunning = 27;
-constexpr int PrefixHeatDraining = 28;
-constexpr int PrefixColdDraining = 29;
-constexpr int PrefixSoullessBane = 30;
-constexpr int PrefixBloodBane = 31;
-
 // Monster abilities read here.
 constexpr int AbilityColdTouch = 6;
 constexpr int AbilityWarmTouch = 7;
@@ -44,8 +33,6 @@ constexpr int AbilityFrostbites = 17;
 constexpr int AbilityCausesFear = 31;
 
 int truncTimes(int value, double factor) { return static_cast<int>(value * factor); }
-
-void clearRow(int row) { printTextAt(messageLog.blankLine, 0, row, Black); }
 
 // A refusal shows at once, since no turn passes to show it.
 void refuse(const char* text) {
@@ -163,18 +150,7 @@ int Player::shootCommand() {
     if (!targetStillInView(*this)) target = nullptr;
     iceBlockTargeted = 0;
     if (target == nullptr) {
-        for (int row = 19; row <= 21; ++row) clearRow(row);
-        std::string prompt = "Select a target, Z = exit, ";
-        prompt += static_cast<char>(keyBindings[ShootBow]);
-        prompt += " or ";
-        prompt += static_cast<char>(keyBindings[Throw]);
-        prompt += " = shoot";
-        printTextAt(prompt, 0, 19, LightCyan);
-        showCursor();
-        target = selectTarget(true, 0);
-        if (!accessibilityFileExists()) terminalSetCursor(0);
-        clearRow(19);
-        clearRow(20);
+        target = promptForTarget(" = shoot", true);
         if (target == nullptr) return iceBlockTargeted ? 1 : 0;
     }
     if (horrorTurns >= 1 && target->ability == AbilityCausesFear) {

@@ -3,16 +3,11 @@
 #include <algorithm>
 
 #include "core/globals.h"
+#include "core/item_type.h"
 #include "core/message_words.h"
 #include "items/equipment.h"
 
 namespace {
-
-// Item prefix kinds read here.
-constexpr int PrefixHeavy = 7;
-constexpr int PrefixAntiWeight = 8;
-constexpr int PrefixQuick = 19;
-constexpr int PrefixSlow = 20;
 
 // Ring effects (accessory kinds) read here.
 constexpr int RingCarrying = 11;
@@ -141,7 +136,7 @@ void Player::updateDerivedStats() {
     if (ringHas(RingSpeed)) v += s;
     for (int weaponSlot : {mainWeapon, secondWeapon}) {
         const int prefix = slotPrefix(*this, weaponSlot);
-        if (prefix == PrefixQuick) v += s;
+        if (prefix == PrefixSwift) v += s;
         if (prefix == PrefixSlow) v -= s;
     }
     v += 150 * extraSpeed;

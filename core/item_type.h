@@ -36,6 +36,43 @@ struct ItemType {
     std::uint16_t colour = 192;  // 192: never mapped from the file colour
 };
 
+// The kinds of item prefix: the row index of itemPrefixes, which is also
+// its ItemPrefix::id.
+enum ItemPrefixKind : int {
+    PrefixDeflecting = 0,
+    PrefixTargetPainted = 1,
+    PrefixHygienic = 2,
+    PrefixPoisonProof = 3,
+    PrefixStanching = 4,
+    PrefixSpiky = 5,
+    PrefixPutrid = 6,
+    PrefixHeavy = 7,
+    PrefixAntiWeight = 8,
+    PrefixSturdy = 9,
+    PrefixFragile = 10,
+    PrefixHighQuality = 11,
+    PrefixPoorQuality = 12,
+    PrefixUnstable = 13,
+    PrefixVaporizing = 14,
+    PrefixRegenerating = 15,
+    PrefixDegenerating = 16,
+    PrefixAccurate = 17,
+    PrefixInaccurate = 18,
+    PrefixSwift = 19,
+    PrefixSlow = 20,
+    PrefixHeartSeeking = 21,
+    PrefixHarmless = 22,
+    PrefixPossessed = 23,
+    PrefixPiercing = 24,
+    PrefixFrosty = 25,
+    PrefixFiery = 26,
+    PrefixStunning = 27,
+    PrefixHeatDraining = 28,
+    PrefixColdDraining = 29,
+    PrefixSoullessBane = 30,
+    PrefixBloodBane = 31,
+};
+
 struct ItemPrefix {
     char name[72] = "Undefined";
     std::int32_t id = -1;

@@ -298,6 +298,21 @@ CommandCode Player::stagger() {
     }
 }
 
+char boundMoveDigit(int key) {
+    struct BoundDigit {
+        int code;
+        char digit;
+    };
+    static constexpr BoundDigit boundDigits[] = {
+        {MoveSouth, '2'},     {MoveNorth, '8'},     {MoveEast, '6'},      {MoveWest, '4'},
+        {MoveNorthEast, '9'}, {MoveNorthWest, '7'}, {MoveSouthEast, '3'}, {MoveSouthWest, '1'},
+    };
+    for (const BoundDigit& bound : boundDigits) {
+        if (keyIsBound(key, bound.code)) return bound.digit;
+    }
+    return 0;
+}
+
 char promptDirection() {
     printTextAt(messageLog.blankLine, 0, 21, Black);
     printTextAt("Select a numpad or arrow key direction.", 0, 21, LightCyan);

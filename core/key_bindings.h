@@ -54,5 +54,8 @@ bool accessibilityFileExists();
 // Puts the next command into commandCode: 1 when a command was produced, 0
 // with NoCommand.
 int readCommand();
+// The keypad digit '1'..'9' of the move command the key is bound to, 0 when
+// it is bound to no move; the cursors use it to steer with the move keys.
+char boundMoveDigit(int key);
 // Asks for a direction; answers a keypad digit '1'..'9' ('5' = here).
 char promptDirection();

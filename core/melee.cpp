@@ -6,6 +6,7 @@
 
 #include "core/gear_queries.h"
 #include "core/globals.h"
+#include "core/item_type.h"
 #include "core/message_words.h"
 #include "core/output.h"
 #include "character/progression.h"
@@ -18,22 +19,8 @@ constexpr int GripOneHanded = 0;
 constexpr int GripTwoHanded = 1;
 constexpr int GripBow = 2;
 
-// Item prefix kinds read here.
+// The prefix kind of a weapon without prefix.
 constexpr int PrefixRegular = -1;
-constexpr int PrefixHighQuality = 11;
-constexpr int PrefixPoorQuality = 12;
-constexpr int PrefixAccurate = 17;
-constexpr int PrefixInaccurate = 18;
-constexpr int PrefixHeartSeeking = 21;
-constexpr int PrefixHarmless = 22;
-constexpr int PrefixPiercing = 24;
-constexpr int PrefixFrosty = 25;
-constexpr int PrefixFiery = 26;
-constexpr int PrefixStunning = 27;
-constexpr int PrefixHeatDraining = 28;
-constexpr int PrefixColdDraining = 29;
-constexpr int PrefixSoullessBane = 30;
-constexpr int PrefixBloodBane = 31;
 
 // Ring effects.
 constexpr int RingAccuracy = 14;

@@ -307,6 +307,10 @@ struct Player {
     bool describeMonsterAt(int column, int row);
     // The target cursor; null when cancelled (or after an iceblock shot).
     Monster* selectTarget(bool forShooting, int mode);
+    // The target prompt of the shoot and throw commands ("Select a target,
+    // Z = exit, <shoot key> or <throw key><actionText>") and its cursor;
+    // clears the prompt rows afterwards. Null when cancelled.
+    Monster* promptForTarget(const char* actionText, bool forShooting);
     // One bow shot at the monster; the record may be gone afterwards.
     void shootAt(Monster& monster);
     // Lands one spent missile on a cell of the player's floor, or breaks it.

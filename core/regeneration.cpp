@@ -5,14 +5,13 @@
 
 #include "core/gear_queries.h"
 #include "core/globals.h"
+#include "core/item_type.h"
 #include "core/message_words.h"
 #include "items/equipment.h"
 
 namespace {
 
 constexpr int SkillEnhancedRegeneration = 40;
-constexpr int PrefixRegenerating = 15;
-constexpr int PrefixDegenerating = 16;
 constexpr int RingRegeneration = 27;
 constexpr int AmuletDegeneration = 34;
 constexpr int BuffWildRegeneration = 27;

@@ -43,18 +43,8 @@ int translateCursorKey(int key, int confirmCode) {
         case keys::Enter: return keyBindings[confirmCode];
         default: break;
     }
-    struct BoundDigit {
-        int code;
-        char digit;
-    };
-    static constexpr BoundDigit boundDigits[] = {
-        {MoveSouth, '2'},     {MoveNorth, '8'},     {MoveEast, '6'},      {MoveWest, '4'},
-        {MoveNorthEast, '9'}, {MoveNorthWest, '7'}, {MoveSouthEast, '3'}, {MoveSouthWest, '1'},
-    };
-    for (const BoundDigit& bound : boundDigits) {
-        if (isBoundTo(key, bound.code)) return bound.digit;
-    }
-    return key;
+    const char digit = boundMoveDigit(key);
+    return digit != 0 ? digit : key;
 }
 
 // The cursor step of a keypad digit; false for any other key ('5' stays).
@@ -175,6 +165,22 @@ Monster* Player::selectTarget(bool forShooting, int mode) {
             return nullptr;
         }
     }
+}
+
+Monster* Player::promptForTarget(const char* actionText, bool forShooting) {
+    for (int row = 19; row <= 21; ++row) clearRow(row);
+    std::string prompt = "Select a target, Z = exit, ";
+    prompt += static_cast<char>(keyBindings[ShootBow]);
+    prompt += " or ";
+    prompt += static_cast<char>(keyBindings[Throw]);
+    prompt += actionText;
+    printTextAt(prompt, 0, 19, LightCyan);
+    showCursor();
+    Monster* chosen = selectTarget(forShooting, 0);
+    hideCursorUnlessAccessible();
+    clearRow(19);
+    clearRow(20);
+    return chosen;
 }
 
 void Player::changeTargetCommand() {

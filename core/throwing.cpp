@@ -21,8 +21,6 @@ constexpr int FloorKindNoSpecials = 17;
 constexpr int AbilityDeflectsMissiles = 13;
 constexpr int AbilityCausesFear = 31;
 
-void clearRow(int row) { printTextAt(messageLog.blankLine, 0, row, Black); }
-
 void refuse(const char* text) {
     appendWords(text);
     messageLog.flush(false);
@@ -53,18 +51,7 @@ int Player::throwCommand() {
     }
     if (!targetStillInView(*this)) target = nullptr;
     if (target == nullptr) {
-        for (int row = 19; row <= 21; ++row) clearRow(row);
-        std::string prompt = "Select a target, Z = exit, ";
-        prompt += static_cast<char>(keyBindings[ShootBow]);
-        prompt += " or ";
-        prompt += static_cast<char>(keyBindings[Throw]);
-        prompt += " = throw";
-        printTextAt(prompt, 0, 19, LightCyan);
-        showCursor();
-        target = selectTarget(false, 0);
-        if (!accessibilityFileExists()) terminalSetCursor(0);
-        clearRow(19);
-        clearRow(20);
+        target = promptForTarget(" = throw", false);
         if (target == nullptr) return 0;
     }
     if (horrorTurns >= 1 && target->ability == AbilityCausesFear) {

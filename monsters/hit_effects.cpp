@@ -9,6 +9,7 @@
 
 #include "core/gear_queries.h"
 #include "core/globals.h"
+#include "core/item_type.h"
 #include "core/melee.h"
 #include "core/message_words.h"
 #include "core/output.h"
@@ -17,9 +18,6 @@
 namespace {
 
 constexpr int FloorKindStupid = 17;
-constexpr int PrefixHygienic = 2;
-constexpr int PrefixPoisonProof = 3;
-constexpr int PrefixStanching = 4;
 constexpr int RingColdImmunity = 15;
 constexpr int RingHeatImmunity = 16;
 // A random search for a cell gives up after this many tries.

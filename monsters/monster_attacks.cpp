@@ -6,6 +6,7 @@
 
 #include "core/gear_queries.h"
 #include "core/globals.h"
+#include "core/item_type.h"
 #include "core/melee.h"
 #include "core/message_words.h"
 #include "core/output.h"
@@ -20,9 +21,6 @@ constexpr int BuffEvasion = 31;
 constexpr int FloorKindBloodlust = 10;
 constexpr int FloorKindCalm = 11;
 constexpr int FloorKindStupid = 17;
-constexpr int PrefixStanching = 4;
-constexpr int PrefixSpiky = 5;
-constexpr int PrefixPutrid = 6;
 constexpr int AmuletCritResistance = 33;
 constexpr int RingCritWeakness = 28;
 constexpr int NormalSpeed = 1000;

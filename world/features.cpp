@@ -23,11 +23,6 @@ void clearMessageRows() {
 
 void showExitHint() { printTextAt("z = exit", 72, 21, LightCyan); }
 
-bool isBoundTo(int key, int code) {
-    const std::uint8_t symbol = keyBindings[code];
-    return symbol != 0 && key == static_cast<signed char>(symbol);
-}
-
 // Arrows and the bound move keys become keypad digits, Escape and '`' leave,
 // Enter examines.
 int translateLookKey(int key) {
@@ -43,17 +38,8 @@ int translateLookKey(int key) {
         case keys::Enter: key = 'e'; break;
         default: break;
     }
-    struct BoundDigit {
-        int code;
-        char digit;
-    };
-    static constexpr BoundDigit boundDigits[] = {
-        {MoveSouth, '2'},     {MoveNorth, '8'},     {MoveEast, '6'},      {MoveWest, '4'},
-        {MoveNorthEast, '9'}, {MoveNorthWest, '7'}, {MoveSouthEast, '3'}, {MoveSouthWest, '1'},
-    };
-    for (const BoundDigit& bound : boundDigits)
-        if (isBoundTo(key, bound.code)) key = bound.digit;
-    return key;
+    const char digit = boundMoveDigit(key);
+    return digit != 0 ? digit : key;
 }
 
 // The monster of the player's floor that he sees on the cell, or null.
