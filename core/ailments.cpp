@@ -25,7 +25,6 @@ constexpr int RingConfusion = 9;
 constexpr int RingIllnessCure = 23;
 constexpr int RingPoisonCure = 24;
 
-constexpr int AbilityStalker = 24;
 
 bool amuletIs(int kind) { return wornAccessoryKind(1) == kind; }
 
@@ -70,7 +69,7 @@ bool rageTriggerInView(const Player& p) {
             if (!dungeon[p.floorIndex].at(cx, cy).visible) continue;
             if (!isMonsterAt(cx, cy, p.floorIndex)) continue;
             const Monster* m = findMonsterAt(cx, cy, p.floorIndex);
-            if (m->ability == AbilityStalker && !m->aware) continue;
+            if (m->ability == MonsterAbility::Stalker && !m->aware) continue;
             return true;
         }
     }

@@ -26,11 +26,6 @@ constexpr int FloorKindNoSpecials = 17;
 constexpr int MaxStacksOnCell = 22;
 
 // Monster abilities read here.
-constexpr int AbilityColdTouch = 6;
-constexpr int AbilityWarmTouch = 7;
-constexpr int AbilityDeflectsMissiles = 13;
-constexpr int AbilityFrostbites = 17;
-constexpr int AbilityCausesFear = 31;
 
 int truncTimes(int value, double factor) { return static_cast<int>(value * factor); }
 
@@ -153,7 +148,7 @@ int Player::shootCommand() {
         target = promptForTarget(" = shoot", true);
         if (target == nullptr) return iceBlockTargeted ? 1 : 0;
     }
-    if (horrorTurns >= 1 && target->ability == AbilityCausesFear) {
+    if (horrorTurns >= 1 && target->ability == MonsterAbility::CausesFear) {
         refuse("You're too horrified to shoot at that monster! ");
         return 0;
     }
@@ -212,7 +207,7 @@ void Player::shootAt(Monster& m) {
     if (knowsPassiveSkill(SkillEnhancedDeadliness)) critChance += 6;
     if (critChance == 0) critChance = 1;
 
-    if (m.ability == AbilityDeflectsMissiles && dungeon[floorIndex].kind != FloorKindNoSpecials) {
+    if (m.ability == MonsterAbility::DeflectsMissiles && dungeon[floorIndex].kind != FloorKindNoSpecials) {
         const int roll = rng.below(10);
         if (roll < 5 && !sureHit) {
             appendWords("The monster deflects your arrow! ");
@@ -313,19 +308,19 @@ void Player::shootAt(Monster& m) {
         }
     }
 
-    const bool coldBeing = m.ability == AbilityColdTouch || m.ability == AbilityFrostbites;
+    const bool coldBeing = m.ability == MonsterAbility::ColdTouch || m.ability == MonsterAbility::Frostbites;
     switch (bowPrefix) {
         case PrefixFrosty:
             if (coldBeing) {
                 appendWords("The monster resists some of the damage dealt by your frosty weapon. ");
                 d -= d / 2;
-            } else if (m.ability == AbilityWarmTouch) {
+            } else if (m.ability == MonsterAbility::WarmTouch) {
                 appendWords("The monster takes extra damage thanks to your frosty weapon. ");
                 d += d / 2;
             }
             break;
         case PrefixFiery:
-            if (m.ability == AbilityWarmTouch) {
+            if (m.ability == MonsterAbility::WarmTouch) {
                 appendWords("The monster resists some of the damage dealt by your fiery weapon. ");
                 d -= d / 2;
             } else if (coldBeing) {

@@ -35,11 +35,6 @@ constexpr int FloorKindEmpowering = 10;
 constexpr int FloorKindWeakening = 11;
 
 // Monster abilities read here.
-constexpr int AbilityColdBeing = 6;
-constexpr int AbilityFireBeing = 7;
-constexpr int AbilityIceBeing = 17;
-constexpr int AbilitySpiky = 23;
-constexpr int AbilityCausesFear = 31;
 
 bool isDemon(const Monster& m) { return isNamedDemon(m.name); }
 
@@ -350,17 +345,17 @@ int Player::meleeStrike(Monster* monster, bool animate, bool* killed) {
             preparedAttack = 0;
         }
 
-        const bool coldBeing = m.ability == AbilityColdBeing || m.ability == AbilityIceBeing;
+        const bool coldBeing = m.ability == MonsterAbility::ColdTouch || m.ability == MonsterAbility::Frostbites;
         if (weaponPrefix == PrefixFrosty) {
             if (coldBeing) {
                 appendWords("The monster resists some of the damage dealt by your frosty weapon. ");
                 dealt -= dealt / 2;
-            } else if (m.ability == AbilityFireBeing) {
+            } else if (m.ability == MonsterAbility::WarmTouch) {
                 appendWords("The monster takes extra damage thanks to your frosty weapon. ");
                 dealt += dealt / 2;
             }
         } else if (weaponPrefix == PrefixFiery) {
-            if (m.ability == AbilityFireBeing) {
+            if (m.ability == MonsterAbility::WarmTouch) {
                 appendWords("The monster resists some of the damage dealt by your fiery weapon. ");
                 dealt -= dealt / 2;
             } else if (coldBeing) {
@@ -406,7 +401,7 @@ int Player::meleeStrike(Monster* monster, bool animate, bool* killed) {
         checkPossessedWeapon(second);
         wearDownWeapon(second);
 
-        if (m.ability == AbilitySpiky) {
+        if (m.ability == MonsterAbility::Spiky) {
             const int roll = rng.below(2);
             if (roll == 0) {
                 appendWords("You are hurt by the monster's spiky shell! ");
@@ -444,7 +439,7 @@ int Player::attackInDirection(int direction) {
     Monster* m = findMonsterAt(tx, ty, floorIndex);
     if (m == nullptr) return 0;
 
-    if (horrorTurns >= 1 && m->ability == AbilityCausesFear) {
+    if (horrorTurns >= 1 && m->ability == MonsterAbility::CausesFear) {
         appendWords("You're too horrified to hit that monster! ");
         messageLog.flush(false);
         return -1;

@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr int StalkerAbility = 24;
 constexpr int ShieldLocation = 3;
 
 bool isCursed(const Player& p, int slot) {
@@ -44,7 +43,7 @@ bool Player::seesHostileMonster() const {
             if (!onMap(cx, cy)) continue;
             if (!dungeon[floorIndex].at(cx, cy).visible) continue;
             const Monster* m = findMonsterAt(cx, cy, floorIndex);
-            if (m->ability != StalkerAbility || m->aware) return true;
+            if (m->ability != MonsterAbility::Stalker || m->aware) return true;
         }
     }
     return false;

@@ -18,8 +18,6 @@ namespace {
 constexpr int RingMeleeOnly = 31;
 constexpr int SkillEnhancedDeadliness = 38;
 constexpr int FloorKindNoSpecials = 17;
-constexpr int AbilityDeflectsMissiles = 13;
-constexpr int AbilityCausesFear = 31;
 
 void refuse(const char* text) {
     appendWords(text);
@@ -54,7 +52,7 @@ int Player::throwCommand() {
         target = promptForTarget(" = throw", false);
         if (target == nullptr) return 0;
     }
-    if (horrorTurns >= 1 && target->ability == AbilityCausesFear) {
+    if (horrorTurns >= 1 && target->ability == MonsterAbility::CausesFear) {
         refuse("You're too horrified to throw at that monster! ");
         return 0;
     }
@@ -69,7 +67,7 @@ void Player::throwAt(Monster& m) {
     int critChance = (agility + agilityBoost) / 4;
     if (knowsPassiveSkill(SkillEnhancedDeadliness)) critChance += 6;
 
-    if (m.ability == AbilityDeflectsMissiles && dungeon[floorIndex].kind != FloorKindNoSpecials) {
+    if (m.ability == MonsterAbility::DeflectsMissiles && dungeon[floorIndex].kind != FloorKindNoSpecials) {
         const int roll = rng.below(10);
         if (roll < 5) {
             appendWords("The monster deflects your projectile! ");

@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr int TerrainSpecific = 22;
 
 void computePlayerView() {
     fieldOfView.compute(dungeon[player.floorIndex], player.x, player.y, player.sightRadius);
@@ -119,6 +118,6 @@ void runTick() {
 
 void letMonstersFollow(int floorDelta) {
     for (Monster* m = monsterList; m; m = m->next) {
-        if (m->floor == player.floorIndex && m->ability != TerrainSpecific) m->followPlayer(floorDelta);
+        if (m->floor == player.floorIndex && m->ability != MonsterAbility::TerrainSpecific) m->followPlayer(floorDelta);
     }
 }
