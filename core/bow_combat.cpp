@@ -308,25 +308,10 @@ void Player::shootAt(Monster& m) {
         }
     }
 
-    const bool coldBeing = m.ability == MonsterAbility::ColdTouch || m.ability == MonsterAbility::Frostbites;
     switch (bowPrefix) {
         case PrefixFrosty:
-            if (coldBeing) {
-                appendWords("The monster resists some of the damage dealt by your frosty weapon. ");
-                d -= d / 2;
-            } else if (m.ability == MonsterAbility::WarmTouch) {
-                appendWords("The monster takes extra damage thanks to your frosty weapon. ");
-                d += d / 2;
-            }
-            break;
         case PrefixFiery:
-            if (m.ability == MonsterAbility::WarmTouch) {
-                appendWords("The monster resists some of the damage dealt by your fiery weapon. ");
-                d -= d / 2;
-            } else if (coldBeing) {
-                appendWords("The monster takes extra damage thanks to your fiery weapon. ");
-                d += d / 2;
-            }
+            d = applyElementalPrefix(bowPrefix, m, d);
             break;
         case PrefixSoullessBane:
             if (m.livingBeing != 1) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "core/gear_queries.h"
 #include "core/globals.h"
@@ -53,6 +54,25 @@ void flashStar(int x, int y, int colour) {
     printCharAt('*', x, y, static_cast<std::uint16_t>(colour));
     terminalRefresh();
     sleepMs(50);
+}
+
+int applyElementalPrefix(int prefix, const Monster& monster, int damage) {
+    if (prefix != PrefixFrosty && prefix != PrefixFiery) return damage;
+    const bool coldBeing =
+        monster.ability == MonsterAbility::ColdTouch || monster.ability == MonsterAbility::Frostbites;
+    const bool hotBeing = monster.ability == MonsterAbility::WarmTouch;
+    const char* weapon = prefix == PrefixFrosty ? "frosty" : "fiery";
+    const bool resists = prefix == PrefixFrosty ? coldBeing : hotBeing;
+    const bool suffers = prefix == PrefixFrosty ? hotBeing : coldBeing;
+    if (resists) {
+        appendWords(std::string("The monster resists some of the damage dealt by your ") + weapon + " weapon. ");
+        return damage - damage / 2;
+    }
+    if (suffers) {
+        appendWords(std::string("The monster takes extra damage thanks to your ") + weapon + " weapon. ");
+        return damage + damage / 2;
+    }
+    return damage;
 }
 
 int Player::rollToHit(bool thrown, int dodge, bool returnAccuracy) {
@@ -345,23 +365,8 @@ int Player::meleeStrike(Monster* monster, bool animate, bool* killed) {
             preparedAttack = 0;
         }
 
-        const bool coldBeing = m.ability == MonsterAbility::ColdTouch || m.ability == MonsterAbility::Frostbites;
-        if (weaponPrefix == PrefixFrosty) {
-            if (coldBeing) {
-                appendWords("The monster resists some of the damage dealt by your frosty weapon. ");
-                dealt -= dealt / 2;
-            } else if (m.ability == MonsterAbility::WarmTouch) {
-                appendWords("The monster takes extra damage thanks to your frosty weapon. ");
-                dealt += dealt / 2;
-            }
-        } else if (weaponPrefix == PrefixFiery) {
-            if (m.ability == MonsterAbility::WarmTouch) {
-                appendWords("The monster resists some of the damage dealt by your fiery weapon. ");
-                dealt -= dealt / 2;
-            } else if (coldBeing) {
-                appendWords("The monster takes extra damage thanks to your fiery weapon. ");
-                dealt += dealt / 2;
-            }
+        if (weaponPrefix == PrefixFrosty || weaponPrefix == PrefixFiery) {
+            dealt = applyElementalPrefix(weaponPrefix, m, dealt);
         } else if (weaponPrefix == PrefixSoullessBane && m.livingBeing != 1) {
             const int roll = rng.below(4);
             if (roll == 0) {

@@ -23,3 +23,9 @@ enum Code : int {
 
 // Shows a '*' on a map cell for 50 ms: the mark of a special strike or shot.
 void flashStar(int x, int y, int colour);
+
+struct Monster;
+// A frosty or fiery weapon against a monster of cold or heat: the damage
+// halved or raised by half, with its message; any other prefix or monster
+// leaves it unchanged.
+int applyElementalPrefix(int prefix, const Monster& monster, int damage);
