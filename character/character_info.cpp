@@ -8,13 +8,16 @@
 
 void Player::showCharacterInfo() { standInCalls().push_back("showCharacterInfo"); }
 
-// The main weapon's own two values, without the adjustments of the damage
-// roll; "0-0" with bare hands.
-std::string Player::formatWeaponDamageRange(int* maximum) {
+namespace {
+
+// The damage range of the item in a pack slot from its kind's own two
+// values, without the adjustments of the damage roll; "0-0" for an empty
+// slot.
+std::string kindDamageRange(const Player& p, int slot, int* maximum) {
     int lo = 0;
     int hi = 0;
-    if (mainWeapon >= 0 && mainWeapon < static_cast<int>(carriedItems.size())) {
-        const ItemType& type = itemTypes[carriedItems[mainWeapon].type];
+    if (slot >= 0 && slot < static_cast<int>(p.carriedItems.size())) {
+        const ItemType& type = itemTypes[p.carriedItems[slot].type];
         lo = type.primaryValue;
         hi = type.secondaryValue;
     }
@@ -23,3 +26,9 @@ std::string Player::formatWeaponDamageRange(int* maximum) {
     std::snprintf(text, sizeof text, "%d-%d", lo, hi);
     return text;
 }
+
+}  // namespace
+
+std::string Player::formatWeaponDamageRange(int* maximum) { return kindDamageRange(*this, mainWeapon, maximum); }
+
+std::string Player::formatThrownDamageRange(int* maximum) { return kindDamageRange(*this, thrownWeapon, maximum); }
