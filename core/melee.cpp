@@ -29,9 +29,6 @@ constexpr int RingDamage = 19;
 constexpr int RingClumsiness = 20;
 constexpr int RingFightingStyle = 26;
 
-constexpr int SkillEnhancedDeadliness = 38;
-constexpr int SkillThrownWeaponExpertise = 41;
-constexpr int BuffWildRage = 28;
 constexpr int FloorKindEmpowering = 10;
 constexpr int FloorKindWeakening = 11;
 
@@ -165,7 +162,7 @@ int Player::rollDamage(bool ranged, bool thrown, bool secondHand) {
         if (slotItem(*this, thrownWeapon)) {
             addWeapon(thrownWeapon, false);
             pendingDamageBonus += throwingProficiency + extraThrownDamage;
-            if (knowsPassiveSkill(SkillThrownWeaponExpertise)) pendingDamageBonus += level / 2;
+            if (knowsPassiveSkill(SkillEffect::ThrownWeaponExpertise)) pendingDamageBonus += level / 2;
         }
     } else if (shot) {
         if (mainIsBow) {
@@ -214,7 +211,7 @@ int Player::rollDamage(bool ranged, bool thrown, bool secondHand) {
         if (kind == FloorKindEmpowering) d += truncTimes(d, 0.3);
         if (kind == FloorKindWeakening) d -= truncTimes(d, 0.3);
     }
-    if (activeBuff == BuffWildRage) d += truncTimes(d, 1.5);
+    if (activeBuff == SkillEffect::WildRage) d += truncTimes(d, 1.5);
     return d;
 }
 
@@ -225,7 +222,7 @@ int Player::meleeStrike(Monster* monster, bool animate, bool* killed) {
     const bool demon = isDemon(m);
 
     int critChance = (agility + agilityBoost) / 4 + extraMeleeCritical;
-    if (knowsPassiveSkill(SkillEnhancedDeadliness)) critChance += 6;
+    if (knowsPassiveSkill(SkillEffect::EnhancedDeadliness)) critChance += 6;
     if (critChance == 0) critChance = 1;
     for (int slotValue : {mainWeapon, secondWeapon}) {
         const int prefix = slotPrefixKind(*this, slotValue);

@@ -3,21 +3,22 @@
 // share: Player::rollToHit, Player::rollDamage, Player::meleeStrike and
 // Player::attackInDirection (declared in core/player.h).
 
+#include "character/skill.h"
 #include "core/player.h"
 
 // Values of Player::preparedAttack that a melee strike uses.
 namespace PreparedStrike {
 enum Code : int {
-    Critical = 3,
-    Double = 5,
-    Brutal = 7,
-    Stunning = 9,
-    Accurate = 11,
-    Desperate = 13,
-    Mad = 15,
-    Vampiric = 19,
-    Piercing = 21,
-    WarriorsRending = 42,
+    Critical = SkillEffect::CriticalStrike,
+    Double = SkillEffect::DoubleStrike,
+    Brutal = SkillEffect::BrutalStrike,
+    Stunning = SkillEffect::StunningStrike,
+    Accurate = SkillEffect::AccurateStrike,
+    Desperate = SkillEffect::DesperateStrike,
+    Mad = SkillEffect::MadStrike,
+    Vampiric = SkillEffect::VampiricStrike,
+    Piercing = SkillEffect::PiercingStrike,
+    WarriorsRending = SkillEffect::WarriorsRendingStrike,
 };
 }
 
