@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/gear_queries.h"
 #include "core/globals.h"
 #include "core/item_type.h"
 #include "core/message_words.h"
@@ -17,43 +18,9 @@ constexpr int RingProtection = 21;
 constexpr int RingVulnerability = 22;
 constexpr int RingFightingStyle = 26;
 
-// Passive skill effects read here.
-constexpr int SkillEnhancedSpeed = 36;
-constexpr int SkillEnhancedAccuracy = 37;
-constexpr int SkillEnhancedEvasion = 39;
-
-constexpr int BuffWildRage = 28;
 constexpr int FloorKindSlushy = 9;
 
-// A ring rule applies once, whichever ring or both rings have the effect;
-// the amulet does not count.
-bool ringHas(int kind) { return wornAccessoryKind(2) == kind || wornAccessoryKind(3) == kind; }
-
-// A passive skill counts when some real row of the table is known with it.
-bool knowsPassive(int effect) {
-    for (const Skill& skill : skills) {
-        if (skill.available && skill.known && skill.effect == effect) return true;
-    }
-    return false;
-}
-
-// The carried item a slot field points at; null for an empty slot or an index
-// that does not name a carried item.
-const ItemData* itemInSlot(const Player& p, int slotValue) {
-    if (slotValue < 0 || slotValue >= static_cast<int>(p.carriedItems.size())) return nullptr;
-    return &p.carriedItems[slotValue];
-}
-
-// The prefix row of an item; -1 for none and for a value outside the table.
-int prefixOf(const ItemData& item) {
-    const int row = item.prefixOrWetness;
-    return (row >= 0 && row < ItemPrefixCount) ? row : -1;
-}
-
-int slotPrefix(const Player& p, int slotValue) {
-    const ItemData* item = itemInSlot(p, slotValue);
-    return item ? prefixOf(*item) : -1;
-}
+}  // namespace
 
 int carriedWeightOf(const Player& p) {
     int total = 0;
@@ -61,7 +28,8 @@ int carriedWeightOf(const Player& p) {
         if (item.type < 0 || item.type >= ItemTypeCount) continue;
         const ItemType& type = itemTypes[item.type];
         const int w = type.weight;
-        const int prefix = prefixOf(item);
+        const int row = item.prefixOrWetness;
+        const int prefix = (row >= 0 && row < ItemPrefixCount) ? itemPrefixes[row].id : -1;
         const bool armourOrWeapon = type.itemClass == ClassArmour || type.itemClass == ClassWeapon;
         if (armourOrWeapon && prefix == PrefixHeavy) {
             total += 6 * w;  // heavy: the quantity is not counted
@@ -74,10 +42,18 @@ int carriedWeightOf(const Player& p) {
     return total;
 }
 
-}  // namespace
+int carryCapacityOf(const Player& p) {
+    int capacity = (p.strength + p.strengthBoost) * (ringHas(RingCarrying) ? 33 : 25);
+    if (p.hasArmourPrefix(PrefixAntiWeight) || slotPrefixKind(p, p.mainWeapon) == PrefixAntiWeight ||
+        slotPrefixKind(p, p.secondWeapon) == PrefixAntiWeight) {
+        capacity += 25;
+    }
+    capacity += 25 * p.extraCarryingCapacity;
+    if (p.feverTurns > 0) capacity -= capacity / 5;
+    return capacity;
+}
 
 void Player::updateDerivedStats() {
-    const int str = strength + strengthBoost;
     const int dex = dexterity + dexterityBoost;
     const int agi = agility + agilityBoost;
     const int lvl = level;
@@ -85,13 +61,7 @@ void Player::updateDerivedStats() {
 
     // Load and capacity.
     carriedWeight = carriedWeightOf(*this);
-    int capacity = str * (ringHas(RingCarrying) ? 33 : 25);
-    if (hasArmourPrefix(PrefixAntiWeight) || slotPrefix(*this, mainWeapon) == PrefixAntiWeight ||
-        slotPrefix(*this, secondWeapon) == PrefixAntiWeight) {
-        capacity += 25;
-    }
-    capacity += 25 * extraCarryingCapacity;
-    if (feverTurns > 0) capacity -= capacity / 5;
+    const int capacity = carryCapacityOf(*this);
     carryCapacity = capacity;
 
     // Burden.
@@ -102,7 +72,7 @@ void Player::updateDerivedStats() {
 
     // Hit threshold: lower is better.
     int threshold = 545 - 5 * lvl - 10 * dex;
-    if (knowsPassive(SkillEnhancedAccuracy)) threshold -= 100;
+    if (knowsPassiveSkill(SkillEffect::EnhancedAccuracy)) threshold -= 100;
     if (fightingStyle == StyleAccurate) {
         threshold -= static_cast<int>(10 * dex * 0.4);
         if (styleRing) threshold -= static_cast<int>(10 * dex * 0.2);
@@ -110,19 +80,19 @@ void Player::updateDerivedStats() {
         threshold += static_cast<int>(10 * dex * 0.3);
     }
     if (burdened) threshold += 75;
-    if (itemInSlot(*this, secondWeapon)) threshold += 145;
-    if (activeBuff == BuffWildRage) threshold -= 100;
+    if (slotItem(*this, secondWeapon)) threshold += 145;
+    if (activeBuff == SkillEffect::WildRage) threshold -= 100;
     if (threshold <= 249) threshold = std::max(10, 250 - (250 - threshold) / 3);
     hitThreshold = threshold;
 
     // Dodge chance, per mille.
     int dodge = 4 * lvl - 48 + 10 * agi;
-    if (knowsPassive(SkillEnhancedEvasion)) dodge += 100;
+    if (knowsPassiveSkill(SkillEffect::EnhancedEvasion)) dodge += 100;
     if (ringHas(RingDodge)) dodge += 5 * agi;
     if (ringHas(RingVulnerability)) dodge -= 5 * agi;
     dodge += 12 * extraDodge;
     if (burdened) dodge -= 100;
-    if (activeBuff == BuffWildRage) dodge += 100;
+    if (activeBuff == SkillEffect::WildRage) dodge += 100;
     if (stoneSkin > 0) dodge /= 2;
     if (dodge < 0) dodge = 0;
     if (dodge > 350) dodge = 350 + (dodge - 350) / 3;
@@ -130,12 +100,12 @@ void Player::updateDerivedStats() {
 
     // Speed; S is the agility part that the adjustments add or take.
     const int s = 105 * agi;
-    const bool speedPassive = knowsPassive(SkillEnhancedSpeed);
+    const bool speedPassive = knowsPassiveSkill(SkillEffect::EnhancedSpeed);
     int v = 10000 + 100 * agi;
     if (speedPassive) v += 1000;
     if (ringHas(RingSpeed)) v += s;
     for (int weaponSlot : {mainWeapon, secondWeapon}) {
-        const int prefix = slotPrefix(*this, weaponSlot);
+        const int prefix = slotPrefixKind(*this, weaponSlot);
         if (prefix == PrefixSwift) v += s;
         if (prefix == PrefixSlow) v -= s;
     }

@@ -11,10 +11,8 @@
 
 namespace {
 
-constexpr int SkillEnhancedRegeneration = 40;
 constexpr int RingRegeneration = 27;
 constexpr int AmuletDegeneration = 34;
-constexpr int BuffWildRegeneration = 27;
 constexpr int FloorKindLively = 7;
 
 // One completed period: the amount with its attribute remainder bonus, the
@@ -43,7 +41,7 @@ void Player::regenerate() {
     const int hpBefore = hitPoints;
     const int spBefore = specialPoints;
 
-    if (hpRegenPeriod == 33 && spRegenPeriod == 33 && knowsPassiveSkill(SkillEnhancedRegeneration)) {
+    if (hpRegenPeriod == 33 && spRegenPeriod == 33 && knowsPassiveSkill(SkillEffect::EnhancedRegeneration)) {
         hpRegenPeriod = 20;
         spRegenPeriod = 20;
     }
@@ -77,7 +75,7 @@ void Player::regenerate() {
     }
 
     bool wildRegenerationEnded = false;
-    if (activeBuff == BuffWildRegeneration) {
+    if (activeBuff == SkillEffect::WildRegeneration) {
         if (specialPoints == 0) {
             wildRegenerationEnded = true;
         } else {
@@ -106,7 +104,7 @@ void Player::regenerate() {
 
     // Regeneration never takes anything away.
     if (hitPoints < hpBefore) hitPoints = hpBefore;
-    const bool drainingSp = activeBuff == BuffWildRegeneration || wildRegenerationEnded;
+    const bool drainingSp = activeBuff == SkillEffect::WildRegeneration || wildRegenerationEnded;
     if (specialPoints < spBefore && !drainingSp) specialPoints = spBefore;
 
     const bool healed = hpBefore < maxHitPoints && hitPoints >= maxHitPoints;

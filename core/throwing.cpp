@@ -16,7 +16,6 @@
 namespace {
 
 constexpr int RingMeleeOnly = 31;
-constexpr int SkillEnhancedDeadliness = 38;
 constexpr int FloorKindNoSpecials = 17;
 
 void refuse(const char* text) {
@@ -65,7 +64,7 @@ void Player::throwAt(Monster& m) {
     const int kind = carriedItems[thrownWeapon].type;
 
     int critChance = (agility + agilityBoost) / 4;
-    if (knowsPassiveSkill(SkillEnhancedDeadliness)) critChance += 6;
+    if (knowsPassiveSkill(SkillEffect::EnhancedDeadliness)) critChance += 6;
 
     if (m.ability == MonsterAbility::DeflectsMissiles && dungeon[floorIndex].kind != FloorKindNoSpecials) {
         const int roll = rng.below(10);

@@ -35,6 +35,8 @@ void resetGameState() {
     for (auto& type : monsterTypes) type = MonsterType{};
     for (auto& prefix : itemPrefixes) prefix = ItemPrefix{};
     for (auto& key : keyBindings) key = 0;
+    for (Skill& skill : skills) skill = Skill{};
+    previousFightingStyle = -1;
     quickMoveDelay = 0;
     commandCode = 0;
     lastRunX = lastRunY = runStallCount = 0;
