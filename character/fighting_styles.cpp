@@ -6,6 +6,7 @@
 #include "core/globals.h"
 #include "core/key_bindings.h"
 #include "core/output.h"
+#include "core/screen_copy.h"
 #include "core/status_panel.h"
 #include "core/terminal.h"
 
@@ -51,7 +52,7 @@ void Player::chooseFightingStyle() {
 
     // There is no way out but a choice.
     for (;;) {
-        const int key = terminalReadKey();
+        const int key = readKey();
         if (key >= '1' && key <= '5') {
             const int chosen = key - '0';
             if (chosen != fightingStyle) {
