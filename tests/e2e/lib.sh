@@ -4,6 +4,15 @@
 
 E2E_SESSION="skarn-e2e-$$"
 E2E_STATUS_FILE=""
+E2E_FRESH_DIR=""
+
+# Prints the path of a fresh copy of the game folder: the game and its data
+# files only, as a new installation has them. e2e_stop removes it.
+e2e_fresh_game_dir() {
+  local game_dir="$1"
+  E2E_FRESH_DIR="$(mktemp -d)"
+  cp "$game_dir"/skarn "$game_dir"/*.shd "$game_dir"/Keybindings.txt "$E2E_FRESH_DIR"/
+}
 
 e2e_start() {
   local game_dir="$1" columns="$2" rows="$3"
@@ -28,6 +37,7 @@ e2e_start() {
 
 e2e_stop() {
   tmux kill-session -t "$E2E_SESSION" >/dev/null 2>&1 || true
+  if [ -n "$E2E_FRESH_DIR" ]; then rm -rf "$E2E_FRESH_DIR"; fi
 }
 
 e2e_screen() {
