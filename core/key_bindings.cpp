@@ -8,6 +8,7 @@
 
 #include "core/globals.h"
 #include "core/output.h"
+#include "core/quick_move.h"
 #include "core/startup.h"
 #include "world/sage.h"
 
@@ -120,6 +121,7 @@ bool endsRunAhead(char glyph) { return glyph == '^' || glyph == '\''; }
 // ended and a key must be read.
 int replayRepeatedKey() {
     const bool resting = player.repeatKey == keyBindings[Rest];
+    if (!resting) markRunTrail(player.x, player.y);
     if (player.seesHostileMonster()) player.repeatKey = NoRepeatKey;
     if (!resting) {
         player.checkRunStop();
@@ -152,6 +154,13 @@ int replayRepeatedKey() {
         const int dy = directionDy(direction);
         const int nextX = player.x + dx;
         const int nextY = player.y + dy;
+        // A run that would step back onto its own trail goes round in a
+        // ring: it ends here, before that step.
+        if (onRunTrail(nextX, nextY)) {
+            player.repeatKey = NoRepeatKey;
+            commandCode = NoCommand;
+            return -1;
+        }
         bool stop = isSageAt(dx, dy, player.x, player.y, player.floorIndex);
         if (onMap(nextX, nextY) && endsRunAhead(glyphOnPlayerFloor(nextX, nextY))) stop = true;
         if (onMap(nextX + dx, nextY + dy) && endsRunAhead(glyphOnPlayerFloor(nextX + dx, nextY + dy))) stop = true;

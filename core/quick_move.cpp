@@ -1,7 +1,9 @@
-// Quick move and quick rest: the command, the rules that end a run and the
-// turn of a one-wide corridor. The replay of the run's key lives in the
-// command reader (key_bindings.cpp).
+// Quick move and quick rest: the command, the rules that end a run, the
+// turn of a one-wide corridor and the run's trail. The replay of the run's
+// key lives in the command reader (key_bindings.cpp).
 #include <string>
+
+#include "core/quick_move.h"
 
 #include "core/globals.h"
 #include "core/key_bindings.h"
@@ -77,7 +79,20 @@ int directionOfKey(int key) {
     return 0;
 }
 
+int trailIndex(int x, int y) { return x * MapHeight + y; }
+
 }  // namespace
+
+void startRunTrail(int x, int y) {
+    runTrail.reset();
+    markRunTrail(x, y);
+}
+
+void markRunTrail(int x, int y) {
+    if (onMap(x, y)) runTrail.set(static_cast<std::size_t>(trailIndex(x, y)));
+}
+
+bool onRunTrail(int x, int y) { return onMap(x, y) && runTrail.test(static_cast<std::size_t>(trailIndex(x, y))); }
 
 int Player::quickMove() {
     if (seesHostileMonster()) {
@@ -135,7 +150,11 @@ int Player::quickMove() {
         const int dy = directionDy(direction);
         if (isSageAtPlayerOffset(dx, dy)) return 0;
         if (checkOverburdened()) return 0;
+        const int startX = x;
+        const int startY = y;
         if (stepInDirection(direction) == 0) return 0;
+        startRunTrail(startX, startY);
+        markRunTrail(x, y);
         repeatKey = keyBindings[direction];
         if (glyphAt(*this, x + dx, y + dy) == '^') repeatKey = NoRepeatKey;
         onPlayerEnteredCell(messageLog);
@@ -203,7 +222,14 @@ int Player::followCorridor(int direction) {
     const bool vertical = direction == North || direction == South;
     const int sides[2] = {vertical ? East : South, vertical ? West : North};
     for (int side : sides) {
-        if (glyphAt(*this, x + directionDx(side), y + directionDy(side)) != '.') continue;
+        const int sideX = x + directionDx(side);
+        const int sideY = y + directionDy(side);
+        if (glyphAt(*this, sideX, sideY) != '.') continue;
+        // The corridor leads back onto the run's own trail: a ring.
+        if (onRunTrail(sideX, sideY)) {
+            repeatKey = NoRepeatKey;
+            return 0;
+        }
         repeatKey = keyBindings[side];
         return side;
     }

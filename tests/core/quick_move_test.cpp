@@ -128,6 +128,13 @@ TEST_F(QuickMoveTest, WhereARunStops) {
           ".P....S....",
           "..........."},
          '6', 5, 1},
+        {"a run along a room's wall ends in the corner",
+         {"#########",
+          "#P......#",
+          "#.......#",
+          "#.......#",
+          "#########"},
+         '6', 7, 1},
         {"a diagonal run ends at the wall",
          {".......",
           ".P.....",
@@ -147,6 +154,60 @@ TEST_F(QuickMoveTest, WhereARunStops) {
         EXPECT_EQ(player.y, 2 + c.endY);
         EXPECT_EQ(player.repeatKey, NoRepeatKey);
         EXPECT_EQ(dungeon[0].at(player.x, player.y).occupied, 1);
+    }
+}
+
+// Rings of cells where every blocked step looks like the bend of a one-wide
+// corridor: the run goes round once and ends before it steps onto a cell it
+// has stood on.
+TEST_F(QuickMoveTest, ARunRoundARingEndsWithinOneLap) {
+    struct Ring {
+        const char* what;
+        std::vector<std::string> map;
+        char direction;
+        int endX, endY;  // relative to the map's corner
+        int turns;
+    };
+    const Ring rings[] = {
+        {"the border of a room three wide with features down its middle",
+         {"#####",
+          "#...#",
+          "#.:.#",
+          "#.|.#",
+          "#...#",
+          "#.<.#",
+          "#P..#",
+          "#####"},
+         '6', 1, 5, 13},
+        {"the same room entered from the middle of its bottom row",
+         {"#####",
+          "#...#",
+          "#.:.#",
+          "#.|.#",
+          "#...#",
+          "#.<.#",
+          "#.P.#",
+          "#####"},
+         '6', 1, 6, 13},
+        {"a one-wide corridor that closes into a ring",
+         {"#######",
+          "#.....#",
+          "#.###.#",
+          "#.###.#",
+          "#P....#",
+          "#######"},
+         '6', 1, 3, 13},
+    };
+    for (const Ring& ring : rings) {
+        SCOPED_TRACE(ring.what);
+        memterm::reset();
+        player.turnCount = 0;
+        drawMap(ring.map);
+        run(ring.direction);
+        EXPECT_EQ(player.x, 2 + ring.endX);
+        EXPECT_EQ(player.y, 2 + ring.endY);
+        EXPECT_EQ(player.turnCount, ring.turns);
+        EXPECT_EQ(player.repeatKey, NoRepeatKey);
     }
 }
 

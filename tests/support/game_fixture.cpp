@@ -38,6 +38,7 @@ void resetGameState() {
     quickMoveDelay = 0;
     commandCode = 0;
     lastRunX = lastRunY = runStallCount = 0;
+    runTrail.reset();
     fullRedraw = 1;
     arrowItemType = 0;
     monsterPerceptionRadius = 7;
