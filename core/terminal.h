@@ -57,7 +57,10 @@ void terminalAddChar(char ch);
 void terminalAddText(const char* text);
 void terminalRefresh();
 void terminalClear();
-// Blocking read of one key.
+// Blocking read of one key. A read that brings no key (interrupted by a
+// signal, or failing on a terminal that is gone) is handed to
+// actOnFailedKeyRead (lifecycle/termination.h), which may end the game;
+// otherwise the read is tried again.
 int terminalReadKey();
 // Non-blocking read: keys::Error when no key is waiting.
 int terminalReadKeyNoWait();

@@ -45,6 +45,7 @@ void resetGameState() {
     terminateRequested = 0;
     std::signal(SIGINT, SIG_DFL);
     std::signal(SIGTERM, SIG_DFL);
+    std::signal(SIGHUP, SIG_DFL);
 }
 
 void GameTest::SetUp() {

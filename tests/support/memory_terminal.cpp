@@ -1,11 +1,14 @@
 #include "tests/support/memory_terminal.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <stdexcept>
 #include <utility>
+
+#include "lifecycle/termination.h"
 
 namespace {
 
@@ -56,12 +59,19 @@ void put(char ch) {
     }
 }
 
+// A scripted signal sits in the key queue below this value.
+constexpr int SignalBase = -1000;
+
 int takeKey() {
     State& s = state();
     int key = s.keys.front();
     s.keys.pop_front();
     ++s.keysRead;
     if (s.afterKey) s.afterKey(s.keysRead);
+    if (key <= SignalBase) {
+        std::raise(SignalBase - key);
+        return keys::Error;
+    }
     return key;
 }
 
@@ -87,6 +97,7 @@ void pushKey(int key) { state().keys.push_back(key); }
 void pushKeys(const std::string& keys) {
     for (unsigned char c : keys) state().keys.push_back(c);
 }
+void pushSignal(int signalNumber) { state().keys.push_back(SignalBase - signalNumber); }
 std::size_t pendingKeys() { return state().keys.size(); }
 std::size_t keysRead() { return state().keysRead; }
 
@@ -213,18 +224,24 @@ void terminalClear() {
 }
 int terminalReadKey() {
     State& s = state();
-    if (s.keys.empty() && s.soak && s.keysUsedUp) {
-        s.keysUsedUp();
-        std::abort();  // the handler must end the run
+    // Like the curses read: a read without a key goes to the game, which
+    // ends it or lets the wait go on.
+    for (int failedReads = 1;; ++failedReads) {
+        if (s.keys.empty() && s.soak && s.keysUsedUp) {
+            s.keysUsedUp();
+            std::abort();  // the handler must end the run
+        }
+        if (s.keys.empty()) {
+            std::fprintf(stderr,
+                         "memory terminal: the game waits for a key but the test scripted no more keys\n"
+                         "screen:\n%s",
+                         memterm::screenText().c_str());
+            throw std::runtime_error("the game waits for a key but the test scripted no more keys");
+        }
+        const int key = takeKey();
+        if (key != keys::Error) return key;
+        actOnFailedKeyRead(failedReads);
     }
-    if (s.keys.empty()) {
-        std::fprintf(stderr,
-                     "memory terminal: the game waits for a key but the test scripted no more keys\n"
-                     "screen:\n%s",
-                     memterm::screenText().c_str());
-        throw std::runtime_error("the game waits for a key but the test scripted no more keys");
-    }
-    return takeKey();
 }
 int terminalReadKeyNoWait() {
     State& s = state();
