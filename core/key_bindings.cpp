@@ -102,11 +102,30 @@ struct KeypadKey {
     int command;
     char digit;
 };
-// The nine keys of the numeric keypad as some curses libraries report them.
+// The keys of the numeric keypad that start a quick move. Some curses
+// libraries report all nine as 449..457; ncurses reports the corners and the
+// centre with NumLock off as A1, A3, B2, C1 and C3, or, on xterm-like
+// terminals, the corners as Home, Page Up, End and Page Down. Its four middle
+// keys arrive as the arrows, which move one step.
 constexpr KeypadKey keypadKeys[] = {
-    {449, MoveNorthWest, '7'}, {450, MoveNorth, '8'}, {451, MoveNorthEast, '9'},
-    {452, MoveWest, '4'},      {453, Rest, '5'},      {454, MoveEast, '6'},
-    {455, MoveSouthWest, '1'}, {456, MoveSouth, '2'}, {457, MoveSouthEast, '3'},
+    {449, MoveNorthWest, '7'},
+    {450, MoveNorth, '8'},
+    {451, MoveNorthEast, '9'},
+    {452, MoveWest, '4'},
+    {453, Rest, '5'},
+    {454, MoveEast, '6'},
+    {455, MoveSouthWest, '1'},
+    {456, MoveSouth, '2'},
+    {457, MoveSouthEast, '3'},
+    {keys::A1, MoveNorthWest, '7'},
+    {keys::A3, MoveNorthEast, '9'},
+    {keys::B2, Rest, '5'},
+    {keys::C1, MoveSouthWest, '1'},
+    {keys::C3, MoveSouthEast, '3'},
+    {keys::Home, MoveNorthWest, '7'},
+    {keys::PreviousPage, MoveNorthEast, '9'},
+    {keys::End, MoveSouthWest, '1'},
+    {keys::NextPage, MoveSouthEast, '3'},
 };
 
 constexpr int StallLimit = 5;
