@@ -58,11 +58,7 @@ int arrowStackIndex(const Player& p) {
 }  // namespace
 
 bool targetStillInView(const Player& p) {
-    if (p.target == nullptr) return false;
-    // Only a record still in the list is looked at: a dead one may be gone.
-    bool listed = false;
-    for (const Monster* m = monsterList; m && !listed; m = m->next) listed = m == p.target;
-    if (!listed || p.target->alive == 0 || p.target->floor != p.floorIndex) return false;
+    if (!isLiveMonster(p.target) || p.target->floor != p.floorIndex) return false;
     const Monster& t = *p.target;
     return onMap(t.x, t.y) && dungeon[p.floorIndex].at(t.x, t.y).visible;
 }

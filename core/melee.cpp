@@ -218,8 +218,7 @@ int Player::rollDamage(bool ranged, bool thrown, bool secondHand) {
     return d;
 }
 
-int Player::meleeStrike(Monster* monster, bool animate, bool* killed) {
-    if (killed) *killed = false;
+int Player::meleeStrike(Monster* monster, bool animate) {
     if (monster == nullptr) return 0;
     Monster& m = *monster;
     const bool demon = isDemon(m);
@@ -424,7 +423,6 @@ int Player::meleeStrike(Monster* monster, bool animate, bool* killed) {
     }
 
     if (killingHand >= 0) {
-        if (killed) *killed = true;
         const int prefix = slotPrefixKind(*this, killingHand == 1 ? secondWeapon : mainWeapon);
         const int drained = ((static_cast<int>(floorIndex * 1.43) + 1) / 2) * 5;
         if (prefix == PrefixColdDraining) {
@@ -457,9 +455,10 @@ int Player::attackInDirection(int direction) {
     }
 
     if (twoStrikes) flashStar(m->x, m->y, Magenta);
-    bool killed = false;
-    meleeStrike(m, false, &killed);
-    if (!killed && m->hitPoints > 0 && m->x == tx && m->y == ty && m->floor == floorIndex) meleeStrike(m, false);
+    meleeStrike(m, false);
+    // The second strike needs the monster standing on that cell: one that
+    // died may be gone, one that reincarnated stands there again.
+    if (isLiveMonster(m) && m->hitPoints > 0 && m->x == tx && m->y == ty && m->floor == floorIndex) meleeStrike(m, false);
 
     if (preparedAttack == PreparedStrike::Mad) {
         const int roll = rng.below(2);
