@@ -35,11 +35,6 @@ void refuse(const char* text) {
     messageLog.flush(false);
 }
 
-void appendMonsterName(const Monster& m, const char* tail) {
-    if (!isNamedDemon(m.name)) messageLog.appendWord("the ");
-    appendWords(std::string(m.name) + tail);
-}
-
 // The prefix kind of the wielded bow; -1 without one.
 int bowPrefixKind(const Player& p) { return slotPrefixKind(p, p.mainWeapon); }
 
@@ -65,12 +60,11 @@ bool targetStillInView(const Player& p) {
 
 void reportMissOrDodge(const Monster& m, int result) {
     if (result == 2) {
-        messageLog.appendWord(isNamedDemon(m.name) ? "@I" : "@IThe ");
-        appendWords(std::string(m.name) + " dodges your attack.@C ");
+        appendWords("@I" + nameStartingSentence(m) + " dodges your attack.@C ");
     } else {
         messageLog.appendWord("@IYou ");
         messageLog.appendWord("miss ");
-        appendMonsterName(m, ".@C ");
+        appendWords(nameInSentence(m) + ".@C ");
     }
 }
 
@@ -343,7 +337,7 @@ void Player::shootAt(Monster& m) {
     messageLog.appendWord("@WYou ");
     if (critical) messageLog.appendWord("@Ycritically@W ");
     appendWords(d <= m.maxHitPoints / 18 ? "shoot, but it merely scratches " : "shoot ");
-    appendMonsterName(m, ".@C ");
+    appendWords(nameInSentence(m) + ".@C ");
 
     m.reportHealth();
     checkPossessedWeapon(false);

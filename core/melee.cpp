@@ -39,11 +39,6 @@ constexpr int FloorKindWeakening = 11;
 
 bool isDemon(const Monster& m) { return isNamedDemon(m.name); }
 
-// "the " before an ordinary monster's name, nothing before a named demon's.
-void appendMonsterName(const Monster& m, const char* tail) {
-    if (!isDemon(m)) messageLog.appendWord("the ");
-    appendWords(std::string(m.name) + tail);
-}
 
 int truncTimes(int value, double factor) { return static_cast<int>(value * factor); }
 int truncTimesF(int value, float factor) { return static_cast<int>(static_cast<float>(value) * factor); }
@@ -265,12 +260,10 @@ int Player::meleeStrike(Monster* monster, bool animate) {
         hitThreshold -= m.dodge;
         if (result != 0 && !sureHit) {
             if (result == 2) {
-                messageLog.appendWord(demon ? "@I" : "@IThe ");
-                appendWords(std::string(m.name) + " ");
-                appendWords("dodges your attack.@C ");
+                appendWords("@I" + nameStartingSentence(m) + " dodges your attack.@C ");
             } else {
                 appendWords(bareHands ? "Using your bare hands you miss " : "@IYou miss ");
-                appendMonsterName(m, ".@C ");
+                appendWords(nameInSentence(m) + ".@C ");
             }
             continue;
         }
@@ -399,7 +392,7 @@ int Player::meleeStrike(Monster* monster, bool animate) {
         appendWords(bareHands ? "Using your bare hands you " : "@WYou ");
         if (criticalMark) messageLog.appendWord("@Ycritically@W ");
         appendWords(dealt <= m.maxHitPoints / 18 ? "hit, but it merely scratches " : "hit ");
-        appendMonsterName(m, ".@C ");
+        appendWords(nameInSentence(m) + ".@C ");
         m.reportHealth();
 
         checkPossessedWeapon(second);
