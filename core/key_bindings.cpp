@@ -294,6 +294,8 @@ void loadKeyBindings() {
     }
 }
 
+bool commandHasKey(int code) { return keyBindings[code] != 0; }
+
 bool accessibilityFileExists() {
     std::FILE* file = std::fopen("sokeille.txt", "r");
     if (!file) return false;

@@ -103,8 +103,11 @@ int Player::quickMove() {
     if (keypadDigit == 0) {
         clearRows(19, 21);
         std::string prompt = "Quick move to which direction? (";
-        prompt += static_cast<char>(keyBindings[Rest]);
-        prompt += " = quick rest, z = exit)";
+        if (commandHasKey(Rest)) {
+            prompt += static_cast<char>(keyBindings[Rest]);
+            prompt += " = quick rest, ";
+        }
+        prompt += "z = exit)";
         printTextAt(prompt, 0, 19, LightCyan);
         printTextAt("Press space during the quick move to stop moving.", 0, 20, LightCyan);
     }

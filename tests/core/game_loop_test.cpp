@@ -105,6 +105,13 @@ TEST_F(GameLoopTest, ANewGameInAFreshFolderReachesTheGreetingAndLeavesNothingBeh
     }
 }
 
+TEST_F(GameLoopTest, WithoutAHelpKeyTheGreetingNamesNone) {
+    // A hand-edited file that ends before the Help key.
+    scratch->write("Keybindings.txt", std::string("30 5 X 8 2 4 6 7 9 1 3 < > g i e f c x w a l t u p L s S\n"));
+    startNewGame(12345);
+    EXPECT_EQ(memterm::rowText(19), "Good luck in the depths." + std::string(56, ' '));
+}
+
 TEST_F(GameLoopTest, StepsMoveAndCountTurns) {
     startNewGame(1);
     openFloor(0, 10, 10);

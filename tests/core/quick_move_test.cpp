@@ -65,6 +65,12 @@ TEST_F(QuickMoveTest, PromptAndExitKeysTakeNoTime) {
     }
 }
 
+TEST_F(QuickMoveTest, WithoutARestKeyThePromptOffersNoQuickRest) {
+    keyBindings[Rest] = 0;
+    EXPECT_EQ(press("wz"), 0);
+    EXPECT_TRUE(memterm::printed("Quick move to which direction? (z = exit)", 0, 19, 11));
+}
+
 TEST_F(QuickMoveTest, RunsOneStepPerTurnWithTheDelayOfTheBindingsFile) {
     drawMap({"P.........."});  // a dead end east of (12, 2)
     const int startX = player.x;
