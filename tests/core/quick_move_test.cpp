@@ -97,7 +97,15 @@ struct RunCase {
     std::vector<std::string> map;
     char direction;
     int endX, endY;  // relative to the map's corner
+    int turns = -1;  // the turns the run takes, where it matters
 };
+
+// A room three wide with features down its middle, the player on its bottom
+// row as given: every blocked step at its corners looks like the bend of a
+// one-wide corridor, so a run would go round its border for ever.
+std::vector<std::string> narrowRoom(const char* bottomRow) {
+    return {"#####", "#...#", "#.:.#", "#.|.#", "#...#", "#.<.#", bottomRow, "#####"};
+}
 
 TEST_F(QuickMoveTest, WhereARunStops) {
     const RunCase cases[] = {
@@ -141,6 +149,18 @@ TEST_F(QuickMoveTest, WhereARunStops) {
           "#.......#",
           "#########"},
          '6', 7, 1},
+        // Rings: the run goes round once and ends before it steps onto a
+        // cell it has stood on.
+        {"round a narrow room from its corner", narrowRoom("#P..#"), '6', 1, 5, 13},
+        {"round a narrow room from the middle of its bottom row", narrowRoom("#.P.#"), '6', 1, 6, 13},
+        {"round a one-wide corridor that closes into a ring",
+         {"#######",
+          "#.....#",
+          "#.###.#",
+          "#.###.#",
+          "#P....#",
+          "#######"},
+         '6', 1, 3, 13},
         {"a diagonal run ends at the wall",
          {".......",
           ".P.....",
@@ -158,62 +178,11 @@ TEST_F(QuickMoveTest, WhereARunStops) {
         run(c.direction);
         EXPECT_EQ(player.x, 2 + c.endX);
         EXPECT_EQ(player.y, 2 + c.endY);
+        if (c.turns >= 0) {
+            EXPECT_EQ(player.turnCount, c.turns);
+        }
         EXPECT_EQ(player.repeatKey, NoRepeatKey);
         EXPECT_EQ(dungeon[0].at(player.x, player.y).occupied, 1);
-    }
-}
-
-// Rings of cells where every blocked step looks like the bend of a one-wide
-// corridor: the run goes round once and ends before it steps onto a cell it
-// has stood on.
-TEST_F(QuickMoveTest, ARunRoundARingEndsWithinOneLap) {
-    struct Ring {
-        const char* what;
-        std::vector<std::string> map;
-        char direction;
-        int endX, endY;  // relative to the map's corner
-        int turns;
-    };
-    const Ring rings[] = {
-        {"the border of a room three wide with features down its middle",
-         {"#####",
-          "#...#",
-          "#.:.#",
-          "#.|.#",
-          "#...#",
-          "#.<.#",
-          "#P..#",
-          "#####"},
-         '6', 1, 5, 13},
-        {"the same room entered from the middle of its bottom row",
-         {"#####",
-          "#...#",
-          "#.:.#",
-          "#.|.#",
-          "#...#",
-          "#.<.#",
-          "#.P.#",
-          "#####"},
-         '6', 1, 6, 13},
-        {"a one-wide corridor that closes into a ring",
-         {"#######",
-          "#.....#",
-          "#.###.#",
-          "#.###.#",
-          "#P....#",
-          "#######"},
-         '6', 1, 3, 13},
-    };
-    for (const Ring& ring : rings) {
-        SCOPED_TRACE(ring.what);
-        memterm::reset();
-        player.turnCount = 0;
-        drawMap(ring.map);
-        run(ring.direction);
-        EXPECT_EQ(player.x, 2 + ring.endX);
-        EXPECT_EQ(player.y, 2 + ring.endY);
-        EXPECT_EQ(player.turnCount, ring.turns);
-        EXPECT_EQ(player.repeatKey, NoRepeatKey);
     }
 }
 

@@ -6,15 +6,10 @@ here="$(cd "$(dirname "$0")" && pwd)"
 source "$here/lib.sh"
 game_dir="$1"
 
-e2e_fresh_game_dir "$game_dir"
-e2e_start "$E2E_FRESH_DIR" 80 25 -name Term
-e2e_wait_for "Good luck in the depths."
-e2e_open_a_waiting_screen
-pid="$(e2e_game_pid)"
-[ -n "$pid" ] || { echo "the game's process was not found" >&2; exit 1; }
+e2e_start_named_and_wait "$game_dir" Term
 [ "$(tmux display-message -p -t "$E2E_SESSION" '#{alternate_on}')" = "1" ] || { echo "the game is not on the alternate screen" >&2; exit 1; }
-kill -TERM "$pid"
-e2e_expect_gone_soon "$pid" 20
+kill -TERM "$E2E_GAME_PID"
+e2e_expect_gone_soon "$E2E_GAME_PID" 20
 status="$(e2e_exit_status)"
 [ "$status" = "1" ] || { echo "exit status $status, expected 1" >&2; exit 1; }
 # The terminal is restored: back on the normal screen with a visible cursor.
