@@ -34,11 +34,6 @@ void refuse(const char* text) {
     messageLog.flush(false);
 }
 
-void appendMonsterName(const Monster& m, const char* tail) {
-    if (!isNamedDemon(m.name)) messageLog.appendWord("the ");
-    appendWords(std::string(m.name) + tail);
-}
-
 // The prefix kind of the wielded bow; -1 without one.
 int bowPrefixKind(const Player& p) { return slotPrefixKind(p, p.mainWeapon); }
 
@@ -57,23 +52,18 @@ int arrowStackIndex(const Player& p) {
 }  // namespace
 
 bool targetStillInView(const Player& p) {
-    if (p.target == nullptr) return false;
-    // Only a record still in the list is looked at: a dead one may be gone.
-    bool listed = false;
-    for (const Monster* m = monsterList; m && !listed; m = m->next) listed = m == p.target;
-    if (!listed || p.target->alive == 0 || p.target->floor != p.floorIndex) return false;
+    if (!isLiveMonster(p.target) || p.target->floor != p.floorIndex) return false;
     const Monster& t = *p.target;
     return onMap(t.x, t.y) && dungeon[p.floorIndex].at(t.x, t.y).visible;
 }
 
 void reportMissOrDodge(const Monster& m, int result) {
     if (result == 2) {
-        messageLog.appendWord(isNamedDemon(m.name) ? "@I" : "@IThe ");
-        appendWords(std::string(m.name) + " dodges your attack.@C ");
+        appendWords("@I" + nameStartingSentence(m) + " dodges your attack.@C ");
     } else {
         messageLog.appendWord("@IYou ");
         messageLog.appendWord("miss ");
-        appendMonsterName(m, ".@C ");
+        appendWords(nameInSentence(m) + ".@C ");
     }
 }
 
@@ -346,7 +336,7 @@ void Player::shootAt(Monster& m) {
     messageLog.appendWord("@WYou ");
     if (critical) messageLog.appendWord("@Ycritically@W ");
     appendWords(d <= m.maxHitPoints / 18 ? "shoot, but it merely scratches " : "shoot ");
-    appendMonsterName(m, ".@C ");
+    appendWords(nameInSentence(m) + ".@C ");
 
     m.reportHealth();
     checkPossessedWeapon(false);

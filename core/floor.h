@@ -2,6 +2,7 @@
 // The dungeon: 35 floors of 80 x 19 cells, stored column by column.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "items/item_data.h"
@@ -97,7 +98,8 @@ struct Floor {
     void chooseKind(int floorNumber);
     void paintPatches(int mode);
     void spreadSlush();
-    void loadPremadeLayout(const char* path, int layoutId, int floorIndex);
+    // floors is the unpacked floors file (unpackFloorsFile, dungeon/premade.h).
+    void loadPremadeLayout(const std::string& floors, int layoutId, int floorIndex);
     void stampLayoutRow(const char* row, int y, int floorIndex);
     void revealOrForgetLayout(bool forget);
 

@@ -18,6 +18,7 @@ std::int32_t commandCode = 0;
 std::int32_t lastRunX = 0;
 std::int32_t lastRunY = 0;
 std::int32_t runStallCount = 0;
+std::bitset<MapWidth * MapHeight> runTrail;
 std::int32_t itemTypesVersion = 0;
 std::int32_t monsterTypesVersion = 0;
 std::int32_t monsterPerceptionRadius = 7;

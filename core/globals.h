@@ -2,6 +2,7 @@
 // The global objects of the game. They are defined, in their order of
 // construction, in globals.cpp.
 
+#include <bitset>
 #include <cstdint>
 #include <vector>
 
@@ -51,6 +52,9 @@ extern std::int32_t commandCode;
 extern std::int32_t lastRunX;
 extern std::int32_t lastRunY;
 extern std::int32_t runStallCount;
+// The cells of the player's floor the running quick move has stood on, by
+// x * MapHeight + y (core/quick_move.h).
+extern std::bitset<MapWidth * MapHeight> runTrail;
 extern std::int32_t itemTypesVersion;
 extern std::int32_t monsterTypesVersion;
 extern std::int32_t monsterPerceptionRadius;

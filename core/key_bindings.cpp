@@ -8,6 +8,7 @@
 
 #include "core/globals.h"
 #include "core/output.h"
+#include "core/quick_move.h"
 #include "core/screen_copy.h"
 #include "core/startup.h"
 #include "world/sage.h"
@@ -102,11 +103,30 @@ struct KeypadKey {
     int command;
     char digit;
 };
-// The nine keys of the numeric keypad as some curses libraries report them.
+// The keys of the numeric keypad that start a quick move. Some curses
+// libraries report all nine as 449..457; ncurses reports the corners and the
+// centre with NumLock off as A1, A3, B2, C1 and C3, or, on xterm-like
+// terminals, the corners as Home, Page Up, End and Page Down. Its four middle
+// keys arrive as the arrows, which move one step.
 constexpr KeypadKey keypadKeys[] = {
-    {449, MoveNorthWest, '7'}, {450, MoveNorth, '8'}, {451, MoveNorthEast, '9'},
-    {452, MoveWest, '4'},      {453, Rest, '5'},      {454, MoveEast, '6'},
-    {455, MoveSouthWest, '1'}, {456, MoveSouth, '2'}, {457, MoveSouthEast, '3'},
+    {449, MoveNorthWest, '7'},
+    {450, MoveNorth, '8'},
+    {451, MoveNorthEast, '9'},
+    {452, MoveWest, '4'},
+    {453, Rest, '5'},
+    {454, MoveEast, '6'},
+    {455, MoveSouthWest, '1'},
+    {456, MoveSouth, '2'},
+    {457, MoveSouthEast, '3'},
+    {keys::A1, MoveNorthWest, '7'},
+    {keys::A3, MoveNorthEast, '9'},
+    {keys::B2, Rest, '5'},
+    {keys::C1, MoveSouthWest, '1'},
+    {keys::C3, MoveSouthEast, '3'},
+    {keys::Home, MoveNorthWest, '7'},
+    {keys::PreviousPage, MoveNorthEast, '9'},
+    {keys::End, MoveSouthWest, '1'},
+    {keys::NextPage, MoveSouthEast, '3'},
 };
 
 constexpr int StallLimit = 5;
@@ -121,6 +141,7 @@ bool endsRunAhead(char glyph) { return glyph == '^' || glyph == '\''; }
 // ended and a key must be read.
 int replayRepeatedKey() {
     const bool resting = player.repeatKey == keyBindings[Rest];
+    if (!resting) markRunTrail(player.x, player.y);
     if (player.seesHostileMonster()) player.repeatKey = NoRepeatKey;
     if (!resting) {
         player.checkRunStop();
@@ -153,6 +174,13 @@ int replayRepeatedKey() {
         const int dy = directionDy(direction);
         const int nextX = player.x + dx;
         const int nextY = player.y + dy;
+        // A run that would step back onto its own trail goes round in a
+        // ring: it ends here, before that step.
+        if (onRunTrail(nextX, nextY)) {
+            player.repeatKey = NoRepeatKey;
+            commandCode = NoCommand;
+            return -1;
+        }
         bool stop = isSageAt(dx, dy, player.x, player.y, player.floorIndex);
         if (onMap(nextX, nextY) && endsRunAhead(glyphOnPlayerFloor(nextX, nextY))) stop = true;
         if (onMap(nextX + dx, nextY + dy) && endsRunAhead(glyphOnPlayerFloor(nextX + dx, nextY + dy))) stop = true;
@@ -266,6 +294,8 @@ void loadKeyBindings() {
         quitWithMessage("is the colliding symbol.", 23, 22);
     }
 }
+
+bool commandHasKey(int code) { return keyBindings[code] != 0; }
 
 bool accessibilityFileExists() {
     std::FILE* file = std::fopen("sokeille.txt", "r");

@@ -49,6 +49,9 @@ constexpr int CommandCodeCount = 36;
 // Reads "Keybindings.txt" (a named player's own file first) into
 // quickMoveDelay and keyBindings; a missing or bad file ends the program.
 void loadKeyBindings();
+// Whether the command has a key of its own; a hint that names the key is
+// left out of a text when it has none.
+bool commandHasKey(int code);
 // Whether the accessibility marker file "sokeille.txt" exists.
 bool accessibilityFileExists();
 // Puts the next command into commandCode: 1 when a command was produced, 0

@@ -36,11 +36,6 @@ constexpr int FloorKindWeakening = 11;
 
 bool isDemon(const Monster& m) { return isNamedDemon(m.name); }
 
-// "the " before an ordinary monster's name, nothing before a named demon's.
-void appendMonsterName(const Monster& m, const char* tail) {
-    if (!isDemon(m)) messageLog.appendWord("the ");
-    appendWords(std::string(m.name) + tail);
-}
 
 int truncTimes(int value, double factor) { return static_cast<int>(value * factor); }
 int truncTimesF(int value, float factor) { return static_cast<int>(static_cast<float>(value) * factor); }
@@ -224,8 +219,7 @@ int Player::rollDamage(bool ranged, bool thrown, bool secondHand) {
     return d;
 }
 
-int Player::meleeStrike(Monster* monster, bool animate, bool* killed) {
-    if (killed) *killed = false;
+int Player::meleeStrike(Monster* monster, bool animate) {
     if (monster == nullptr) return 0;
     Monster& m = *monster;
     const bool demon = isDemon(m);
@@ -272,12 +266,10 @@ int Player::meleeStrike(Monster* monster, bool animate, bool* killed) {
         hitThreshold -= m.dodge;
         if (result != 0 && !sureHit) {
             if (result == 2) {
-                messageLog.appendWord(demon ? "@I" : "@IThe ");
-                appendWords(std::string(m.name) + " ");
-                appendWords("dodges your attack.@C ");
+                appendWords("@I" + nameStartingSentence(m) + " dodges your attack.@C ");
             } else {
                 appendWords(bareHands ? "Using your bare hands you miss " : "@IYou miss ");
-                appendMonsterName(m, ".@C ");
+                appendWords(nameInSentence(m) + ".@C ");
             }
             continue;
         }
@@ -406,7 +398,7 @@ int Player::meleeStrike(Monster* monster, bool animate, bool* killed) {
         appendWords(bareHands ? "Using your bare hands you " : "@WYou ");
         if (criticalMark) messageLog.appendWord("@Ycritically@W ");
         appendWords(dealt <= m.maxHitPoints / 18 ? "hit, but it merely scratches " : "hit ");
-        appendMonsterName(m, ".@C ");
+        appendWords(nameInSentence(m) + ".@C ");
         m.reportHealth();
 
         checkPossessedWeapon(second);
@@ -430,7 +422,6 @@ int Player::meleeStrike(Monster* monster, bool animate, bool* killed) {
     }
 
     if (killingHand >= 0) {
-        if (killed) *killed = true;
         const int prefix = slotPrefixKind(*this, killingHand == 1 ? secondWeapon : mainWeapon);
         const int drained = ((static_cast<int>(floorIndex * 1.43) + 1) / 2) * 5;
         if (prefix == PrefixColdDraining) {
@@ -463,9 +454,10 @@ int Player::attackInDirection(int direction) {
     }
 
     if (twoStrikes) flashStar(m->x, m->y, Magenta);
-    bool killed = false;
-    meleeStrike(m, false, &killed);
-    if (!killed && m->hitPoints > 0 && m->x == tx && m->y == ty && m->floor == floorIndex) meleeStrike(m, false);
+    meleeStrike(m, false);
+    // The second strike needs the monster standing on that cell: one that
+    // died may be gone, one that reincarnated stands there again.
+    if (isLiveMonster(m) && m->hitPoints > 0 && m->x == tx && m->y == ty && m->floor == floorIndex) meleeStrike(m, false);
 
     if (preparedAttack == PreparedStrike::Mad) {
         const int roll = rng.below(2);

@@ -256,9 +256,8 @@ struct Player {
     // One damage roll of melee (either hand), a shot or a throw.
     int rollDamage(bool ranged, bool thrown, bool secondWeapon);
     // One strike of up to two blows; 0 when there is no monster, else 1.
-    // *killed (when given) tells whether the strike killed the monster, after
-    // which the record no longer exists.
-    int meleeStrike(Monster* monster, bool animate, bool* killed = nullptr);
+    // After a death the record may no longer exist (isLiveMonster tells).
+    int meleeStrike(Monster* monster, bool animate);
     // Returns only while the player lives on; the final death ends the program.
     void checkDeath(const char* deathText, int killerGlyph);
     void updateWarmth();

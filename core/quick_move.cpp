@@ -1,7 +1,9 @@
-// Quick move and quick rest: the command, the rules that end a run and the
-// turn of a one-wide corridor. The replay of the run's key lives in the
-// command reader (key_bindings.cpp).
+// Quick move and quick rest: the command, the rules that end a run, the
+// turn of a one-wide corridor and the run's trail. The replay of the run's
+// key lives in the command reader (key_bindings.cpp).
 #include <string>
+
+#include "core/quick_move.h"
 
 #include "core/globals.h"
 #include "core/key_bindings.h"
@@ -78,7 +80,20 @@ int directionOfKey(int key) {
     return 0;
 }
 
+int trailIndex(int x, int y) { return x * MapHeight + y; }
+
 }  // namespace
+
+void startRunTrail(int x, int y) {
+    runTrail.reset();
+    markRunTrail(x, y);
+}
+
+void markRunTrail(int x, int y) {
+    if (onMap(x, y)) runTrail.set(static_cast<std::size_t>(trailIndex(x, y)));
+}
+
+bool onRunTrail(int x, int y) { return onMap(x, y) && runTrail.test(static_cast<std::size_t>(trailIndex(x, y))); }
 
 int Player::quickMove() {
     if (seesHostileMonster()) {
@@ -89,8 +104,11 @@ int Player::quickMove() {
     if (keypadDigit == 0) {
         clearRows(19, 21);
         std::string prompt = "Quick move to which direction? (";
-        prompt += static_cast<char>(keyBindings[Rest]);
-        prompt += " = quick rest, z = exit)";
+        if (commandHasKey(Rest)) {
+            prompt += static_cast<char>(keyBindings[Rest]);
+            prompt += " = quick rest, ";
+        }
+        prompt += "z = exit)";
         printTextAt(prompt, 0, 19, LightCyan);
         printTextAt("Press space during the quick move to stop moving.", 0, 20, LightCyan);
     }
@@ -136,7 +154,11 @@ int Player::quickMove() {
         const int dy = directionDy(direction);
         if (isSageAtPlayerOffset(dx, dy)) return 0;
         if (checkOverburdened()) return 0;
+        const int startX = x;
+        const int startY = y;
         if (stepInDirection(direction) == 0) return 0;
+        startRunTrail(startX, startY);
+        markRunTrail(x, y);
         repeatKey = keyBindings[direction];
         if (glyphAt(*this, x + dx, y + dy) == '^') repeatKey = NoRepeatKey;
         onPlayerEnteredCell(messageLog);
@@ -204,7 +226,14 @@ int Player::followCorridor(int direction) {
     const bool vertical = direction == North || direction == South;
     const int sides[2] = {vertical ? East : South, vertical ? West : North};
     for (int side : sides) {
-        if (glyphAt(*this, x + directionDx(side), y + directionDy(side)) != '.') continue;
+        const int sideX = x + directionDx(side);
+        const int sideY = y + directionDy(side);
+        if (glyphAt(*this, sideX, sideY) != '.') continue;
+        // The corridor leads back onto the run's own trail: a ring.
+        if (onRunTrail(sideX, sideY)) {
+            repeatKey = NoRepeatKey;
+            return 0;
+        }
         repeatKey = keyBindings[side];
         return side;
     }

@@ -53,6 +53,8 @@ bool Player::seesHostileMonster() const {
 int Player::swapWeapons() {
     if (mainHandSwap == -1 && secondHandSwap == -1) {
         appendWords("You haven't readied any weapons! ");
+        // No turn passes to show a refusal: it shows at once.
+        messageLog.flush(false);
         return 0;
     }
     const char* cursedWhat = nullptr;
@@ -63,6 +65,7 @@ int Player::swapWeapons() {
         messageLog.appendWord("Your ");
         messageLog.appendWord(cursedWhat);
         appendWords("is cursed! ");
+        messageLog.flush(false);
         return 0;
     }
     appendWords("You swap your weapons. ");

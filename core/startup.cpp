@@ -114,6 +114,10 @@ void startNewGame() {
     // A new player starts ready to act, so that the greeting is still on
     // screen when his first key is read.
     player.energy = player.actionCost;
+    if (!commandHasKey(Help)) {
+        messageLog.appendWord("Good luck in the depths. ");
+        return;
+    }
     messageLog.appendWord("Good luck in the depths. Press ");
     char key[8];
     std::snprintf(key, sizeof key, "'%c' ", keyBindings[Help]);

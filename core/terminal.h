@@ -61,6 +61,10 @@ void terminalRefresh();
 void terminalClear();
 // Blocking read of one key. The game reads keys through readKey
 // (core/screen_copy.h), which answers the terminal's size changes itself.
+// A read that brings no key (interrupted by a signal, or failing on a
+// terminal that is gone) is handed to actOnFailedKeyRead
+// (lifecycle/termination.h), which may end the game; otherwise the read is
+// tried again.
 int terminalReadKey();
 // Non-blocking read: keys::Error when no key is waiting.
 int terminalReadKeyNoWait();

@@ -8,6 +8,8 @@
 
 #include <cerrno>
 
+#include "lifecycle/termination.h"
+
 static_assert(keys::Down == KEY_DOWN && keys::Up == KEY_UP && keys::Left == KEY_LEFT && keys::Right == KEY_RIGHT);
 static_assert(keys::Home == KEY_HOME && keys::Backspace == KEY_BACKSPACE && keys::Delete == KEY_DC);
 static_assert(keys::NextPage == KEY_NPAGE && keys::PreviousPage == KEY_PPAGE && keys::Enter == KEY_ENTER);
@@ -46,7 +48,13 @@ void terminalClear() {
 }
 int terminalReadKey() {
     nodelay(stdscr, FALSE);
-    return wgetch(stdscr);
+    // A read fails when a signal interrupts it or when the terminal is gone;
+    // the game decides whether the wait goes on.
+    for (int failedReads = 1;; ++failedReads) {
+        const int key = wgetch(stdscr);
+        if (key != ERR) return key;
+        actOnFailedKeyRead(failedReads);
+    }
 }
 int terminalReadKeyNoWait() {
     nodelay(stdscr, TRUE);

@@ -60,7 +60,6 @@ int Player::throwCommand() {
 }
 
 void Player::throwAt(Monster& m) {
-    const bool demon = isNamedDemon(m.name);
     const int kind = carriedItems[thrownWeapon].type;
 
     int critChance = (agility + agilityBoost) / 4;
@@ -113,8 +112,7 @@ void Player::throwAt(Monster& m) {
     messageLog.appendWord("@WYou ");
     if (critical) messageLog.appendWord("@Ycritically@W ");
     appendWords(d <= m.maxHitPoints / 18 ? "hit, but merely scratch " : "hit ");
-    if (!demon) messageLog.appendWord("the ");
-    appendWords(std::string(m.name) + " with a " + itemTypes[kind].name + ".@C ");
+    appendWords(nameInSentence(m) + " with a " + itemTypes[kind].name + ".@C ");
 
     m.reportHealth();
     dropSpentArrow(m.x, m.y, kind, false);

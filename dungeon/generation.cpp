@@ -1,6 +1,7 @@
 #include "dungeon/generation.h"
 
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "core/globals.h"
@@ -10,7 +11,6 @@
 #include "dungeon/demon_floors.h"
 #include "dungeon/patches.h"
 #include "dungeon/premade.h"
-#include "lifecycle/run_length.h"
 
 namespace {
 
@@ -119,6 +119,7 @@ void generateDungeon() {
     }
     std::vector<int> layoutIds;
     pickPremadeLayoutIds(layoutIds);
+    std::string floors;
 
     int blockSum = 0;
     for (int f = 0; f < FloorCount; ++f) {
@@ -130,10 +131,8 @@ void generateDungeon() {
             floor.scatterItemsAndGold(n);
             floor.populateWithMonsters(f, -1);
         } else if (f == premade[block]) {
-            // A missing floors file shows up as the loader's open error.
-            if (block == 0) rleDecodeFile("floors.shd", DecodedFloorsPath);
-            floor.loadPremadeLayout(DecodedFloorsPath, layoutIds[block], f);
-            if (block == PremadeBlocks - 1) std::remove(DecodedFloorsPath);
+            if (block == 0) unpackFloorsFile("floors.shd", floors);
+            floor.loadPremadeLayout(floors, layoutIds[block], f);
         } else {
             floor.generateLayout(f);
             // With the shortcut play begins on floor 7: the floors above get

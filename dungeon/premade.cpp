@@ -8,6 +8,7 @@
 #include "dungeon/palette.h"
 #include "dungeon/patches.h"
 #include "items/item_factory.h"
+#include "lifecycle/run_length.h"
 #include "monsters/spawning.h"
 #include "world/trap_kind.h"
 
@@ -15,17 +16,20 @@ namespace {
 
 constexpr int PremadeMonsterBudget = 23;
 
-// Reads one line up to '\n'; false at the end of the file with nothing read.
-bool readLine(std::FILE* file, std::string& line) {
+// Reads one line up to '\n' from pos on; false at the end of the text with
+// nothing read.
+bool readLine(const std::string& text, std::size_t& pos, std::string& line) {
     line.clear();
-    int c = 0;
-    bool any = false;
-    while ((c = std::getc(file)) != EOF) {
-        any = true;
-        if (c == '\n') return true;
-        line += static_cast<char>(c);
+    if (pos >= text.size()) return false;
+    const std::size_t end = text.find('\n', pos);
+    if (end == std::string::npos) {
+        line = text.substr(pos);
+        pos = text.size();
+        return true;
     }
-    return any;
+    line = text.substr(pos, end - pos);
+    pos = end + 1;
+    return true;
 }
 
 [[noreturn]] void refuseFloorsFile(const char* message) {
@@ -171,12 +175,17 @@ void pickPremadeLayoutIds(std::vector<int>& ids) {
     }
 }
 
-bool readPremadeLayoutRows(std::FILE* file, int layoutId, std::vector<std::string>& rows) {
+void unpackFloorsFile(const char* path, std::string& floors) {
+    if (!rleDecodeFileToText(path, floors)) refuseFloorsFile("Couldn't open decompressed floors file!");
+}
+
+bool readPremadeLayoutRows(const std::string& floors, int layoutId, std::vector<std::string>& rows) {
     rows.clear();
     std::string line;
+    std::size_t pos = 0;
     int separators = 0;
     while (separators < layoutId) {
-        if (!readLine(file, line)) return false;
+        if (!readLine(floors, pos, line)) return false;
         for (char c : line) {
             if (c == ' ' || c == '\t' || c == '\r') continue;
             if (c == '!') ++separators;
@@ -184,14 +193,14 @@ bool readPremadeLayoutRows(std::FILE* file, int layoutId, std::vector<std::strin
         }
     }
     for (int y = 0; y < MapHeight; ++y) {
-        if (!readLine(file, line)) return false;
+        if (!readLine(floors, pos, line)) return false;
         if (line.size() > static_cast<std::size_t>(MapWidth)) line.resize(MapWidth);
         rows.push_back(line);
     }
     return true;
 }
 
-void Floor::loadPremadeLayout(const char* path, int layoutId, int floorIndex) {
+void Floor::loadPremadeLayout(const std::string& floors, int layoutId, int floorIndex) {
     const int f = floorIndex;
     int paletteDraw = rng.below(3);
     static const std::uint16_t wallColours[3] = {7, 15, 3};
@@ -210,11 +219,8 @@ void Floor::loadPremadeLayout(const char* path, int layoutId, int floorIndex) {
             if (cell.trapKind == TrapTrapdoor) cell.trapKind = TrapIceDart;
     }
 
-    std::FILE* file = std::fopen(path, "r");
-    if (!file) refuseFloorsFile("Couldn't open decompressed floors file!");
     std::vector<std::string> rows;
-    bool complete = readPremadeLayoutRows(file, layoutId, rows);
-    std::fclose(file);
+    bool complete = readPremadeLayoutRows(floors, layoutId, rows);
     // The rows are read and checked before any of them is applied, so a
     // damaged file can neither read past a row nor leave a floor without
     // stairs or frame.

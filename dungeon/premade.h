@@ -1,17 +1,19 @@
 #pragma once
-// Premade floors: hand-made layouts read from the decoded floors file.
+// Premade floors: hand-made layouts read from the unpacked floors file.
 // Floor::loadPremadeLayout is declared with the floor (core/floor.h).
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
-// Where the game unpacks "floors.shd" while it builds the premade floors.
-constexpr const char* DecodedFloorsPath = "Mortems/tmpdata";
+// Unpacks the packed floors file (the game's is "floors.shd") into memory.
+// Each game holds its own copy, so that games sharing a folder cannot spoil
+// one another's and nothing is left behind. A missing file ends the program
+// with its message.
+void unpackFloorsFile(const char* path, std::string& floors);
 
 // Fills ids with five different layout numbers 0..49, block 0 first.
 void pickPremadeLayoutIds(std::vector<int>& ids);
 
-// Reads the 19 rows of the layout from the decoded floors file; false when
-// the file ends first. Characters past column 80 are dropped.
-bool readPremadeLayoutRows(std::FILE* file, int layoutId, std::vector<std::string>& rows);
+// Reads the 19 rows of the layout from the unpacked floors file; false when
+// the text ends first. Characters past column 80 are dropped.
+bool readPremadeLayoutRows(const std::string& floors, int layoutId, std::vector<std::string>& rows);

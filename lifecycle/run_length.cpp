@@ -56,22 +56,41 @@ bool rleEncodeFile(const char* sourcePath, const char* targetPath) {
     return true;
 }
 
+namespace {
+
+// The one unpacking loop: every unpacked byte goes to put.
+template <typename Put>
+void decodeStream(std::FILE* source, Put put) {
+    int previous = 0;
+    int byte = 0;
+    while ((byte = std::getc(source)) != EOF) {
+        put(byte);
+        if (byte == previous) {
+            int count = std::getc(source);
+            if (count == EOF) break;
+            for (int i = 0; i < count; ++i) put(byte);
+        }
+        previous = byte;
+    }
+}
+
+}  // namespace
+
 bool rleDecodeFile(const char* sourcePath, const char* targetPath) {
     std::FILE* source = nullptr;
     std::FILE* target = nullptr;
     if (!openPair(sourcePath, targetPath, source, target)) return false;
-    int previous = 0;
-    int byte = 0;
-    while ((byte = std::getc(source)) != EOF) {
-        std::putc(byte, target);
-        if (byte == previous) {
-            int count = std::getc(source);
-            if (count == EOF) break;
-            for (int i = 0; i < count; ++i) std::putc(byte, target);
-        }
-        previous = byte;
-    }
+    decodeStream(source, [target](int byte) { std::putc(byte, target); });
     std::fclose(source);
     std::fclose(target);
+    return true;
+}
+
+bool rleDecodeFileToText(const char* sourcePath, std::string& text) {
+    text.clear();
+    std::FILE* source = std::fopen(sourcePath, "rb");
+    if (!source) return false;
+    decodeStream(source, [&text](int byte) { text += static_cast<char>(byte); });
+    std::fclose(source);
     return true;
 }

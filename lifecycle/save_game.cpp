@@ -10,9 +10,7 @@
 #include "core/screen_copy.h"
 #include "core/startup.h"
 
-namespace {
 bool namedPlayerMode() { return !programArgs.empty() && std::strcmp(programArgs[0], "-name") == 0; }
-}  // namespace
 
 bool fileExists(const char* path) {
     std::ifstream file(path);

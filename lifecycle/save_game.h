@@ -3,6 +3,8 @@
 
 struct Player;
 
+// Whether the game runs for a player named on the command line ("-name").
+bool namedPlayerMode();
 // Whether a file can be opened for reading.
 bool fileExists(const char* path);
 // Removes "<name>.shd".

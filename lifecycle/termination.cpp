@@ -14,13 +14,23 @@ void installTerminateHandler() {
     sigemptyset(&action.sa_mask);
     action.sa_flags = 0;  // no restart: a waiting key read returns at once
     sigaction(SIGTERM, &action, nullptr);
+    // Closing the terminal window hangs up: handled like a terminate request
+    // instead of killing the game outright.
+    sigaction(SIGHUP, &action, nullptr);
 }
 
 void actOnTerminateRequest() {
     if (!terminateRequested) return;
     if (player.hitPoints < 1) {
-        removeSaveFile(player.name);
+        // Only a named player's save outlives its loading; in the other mode
+        // a file of that name belongs to another game.
+        if (namedPlayerMode()) removeSaveFile(player.name);
         fatalQuit();
     }
     saveGameAndQuit();
+}
+
+void actOnFailedKeyRead(int failedReadsInRow) {
+    if (failedReadsInRow >= HangUpReadFailures) terminateRequested = 1;
+    actOnTerminateRequest();
 }

@@ -1,15 +1,27 @@
 #pragma once
-// The terminate signal of the named-player mode. The handler only notes the
-// request; the game acts on it at a safe point (between actions and after a
-// key read), where saving and leaving curses are safe.
+// The terminate signal of the named-player mode, and the hang-up of the
+// terminal. The handler only notes the request; the game acts on it at a safe
+// point (between actions, and in the terminal's blocking key read, which
+// every wait for a key goes through), where saving and leaving curses are
+// safe.
 
 #include <csignal>
 
 extern volatile std::sig_atomic_t terminateRequested;
 
+// Failed key reads in a row, with no key between them, that mean the
+// terminal is gone: a dead terminal fails every read at once.
+constexpr int HangUpReadFailures = 100;
+
+// The handler of both the terminate signal and the hang-up signal.
 void onTerminateSignal(int signalNumber);
-// Installs the handler so that a blocking key read is interrupted.
+// Installs the handler for both signals so that a blocking key read is
+// interrupted.
 void installTerminateHandler();
 // Saves (or, for a dead character, deletes the save) and ends the program
 // when the signal came; otherwise returns at once.
 void actOnTerminateRequest();
+// Called by the terminal's blocking key read after every read that brought
+// no key, with the number of such reads in a row. Acts on a terminate
+// request or a hang-up; for anything else it returns and the wait goes on.
+void actOnFailedKeyRead(int failedReadsInRow);

@@ -13,6 +13,7 @@
 #include "core/melee.h"
 #include "core/message_words.h"
 #include "core/output.h"
+#include "monsters/named_demons.h"
 #include "world/sage.h"
 
 namespace {
@@ -102,7 +103,7 @@ bool blink(Monster& m) {
         m.x = x;
         m.y = y;
         dungeon[m.floor].at(x, y).occupied = 1;
-        appendWords("Immediately after attacking the " + std::string(m.name) + " blinks elsewhere. ");
+        appendWords("Immediately after attacking " + nameInSentence(m) + " blinks elsewhere. ");
         return true;
     }
     return false;

@@ -44,6 +44,13 @@ Monster* findMonsterAt(int x, int y, int floor) {
     return nullptr;
 }
 
+bool isLiveMonster(const Monster* monster) {
+    for (const Monster* m = monsterList; m; m = m->next) {
+        if (m == monster) return m->alive != 0;
+    }
+    return false;
+}
+
 void purgeDeadMonsters() {
     Monster* previous = nullptr;
     Monster* m = monsterList;

@@ -167,6 +167,10 @@ void appendMonster(Monster* monster);
 bool isMonsterAt(int x, int y, int floor);
 // The first record in list order on (x, y) of the floor, or null.
 Monster* findMonsterAt(int x, int y, int floor);
+// Whether the record is still in the list and alive: after a death the
+// record may be gone, so only its address is compared until it is found.
+// A monster that came back from death (it reincarnates) is alive.
+bool isLiveMonster(const Monster* monster);
 // Unlinks and deletes every record that is no longer alive, freeing its cell.
 void purgeDeadMonsters();
 // Deletes every record of the list and leaves it empty.

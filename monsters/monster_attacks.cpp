@@ -33,18 +33,13 @@ bool isNamed(const Monster& m, int demon) { return std::strcmp(m.name, namedDemo
 constexpr int Nonehes = 3;
 constexpr int Uramesiel = 4;
 
-// "The rat" at the start of a sentence, "Ikuazz" for a named demon.
-std::string subject(const Monster& m) { return isDemon(m) ? std::string(m.name) : "The " + std::string(m.name); }
-// "the rat" inside a sentence, "Ikuazz" for a named demon.
-std::string object(const Monster& m) { return isDemon(m) ? std::string(m.name) : "the " + std::string(m.name); }
-
 void reportMissOrDodge(const Monster& m, int roll) {
-    if (roll == 2) appendWords("@bYou dodge " + object(m) + "'s attack.@C ");
-    if (roll == 1) appendWords("@b" + subject(m) + " misses you.@C ");
+    if (roll == 2) appendWords("@bYou dodge " + nameInSentence(m) + "'s attack.@C ");
+    if (roll == 1) appendWords("@b" + nameStartingSentence(m) + " misses you.@C ");
 }
 
 void reportHit(const Monster& m, bool critical, int damage, const char* verb) {
-    appendWords("@B" + subject(m) + " ");
+    appendWords("@B" + nameStartingSentence(m) + " ");
     if (critical) messageLog.appendWord("@Ycritically@B ");
     appendWords(std::string(verb) + (damage == 1 ? ", but it merely scratches " : " "));
     appendWords("you.@C ");
@@ -64,7 +59,7 @@ bool summonMinion(Monster& m) {
             if (cx == player.x && cy == player.y) continue;
             if (isSageAt(0, 0, cx, cy, m.floor) || isMonsterAt(cx, cy, m.floor)) continue;
             spawnMonster(cx, cy, m.floor, false, VariantMode::Never, std::max(m.dangerRating - 6, 1));
-            appendWords("The " + std::string(m.name) + " summons a minion! ");
+            appendWords(nameStartingSentence(m) + " summons a minion! ");
             return true;
         }
     }
@@ -182,7 +177,7 @@ int Monster::meleeAttack() {
         const int roll = rng.below(6);
         if (roll == 0) {
             hitPoints -= 3 * player.level;
-            appendWords(subject(*this) + " looks ill thanks to the fumes surrounding your armor. ");
+            appendWords(nameStartingSentence(*this) + " looks ill thanks to the fumes surrounding your armor. ");
             if (hitPoints < 1) appendWords("The monster is about to faint. ");
         }
     }
@@ -192,7 +187,7 @@ int Monster::meleeAttack() {
     const bool stupidFloor = playerFloorKind() == FloorKindStupid;
     bool forced = false;
     if (ability == MonsterAbility::CounterAttacks && !stupidFloor && player.preparedAttack != 0) {
-        appendWords("The " + std::string(name) +
+        appendWords(nameStartingSentence(*this) +
                     " notices that you're preparing a technique and uses the opportunity to counter-attack "
                     "more accurately. You lose your focus on the technique. ");
         player.preparedAttack = 0;
@@ -210,7 +205,7 @@ int Monster::meleeAttack() {
     int damage = rollDamage();
     int criticalChance = 100;
     if (ability == MonsterAbility::Charges && !stupidFloor) {
-        appendWords("The " + std::string(name) + " charges at you! ");
+        appendWords(nameStartingSentence(*this) + " charges at you! ");
         flashStar(player.x, player.y, Red);
         criticalChance = 4;
     }

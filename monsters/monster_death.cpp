@@ -101,10 +101,8 @@ void payExperience(const Monster& m, int bonusChance) {
 }
 
 void reportKill(const Monster& m) {
-    const bool demon = isNamedDemon(m.name);
-    std::string text = m.livingBeing ? "@RYou kill " : "@RYou destroy ";
-    if (!demon) text += "the ";
-    appendWords(text + m.name + "!@C ");
+    const std::string verb = m.livingBeing ? "@RYou kill " : "@RYou destroy ";
+    appendWords(verb + nameInSentence(m) + "!@C ");
 }
 
 void dropGold(Cell& cell, int danger) {
@@ -184,8 +182,7 @@ void explodeCorpse(int x, int y, int floor) {
                 player.checkDeath("A monster exploded on his face.", '#');
             }
             if (Monster* victim = findMonsterAt(cx, cy, floor)) {
-                const bool demon = isNamedDemon(victim->name);
-                appendWords(std::string("The explosion burns ") + (demon ? "" : "the ") + victim->name + ". ");
+                appendWords("The explosion burns " + nameInSentence(*victim) + ". ");
                 victim->hitPoints -= 2 * player.level;
                 victim->handleDeath();
             }
@@ -218,8 +215,7 @@ void Monster::reportHealth() const {
     } else {
         remark = livingBeing ? "almost dead. " : "almost destroyed. ";
     }
-    const std::string who = isNamedDemon(name) ? std::string(name) : "The " + std::string(name);
-    appendWords(who + " is " + remark);
+    appendWords(nameStartingSentence(*this) + " is " + remark);
 }
 
 void Monster::splatterBlood(int onHit) {

@@ -5,6 +5,7 @@
 
 #include "core/globals.h"
 #include "core/message_words.h"
+#include "monsters/named_demons.h"
 #include "world/sage.h"
 
 namespace {
@@ -242,7 +243,7 @@ bool Monster::trySwapPlaces() {
     }
     if (partner == nullptr) return false;
 
-    appendWords(std::string("The ") + name + " and the " + partner->name + " swap places. ");
+    appendWords(nameStartingSentence(*this) + " and " + nameInSentence(*partner) + " swap places. ");
     std::swap(x, partner->x);
     std::swap(y, partner->y);
     return true;
@@ -270,7 +271,7 @@ void Monster::followPlayer(int floorDelta) {
             y = cy;
             target.at(cx, cy).occupied = 1;
             matchTerrainColour();
-            appendWords(std::string("The ") + name + " follows you. ");
+            appendWords(nameStartingSentence(*this) + " follows you. ");
             return;
         }
     }

@@ -72,14 +72,14 @@ void Monster::takeTurn() {
         stunned = true;
         --stunTurns;
         if (stunTurns == 0 && seenOnPlayerFloor(*this))
-            appendWords(std::string("The ") + name + " isn't stunned anymore. ");
+            appendWords(nameStartingSentence(*this) + " isn't stunned anymore. ");
     }
 
     if (tauntTurns > 0) {
         --tauntTurns;
         if (tauntTurns == 0) {
             hasRangedAttack = 1;
-            if (seenOnPlayerFloor(*this)) appendWords(std::string("The ") + name + " isn't taunted anymore. ");
+            if (seenOnPlayerFloor(*this)) appendWords(nameStartingSentence(*this) + " isn't taunted anymore. ");
         }
     }
 
@@ -91,9 +91,9 @@ void Monster::takeTurn() {
         if (hitPoints < 1) {
             if (seenOnPlayerFloor(*this)) {
                 if (demon) {
-                    appendWords(std::string(name) + " dies of its wounds. ");
+                    appendWords(nameStartingSentence(*this) + " dies of its wounds. ");
                 } else {
-                    appendWords(std::string("@RThe ") + name + " dies of its wounds.@C ");
+                    appendWords("@R" + nameStartingSentence(*this) + " dies of its wounds.@C ");
                 }
             }
             // The death is reported; the bleeding is over for good, so that
@@ -102,7 +102,7 @@ void Monster::takeTurn() {
             bleedTurns = 0;
             return;
         }
-        if (seenOnPlayerFloor(*this)) appendWords(std::string(demon ? "" : "The ") + name + " bleeds. ");
+        if (seenOnPlayerFloor(*this)) appendWords(nameStartingSentence(*this) + " bleeds. ");
         if (bleedTurns == 0) {
             if (seenOnPlayerFloor(*this)) appendWords("Its bleeding stops. ");
             bleedDamage = 0;

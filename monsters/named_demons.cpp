@@ -107,6 +107,19 @@ void createNamedDemon(int x, int y, int floorIndex, NamedDemonForm form) {
     appendMonster(monster);
 }
 
+namespace {
+
+std::string nameWithArticle(const Monster& monster, const char* article) {
+    if (isNamedDemon(monster.name)) return monster.name;
+    return article + std::string(monster.name);
+}
+
+}  // namespace
+
+std::string nameStartingSentence(const Monster& monster) { return nameWithArticle(monster, "The "); }
+
+std::string nameInSentence(const Monster& monster) { return nameWithArticle(monster, "the "); }
+
 bool isNamedDemon(const char* name) {
     if (!name) return false;
     for (const NamedDemon& demon : namedDemons) {

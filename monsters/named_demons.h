@@ -3,6 +3,9 @@
 // and the copies the last of them makes of itself.
 
 #include <cstdint>
+#include <string>
+
+struct Monster;
 
 // The fixed statistics of one named demon.
 struct NamedDemon {
@@ -46,3 +49,8 @@ void createNamedDemon(int x, int y, int floorIndex, NamedDemonForm form);
 
 // Whether the name is exactly one of the five demons' names.
 bool isNamedDemon(const char* name);
+
+// A monster's name as every message gives it: "The rat" where it starts a
+// sentence, "the rat" inside one. A named demon's name stands alone in both.
+std::string nameStartingSentence(const Monster& monster);
+std::string nameInSentence(const Monster& monster);

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "core/dispatch.h"
 #include "core/globals.h"
@@ -67,6 +71,45 @@ TEST_F(GameLoopTest, NewGameShowsTheMapPanelAndGreeting) {
     // A new player may act in the first tick, so the greeting is still on
     // screen when his first key is read.
     EXPECT_EQ(player.energy, player.actionCost);
+}
+
+// A fresh installation has no "Mortems" folder yet; the named mode never
+// makes one. Either way the new game comes up, and all it may leave in the
+// folder is the post-mortem folder of the title-menu road, still empty.
+TEST_F(GameLoopTest, ANewGameInAFreshFolderReachesTheGreetingAndLeavesNothingBehind) {
+    struct Mode {
+        std::vector<const char*> args;
+        std::set<std::string> addedEntries;
+    };
+    const Mode modes[] = {{{"Noargs"}, {"Mortems"}}, {{"-name", "Tester"}, {}}};
+    for (const Mode& mode : modes) {
+        SCOPED_TRACE(mode.args[0]);
+        resetGameState();
+        memterm::reset();
+        std::filesystem::remove_all("Mortems");
+        const auto entries = [] {
+            std::set<std::string> names;
+            for (const auto& entry : std::filesystem::directory_iterator(".")) names.insert(entry.path().filename());
+            return names;
+        };
+        std::set<std::string> expected = entries();
+        programArgs = mode.args;
+        rng.seed(77);
+        initGame();
+        EXPECT_EQ(memterm::textAt(0, 19, 44), "Good luck in the depths. Press '?' for help.");
+        expected.insert(mode.addedEntries.begin(), mode.addedEntries.end());
+        EXPECT_EQ(entries(), expected);
+        if (std::filesystem::exists("Mortems")) {
+            EXPECT_TRUE(std::filesystem::is_empty("Mortems"));
+        }
+    }
+}
+
+TEST_F(GameLoopTest, WithoutAHelpKeyTheGreetingNamesNone) {
+    // A hand-edited file that ends before the Help key.
+    scratch->write("Keybindings.txt", std::string("30 5 X 8 2 4 6 7 9 1 3 < > g i e f c x w a l t u p L s S\n"));
+    startNewGame(12345);
+    EXPECT_EQ(memterm::rowText(19), "Good luck in the depths." + std::string(56, ' '));
 }
 
 TEST_F(GameLoopTest, StepsMoveAndCountTurns) {

@@ -289,6 +289,15 @@ TEST_F(ReadCommandTest, KeysBecomeCommands) {
         {"keypad lower left", 455, QuickMove, '1'},
         {"keypad down", 456, QuickMove, '2'},
         {"keypad lower right", 457, QuickMove, '3'},
+        {"keypad upper left, NumLock off", keys::A1, QuickMove, '7'},
+        {"keypad upper right, NumLock off", keys::A3, QuickMove, '9'},
+        {"keypad centre, NumLock off", keys::B2, QuickMove, '5'},
+        {"keypad lower left, NumLock off", keys::C1, QuickMove, '1'},
+        {"keypad lower right, NumLock off", keys::C3, QuickMove, '3'},
+        {"keypad upper left on an xterm", keys::Home, QuickMove, '7'},
+        {"keypad upper right on an xterm", keys::PreviousPage, QuickMove, '9'},
+        {"keypad lower left on an xterm", keys::End, QuickMove, '1'},
+        {"keypad lower right on an xterm", keys::NextPage, QuickMove, '3'},
         {"unbound letter", 'Z', NoCommand, 0},
         {"unbound z", 'z', NoCommand, 0},
         {"key code 0", 0, NoCommand, 0},
@@ -323,10 +332,13 @@ TEST_F(ReadCommandTest, UnboundEntriesNeverMatchButArrowsAndDotStillWork) {
 
 TEST_F(ReadCommandTest, KeypadKeysNeedTheirDigitsBound) {
     bindSymbols(".Xkjhlyubn<>");  // vi keys: no digit is bound
-    memterm::pushKey(450);
-    EXPECT_EQ(readCommand(), 0);
-    EXPECT_EQ(commandCode, NoCommand);
-    EXPECT_EQ(player.keypadDigit, 0);
+    for (int key : {450, keys::A1, keys::B2, keys::NextPage}) {
+        SCOPED_TRACE(key);
+        memterm::pushKey(key);
+        EXPECT_EQ(readCommand(), 0);
+        EXPECT_EQ(commandCode, NoCommand);
+        EXPECT_EQ(player.keypadDigit, 0);
+    }
 }
 
 TEST_F(ReadCommandTest, DescendIsMatchedBeforeAscend) {

@@ -380,6 +380,24 @@ TEST_F(Melee, DoubleStrikeStopsWhenTheFirstStrikeKills) {
     EXPECT_EQ(player.monstersSlain, 1);
 }
 
+TEST_F(Melee, DoubleStrikeFollowsUpOnAMonsterThatReincarnated) {
+    equip(player.mainWeapon, Sword);
+    Monster* wraith = addMonster("wraith", 11, 10, 20);
+    wraith->hitPoints = 1;
+    wraith->livingBeing = 0;  // no blood, so no draws for it
+    wraith->ability = MonsterAbility::Reincarnates;
+    player.preparedAttack = 5;
+    // The first strike kills it (hit, 3 damage, no critical, no wear), it
+    // comes back whole (1 in 5, then no bonus experience) and stands on its
+    // cell, so the second strike hits it for 3.
+    scriptRandomAnswers({999, 0, 99, 1, 0, 99, 999, 0, 99, 1});
+    EXPECT_EQ(player.attackInDirection(East), 1);
+    EXPECT_EQ(wraith->alive, 1);
+    EXPECT_EQ(wraith->hitPoints, 17);
+    EXPECT_EQ(player.monstersSlain, 1);
+    EXPECT_EQ(player.preparedAttack, 0);
+}
+
 TEST_F(Melee, MadStrikeStrikesTwiceAndMayConfuse) {
     equip(player.mainWeapon, Sword);
     Monster* rat = addMonster("rat", 11, 10, 100);

@@ -65,6 +65,12 @@ TEST_F(QuickMoveTest, PromptAndExitKeysTakeNoTime) {
     }
 }
 
+TEST_F(QuickMoveTest, WithoutARestKeyThePromptOffersNoQuickRest) {
+    keyBindings[Rest] = 0;
+    EXPECT_EQ(press("wz"), 0);
+    EXPECT_TRUE(memterm::printed("Quick move to which direction? (z = exit)", 0, 19, 11));
+}
+
 TEST_F(QuickMoveTest, RunsOneStepPerTurnWithTheDelayOfTheBindingsFile) {
     drawMap({"P.........."});  // a dead end east of (12, 2)
     const int startX = player.x;
@@ -91,7 +97,15 @@ struct RunCase {
     std::vector<std::string> map;
     char direction;
     int endX, endY;  // relative to the map's corner
+    int turns = -1;  // the turns the run takes, where it matters
 };
+
+// A room three wide with features down its middle, the player on its bottom
+// row as given: every blocked step at its corners looks like the bend of a
+// one-wide corridor, so a run would go round its border for ever.
+std::vector<std::string> narrowRoom(const char* bottomRow) {
+    return {"#####", "#...#", "#.:.#", "#.|.#", "#...#", "#.<.#", bottomRow, "#####"};
+}
 
 TEST_F(QuickMoveTest, WhereARunStops) {
     const RunCase cases[] = {
@@ -128,6 +142,25 @@ TEST_F(QuickMoveTest, WhereARunStops) {
           ".P....S....",
           "..........."},
          '6', 5, 1},
+        {"a run along a room's wall ends in the corner",
+         {"#########",
+          "#P......#",
+          "#.......#",
+          "#.......#",
+          "#########"},
+         '6', 7, 1},
+        // Rings: the run goes round once and ends before it steps onto a
+        // cell it has stood on.
+        {"round a narrow room from its corner", narrowRoom("#P..#"), '6', 1, 5, 13},
+        {"round a narrow room from the middle of its bottom row", narrowRoom("#.P.#"), '6', 1, 6, 13},
+        {"round a one-wide corridor that closes into a ring",
+         {"#######",
+          "#.....#",
+          "#.###.#",
+          "#.###.#",
+          "#P....#",
+          "#######"},
+         '6', 1, 3, 13},
         {"a diagonal run ends at the wall",
          {".......",
           ".P.....",
@@ -145,6 +178,9 @@ TEST_F(QuickMoveTest, WhereARunStops) {
         run(c.direction);
         EXPECT_EQ(player.x, 2 + c.endX);
         EXPECT_EQ(player.y, 2 + c.endY);
+        if (c.turns >= 0) {
+            EXPECT_EQ(player.turnCount, c.turns);
+        }
         EXPECT_EQ(player.repeatKey, NoRepeatKey);
         EXPECT_EQ(dungeon[0].at(player.x, player.y).occupied, 1);
     }

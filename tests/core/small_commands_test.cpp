@@ -60,6 +60,10 @@ protected:
     // The first message line as the player reads it after the log is shown.
     static std::string shownMessage() {
         messageLog.flush(true);
+        return firstMessageRow();
+    }
+    // Row 19 as it stands, without showing what is still pending.
+    static std::string firstMessageRow() {
         std::string row = memterm::rowText(19);
         return row.substr(0, row.find_last_not_of(' ') + 1);
     }
@@ -98,7 +102,9 @@ TEST_F(SmallCommandsTest, SwapIsRefusedWithoutReadiedWeaponsOrWithACursedWornIte
         wear(c.slots);
         EXPECT_EQ(player.swapWeapons(), 0);
         EXPECT_EQ(worn(), c.slots);
-        EXPECT_EQ(shownMessage(), c.message);
+        // No turn passes to show it, so the refusal shows at once.
+        EXPECT_EQ(firstMessageRow(), c.message);
+        EXPECT_FALSE(messageLog.lineUsed[0]);
     }
 }
 
@@ -157,7 +163,7 @@ TEST_F(SmallCommandsTest, CursedReadiedWeaponCanBeSwappedInButNotOut) {
     memterm::reset();
     player.swapWeapons();
     EXPECT_EQ(worn(), (Slots{Axe, None, None, Sword, None}));
-    EXPECT_EQ(shownMessage(), "Your main weapon is cursed!");
+    EXPECT_EQ(firstMessageRow(), "Your main weapon is cursed!");
 }
 
 TEST_F(SmallCommandsTest, AmmunitionPickUpSwitch) {

@@ -164,7 +164,7 @@ TEST_F(NewGameDungeonTest, NewGameShowsTheBannerDotsAndThePlayerOnTheStairs) {
     EXPECT_EQ(player.floorIndex, 0);
     EXPECT_EQ(dungeon[0].at(player.x, player.y).glyph, '<');
     EXPECT_EQ(memterm::charAt(player.x, player.y), '@');
-    EXPECT_FALSE(std::filesystem::exists("Mortems/tmpdata"));
+    EXPECT_FALSE(std::filesystem::exists("Mortems/tmpdata")) << "the floors file is unpacked in memory";
 }
 
 TEST_F(NewGameDungeonTest, DescendingShowsTheNextFloorAndItsKind) {

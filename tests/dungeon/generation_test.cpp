@@ -234,7 +234,9 @@ std::vector<std::string> brokenRules(int startMode) {
         if (!any) fail(7 * k, "block without altar or sage");
     }
 
-    if (std::filesystem::exists("Mortems/tmpdata")) fail(-1, "Mortems/tmpdata left behind");
+    // The floors file is unpacked in memory: the folder holds only the data.
+    for (const auto& entry : std::filesystem::directory_iterator("."))
+        if (entry.path().extension() != ".shd") fail(-1, "generation left " + entry.path().string() + " behind");
     return broken;
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <set>
 #include <sstream>
 
@@ -57,14 +58,14 @@ protected:
         clearScriptedAnswers();
         GameTest::TearDown();
     }
-    void writeLayouts(const std::vector<std::vector<std::string>>& layouts) {
-        scratch->write("floors", joinLayouts(layouts));
-    }
+    void writeLayouts(const std::vector<std::vector<std::string>>& layouts) { floors = joinLayouts(layouts); }
     int monstersOn(int floorIndex) {
         int count = 0;
         for (Monster* m = monsterList; m; m = m->next) count += m->floor == floorIndex;
         return count;
     }
+
+    std::string floors;  // an unpacked floors file
 };
 
 TEST(PremadeLayoutIds, FiveDistinctNumbersBelowFifty) {
@@ -85,28 +86,26 @@ TEST(PremadeLayoutIds, FiveDistinctNumbersBelowFifty) {
 }
 
 TEST(PremadeLayoutRows, SkipsToTheLayoutAfterTheNthSeparator) {
-    ScratchDirectory scratch;
     std::string text;
     for (int layout = 0; layout < 5; ++layout) {
         if (layout > 0) text += "   ! separator " + std::to_string(layout) + "\n";
         if (layout == 2) text += "\n  \nstray line\n";  // lines between count for nothing
         for (int y = 0; y < MapHeight; ++y) text += std::string(MapWidth, static_cast<char>('0' + layout)) + "\r\n";
     }
-    scratch.write("floors", text);
     for (int id : {0, 3, 4}) {
-        std::FILE* file = std::fopen("floors", "r");
         std::vector<std::string> rows;
-        ASSERT_TRUE(readPremadeLayoutRows(file, id, rows));
-        std::fclose(file);
+        ASSERT_TRUE(readPremadeLayoutRows(text, id, rows));
         ASSERT_EQ(rows.size(), 19u);
         // The '\r' past column 80 is dropped.
         EXPECT_EQ(rows[0], std::string(MapWidth, static_cast<char>('0' + id)));
         EXPECT_EQ(rows[18], rows[0]);
     }
-    std::FILE* file = std::fopen("floors", "r");
     std::vector<std::string> rows;
-    EXPECT_FALSE(readPremadeLayoutRows(file, 5, rows));
-    std::fclose(file);
+    EXPECT_FALSE(readPremadeLayoutRows(text, 5, rows));
+    // The last line needs no line end.
+    text.pop_back();
+    EXPECT_TRUE(readPremadeLayoutRows(text, 4, rows));
+    EXPECT_EQ(rows[18], std::string(MapWidth, '4'));
 }
 
 TEST(LayoutChecker, NamesEachFault) {
@@ -170,8 +169,13 @@ TEST(LayoutChecker, FileNeedsFiftyLayoutsAndGivesLines) {
 TEST(ShippedFloors, PackedFileUnpacksToTheSourceAndPassesTheChecks) {
     ScratchDirectory scratch;
     std::string source = readText(std::string(SKARN_SOURCE_DIR) + "/data/floors.txt");
-    ASSERT_TRUE(rleDecodeFile((std::string(SKARN_GAME_DIR) + "/floors.shd").c_str(), "decoded"));
+    const std::string packed = std::string(SKARN_GAME_DIR) + "/floors.shd";
+    ASSERT_TRUE(rleDecodeFile(packed.c_str(), "decoded"));
     EXPECT_EQ(readText("decoded"), source);
+    // Unpacked into memory, as a new game reads it, it is the same text.
+    std::string unpacked;
+    ASSERT_TRUE(rleDecodeFileToText(packed.c_str(), unpacked));
+    EXPECT_EQ(unpacked, source);
     EXPECT_TRUE(checkFloorsText(source).empty());
     // The authored monster budget keeps within the 23 a layout gets.
     std::istringstream lines(source);
@@ -199,13 +203,13 @@ TEST(ShippedFloors, PackedFileUnpacksToTheSourceAndPassesTheChecks) {
 }
 
 TEST_F(PremadeTest, EveryShippedLayoutLoadsOnFloorTwo) {
-    ASSERT_TRUE(rleDecodeFile((std::string(SKARN_GAME_DIR) + "/floors.shd").c_str(), "tmpdata"));
+    unpackFloorsFile((std::string(SKARN_GAME_DIR) + "/floors.shd").c_str(), floors);
     for (int id = 0; id < 50; ++id) {
         SCOPED_TRACE(id);
         if (monsterList) freeMonsterList();
         dungeon[2] = Floor{};
         sages.clear();
-        dungeon[2].loadPremadeLayout("tmpdata", id, 2);
+        dungeon[2].loadPremadeLayout(floors, id, 2);
         EXPECT_EQ(dungeon[2].layout, 5);
         EXPECT_EQ(dungeon[2].kind, 0);
         EXPECT_GT(monstersOn(2), 0);
@@ -219,7 +223,7 @@ TEST_F(PremadeTest, CodesBecomeTheirCells) {
     dungeon[1].at(5, 5).trapKind = 11;
     dungeon[1].at(6, 5).trapKind = 4;
     scriptRandomAnswers({1, 5, 10, 2});
-    dungeon[2].loadPremadeLayout("floors", 0, 2);
+    dungeon[2].loadPremadeLayout(floors, 0, 2);
     clearScriptedAnswers();
     const Floor& floor = dungeon[2];
     EXPECT_EQ(floor.at(10, 3).glyph, ',');
@@ -250,7 +254,7 @@ TEST_F(PremadeTest, ItemSpotClassesAndGold) {
         mapItemTypeColours(itemTypes);
         writeLayouts({hallLayout({{{20, 5}, 'a'}})});
         scriptRandomAnswers({0, pick, 0, 0, 0});
-        dungeon[9].loadPremadeLayout("floors", 0, 9);
+        dungeon[9].loadPremadeLayout(floors, 0, 9);
         clearScriptedAnswers();
         const Cell& cell = dungeon[9].at(20, 5);
         EXPECT_EQ(cell.glyph, '.');
@@ -270,7 +274,7 @@ TEST_F(PremadeTest, RichSpotsKeepTheDistanceRulesAndGiveOneSageAtMost) {
     // Rich spots: sage (12) on the first; sage again (13, refused) then a
     // smith (16) on the second; a smith again (17, refused) then gold (8).
     scriptRandomAnswers({0, 12, 13, 16, 17, 8, 3});
-    dungeon[9].loadPremadeLayout("floors", 0, 9);
+    dungeon[9].loadPremadeLayout(floors, 0, 9);
     clearScriptedAnswers();
     ASSERT_EQ(sages.size(), 1u);
     EXPECT_EQ(sages[0].x, 20);
@@ -294,7 +298,7 @@ TEST_F(PremadeTest, SagePriceAndDistances) {
         if (monsterList) freeMonsterList();
         writeLayouts({hallLayout({{{20, 5}, 'A'}})});
         scriptRandomAnswers({0, 12});
-        dungeon[f].loadPremadeLayout("floors", 0, f);
+        dungeon[f].loadPremadeLayout(floors, 0, f);
         clearScriptedAnswers();
         ASSERT_EQ(sages.size(), 1u);
         EXPECT_EQ(sages[0].price, price);
@@ -304,7 +308,7 @@ TEST_F(PremadeTest, SagePriceAndDistances) {
     sages.clear();
     writeLayouts({hallLayout({{{20, 5}, 'A'}})});
     scriptRandomAnswers({0, 12, 31});
-    dungeon[2].loadPremadeLayout("floors", 0, 2);
+    dungeon[2].loadPremadeLayout(floors, 0, 2);
     clearScriptedAnswers();
     EXPECT_TRUE(sages.empty());
     EXPECT_EQ(dungeon[2].at(20, 5).glyph, '`');
@@ -318,13 +322,13 @@ TEST_F(PremadeTest, SagePriceAndDistances) {
     dungeon[3].at(4, 4).glyph = '_';
     writeLayouts({hallLayout({{{20, 5}, 'A'}})});
     scriptRandomAnswers({0, 12, 20, 31});
-    dungeon[10].loadPremadeLayout("floors", 0, 10);
+    dungeon[10].loadPremadeLayout(floors, 0, 10);
     clearScriptedAnswers();
     EXPECT_EQ(sages.size(), 1u);
     EXPECT_EQ(dungeon[10].at(20, 5).glyph, '`');
     dungeon[11] = Floor{};
     scriptRandomAnswers({0, 20});
-    dungeon[11].loadPremadeLayout("floors", 0, 11);
+    dungeon[11].loadPremadeLayout(floors, 0, 11);
     clearScriptedAnswers();
     EXPECT_EQ(dungeon[11].at(20, 5).glyph, '_');
 }
@@ -345,7 +349,7 @@ TEST_F(PremadeTest, MonsterBudgetDecidesTheExtraMonsters) {
         for (int y = 2; y <= 16 && placed < c.m + c.s; y += 2)
             for (int x = 10; x <= 70 && placed < c.m + c.s; x += 6) rows[y][x] = placed++ < c.m ? 'm' : 's';
         writeLayouts({rows});
-        dungeon[2].loadPremadeLayout("floors", 0, 2);
+        dungeon[2].loadPremadeLayout(floors, 0, 2);
         // Pack creatures bring companions beside them; the extra monsters
         // are those standing away from every code.
         int leaders = 0;
@@ -376,16 +380,16 @@ TEST_F(PremadeTest, MonsterBudgetDecidesTheExtraMonsters) {
 
 TEST_F(PremadeTest, MissingFileEndsTheGame) {
     memterm::pushKeys("x");
-    EXPECT_EXIT(dungeon[2].loadPremadeLayout("absent", 0, 2), ::testing::ExitedWithCode(1), "");
+    EXPECT_EXIT(unpackFloorsFile("absent", floors), ::testing::ExitedWithCode(1), "");
 }
 
 // Runs the load with no key scripted: the wait for a key throws, and the
 // child reports whether the screen showed the message where it belongs.
-void expectRefusalScreen(const char* path, const char* message) {
+void expectRefusalScreen(const std::function<void()>& load, const char* message) {
     EXPECT_EXIT(
         {
             try {
-                dungeon[2].loadPremadeLayout(path, 0, 2);
+                load();
             } catch (...) {
             }
             bool shown = memterm::rowText(20).find(message) == 20 && memterm::colourAt(20, 20) == 4 &&
@@ -396,11 +400,12 @@ void expectRefusalScreen(const char* path, const char* message) {
 }
 
 TEST_F(PremadeTest, RefusalsShowTheirMessage) {
-    expectRefusalScreen("absent", "Couldn't open decompressed floors file!");
+    expectRefusalScreen([this] { unpackFloorsFile("absent", floors); }, "Couldn't open decompressed floors file!");
     auto rows = hallLayout();
     rows[3].resize(70);
     writeLayouts({rows});
-    expectRefusalScreen("floors", "The decompressed floors file is damaged!");
+    expectRefusalScreen([this] { dungeon[2].loadPremadeLayout(floors, 0, 2); },
+                        "The decompressed floors file is damaged!");
 }
 
 TEST_F(PremadeTest, DamagedLayoutsEndTheGame) {
@@ -413,12 +418,12 @@ TEST_F(PremadeTest, DamagedLayoutsEndTheGame) {
     for (const auto& rows : {shortRow, noStairs, openFrame}) {
         writeLayouts({rows});
         memterm::pushKeys("x");
-        EXPECT_EXIT(dungeon[2].loadPremadeLayout("floors", 0, 2), ::testing::ExitedWithCode(1), "");
+        EXPECT_EXIT(dungeon[2].loadPremadeLayout(floors, 0, 2), ::testing::ExitedWithCode(1), "");
     }
     // A layout number past the end of the file is damage too.
     writeLayouts({hallLayout()});
     memterm::pushKeys("x");
-    EXPECT_EXIT(dungeon[2].loadPremadeLayout("floors", 3, 2), ::testing::ExitedWithCode(1), "");
+    EXPECT_EXIT(dungeon[2].loadPremadeLayout(floors, 3, 2), ::testing::ExitedWithCode(1), "");
 }
 
 }  // namespace

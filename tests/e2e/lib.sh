@@ -4,6 +4,15 @@
 
 E2E_SESSION="skarn-e2e-$$"
 E2E_STATUS_FILE=""
+E2E_FRESH_DIR=""
+
+# Prints the path of a fresh copy of the game folder: the game and its data
+# files only, as a new installation has them. e2e_stop removes it.
+e2e_fresh_game_dir() {
+  local game_dir="$1"
+  E2E_FRESH_DIR="$(mktemp -d)"
+  cp "$game_dir"/skarn "$game_dir"/*.shd "$game_dir"/Keybindings.txt "$E2E_FRESH_DIR"/
+}
 
 e2e_start() {
   local game_dir="$1" columns="$2" rows="$3"
@@ -34,6 +43,7 @@ e2e_stop() {
   tmux kill-session -t "$E2E_SESSION" >/dev/null 2>&1 || true
   [ -n "${E2E_DIR:-}" ] && rm -rf "$E2E_DIR"
   E2E_DIR=""
+  if [ -n "$E2E_FRESH_DIR" ]; then rm -rf "$E2E_FRESH_DIR"; fi
 }
 
 e2e_screen() {
@@ -88,4 +98,67 @@ e2e_expect_terminal_restored() {
     echo "the terminal's modes changed: $(cat "$E2E_DIR/modes-before") -> $(cat "$E2E_DIR/modes-after")" >&2
     return 1
   fi
+# The process id of the game started by e2e_start (a child of the pane's
+# shell); empty when it is not running.
+e2e_game_pid() {
+  local shell_pid
+  shell_pid="$(tmux display-message -p -t "$E2E_SESSION" '#{pane_pid}')"
+  ps -o pid=,comm= --ppid "$shell_pid" | awk '$2 == "skarn" { print $1 }'
+}
+
+# The processor time a process has used so far, in clock ticks.
+e2e_cpu_ticks() {
+  awk '{ print $14 + $15 }' "/proc/$1/stat" 2>/dev/null || echo 0
+}
+
+# Waits until the process is gone, at most the given tenths of a second,
+# and fails when it is still there or when it used more than a tenth of a
+# second of processor time while it was going (a wait that spins).
+e2e_expect_gone_soon() {
+  local pid="$1" tenths="$2"
+  local start
+  start="$(e2e_cpu_ticks "$pid")"
+  local limit=$(( $(getconf CLK_TCK) / 10 ))
+  for _ in $(seq 1 "$tenths"); do
+    if [ ! -e "/proc/$pid" ] || [ "$(awk '{ print $3 }' "/proc/$pid/stat" 2>/dev/null)" = "Z" ]; then return 0; fi
+    local now
+    now="$(e2e_cpu_ticks "$pid")"
+    if [ $(( now - start )) -gt "$limit" ]; then
+      echo "the game spins on the processor while it should be ending" >&2
+      return 1
+    fi
+    sleep 0.1
+  done
+  echo "the game is still running after $tenths tenths of a second" >&2
+  return 1
+}
+
+# Starts a named player's new game in a fresh copy of the game folder and
+# brings up a screen that waits for a key (e2e_open_a_waiting_screen); the
+# game's process id is then in E2E_GAME_PID.
+e2e_start_named_and_wait() {
+  local game_dir="$1" name="$2"
+  e2e_fresh_game_dir "$game_dir"
+  e2e_start "$E2E_FRESH_DIR" 80 25 -name "$name"
+  e2e_wait_for "Good luck in the depths."
+  e2e_open_a_waiting_screen
+  E2E_GAME_PID="$(e2e_game_pid)"
+  [ -n "$E2E_GAME_PID" ] || { echo "the game's process was not found" >&2; return 1; }
+}
+
+# Opens the quick-move prompt, or, where a monster close by refuses the
+# quick move, the message history: either way a screen that waits for a key.
+e2e_open_a_waiting_screen() {
+  e2e_keys w
+  for _ in $(seq 1 50); do
+    if e2e_screen | grep -qF "Quick move to which direction?"; then return 0; fi
+    if e2e_screen | grep -qF "You can't do that while there are monsters that close!"; then
+      e2e_keys m
+      e2e_wait_for "Message Buffer"
+      return 0
+    fi
+    sleep 0.1
+  done
+  echo "no waiting screen came up" >&2
+  return 1
 }

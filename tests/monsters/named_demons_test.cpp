@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "core/tick_loop.h"
+#include "tests/monsters/monster_action_fixture.h"
 #include "tests/monsters/monster_fixture.h"
 
 namespace {
@@ -139,6 +141,75 @@ TEST_F(NamedDemons, NameTestIsExact) {
         EXPECT_FALSE(isNamedDemon(name)) << '"' << name << '"';
     }
     EXPECT_FALSE(isNamedDemon(nullptr));
+}
+
+// A named demon's name stands alone wherever a message names a monster;
+// any other monster gets its article.
+using MonsterNamesInMessages = MonsterActionTest;
+
+TEST_F(MonsterNamesInMessages, ADemonsNameStandsAloneAndAnyOtherTakesItsArticle) {
+    struct Row {
+        const char* name;
+        const char* starting;
+        const char* inside;
+    };
+    const Row rows[] = {{"rat", "The rat", "the rat"}, {"Vir've", "Vir've", "Vir've"}, {"Uramesiel", "Uramesiel", "Uramesiel"}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Monster* m = fighter(row.name, 20, 10);
+        EXPECT_EQ(nameStartingSentence(*m), row.starting);
+        EXPECT_EQ(nameInSentence(*m), row.inside);
+    }
+}
+
+TEST_F(MonsterNamesInMessages, TheMessagesOfATurnNameTheMonsterThatWay) {
+    struct Row {
+        const char* what;
+        const char* mover;
+        const char* other;  // the partner of a swap, if any
+        void (*act)(Monster& mover);
+        const char* message;
+    };
+    auto stunEnds = [](Monster& m) {
+        m.stunTurns = 1;
+        m.takeTurn();
+    };
+    auto tauntEnds = [](Monster& m) {
+        m.tauntTurns = 1;
+        m.speed = 0;  // no action after the counters
+        m.takeTurn();
+    };
+    auto follows = [](Monster&) {
+        carve(1, 1, 1, 30, 10);
+        dungeon[1].at(20, 5).glyph = '<';
+        dungeon[0].at(10, 10).glyph = '>';
+        letMonstersFollow(1);
+    };
+    auto swaps = [](Monster& m) {
+        m.hitPoints = 5;  // hurt, beside the player, a fresh one behind
+        m.trySwapPlaces();
+    };
+    const Row rows[] = {
+        {"stun", "rat", nullptr, stunEnds, "The rat isn't stunned anymore."},
+        {"stun", "Vir've", nullptr, stunEnds, "Vir've isn't stunned anymore."},
+        {"taunt", "rat", nullptr, tauntEnds, "The rat isn't taunted anymore."},
+        {"taunt", "Vir've", nullptr, tauntEnds, "Vir've isn't taunted anymore."},
+        {"follow", "rat", nullptr, follows, "The rat follows you."},
+        {"follow", "Ikuazz", nullptr, follows, "Ikuazz follows you."},
+        {"swap", "rat", "orc", swaps, "The rat and the orc swap places."},
+        {"swap", "Vir've", "rat", swaps, "Vir've and the rat swap places."},
+        {"swap", "rat", "Vir've", swaps, "The rat and Vir've swap places."},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.what) + " of " + row.mover);
+        TearDown();
+        SetUp();
+        Monster* mover = fighter(row.mover, 11, 11);
+        if (row.other) fighter(row.other, 12, 12);
+        see(11, 11);
+        row.act(*mover);
+        EXPECT_EQ(shown(), row.message);
+    }
 }
 
 }  // namespace

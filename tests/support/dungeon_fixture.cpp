@@ -1,7 +1,5 @@
 #include "tests/support/dungeon_fixture.h"
 
-#include <sys/stat.h>
-
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -41,7 +39,6 @@ void DungeonTest::SetUp() {
         ASSERT_FALSE(bytes.empty()) << "the built game folder lacks " << name;
         scratch->write(name, bytes);
     }
-    mkdir("Mortems", 0777);
     memterm::reset();
     dataVersion = 105;
     loadMonsterTypes(monsterTypes);

@@ -40,12 +40,14 @@ void resetGameState() {
     quickMoveDelay = 0;
     commandCode = 0;
     lastRunX = lastRunY = runStallCount = 0;
+    runTrail.reset();
     fullRedraw = 1;
     arrowItemType = 0;
     monsterPerceptionRadius = 7;
     terminateRequested = 0;
     std::signal(SIGINT, SIG_DFL);
     std::signal(SIGTERM, SIG_DFL);
+    std::signal(SIGHUP, SIG_DFL);
 }
 
 void GameTest::SetUp() {

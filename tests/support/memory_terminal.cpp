@@ -1,12 +1,15 @@
 #include "tests/support/memory_terminal.h"
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <stdexcept>
 #include <utility>
+
+#include "lifecycle/termination.h"
 
 namespace {
 
@@ -70,6 +73,8 @@ void resize(int columns, int lines) {
     s.cursorX = std::min(s.cursorX, columns - 1);
     s.cursorY = std::min(s.cursorY, lines - 1);
 }
+// A scripted signal sits in the key queue below this value.
+constexpr int SignalBase = -1000;
 
 int takeKey() {
     State& s = state();
@@ -82,6 +87,10 @@ int takeKey() {
     ++s.keysRead;
     if (s.ended) ++s.keysReadWhileEnded;
     if (s.afterKey) s.afterKey(s.keysRead);
+    if (key <= SignalBase) {
+        std::raise(SignalBase - key);
+        return keys::Error;
+    }
     return key;
 }
 
@@ -111,6 +120,7 @@ void pushResize(int columns, int lines) {
     state().keys.push_back(keys::Resize);
     state().resizes.emplace_back(columns, lines);
 }
+void pushSignal(int signalNumber) { state().keys.push_back(SignalBase - signalNumber); }
 std::size_t pendingKeys() { return state().keys.size(); }
 std::size_t keysRead() { return state().keysRead; }
 std::size_t keysReadWhileEnded() { return state().keysReadWhileEnded; }
@@ -240,18 +250,24 @@ void terminalClear() {
 }
 int terminalReadKey() {
     State& s = state();
-    if (s.keys.empty() && s.soak && s.keysUsedUp) {
-        s.keysUsedUp();
-        std::abort();  // the handler must end the run
+    // Like the curses read: a read without a key goes to the game, which
+    // ends it or lets the wait go on.
+    for (int failedReads = 1;; ++failedReads) {
+        if (s.keys.empty() && s.soak && s.keysUsedUp) {
+            s.keysUsedUp();
+            std::abort();  // the handler must end the run
+        }
+        if (s.keys.empty()) {
+            std::fprintf(stderr,
+                         "memory terminal: the game waits for a key but the test scripted no more keys\n"
+                         "screen:\n%s",
+                         memterm::screenText().c_str());
+            throw std::runtime_error("the game waits for a key but the test scripted no more keys");
+        }
+        const int key = takeKey();
+        if (key != keys::Error) return key;
+        actOnFailedKeyRead(failedReads);
     }
-    if (s.keys.empty()) {
-        std::fprintf(stderr,
-                     "memory terminal: the game waits for a key but the test scripted no more keys\n"
-                     "screen:\n%s",
-                     memterm::screenText().c_str());
-        throw std::runtime_error("the game waits for a key but the test scripted no more keys");
-    }
-    return takeKey();
 }
 int terminalReadKeyNoWait() {
     State& s = state();

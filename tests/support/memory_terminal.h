@@ -25,6 +25,11 @@ void setColourSupport(bool on);
 // Keys waiting to be read, in order.
 void pushKey(int key);
 void pushKeys(const std::string& keys);
+// A read that brings no key, as curses reports one that a signal interrupts
+// or that fails on a terminal that is gone: pushKey(keys::Error). This one
+// raises the signal first, while the read waits, so that the signal's
+// handler runs as it would during a real wait.
+void pushSignal(int signalNumber);
 std::size_t pendingKeys();
 // A change of the terminal's size, read as keys::Resize. As with curses, the
 // screen takes its new size when the game reads that key, keeping what fits

@@ -17,7 +17,6 @@
 #include "dungeon/layout.h"
 #include "dungeon/layout_check.h"
 #include "dungeon/premade.h"
-#include "lifecycle/run_length.h"
 
 namespace {
 
@@ -54,14 +53,10 @@ int dumpPremade(int layoutId) {
     loadMonsterTypes(monsterTypes);
     loadItemTypes(itemTypes);
     mapItemTypeColours(itemTypes);
-    char temp[] = "/tmp/floordumpXXXXXX";
-    int handle = mkstemp(temp);
-    if (handle < 0) return 1;
-    close(handle);
-    rleDecodeFile("floors.shd", temp);
+    std::string floors;
+    unpackFloorsFile("floors.shd", floors);
     const int floorIndex = 2;
-    dungeon[floorIndex].loadPremadeLayout(temp, layoutId, floorIndex);
-    std::remove(temp);
+    dungeon[floorIndex].loadPremadeLayout(floors, layoutId, floorIndex);
     printFloor(floorIndex);
     return 0;
 }

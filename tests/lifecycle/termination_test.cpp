@@ -1,0 +1,145 @@
+// The terminate and hang-up signals and a terminal that is gone end the game
+// at whatever key the game waits for; any other failed read lets the wait go
+// on.
+#include "lifecycle/termination.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+
+#include "core/player.h"
+#include "tests/core/play_fixture.h"
+
+namespace {
+
+// What the screen must show when the process ends: the wait it ended at.
+const char* waitOnScreen = "";
+
+// Written at exit when the game ended at that wait with the terminal
+// restored; the death tests match it.
+void reportEnding() {
+    if (memterm::ended() && memterm::findText(waitOnScreen)) std::fputs("ended at the wait, terminal restored", stderr);
+}
+
+class TerminationTest : public PlayTest {
+protected:
+    // Starts waiting the way the case says, with the reads scripted first;
+    // the process is expected to end there.
+    void expectEndAt(const char* screenText, const std::function<void()>& wait) {
+        EXPECT_EXIT(
+            {
+                installTerminateHandler();
+                waitOnScreen = screenText;
+                std::atexit(reportEnding);
+                try {
+                    wait();
+                } catch (...) {
+                }
+                std::exit(3);  // the wait went on until the keys ran out
+            },
+            ::testing::ExitedWithCode(1), "ended at the wait, terminal restored");
+    }
+};
+
+void fillTheMessageLines() {
+    for (int word = 0; word < 60; ++word) messageLog.appendWord("words ");
+}
+
+TEST_F(TerminationTest, TheSignalsEndTheGameAtEveryWaitForAKey) {
+    struct Case {
+        const char* what;
+        int signalNumber;
+        const char* screenText;
+        std::function<void()> wait;
+    };
+    const Case cases[] = {
+        {"the quick-move prompt", SIGTERM, "Quick move to which direction?", [] {
+             memterm::pushKey('w');
+             memterm::pushSignal(SIGTERM);
+             runTick();
+         }},
+        {"-More-", SIGTERM, "-More-", [] {
+             memterm::pushSignal(SIGTERM);
+             fillTheMessageLines();
+         }},
+        {"the message history", SIGTERM, "Message Buffer", [] {
+             memterm::pushKey('m');
+             memterm::pushSignal(SIGTERM);
+             runTick();
+         }},
+        {"the message history, hung up", SIGHUP, "Message Buffer", [] {
+             memterm::pushKey('m');
+             memterm::pushSignal(SIGHUP);
+             runTick();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        memterm::reset();
+        expectEndAt(c.screenText, c.wait);
+    }
+}
+
+TEST_F(TerminationTest, OtherFailedReadsLetTheWaitGoOnUntilTheTerminalIsPlainlyGone) {
+    // A signal the game leaves alone (a resumed game gets SIGCONT) and a
+    // string of failed reads short of a hang-up: the history screen still
+    // takes its key.
+    installTerminateHandler();
+    memterm::pushKey('m');
+    memterm::pushSignal(SIGCONT);
+    for (int read = 2; read < HangUpReadFailures; ++read) memterm::pushKey(keys::Error);
+    memterm::pushKey('z');
+    EXPECT_EQ(readCommand(), 1);
+    EXPECT_EQ(executeCommand(player), 0);
+    EXPECT_EQ(memterm::pendingKeys(), 0u);
+    EXPECT_EQ(terminateRequested, 0);
+
+    // A key between failed reads starts the count again.
+    memterm::reset();
+    memterm::pushKey('m');
+    for (int read = 1; read < HangUpReadFailures; ++read) memterm::pushKey(keys::Error);
+    memterm::pushKey('8');  // scrolls the history
+    for (int read = 1; read < HangUpReadFailures; ++read) memterm::pushKey(keys::Error);
+    memterm::pushKey('z');
+    EXPECT_EQ(readCommand(), 1);
+    EXPECT_EQ(executeCommand(player), 0);
+    EXPECT_EQ(memterm::pendingKeys(), 0u);
+
+    // As many failed reads in a row as a dead terminal gives: a hang-up.
+    memterm::reset();
+    expectEndAt("Message Buffer", [] {
+        memterm::pushKey('m');
+        for (int read = 0; read < HangUpReadFailures; ++read) memterm::pushKey(keys::Error);
+        runTick();
+    });
+}
+
+TEST_F(TerminationTest, ADeadNamedPlayersSaveIsRemovedOnTheWayOut) {
+    for (bool named : {true, false}) {
+        SCOPED_TRACE(named ? "named player" : "title-menu game");
+        programArgs = named ? std::vector<const char*>{"-name", "Tester"} : std::vector<const char*>{"Noargs"};
+        std::snprintf(player.name, sizeof player.name, "Tester");
+        scratch->write("Tester.shd", std::string("a save"));
+        memterm::reset();
+        EXPECT_EXIT(
+            {
+                installTerminateHandler();
+                player.hitPoints = 0;
+                memterm::pushSignal(SIGTERM);
+                try {
+                    fillTheMessageLines();
+                } catch (...) {
+                }
+                std::exit(3);
+            },
+            ::testing::ExitedWithCode(1), "");
+        // Outside the named mode a file of that name belongs to another game.
+        EXPECT_EQ(std::filesystem::exists("Tester.shd"), !named);
+    }
+}
+
+}  // namespace
