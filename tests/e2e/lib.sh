@@ -98,6 +98,8 @@ e2e_expect_terminal_restored() {
     echo "the terminal's modes changed: $(cat "$E2E_DIR/modes-before") -> $(cat "$E2E_DIR/modes-after")" >&2
     return 1
   fi
+}
+
 # The process id of the game started by e2e_start (a child of the pane's
 # shell); empty when it is not running.
 e2e_game_pid() {
