@@ -9,17 +9,11 @@
 #include <vector>
 
 #include "character/skill.h"
-#include "tests/core/play_fixture.h"
+#include "tests/character/skill_fixture.h"
 
 namespace {
 
-class SkillEffectsTest : public PlayTest {
-protected:
-    void setArrows(int count) {
-        for (ItemData& item : player.carriedItems)
-            if (item.type == arrowItemType) item.quantity = count;
-    }
-};
+class SkillEffectsTest : public SkillTest {};
 
 TEST_F(SkillEffectsTest, PreparedTechniques) {
     const std::vector<std::pair<int, const char*>> cases = {
