@@ -37,11 +37,6 @@ void refuse(const char* text) {
 // The prefix kind of the wielded bow; -1 without one.
 int bowPrefixKind(const Player& p) { return slotPrefixKind(p, p.mainWeapon); }
 
-bool wieldsBow(const Player& p) {
-    const ItemType* type = slotItemType(p, p.mainWeapon);
-    return type != nullptr && type->subKind == GripBow;
-}
-
 int arrowStackIndex(const Player& p) {
     for (int i = 0; i < static_cast<int>(p.carriedItems.size()); ++i) {
         if (p.carriedItems[i].type == arrowItemType) return i;
@@ -50,6 +45,11 @@ int arrowStackIndex(const Player& p) {
 }
 
 }  // namespace
+
+bool wieldsBow(const Player& p) {
+    const ItemType* type = slotItemType(p, p.mainWeapon);
+    return type != nullptr && type->subKind == GripBow;
+}
 
 bool targetStillInView(const Player& p) {
     if (!isLiveMonster(p.target) || p.target->floor != p.floorIndex) return false;

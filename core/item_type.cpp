@@ -77,3 +77,9 @@ void initItemPrefixes() {
         itemPrefixes[row].id = row;
     }
 }
+
+int findItemType(const char* name) {
+    for (int i = 0; i < ItemTypeCount; ++i)
+        if (itemTypes[i].inUse && std::strcmp(itemTypes[i].name, name) == 0) return i;
+    return -1;
+}

@@ -97,3 +97,6 @@ void mapItemTypeColours(ItemType (&table)[ItemTypeCount]);
 // Writes rows 0..31 of itemPrefixes, each with its row index as id; rows
 // 32..34 keep their defaults.
 void initItemPrefixes();
+
+// The first item kind in use whose name is exactly the text; -1 when none.
+int findItemType(const char* name);

@@ -371,3 +371,11 @@ char promptDirection() {
         if (key >= '1' && key <= '9') return static_cast<char>(key);
     }
 }
+
+bool digitStep(int key, int& dx, int& dy) {
+    if (key < '1' || key > '9') return false;
+    const int index = key - '1';
+    dx = index % 3 - 1;
+    dy = 1 - index / 3;
+    return true;
+}

@@ -62,3 +62,6 @@ int readCommand();
 char boundMoveDigit(int key);
 // Asks for a direction; answers a keypad digit '1'..'9' ('5' = here).
 char promptDirection();
+// The step (dx, dy) of a keypad digit, y growing southwards: '7' is (-1, -1),
+// '3' is (+1, +1) and '5' is (0, 0). False for any other key.
+bool digitStep(int key, int& dx, int& dy);

@@ -333,4 +333,14 @@ struct Player {
     // A burst of heat (above 0) dries one worn wet cloth piece; 0 is the
     // per-turn drying of the pack (items/cloth_wetness.cpp).
     void dryClothes(int heat);
+
+    // --- Using skills ---
+    // Carries out a skill's effect once the skill-use command has paid its
+    // cost: 1 when the turn was used, 0 when not (the caller then flushes the
+    // message log). An effect outside the table does nothing.
+    int useSkill(int effect);
+    // The skill-use menu: a page of the list of skill rows (none of them
+    // highlighted), and the entry line of one row.
+    void drawSkillUsePage(int page, const std::vector<int>& list);
+    void drawSkillUseLine(bool selected, int screenRow, int skillIndex);
 };

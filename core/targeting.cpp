@@ -48,15 +48,6 @@ int translateCursorKey(int key, int confirmCode) {
     return digit != 0 ? digit : key;
 }
 
-// The cursor step of a keypad digit; false for any other key ('5' stays).
-bool digitStep(int key, int& dx, int& dy) {
-    if (key < '1' || key > '9') return false;
-    const int index = key - '1';
-    dx = index % 3 - 1;
-    dy = 1 - index / 3;
-    return true;
-}
-
 void hideCursorUnlessAccessible() {
     if (!accessibilityFileExists()) terminalSetCursor(0);
 }

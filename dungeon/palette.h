@@ -10,3 +10,10 @@ enum class FloorPalette : int {
     Snowy = 1,    // walls 15, floor 15
     Icy = 2,      // walls 3, floor 11
 };
+
+// The colour of an iceblock that an event, a trap or a skill makes on a built
+// floor: 15 on grey and snowy floors, 11 on icy ones; a floor of any other
+// wall colour keeps the cell's own colour.
+std::uint16_t newIceblockColour(const Floor& floor, std::uint16_t cellColour);
+// The colour of a cell made plain floor again: 11 on icy floors, 15 elsewhere.
+std::uint16_t plainFloorColour(const Floor& floor);

@@ -9,12 +9,6 @@
 
 namespace {
 
-int findItemType(const char* name) {
-    for (int i = 0; i < ItemTypeCount; ++i)
-        if (itemTypes[i].inUse && std::strcmp(itemTypes[i].name, name) == 0) return i;
-    return -1;
-}
-
 // Adds one item of the named kind to the pack; answers its pack index.
 int giveItem(const char* name, int quantity) {
     int type = findItemType(name);

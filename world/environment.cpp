@@ -1,11 +1,13 @@
 #include "world/environment.h"
 
 #include "core/globals.h"
+#include "world/timed_buffs.h"
 
-// The player's part of the pass: body warmth, then the ailment timers, the
-// rage of the mask last. Wandering monsters, weather, campfires and timed
-// boosts join it later.
-void applyEndOfTurnEnvironment(MessageLog&) {
+// The player's part of the pass: the wild rage, body warmth, the ailment
+// timers and the timed boosts, the rage of the mask last. Wandering monsters,
+// weather and campfires join it later.
+void applyEndOfTurnEnvironment(MessageLog& log) {
+    endRage(log);
     player.updateWarmth();
     player.tickPoison();
     player.tickBleeding();
@@ -19,5 +21,6 @@ void applyEndOfTurnEnvironment(MessageLog&) {
     player.tickSlowness();
     player.tickImmobilisation();
     player.tickHorror();
+    expireTimedBuffs(log);
     player.tickBerserk();
 }

@@ -67,10 +67,11 @@ void Player::lookAround() {
     Then then = Then::Nothing;
     for (;;) {
         const int key = translateLookKey(readKey());
-        if (key >= '1' && key <= '9' && key != '5') {
-            const int index = key - '1';
-            cursorX += index % 3 - 1;
-            cursorY += 1 - index / 3;
+        int dx = 0;
+        int dy = 0;
+        if (key != '5' && digitStep(key, dx, dy)) {
+            cursorX += dx;
+            cursorY += dy;
             selected = visibleMonsterAt(*this, cursorX, cursorY);
             showExitHint();
             moveCursor(cursorX, cursorY);

@@ -134,6 +134,13 @@ std::string brokenInvariant() {
     if (player.floorIndex < 0 || player.floorIndex >= FloorCount) return why.str() + ": no such floor";
     if (player.x < 1 || player.x > MapWidth - 2 || player.y < 1 || player.y > MapHeight - 2)
         return why.str() + ": on or beyond the map's frame";
+    if (player.specialPoints < 0) return "the special points fell to " + std::to_string(player.specialPoints);
+    const int quick = player.quickSkill;
+    if (quick != -1) {
+        const bool usable = quick >= 0 && quick < SkillCount && skills[quick].available && skills[quick].known &&
+                            skills[quick].spCost != -1;
+        if (!usable) return "the quick skill " + std::to_string(quick) + " is no known skill that can be used";
+    }
     return "";
 }
 
