@@ -38,8 +38,6 @@ constexpr const char* risenWords[][4] = {
 
 }  // namespace
 
-void Player::levelUp(int, int) {}
-
 void Player::trainProficiency(int kind) {
     std::int32_t* field = proficiencyField(*this, kind);
     if (field == nullptr) return;
