@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr int GripBow = 2;
 constexpr int RingMeleeOnly = 31;
 constexpr int AmuletArrowKeeping = 32;
 constexpr int FloorKindNoSpecials = 17;
@@ -41,11 +40,6 @@ void appendMonsterName(const Monster& m, const char* tail) {
 
 // The prefix kind of the wielded bow; -1 without one.
 int bowPrefixKind(const Player& p) { return slotPrefixKind(p, p.mainWeapon); }
-
-bool wieldsBow(const Player& p) {
-    const ItemType* type = slotItemType(p, p.mainWeapon);
-    return type != nullptr && type->subKind == GripBow;
-}
 
 int arrowStackIndex(const Player& p) {
     for (int i = 0; i < static_cast<int>(p.carriedItems.size()); ++i) {
