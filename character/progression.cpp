@@ -1,5 +1,4 @@
-// Experience levels (a stand-in until level-ups exist) and weapon
-// proficiencies.
+// Weapon proficiencies, trained by the hits made with them.
 #include "character/progression.h"
 
 #include <climits>
