@@ -18,13 +18,25 @@ enum BonusCandidate { BonusDexterity = 0, BonusVitality = 1, BonusStrength = 2, 
 
 const char* const reelNames[5] = {"Strength ", "Vitality ", "Dexterity", "Agility  ", "Stamina  "};
 
+// The help column beside the attribute choice: headings, then their lines.
 const char* const attributeHelp[17] = {
-    "Strength increases:",  " *Melee damage",        " *Carry capacity",
-    "Vitality increases:",  " *Hit point gain per level", " *HP regeneration",
-    "Dexterity increases:", " *Ranged damage",       " *Chance to hit",
-    "Agility increases:",   " *Chance to dodge",     " *Natural armor",
-    " *Critical strike chance", " *Speed",           "Stamina increases:",
-    " *Special point gain per level", " *SP regeneration",
+    "Strength increases:",
+    " *Melee damage",
+    " *Carry capacity",
+    "Vitality increases:",
+    " *Hit point gain per level",
+    " *HP regeneration",
+    "Dexterity increases:",
+    " *Ranged damage",
+    " *Chance to hit",
+    "Agility increases:",
+    " *Chance to dodge",
+    " *Natural armor",
+    " *Critical strike chance",
+    " *Speed",
+    "Stamina increases:",
+    " *Special point gain per level",
+    " *SP regeneration",
 };
 
 int countLearnableSkills() {
@@ -115,7 +127,10 @@ void Player::levelUp(int atCreation, int skipAnnouncement) {
             printTextAt("You have gained a skill point!", 4, 21, White);
             printTextAt("They are required to learn skills.", 2, 22, White);
         }
-        for (int i = 0; i < 17; ++i) printTextAt(attributeHelp[i], 43, 1 + i, attributeHelp[i][0] == ' ' ? Cyan : White);
+        for (int i = 0; i < 17; ++i) {
+            const bool heading = attributeHelp[i][0] != ' ';
+            printTextAt(attributeHelp[i], 43, 1 + i, heading ? White : Cyan);
+        }
 
         while (attributeKey == 0) {
             const int key = terminalReadKey();

@@ -108,8 +108,8 @@ void Player::drawSkillLearnLine(bool selected, int screenRow, int skillIndex) {
     if (skillIndex < 0 || skillIndex > LastSkillIndex) return;
     const Skill& skill = skills[skillIndex];
     char text[96];
-    std::snprintf(text, sizeof text, "@C%c       @%c%s", skill.known ? '*' : ' ', verdictColourCode(skill.checkLearnable()),
-                  skill.name);
+    const char mark = skill.known ? '*' : ' ';
+    std::snprintf(text, sizeof text, "@C%c       @%c%s", mark, verdictColourCode(skill.checkLearnable()), skill.name);
     // 44 characters: the two colour codes take no column, so the row fills
     // the 40 columns left of the panel.
     std::string line = text;

@@ -74,7 +74,9 @@ void drawDevelopmentFrame() {
 }
 
 void drawAttributePanel(const Player& p, bool active) {
-    const auto shown = [active](std::uint16_t colour) { return active ? colour : static_cast<std::uint16_t>(DarkGrey); };
+    const auto shown = [active](std::uint16_t colour) {
+        return active ? colour : static_cast<std::uint16_t>(DarkGrey);
+    };
     printTextAt("Select an attribute to train", 7, 1, shown(White));
     for (int i = 0; i < 5; ++i) {
         printTextAt(attributeLines[i], 3, FirstAttributeRow + i, shown(Cyan));

@@ -238,7 +238,8 @@ TEST_F(SkillLearning, SortingAndTheDefaultOrderAfterwards) {
             keys(c.keys);
             keys({'2', leave});
             EXPECT_EQ(player.learnSkills(1), 0);
-            for (std::size_t i = 0; i < c.firstRows.size(); ++i) EXPECT_EQ(nameOnRow(4 + static_cast<int>(i)), c.firstRows[i]);
+            for (std::size_t i = 0; i < c.firstRows.size(); ++i)
+                EXPECT_EQ(nameOnRow(4 + static_cast<int>(i)), c.firstRows[i]);
             // A sort selects the first row again.
             EXPECT_EQ(selectedScreenRow(), 5);
             EXPECT_TRUE(tableInDefaultOrder());
