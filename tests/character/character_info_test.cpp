@@ -190,7 +190,9 @@ TEST_F(CharacterInfo, FiguresOfTheFirstPage) {
         showPages();
         int colour = -1;
         EXPECT_EQ(lastPrintAt(1, c.x, c.y, &colour), c.text);
-        if (!c.text.empty()) EXPECT_EQ(colour, c.colour);
+        if (!c.text.empty()) {
+            EXPECT_EQ(colour, c.colour);
+        }
         TearDown();
     }
 }

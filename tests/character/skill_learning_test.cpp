@@ -11,14 +11,16 @@ namespace {
 
 class SkillLearning : public ProgressionTest {
 protected:
+    // The attribute of a colour on the light-grey background of the selection.
+    static TerminalAttr onGrey(int colour) { return colourAttribute(static_cast<std::uint16_t>(OnLightGrey + colour)); }
     // The screen row of the selected list row (the one on the light-grey
     // background); -1 when none is.
     static int selectedScreenRow() {
         for (int row = 4; row <= 23; ++row)
-            if (memterm::attrAt(8, row) == colourAttribute(OnLightGrey | LightRed) ||
-                memterm::attrAt(8, row) == colourAttribute(OnLightGrey | LightGreen) ||
-                memterm::attrAt(8, row) == colourAttribute(OnLightGrey | LightMagenta) ||
-                memterm::attrAt(8, row) == colourAttribute(OnLightGrey | Yellow))
+            if (memterm::attrAt(8, row) == onGrey(LightRed) ||
+                memterm::attrAt(8, row) == onGrey(LightGreen) ||
+                memterm::attrAt(8, row) == onGrey(LightMagenta) ||
+                memterm::attrAt(8, row) == onGrey(Yellow))
                 return row;
         return -1;
     }
@@ -65,10 +67,10 @@ TEST_F(SkillLearning, TheNewWarriorOpensOnAccurateStrike) {
     keys({'z'});
     player.learnSkills(1);
     EXPECT_EQ(memterm::charAt(0, 4), ' ');
-    EXPECT_EQ(memterm::attrAt(0, 4), colourAttribute(OnLightGrey | LightCyan));
+    EXPECT_EQ(memterm::attrAt(0, 4), onGrey(LightCyan));
     EXPECT_EQ(memterm::textAt(1, 4, 7), "       ");
     EXPECT_EQ(nameOnRow(4), "Accurate strike");
-    EXPECT_EQ(memterm::attrAt(8, 4), colourAttribute(OnLightGrey | LightRed));
+    EXPECT_EQ(memterm::attrAt(8, 4), onGrey(LightRed));
 
     struct Line {
         int row;
@@ -94,7 +96,9 @@ TEST_F(SkillLearning, TheNewWarriorOpensOnAccurateStrike) {
     for (const Line& line : panel) {
         SCOPED_TRACE(line.row);
         EXPECT_EQ(trimmedText(41, line.row, 39), line.text);
-        if (line.text[0] != '\0') EXPECT_EQ(memterm::colourAt(41, line.row), line.colour);
+        if (line.text[0] != '\0') {
+            EXPECT_EQ(memterm::colourAt(41, line.row), line.colour);
+        }
     }
 }
 
@@ -185,20 +189,21 @@ TEST_F(SkillLearning, TheCursorAndThePages) {
         {"unknown keys", {'x', 'q', '5', ' '}, '1', 4, "Accurate strike"},
     };
     // The arrows and the page keys act as the digits and the signs.
-    const auto withArrows = [](std::vector<int> codes) {
+    const auto withArrows = [](std::vector<int>& codes) {
         for (int& code : codes) {
             if (code == '8') code = keys::Up;
             if (code == '2') code = keys::Down;
             if (code == '+') code = keys::NextPage;
             if (code == '-') code = keys::PreviousPage;
         }
-        return codes;
     };
     for (const Case& c : cases) {
         for (bool arrows : {false, true}) {
             SCOPED_TRACE(std::string(c.name) + (arrows ? " (arrows)" : ""));
             memterm::reset();
-            keys(arrows ? withArrows(c.keys) : c.keys);
+            std::vector<int> codes = c.keys;
+            if (arrows) withArrows(codes);
+            keys(codes);
             keys({'z'});
             EXPECT_EQ(player.learnSkills(1), 0);
             EXPECT_EQ(memterm::charAt(73, 3), c.page);
