@@ -1,5 +1,4 @@
-// Experience levels (a stand-in until level-ups exist) and weapon
-// proficiencies.
+// Weapon proficiencies, trained by the hits made with them.
 #include "character/progression.h"
 
 #include <climits>
@@ -37,8 +36,6 @@ constexpr const char* risenWords[][4] = {
 };
 
 }  // namespace
-
-void Player::levelUp(int, int) {}
 
 void Player::trainProficiency(int kind) {
     std::int32_t* field = proficiencyField(*this, kind);

@@ -1,6 +1,6 @@
 #pragma once
-// Experience levels and weapon proficiencies: Player::levelUp and
-// Player::trainProficiency (declared in core/player.h).
+// Weapon proficiencies: Player::trainProficiency (declared in core/player.h).
+// Experience levels are in character/level_up.h.
 
 #include "core/player.h"
 

@@ -93,4 +93,6 @@ struct Skill {
     // How far the global player falls short of the row's requirements, summed
     // over the level and the five attributes; 0 when all are met.
     int computeRequirementShortfall() const;
+    // The requirement panel of the skill-learning screen, right of column 40.
+    void drawRequirements() const;
 };

@@ -5,6 +5,7 @@
 #include "character/skill.h"
 #include "character/skill_effects.h"
 #include "core/bow_combat.h"
+#include "core/gear_queries.h"
 #include "core/globals.h"
 #include "core/melee.h"
 #include "core/message_words.h"

@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr int GripBow = 2;
 constexpr int RingMeleeOnly = 31;
 constexpr int AmuletArrowKeeping = 32;
 constexpr int FloorKindNoSpecials = 17;
@@ -45,11 +44,6 @@ int arrowStackIndex(const Player& p) {
 }
 
 }  // namespace
-
-bool wieldsBow(const Player& p) {
-    const ItemType* type = slotItemType(p, p.mainWeapon);
-    return type != nullptr && type->subKind == GripBow;
-}
 
 bool targetStillInView(const Player& p) {
     if (!isLiveMonster(p.target) || p.target->floor != p.floorIndex) return false;

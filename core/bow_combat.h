@@ -24,8 +24,6 @@ enum Code : int {
 };
 }
 
-// Whether the main-weapon slot holds a bow.
-bool wieldsBow(const Player& p);
 // Takes one item from the carried stack at the pack index; the last one
 // leaves the pack, and every equipment slot that held it is emptied.
 // Answers whether the stack left the pack.

@@ -3,6 +3,12 @@
 #include "core/globals.h"
 #include "items/equipment.h"
 
+namespace {
+
+constexpr int GripBow = 2;
+
+}  // namespace
+
 bool ringHas(int accessoryKind) {
     return wornAccessoryKind(2) == accessoryKind || wornAccessoryKind(3) == accessoryKind;
 }
@@ -32,4 +38,9 @@ int slotPrefixKind(const Player& p, int slotValue) {
     const int row = item->prefixOrWetness;
     if (row < 0 || row >= ItemPrefixCount) return -1;
     return itemPrefixes[row].id;
+}
+
+bool wieldsBow(const Player& p) {
+    const ItemType* type = slotItemType(p, p.mainWeapon);
+    return type != nullptr && type->subKind == GripBow;
 }

@@ -15,5 +15,7 @@ bool knowsPassiveSkill(int skillEffect);
 const ItemData* slotItem(const Player& p, int slotValue);
 // The item kind of a slot's item; null when slotItem is null.
 const ItemType* slotItemType(const Player& p, int slotValue);
+// Whether the main weapon is a bow.
+bool wieldsBow(const Player& p);
 // The prefix kind (ItemPrefix::id) of a slot's item; -1 for none.
 int slotPrefixKind(const Player& p, int slotValue);

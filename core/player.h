@@ -329,6 +329,17 @@ struct Player {
     // value goes to *trend.
     const char* describeTemperatureTrend(int* trend) const;
 
+    // --- Progression screens (character/) ---
+    // The training room: one trait step and a full heal. It neither clears
+    // the screen first nor draws the map afterwards.
+    void trainTrait();
+    // The skill-learning screen's page (frame and list, nothing selected) and
+    // one list row followed by the requirement panel of that row.
+    void drawSkillLearnPage(int page);
+    void drawSkillLearnLine(bool selected, int screenRow, int skillIndex);
+    // The second character page: traits, chances, ailments; waits for a key.
+    void showCharacterInfoPage2();
+
     // --- Hit effects ---
     // A burst of heat (above 0) dries one worn wet cloth piece; 0 is the
     // per-turn drying of the pack (items/cloth_wetness.cpp).

@@ -15,15 +15,21 @@ constexpr int RingRegeneration = 27;
 constexpr int AmuletDegeneration = 34;
 constexpr int FloorKindLively = 7;
 
-// One completed period: the amount with its attribute remainder bonus, the
-// lively floor, the weapon prefixes and the worn accessories.
+// One completed period: the steady gain and the attribute remainder bonus.
 int periodGain(const Player& p, int amount, int attribute) {
-    int gain = amount;
+    int bonus = 0;
     const int remainder = attribute % 5;
     if (remainder != 0) {
         const int roll = rng.below(6 - remainder);
-        if (roll == 0) gain += 1;
+        if (roll == 0) bonus = 1;
     }
+    return bonus + steadyRegenerationGain(p, amount);
+}
+
+}  // namespace
+
+int steadyRegenerationGain(const Player& p, int amount) {
+    int gain = amount;
     if (p.floorIndex >= 0 && p.floorIndex < FloorCount && dungeon[p.floorIndex].kind == FloorKindLively) gain += amount;
     for (int slotValue : {p.mainWeapon, p.secondWeapon}) {
         const int prefix = slotPrefixKind(p, slotValue);
@@ -34,8 +40,6 @@ int periodGain(const Player& p, int amount, int attribute) {
     if (wornAccessoryKind(1) == AmuletDegeneration) gain -= amount / 2;
     return gain;
 }
-
-}  // namespace
 
 void Player::regenerate() {
     const int hpBefore = hitPoints;

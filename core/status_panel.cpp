@@ -3,12 +3,11 @@
 #include <cstdio>
 #include <string>
 
+#include "core/gear_queries.h"
 #include "core/globals.h"
 #include "core/output.h"
 
 namespace {
-
-constexpr int BowGrip = 2;
 
 const char* styleWord(int style) {
     switch (style) {
@@ -56,11 +55,6 @@ TemperatureWord temperatureWord(const Player& p) {
     if (p.warmth <= 8000) return {"Warm ", Yellow};
     if (p.warmth <= 10000) return {"Hot ", LightRed};
     return {"Boiling ", Red};
-}
-
-bool wieldsBow(const Player& p) {
-    return p.mainWeapon >= 0 && p.mainWeapon < static_cast<int>(p.carriedItems.size()) &&
-           itemTypes[p.carriedItems[p.mainWeapon].type].subKind == BowGrip;
 }
 
 }  // namespace

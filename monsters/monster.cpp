@@ -91,6 +91,9 @@ void freeMonsterList() {
 
 void drawMonsters() {
     for (const Monster* m = monsterList; m; m = m->next) {
+        // A monster just killed stays listed until the dead are purged; the
+        // level-up its death may start redraws the map before that.
+        if (!m->alive) continue;
         if (!showsMonsterCell(m->x, m->y, m->floor)) continue;
         printCharAt(m->glyph, m->x, m->y, m->colour);
         terminalRefresh();

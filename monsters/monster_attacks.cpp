@@ -93,14 +93,18 @@ std::string monsterDeathText(const Monster& m) {
 
 int monsterKillerGlyph(const Monster& m) { return std::tolower(static_cast<unsigned char>(m.glyph)); }
 
-int applyPlayerArmour(int damage, bool ranged) {
+int cappedPlayerArmour(bool ranged) {
     int armour = player.computeArmour(ranged ? 1 : 0) + player.naturalArmour;
     // A level below 1 would divide by zero.
     const int level = std::max(player.level, 1);
     const int cap = static_cast<int>(static_cast<float>(level) * 2.65f) + 14 / level;
     if (armour > cap) armour = cap + (armour - cap) / 3;
     if (player.stoneSkin >= 1) armour += player.stoneSkin;
-    const int dealt = std::max(damage - armour, 1);
+    return armour;
+}
+
+int applyPlayerArmour(int damage, bool ranged) {
+    const int dealt = std::max(damage - cappedPlayerArmour(ranged), 1);
     player.hitPoints -= dealt;
     return dealt;
 }

@@ -1,8 +1,10 @@
 #include "core/death.h"
 
 #include <cstdio>
+#include <string>
 #include <vector>
 
+#include "character/skill_table.h"
 #include "tests/core/upkeep_fixture.h"
 
 namespace {
@@ -133,34 +135,59 @@ TEST_F(Death, ResurrectionCuresAilmentsButNotTheRage) {
     EXPECT_EQ(player.hitPoints, 15);
 }
 
+// The screens after the message history, in the order of the print log: the
+// index of the first print of each text at its place, -1 when it is missing.
+int firstPrintAfter(std::size_t from, const std::string& text, int x, int y) {
+    const auto& log = memterm::printLog();
+    for (std::size_t i = from; i < log.size(); ++i)
+        if (log[i].text == text && log[i].x == x && log[i].y == y) return static_cast<int>(i);
+    return -1;
+}
+
 TEST_F(Death, FinalDeathShowsTheEndAndLeaves) {
     EXPECT_EXIT(
         {
+            initSkillTable();
             skills[3].known = 1;
+            player.skillPoints = 1;
             player.identifiedTypes[5] = 0;
             equip(player.mainWeapon, Sword);
             player.hitPoints = -2;
-            // Space after "You die...", then 'z' leaves the message history.
-            memterm::pushKeys(" z");
+            // Space after "You die...", 'z' leaves the message history, 'l'
+            // learns nothing on the learning screen and 'z' leaves it, then a
+            // key for each of the three character pages.
+            memterm::pushKeys(" zlzabc");
             std::atexit([] {
                 std::string trace;
                 for (const std::string& call : standInCalls()) trace += call + ";";
-                std::fprintf(stderr, "%s identified %d/%d keys %zu\n", trace.c_str(), player.identifiedTypes[5],
-                             player.carriedItems[0].identified, memterm::pendingKeys());
+                const int history = firstPrintAfter(0, std::string(80, '-'), 0, 2);
+                const int learning = firstPrintAfter(history + 1, "Skill points:", 33, 3);
+                const int pages = firstPrintAfter(learning, "Character Info: ", 28, 0);
+                const int memory = firstPrintAfter(pages, "Floor Memory", 34, 0);
+                // No map is drawn after the last page: the player is not printed.
+                const bool mapDrawn = firstPrintAfter(memory, "@", player.x, player.y) >= 0;
+                int known = 0;
+                for (const Skill& skill : skills) known += skill.known;
+                std::fprintf(stderr, "%s identified %d/%d keys %zu screens %d map %d known %d points %d\n",
+                             trace.c_str(), player.identifiedTypes[5], player.carriedItems[0].identified,
+                             memterm::pendingKeys(), history >= 0 && learning > history && pages > learning && memory > pages,
+                             mapDrawn, known, player.skillPoints);
             });
             player.checkDeath("He was killed by a thing.", 't');
             std::exit(0);
         },
         ::testing::ExitedWithCode(1),
-        "^enterHallOfFame;saveHallOfFame;showInventory;showEquipment;learnSkills;showCharacterInfo;"
-        "writePostMortem: He was killed by a thing\\.; identified 0/1 keys 0");
+        "^enterHallOfFame;saveHallOfFame;showInventory;showEquipment;"
+        "writePostMortem: He was killed by a thing\\.; identified 0/1 keys 0 screens 1 map 0 known 1 points 1");
 }
 
 TEST_F(Death, FinalDeathScreenSaysYouDie) {
     EXPECT_EXIT(
         {
             player.hitPoints = 0;
-            memterm::pushKeys("ab z");
+            // Keys before the space are ignored; then the message history and
+            // the three character pages.
+            memterm::pushKeys("ab z   ");
             std::atexit([] {
                 bool ok = false;
                 for (const std::string& line : messageLog.history) {

@@ -395,6 +395,8 @@ TEST_F(GameLoopTest, CommandsThatTakeNoTime) {
         if (command == ChangeTarget || command == Look) memterm::pushKey('z');
         // The style prompt waits for a choice.
         if (command == ChangeStyle) memterm::pushKey('1');
+        // The three character pages wait for a key each.
+        if (command == CharacterInfo) memterm::pushKeys("   ");
         EXPECT_EQ(executeCommand(player), 0);
     }
 }

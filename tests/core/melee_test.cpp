@@ -429,7 +429,8 @@ TEST_F(Melee, SpikyShellCanKill) {
             player.hitPoints = 2;
             Monster* urchin = addMonster("urchin", 11, 10, 100);
             urchin->ability = 23;
-            memterm::pushKeys(" z");
+            // "You die...", the message history, then the three character pages.
+            memterm::pushKeys(" z   ");
             scriptRandomAnswers({999, 0, 99, 1, 0});
             std::atexit([] {
                 for (const std::string& call : standInCalls()) std::fprintf(stderr, "%s\n", call.c_str());

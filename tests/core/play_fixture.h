@@ -3,7 +3,9 @@
 // message lines and play until the game waits for a key: shared by the quick
 // move, targeting, bow and throwing tests.
 
+#include <cstdint>
 #include <cstring>
+#include <limits>
 #include <stdexcept>
 #include <string>
 
@@ -25,6 +27,9 @@ protected:
         // Proficiency 0 never trains, so a scripted hit draws nothing for it.
         player.oneHandedProficiency = player.twoHandedProficiency = player.shieldProficiency = 0;
         player.throwingProficiency = player.rangedProficiency = player.twoWeaponProficiency = 0;
+        // Kills pay experience; no level-up screen waits for keys unless a
+        // test brings the need within reach.
+        player.experienceForNextLevel = std::numeric_limits<std::int64_t>::max();
         messageLog = MessageLog{};
         see();
         memterm::reset();

@@ -152,7 +152,8 @@ TEST_F(Warmth, FreezingToDeathEndsTheGame) {
         {
             player.warmth = -100;
             player.hitPoints = 1;
-            memterm::pushKeys(" z");
+            // "You die...", the message history, then the three character pages.
+            memterm::pushKeys(" z   ");
             std::atexit([] {
                 for (const std::string& call : standInCalls()) std::fprintf(stderr, "%s\n", call.c_str());
             });

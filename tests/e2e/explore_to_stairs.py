@@ -7,7 +7,8 @@ Reads the captured screen, takes the player's position from the cursor (the
 game keeps it on the player), and sends one move key at a time: towards a
 visible '>' when there is one, else towards the nearest known open cell next
 to unexplored rock. Walking into a monster attacks it. Prompts that wait for
-the space bar are answered. Exits 0 once the status line shows "DL: 2".
+the space bar are answered, and a level-up trains the first attribute and
+the traits in turn. Exits 0 once the status line shows "DL: 2".
 """
 
 import collections
@@ -111,6 +112,7 @@ def main():
     history = collections.deque(maxlen=4)
     blank = 0
     rests = 0
+    traits = 0
     for _ in range(cap):
         rows = screen(session)
         if not "".join(rows).strip():
@@ -126,9 +128,25 @@ def main():
         if not history or history[-1] != rows:
             history.append(rows)
         status = status_line(rows)
+        # The level-up: space where asked, the first attribute, then the
+        # traits in turn (a trait at its maximum asks again).
+        whole = "\n".join(rows)
+        if "maxed out already" in whole or "Press space to" in rows[24]:
+            tmux("send-keys", "-t", session, "Space")
+            time.sleep(0.15)
+            continue
+        if "Select a trait to improve further" in whole:
+            tmux("send-keys", "-t", session, "abcdefghijklm"[traits % 13])
+            traits += 1
+            time.sleep(0.15)
+            continue
+        if "Select an attribute to train" in whole:
+            tmux("send-keys", "-t", session, "1")
+            time.sleep(0.15)
+            continue
         # The message rows as one text: a prompt may wrap between two rows.
         messages = " ".join(row.strip() for row in rows[19:22])
-        if "-More-" in messages or "Press space" in messages or status is None:
+        if "-More-" in messages or "Press space" in messages or "(Press Space)" in messages or status is None:
             tmux("send-keys", "-t", session, "Space")
             time.sleep(0.15)
             continue

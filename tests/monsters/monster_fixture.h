@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include "core/globals.h"
@@ -19,6 +21,8 @@ protected:
         freeMonsterList();
         for (Floor& floor : dungeon) floor = Floor{};
         player = Player{};
+        // Kills pay experience; no level-up screen waits for keys here.
+        player.experienceForNextLevel = std::numeric_limits<std::int64_t>::max();
         sages.clear();
         for (MonsterType& kind : monsterTypes) kind = MonsterType{};
         memterm::reset();

@@ -117,7 +117,9 @@ std::vector<int> keysForSeed(std::uint32_t seed, std::size_t limit) {
 
 // ---- the invariants ----
 
-std::string brokenInvariant() {
+// betweenTicks: no screen is open. The keys may run out inside one, where the
+// learning screen may hold the skills in another order.
+std::string brokenInvariant(bool betweenTicks) {
     std::ostringstream why;
     int count = 0;
     for (Monster* m = monsterList; m; m = m->next) {
@@ -135,17 +137,43 @@ std::string brokenInvariant() {
     if (player.x < 1 || player.x > MapWidth - 2 || player.y < 1 || player.y > MapHeight - 2)
         return why.str() + ": on or beyond the map's frame";
     if (player.specialPoints < 0) return "the special points fell to " + std::to_string(player.specialPoints);
+    // The quick skill names a row of the default order, which the learning
+    // screen may have sorted away while the keys ran out.
     const int quick = player.quickSkill;
-    if (quick != -1) {
+    if (quick != -1 && betweenTicks) {
         const bool usable = quick >= 0 && quick < SkillCount && skills[quick].available && skills[quick].known &&
                             skills[quick].spCost != -1;
         if (!usable) return "the quick skill " + std::to_string(quick) + " is no known skill that can be used";
     }
+    // Only the learning screen reorders the skills, and it puts them back.
+    for (int row = 0; row < SkillCount && betweenTicks; ++row) {
+        if (skills[row].defaultOrder != row)
+            return "skill row " + std::to_string(row) + " holds the row of default order " +
+                   std::to_string(skills[row].defaultOrder);
+    }
+    const std::pair<const char*, int> traits[] = {
+        {"extra HP", player.extraHp},
+        {"extra SP", player.extraSp},
+        {"extra dodge", player.extraDodge},
+        {"extra speed", player.extraSpeed},
+        {"extra SP regeneration", player.extraSpRegeneration},
+        {"extra HP regeneration", player.extraHpRegeneration},
+        {"extra skill point", player.extraSkillPoint},
+        {"extra carrying capacity", player.extraCarryingCapacity},
+        {"extra melee critical", player.extraMeleeCritical},
+        {"extra ranged critical", player.extraRangedCritical},
+        {"extra melee to hit", player.extraMeleeToHit},
+        {"extra ranged to hit", player.extraRangedToHit},
+        {"extra thrown damage", player.extraThrownDamage},
+    };
+    for (const auto& [trait, level] : traits) {
+        if (level < 0 || level > 5) return std::string("the trait ") + trait + " stands at " + std::to_string(level);
+    }
     return "";
 }
 
-void checkInvariants() {
-    std::string broken = brokenInvariant();
+void checkInvariants(bool betweenTicks) {
+    std::string broken = brokenInvariant(betweenTicks);
     if (broken.empty()) return;
     setReason(broken);
     std::exit(InvariantBrokenStatus);
@@ -160,7 +188,7 @@ bool inForeground = false;
 
 void keysUsedUp() {
     keysWereUsedUp = true;
-    checkInvariants();
+    checkInvariants(false);
     std::exit(inForeground ? 0 : KeysUsedUpStatus);
 }
 
@@ -208,7 +236,7 @@ void moveToDemonFloor(int floorIndex) {
     for (;;) {
         runTick();
         if (memterm::keysRead() >= nextCheck) {
-            checkInvariants();
+            checkInvariants(true);
             while (nextCheck <= memterm::keysRead()) nextCheck += CheckEvery;
         }
     }

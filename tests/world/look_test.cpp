@@ -3,7 +3,6 @@
 
 #include <vector>
 
-#include "core/stand_in_trace.h"
 #include "core/terminal.h"
 #include "tests/core/play_fixture.h"
 
@@ -11,10 +10,6 @@ namespace {
 
 class LookTest : public PlayTest {
 protected:
-    void SetUp() override {
-        PlayTest::SetUp();
-        standInCalls().clear();
-    }
     // Presses the look key and then the keys; answers the dispatcher's
     // result. Every key must be used up.
     int look(const std::vector<int>& keys) {
@@ -25,11 +20,13 @@ protected:
         return result;
     }
     static bool sheetShown() { return memterm::printed("Monster Examination", 30, 0, 3); }
+    // Each opening of the character pages shows the title on its first two
+    // pages.
     static int characterPagesShown() {
-        int n = 0;
-        for (const std::string& call : standInCalls())
-            if (call == "showCharacterInfo") ++n;
-        return n;
+        int titles = 0;
+        for (const memterm::Print& print : memterm::printLog())
+            if (print.x == 28 && print.y == 0 && print.text.rfind("Character Info: ", 0) == 0) ++titles;
+        return titles / 2;
     }
 };
 
@@ -142,9 +139,10 @@ TEST_F(LookTest, EOnAnEmptyCellDoesNothingAndMovingOffDeselects) {
 }
 
 TEST_F(LookTest, EOnThePlayerOpensTheCharacterPages) {
-    EXPECT_EQ(look({'e'}), 0);
+    // A key for each of the three pages.
+    EXPECT_EQ(look({'e', 'a', 'b', 'c'}), 0);
     EXPECT_EQ(characterPagesShown(), 1);
-    EXPECT_EQ(look({'6', '4', 'e'}), 0);
+    EXPECT_EQ(look({'6', '4', 'e', ' ', ' ', ' '}), 0);
     EXPECT_EQ(characterPagesShown(), 2);
 }
 
@@ -157,6 +155,7 @@ TEST_F(LookTest, TheCursorMayLeaveTheMap) {
     keys.insert(keys.end(), 15, '6');
     keys.push_back('2');
     keys.push_back('e');  // back on the player
+    keys.insert(keys.end(), 3, ' ');
     EXPECT_EQ(look(keys), 0);
     EXPECT_EQ(characterPagesShown(), 1);
 }

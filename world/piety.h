@@ -1,0 +1,10 @@
+#pragma once
+// The piety a prayer to the Goddess costs.
+
+#include "core/player.h"
+
+// The piety one prayer needs: 220 for each group of seven floors down to the
+// player's floor, counted from the deepest floor when he has climbed eight or
+// more floors above it, and 1320 once the last demon is slain. Never below
+// 220, so a shown percentage never divides by zero.
+int prayerCost(const Player& p);
