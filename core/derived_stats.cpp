@@ -2,20 +2,13 @@
 
 #include <algorithm>
 
+#include "core/gear_queries.h"
 #include "core/globals.h"
 #include "core/item_type.h"
 #include "core/message_words.h"
 #include "items/equipment.h"
 
 namespace {
-
-// Ring effects (accessory kinds) read here.
-constexpr int RingCarrying = 11;
-constexpr int RingSpeed = 17;
-constexpr int RingDodge = 18;
-constexpr int RingProtection = 21;
-constexpr int RingVulnerability = 22;
-constexpr int RingFightingStyle = 26;
 
 // Passive skill effects read here.
 constexpr int SkillEnhancedSpeed = 36;
@@ -25,10 +18,6 @@ constexpr int SkillEnhancedEvasion = 39;
 constexpr int BuffWildRage = 28;
 constexpr int FloorKindSlushy = 9;
 
-// A ring rule applies once, whichever ring or both rings have the effect;
-// the amulet does not count.
-bool ringHas(int kind) { return wornAccessoryKind(2) == kind || wornAccessoryKind(3) == kind; }
-
 // A passive skill counts when some real row of the table is known with it.
 bool knowsPassive(int effect) {
     for (const Skill& skill : skills) {
@@ -37,31 +26,13 @@ bool knowsPassive(int effect) {
     return false;
 }
 
-// The carried item a slot field points at; null for an empty slot or an index
-// that does not name a carried item.
-const ItemData* itemInSlot(const Player& p, int slotValue) {
-    if (slotValue < 0 || slotValue >= static_cast<int>(p.carriedItems.size())) return nullptr;
-    return &p.carriedItems[slotValue];
-}
-
-// The prefix row of an item; -1 for none and for a value outside the table.
-int prefixOf(const ItemData& item) {
-    const int row = item.prefixOrWetness;
-    return (row >= 0 && row < ItemPrefixCount) ? row : -1;
-}
-
-int slotPrefix(const Player& p, int slotValue) {
-    const ItemData* item = itemInSlot(p, slotValue);
-    return item ? prefixOf(*item) : -1;
-}
-
 int carriedWeightOf(const Player& p) {
     int total = 0;
     for (const ItemData& item : p.carriedItems) {
         if (item.type < 0 || item.type >= ItemTypeCount) continue;
         const ItemType& type = itemTypes[item.type];
         const int w = type.weight;
-        const int prefix = prefixOf(item);
+        const int prefix = prefixKindOf(item);
         const bool armourOrWeapon = type.itemClass == ClassArmour || type.itemClass == ClassWeapon;
         if (armourOrWeapon && prefix == PrefixHeavy) {
             total += 6 * w;  // heavy: the quantity is not counted
@@ -81,13 +52,13 @@ void Player::updateDerivedStats() {
     const int dex = dexterity + dexterityBoost;
     const int agi = agility + agilityBoost;
     const int lvl = level;
-    const bool styleRing = ringHas(RingFightingStyle);
+    const bool styleRing = ringHas(AccessoryFightingStyle);
 
     // Load and capacity.
     carriedWeight = carriedWeightOf(*this);
-    int capacity = str * (ringHas(RingCarrying) ? 33 : 25);
-    if (hasArmourPrefix(PrefixAntiWeight) || slotPrefix(*this, mainWeapon) == PrefixAntiWeight ||
-        slotPrefix(*this, secondWeapon) == PrefixAntiWeight) {
+    int capacity = str * (ringHas(AccessoryCarrying) ? 33 : 25);
+    if (hasArmourPrefix(PrefixAntiWeight) || slotPrefixKind(*this, mainWeapon) == PrefixAntiWeight ||
+        slotPrefixKind(*this, secondWeapon) == PrefixAntiWeight) {
         capacity += 25;
     }
     capacity += 25 * extraCarryingCapacity;
@@ -110,7 +81,7 @@ void Player::updateDerivedStats() {
         threshold += static_cast<int>(10 * dex * 0.3);
     }
     if (burdened) threshold += 75;
-    if (itemInSlot(*this, secondWeapon)) threshold += 145;
+    if (slotItem(*this, secondWeapon)) threshold += 145;
     if (activeBuff == BuffWildRage) threshold -= 100;
     if (threshold <= 249) threshold = std::max(10, 250 - (250 - threshold) / 3);
     hitThreshold = threshold;
@@ -118,8 +89,8 @@ void Player::updateDerivedStats() {
     // Dodge chance, per mille.
     int dodge = 4 * lvl - 48 + 10 * agi;
     if (knowsPassive(SkillEnhancedEvasion)) dodge += 100;
-    if (ringHas(RingDodge)) dodge += 5 * agi;
-    if (ringHas(RingVulnerability)) dodge -= 5 * agi;
+    if (ringHas(AccessoryDodge)) dodge += 5 * agi;
+    if (ringHas(AccessoryVulnerability)) dodge -= 5 * agi;
     dodge += 12 * extraDodge;
     if (burdened) dodge -= 100;
     if (activeBuff == BuffWildRage) dodge += 100;
@@ -133,9 +104,9 @@ void Player::updateDerivedStats() {
     const bool speedPassive = knowsPassive(SkillEnhancedSpeed);
     int v = 10000 + 100 * agi;
     if (speedPassive) v += 1000;
-    if (ringHas(RingSpeed)) v += s;
+    if (ringHas(AccessorySpeed)) v += s;
     for (int weaponSlot : {mainWeapon, secondWeapon}) {
-        const int prefix = slotPrefix(*this, weaponSlot);
+        const int prefix = slotPrefixKind(*this, weaponSlot);
         if (prefix == PrefixSwift) v += s;
         if (prefix == PrefixSlow) v -= s;
     }
@@ -164,8 +135,8 @@ void Player::updateDerivedStats() {
 
     // Natural armour.
     int armour = std::min(7, agi / 3) + static_cast<int>(static_cast<float>(lvl) * 0.79f);
-    if (ringHas(RingProtection)) armour += static_cast<int>(static_cast<float>(agi) * 0.24f);
-    if (ringHas(RingVulnerability)) armour -= agi / 3;
+    if (ringHas(AccessoryProtection)) armour += static_cast<int>(static_cast<float>(agi) * 0.24f);
+    if (ringHas(AccessoryVulnerability)) armour -= agi / 3;
     if (fightingStyle == StyleDefensive) {
         armour += static_cast<int>(armour * 0.17);
         if (styleRing) armour += static_cast<int>(armour * 0.15);

@@ -15,19 +15,8 @@
 
 namespace {
 
-// Weapon grips (ItemType::subKind of a weapon).
-constexpr int GripOneHanded = 0;
-constexpr int GripTwoHanded = 1;
-constexpr int GripBow = 2;
-
 // The prefix kind of a weapon without prefix.
 constexpr int PrefixRegular = -1;
-
-// Ring effects.
-constexpr int RingAccuracy = 14;
-constexpr int RingDamage = 19;
-constexpr int RingClumsiness = 20;
-constexpr int RingFightingStyle = 26;
 
 constexpr int SkillEnhancedDeadliness = 38;
 constexpr int SkillThrownWeaponExpertise = 41;
@@ -98,8 +87,8 @@ int Player::rollToHit(bool thrown, int dodge, bool returnAccuracy) {
     }
     if (countedPrefix == PrefixAccurate) a += 4 * dex;
     if (countedPrefix == PrefixInaccurate) a -= 4 * dex;
-    if (ringHas(RingAccuracy)) a += 4 * dex;
-    if (ringHas(RingClumsiness)) a -= 4 * dex;
+    if (ringHas(AccessoryAccuracy)) a += 4 * dex;
+    if (ringHas(AccessoryClumsiness)) a -= 4 * dex;
     if (berserkState == BerserkAccurate) a += 250;
 
     int threshold = hitThreshold;
@@ -186,7 +175,7 @@ int Player::rollDamage(bool ranged, bool thrown, bool secondHand) {
         pendingDamageBonus += twoWeaponProficiency;
     }
 
-    if (ringHas(RingDamage)) {
+    if (ringHas(AccessoryDamage)) {
         lo = truncTimes(lo, 1.125);
         hi = truncTimes(hi, 1.125);
     }
@@ -194,7 +183,7 @@ int Player::rollDamage(bool ranged, bool thrown, bool secondHand) {
         lo = truncTimes(lo, 1.25);
         hi = truncTimes(hi, 1.25);
     }
-    if (ringHas(RingClumsiness)) {
+    if (ringHas(AccessoryClumsiness)) {
         lo = truncTimes(lo, 0.8);
         hi = truncTimes(hi, 0.8);
     }
@@ -205,7 +194,7 @@ int Player::rollDamage(bool ranged, bool thrown, bool secondHand) {
 
     if (fightingStyle == StyleAggressive) {
         d += truncTimes(d, ranged ? 0.125 : 0.25);
-        if (ringHas(RingFightingStyle)) d += truncTimes(d, 0.15);
+        if (ringHas(AccessoryFightingStyle)) d += truncTimes(d, 0.15);
     } else if (fightingStyle == StyleDefensive) {
         d -= truncTimes(d, 0.3);
     }

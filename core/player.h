@@ -43,6 +43,28 @@ int directionDx(int direction);
 int directionDy(int direction);
 
 constexpr int EquipmentSlotCount = 19;
+// The slots of Player::equipment, in field order.
+enum EquipmentSlot : int {
+    SlotMainWeapon = 0,
+    SlotSecondWeapon = 1,
+    SlotThrownWeapon = 2,
+    SlotShield = 3,
+    SlotChest = 4,
+    SlotBoots = 5,
+    SlotHelmet = 6,
+    SlotLeggings = 7,
+    SlotGauntlets = 8,
+    SlotRightRing = 9,
+    SlotLeftRing = 10,
+    SlotAmulet = 11,
+    SlotClothShirt = 12,
+    SlotClothSocks = 13,
+    SlotClothCap = 14,
+    SlotClothTrousers = 15,
+    SlotClothGloves = 16,
+    SlotMainHandSwap = 17,
+    SlotSecondHandSwap = 18,
+};
 constexpr std::uint8_t NoRepeatKey = 189;
 
 struct Player {

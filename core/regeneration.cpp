@@ -12,8 +12,6 @@
 namespace {
 
 constexpr int SkillEnhancedRegeneration = 40;
-constexpr int RingRegeneration = 27;
-constexpr int AmuletDegeneration = 34;
 constexpr int BuffWildRegeneration = 27;
 constexpr int FloorKindLively = 7;
 
@@ -32,8 +30,8 @@ int periodGain(const Player& p, int amount, int attribute) {
         if (prefix == PrefixRegenerating) gain += amount / 2;
         if (prefix == PrefixDegenerating) gain -= amount / 2;
     }
-    if (ringHas(RingRegeneration)) gain += amount / 2;
-    if (wornAccessoryKind(1) == AmuletDegeneration) gain -= amount / 2;
+    if (ringHas(AccessoryRegeneration)) gain += amount / 2;
+    if (wornAccessoryKind(1) == AccessoryDegeneration) gain -= amount / 2;
     return gain;
 }
 

@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr int RingMeleeOnly = 31;
 constexpr int SkillEnhancedDeadliness = 38;
 constexpr int FloorKindNoSpecials = 17;
 
@@ -39,7 +38,7 @@ void useUpOneThrownItem(Player& p) {
 }  // namespace
 
 int Player::throwCommand() {
-    if (ringHas(RingMeleeOnly)) {
+    if (ringHas(AccessoryMeleeOnly)) {
         refuse("Your ring glows. Only melee combat feels like an option! ");
         return 0;
     }

@@ -64,7 +64,7 @@ TEST_F(Death, ResurrectionsAreTriedInTheirOrder) {
         SetUp();
         player.resurrectionBet = c.bet;
         equip(player.mainWeapon, Sword);
-        if (c.amulet) wearAccessory(1, AmuletResurrection);
+        if (c.amulet) wearAccessory(1, AccessoryResurrection);
         equip(player.clothShirt, Shirt);
         player.resurrectionInsured = c.insured;
         player.hitPoints = -3;
