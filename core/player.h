@@ -311,6 +311,14 @@ struct Player {
     void wearDownArmour();
     void sortInventory();
     void shiftSlotsAfterErase(int erasedIndex);
+    // The pack's slot bookkeeping and the equipping rules (items/).
+    void addArrows(int count);
+    int uncurseWornItems(bool apply);
+    int cursedItemInSlot(int wearLocation, bool second) const;
+    int toggleEquipItem(int index);
+    int equipSecondary(int index);
+    int toggleReadiedItem(int index, bool secondHand);
+    void describeItemEffect(int index);
     int showInventory();
     int showEquipment(int reset, int lastBless);
     void trainProficiency(int kind);

@@ -217,8 +217,10 @@ TEST_F(BowCombatTest, TheLastArrowLeavesThePackAndEverySlotThatHeldIt) {
     EXPECT_EQ(player.countArrows(), 0);
     EXPECT_EQ(player.carriedItems.size(), 3u);
     EXPECT_EQ(player.thrownWeapon, -1);
-    EXPECT_EQ(player.amulet, 2);
-    EXPECT_EQ(player.mainWeapon, 1);
+    // The pack is sorted again; every slot still names its item.
+    EXPECT_EQ(player.carriedItems[player.amulet].type, ItemTypeCount - 1);
+    EXPECT_EQ(itemTypes[player.carriedItems[player.mainWeapon].type].subKind, GripBow);
+    EXPECT_EQ(itemTypes[player.carriedItems[player.mainHandSwap].type].subKind, GripOneHanded);
 }
 
 TEST_F(BowCombatTest, DeflectionIsOffOnFloorKindSeventeen) {
