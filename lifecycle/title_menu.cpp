@@ -44,4 +44,5 @@ void createCharacter() {
     player.mainWeapon = giveItem("crude copper sword", 1);
     player.mainHandSwap = giveItem("crude willow bow", 1);
     giveItem("arrow", 30);
+    player.sortInventory();
 }
