@@ -1,13 +1,8 @@
 #include "core/gear_queries.h"
 
 #include "core/globals.h"
+#include "core/item_type.h"
 #include "items/equipment.h"
-
-namespace {
-
-constexpr int GripBow = 2;
-
-}  // namespace
 
 bool ringHas(int accessoryKind) {
     return wornAccessoryKind(2) == accessoryKind || wornAccessoryKind(3) == accessoryKind;
@@ -32,12 +27,15 @@ const ItemType* slotItemType(const Player& p, int slotValue) {
     return item ? &itemTypes[item->type] : nullptr;
 }
 
-int slotPrefixKind(const Player& p, int slotValue) {
-    const ItemData* item = slotItem(p, slotValue);
-    if (item == nullptr) return -1;
-    const int row = item->prefixOrWetness;
+int prefixKindOf(const ItemData& item) {
+    const int row = item.prefixOrWetness;
     if (row < 0 || row >= ItemPrefixCount) return -1;
     return itemPrefixes[row].id;
+}
+
+int slotPrefixKind(const Player& p, int slotValue) {
+    const ItemData* item = slotItem(p, slotValue);
+    return item ? prefixKindOf(*item) : -1;
 }
 
 bool wieldsBow(const Player& p) {
