@@ -13,12 +13,14 @@ constexpr int PaddedWidth = MapWidth + 2 * Pad;
 constexpr int PaddedHeight = MapHeight + 2 * Pad;
 
 bool buildCave(Floor& floor) {
-    for (int x = 0; x < MapWidth; ++x) {
-        for (int y = 0; y < MapHeight; ++y) {
-            int draw = rng.below(100);
-            floor.at(x, y).glyph = draw < 40 ? '#' : '.';
+    drawLocally(rng, [&](LocalDraws& draws) {
+        for (int x = 0; x < MapWidth; ++x) {
+            for (int y = 0; y < MapHeight; ++y) {
+                int draw = draws.below(100);
+                floor.at(x, y).glyph = draw < 40 ? '#' : '.';
+            }
         }
-    }
+    });
     for (int x = 0; x < MapWidth; ++x) {
         floor.at(x, 0).glyph = '#';
         floor.at(x, MapHeight - 1).glyph = '#';

@@ -175,85 +175,91 @@ bool Floor::generateGrownRooms() {
 int Floor::attachFeature(MapSpot& spot, LayoutGrid& grid, int type) {
     int x = spot.x;
     int y = spot.y;
-    for (int attempt = 0; attempt < 8; ++attempt) {
-        int drawLength = rng.below(5);
-        int length = drawLength + 4;
-        int direction = 0;
-        bool turned = false;
-        for (int tries = 0; tries < layoutLimits.searchTries && !turned; ++tries) {
-            direction = randomCarveDirection();
-            turned = direction != generatorScratch && direction != reverseOf(generatorScratch);
-        }
-        if (!turned) return AttachGaveUp;
-        int dx = stepX(direction);
-        int dy = stepY(direction);
-        // The corridor and the cells on both sides of it hold no open floor.
-        for (int k = 0; k < length; ++k) {
-            int cx = x + k * dx;
-            int cy = y + k * dy;
-            if (glyphOrRock(*this, cx, cy) == '.') return AttachFailed;
-            if (glyphOrRock(*this, cx - dy, cy - dx) == '.') return AttachFailed;
-            if (glyphOrRock(*this, cx + dy, cy + dx) == '.') return AttachFailed;
-        }
-        int open = 0;
-        switch (direction) {
-            case North:
-                if (y - length < 2) continue;
-                open = countFloorInRect(x - 2, y - length, 5, length);
-                break;
-            case South:
-                if (y + length > 16) continue;
-                open = countFloorInRect(x - 2, y, 5, length);
-                break;
-            case West:
-                if (x - length < 2) continue;
-                open = countFloorInRect(x - length, y - 2, length, 5);
-                break;
-            default:
-                if (x + length > 77) continue;
-                open = countFloorInRect(x, y - 2, length, 5);
-                break;
-        }
-        int pastX = x + length * dx;
-        int pastY = y + length * dy;
-        if (open == 1) continue;
-        if (open == 5) {
-            if (type >= 3 && glyphOrRock(*this, pastX, pastY) == '.') {
-                carveGridLine(direction, length, x, y, grid, 'x');
-                return AttachBrokeThrough;
+    return drawLocally(rng, [&](LocalDraws& draws) {
+        for (int attempt = 0; attempt < 8; ++attempt) {
+            int drawLength = draws.below(5);
+            int length = drawLength + 4;
+            int direction = 0;
+            bool turned = false;
+            for (int tries = 0; tries < layoutLimits.searchTries && !turned; ++tries) {
+                direction = randomCarveDirection(draws);
+                turned = direction != generatorScratch && direction != reverseOf(generatorScratch);
             }
-            continue;
+            if (!turned) return AttachGaveUp;
+            int dx = stepX(direction);
+            int dy = stepY(direction);
+            // The corridor and the cells on both sides of it hold no open floor.
+            for (int k = 0; k < length; ++k) {
+                int cx = x + k * dx;
+                int cy = y + k * dy;
+                if (glyphOrRock(*this, cx, cy) == '.') return AttachFailed;
+                if (glyphOrRock(*this, cx - dy, cy - dx) == '.') return AttachFailed;
+                if (glyphOrRock(*this, cx + dy, cy + dx) == '.') return AttachFailed;
+            }
+            int open = 0;
+            switch (direction) {
+                case North:
+                    if (y - length < 2) continue;
+                    open = countFloorInRect(x - 2, y - length, 5, length);
+                    break;
+                case South:
+                    if (y + length > 16) continue;
+                    open = countFloorInRect(x - 2, y, 5, length);
+                    break;
+                case West:
+                    if (x - length < 2) continue;
+                    open = countFloorInRect(x - length, y - 2, length, 5);
+                    break;
+                default:
+                    if (x + length > 77) continue;
+                    open = countFloorInRect(x, y - 2, length, 5);
+                    break;
+            }
+            int pastX = x + length * dx;
+            int pastY = y + length * dy;
+            if (open == 1) continue;
+            if (open == 5) {
+                if (type >= 3 && glyphOrRock(*this, pastX, pastY) == '.') {
+                    carveGridLine(direction, length, x, y, grid, 'x');
+                    return AttachBrokeThrough;
+                }
+                continue;
+            }
+            spot = carveGridLine(direction, length, x, y, grid, 'x');
+            generatorScratch = direction;
+            return AttachDone;
         }
-        spot = carveGridLine(direction, length, x, y, grid, 'x');
-        generatorScratch = direction;
-        return AttachDone;
-    }
-    return AttachFailed;
+        return AttachFailed;
+    });
 }
 
 bool Floor::findFeatureWallSpot(MapSpot& spot) const {
-    for (int tries = 0; tries < layoutLimits.searchTries; ++tries) {
-        int x = rng.below(MapWidth) - 1;
-        int y = rng.below(MapHeight) - 1;
-        if (x < 0 || y < 0) continue;
-        if (!isFeatureWallSpot(*this, x, y, countOpenAround(*this, x, y, 1), countOpenAround(*this, x, y, 2)))
-            continue;
-        spot = {x, y};
-        return true;
-    }
-    return false;
+    return drawLocally(rng, [&](LocalDraws& draws) {
+        for (int tries = 0; tries < layoutLimits.searchTries; ++tries) {
+            int x = draws.below(MapWidth) - 1;
+            int y = draws.below(MapHeight) - 1;
+            if (x < 0 || y < 0) continue;
+            if (!isFeatureWallSpot(*this, x, y, countOpenAround(*this, x, y, 1), countOpenAround(*this, x, y, 2)))
+                continue;
+            spot = {x, y};
+            return true;
+        }
+        return false;
+    });
 }
 
 bool findFeatureWallSpotCounted(const Floor&, const OpenCellCounts& counts, MapSpot& spot) {
-    for (int tries = 0; tries < layoutLimits.searchTries; ++tries) {
-        int x = rng.below(MapWidth) - 1;
-        int y = rng.below(MapHeight) - 1;
-        if (x < 0 || y < 0) continue;
-        if (!counts.featureSpot[x * MapHeight + y]) continue;
-        spot = {x, y};
-        return true;
-    }
-    return false;
+    return drawLocally(rng, [&](LocalDraws& draws) {
+        for (int tries = 0; tries < layoutLimits.searchTries; ++tries) {
+            int x = draws.below(MapWidth) - 1;
+            int y = draws.below(MapHeight) - 1;
+            if (x < 0 || y < 0) continue;
+            if (!counts.featureSpot[x * MapHeight + y]) continue;
+            spot = {x, y};
+            return true;
+        }
+        return false;
+    });
 }
 
 bool Floor::placePassageIceblocks() {

@@ -62,11 +62,7 @@ void LayoutGrid::restoreFrom(const Floor& floor) {
     drawnUsed = 0;
 }
 
-int randomCarveDirection() {
-    int draw = rng.below(4);
-    static constexpr int byDraw[4] = {North, South, East, West};
-    return byDraw[draw];
-}
+int randomCarveDirection() { return randomCarveDirection(rng); }
 
 namespace {
 
@@ -155,36 +151,40 @@ MapSpot carveGridLine(int direction, int length, int x, int y, LayoutGrid& grid,
 }
 
 bool Floor::randomWallBesideFloor(MapSpot& spot) const {
-    for (int tries = 0; tries < layoutLimits.searchTries; ++tries) {
-        int x = rng.below(MapWidth) - 1;
-        int y = rng.below(MapHeight) - 1;
-        if (x < 0 || y < 0) continue;
-        if (at(x, y).glyph != '#') continue;
-        if (countOpenAround(*this, x, y, 1) < 3) continue;
-        spot = {x, y};
-        return true;
-    }
-    return false;
+    return drawLocally(rng, [&](LocalDraws& draws) {
+        for (int tries = 0; tries < layoutLimits.searchTries; ++tries) {
+            int x = draws.below(MapWidth) - 1;
+            int y = draws.below(MapHeight) - 1;
+            if (x < 0 || y < 0) continue;
+            if (at(x, y).glyph != '#') continue;
+            if (countOpenAround(*this, x, y, 1) < 3) continue;
+            spot = {x, y};
+            return true;
+        }
+        return false;
+    });
 }
 
 bool Floor::placeStairs(int which) {
-    for (int tries = 0; tries < layoutLimits.searchTries; ++tries) {
-        int x = rng.below(MapWidth) - 1;
-        int y = rng.below(MapHeight) - 1;
-        if (x < 0 || y < 0) continue;
-        if (at(x, y).glyph != '.') continue;
-        if (countOpenAround(*this, x, y, 1) < 8) continue;
-        if (which == 3) {
-            bool upStairsNear = false;
-            for (int cx = x - 3; cx <= x + 3; ++cx)
-                for (int cy = y - 3; cy <= y + 3; ++cy)
-                    if (glyphOrRock(*this, cx, cy) == '<') upStairsNear = true;
-            if (upStairsNear) continue;
+    return drawLocally(rng, [&](LocalDraws& draws) {
+        for (int tries = 0; tries < layoutLimits.searchTries; ++tries) {
+            int x = draws.below(MapWidth) - 1;
+            int y = draws.below(MapHeight) - 1;
+            if (x < 0 || y < 0) continue;
+            if (at(x, y).glyph != '.') continue;
+            if (countOpenAround(*this, x, y, 1) < 8) continue;
+            if (which == 3) {
+                bool upStairsNear = false;
+                for (int cx = x - 3; cx <= x + 3; ++cx)
+                    for (int cy = y - 3; cy <= y + 3; ++cy)
+                        if (glyphOrRock(*this, cx, cy) == '<') upStairsNear = true;
+                if (upStairsNear) continue;
+            }
+            at(x, y).glyph = which == 2 ? '<' : '>';
+            return true;
         }
-        at(x, y).glyph = which == 2 ? '<' : '>';
-        return true;
-    }
-    return false;
+        return false;
+    });
 }
 
 void Floor::carveRoom(int x, int y, int w, int h, bool plain) {

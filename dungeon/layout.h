@@ -87,7 +87,14 @@ private:
 // Whether a grid character is a structure letter.
 inline bool isGridLetter(char c) { return c != '#' && c != '.'; }
 
-// One draw below(4): 0 north, 1 south, 2 east, 3 west.
+// One draw below(4): 0 north, 1 south, 2 east, 3 west. Draws from the game's
+// generator, or from the given draws (a LocalDraws of a hot loop).
+template <typename Draws>
+int randomCarveDirection(Draws& draws) {
+    int draw = draws.below(4);
+    static constexpr int byDraw[4] = {North, South, East, West};
+    return byDraw[draw];
+}
 int randomCarveDirection();
 
 // The pillar pattern of a room of that size, written as '#' into the

@@ -114,24 +114,26 @@ bool Floor::generateRegionFloor() {
 }
 
 bool Floor::digGridCorridor(MapSpot& spot, LayoutGrid& grid, char letter) {
-    for (int tries = 0; tries < layoutLimits.searchTries; ++tries) {
-        int drawLength = rng.below(8);
-        int length = drawLength + 5;
-        int direction = randomCarveDirection();
-        if (direction == reverseOf(generatorScratch)) continue;
-        bool safe = false;
-        switch (direction) {
-            case South: safe = spot.y + length < 18; break;
-            case North: safe = spot.y - length > 1; break;
-            case East: safe = spot.x + length < 79; break;
-            default: safe = spot.x - length > 1; break;
+    return drawLocally(rng, [&](LocalDraws& draws) {
+        for (int tries = 0; tries < layoutLimits.searchTries; ++tries) {
+            int drawLength = draws.below(8);
+            int length = drawLength + 5;
+            int direction = randomCarveDirection(draws);
+            if (direction == reverseOf(generatorScratch)) continue;
+            bool safe = false;
+            switch (direction) {
+                case South: safe = spot.y + length < 18; break;
+                case North: safe = spot.y - length > 1; break;
+                case East: safe = spot.x + length < 79; break;
+                default: safe = spot.x - length > 1; break;
+            }
+            if (!safe) continue;
+            spot = carveGridLine(direction, length, spot.x, spot.y, grid, letter);
+            generatorScratch = direction;
+            return true;
         }
-        if (!safe) continue;
-        spot = carveGridLine(direction, length, spot.x, spot.y, grid, letter);
-        generatorScratch = direction;
-        return true;
-    }
-    return false;
+        return false;
+    });
 }
 
 bool Floor::carveGridRoom(int x, int y, LayoutGrid& grid, char letter) {
@@ -139,23 +141,25 @@ bool Floor::carveGridRoom(int x, int y, LayoutGrid& grid, char letter) {
     int h = 0;
     int offX = 0;
     int offY = 0;
-    bool fitted = false;
-    for (int tries = 0; tries < layoutLimits.searchTries && !fitted; ++tries) {
-        int drawW = rng.below(4);
-        int drawH = rng.below(4);
-        w = drawW + 3;
-        h = drawH + 3;
-        offX = 0;
-        offY = 0;
-        if (generatorScratch == North || generatorScratch == South) {
-            offX = rng.below(w);
-        } else if (generatorScratch == West || generatorScratch == East) {
-            offY = rng.below(h);
+    bool fitted = drawLocally(rng, [&](LocalDraws& draws) {
+        for (int tries = 0; tries < layoutLimits.searchTries; ++tries) {
+            int drawW = draws.below(4);
+            int drawH = draws.below(4);
+            w = drawW + 3;
+            h = drawH + 3;
+            offX = 0;
+            offY = 0;
+            if (generatorScratch == North || generatorScratch == South) {
+                offX = draws.below(w);
+            } else if (generatorScratch == West || generatorScratch == East) {
+                offY = draws.below(h);
+            }
+            int right = x - offX + w;
+            int bottom = y - offY + h;
+            if (right >= 1 && right <= 78 && bottom >= 1 && bottom <= 17) return true;
         }
-        int right = x - offX + w;
-        int bottom = y - offY + h;
-        fitted = right >= 1 && right <= 78 && bottom >= 1 && bottom <= 17;
-    }
+        return false;
+    });
     if (!fitted) return false;
 
     int left = x - offX;
