@@ -14,6 +14,47 @@ int countOpenAround(const Floor& floor, int x, int y, int radius) {
     return n;
 }
 
+bool isFeatureWallSpot(const Floor& floor, int x, int y, int near, int wide) {
+    return floor.at(x, y).glyph == '#' && near == 3 && wide == 5;
+}
+
+void OpenCellCounts::recount(const Floor& floor) {
+    for (auto& mask : openRows) mask = 0;
+    for (auto& spot : featureSpot) spot = 0;
+    for (int x = 0; x < MapWidth; ++x) {
+        for (int y = 0; y < MapHeight; ++y) {
+            int index = x * MapHeight + y;
+            near[index] = static_cast<std::uint8_t>(countOpenAround(floor, x, y, 1));
+            wide[index] = static_cast<std::uint8_t>(countOpenAround(floor, x, y, 2));
+            featureSpot[featureSpotIndex(x, y)] = isFeatureWallSpot(floor, x, y, near[index], wide[index]);
+            if (floor.at(x, y).glyph == '.') openRows[x + MaskMargin] |= std::uint64_t{1} << (y + MaskMargin);
+        }
+    }
+}
+
+void OpenCellCounts::opened(const Floor& floor, int x, int y) {
+    openRows[x + MaskMargin] |= std::uint64_t{1} << (y + MaskMargin);
+    for (int cx = x - 2; cx <= x + 2; ++cx) {
+        for (int cy = y - 2; cy <= y + 2; ++cy) {
+            if (!onMap(cx, cy)) continue;
+            int index = cx * MapHeight + cy;
+            ++wide[index];
+            if (cx >= x - 1 && cx <= x + 1 && cy >= y - 1 && cy <= y + 1) ++near[index];
+            featureSpot[featureSpotIndex(cx, cy)] = isFeatureWallSpot(floor, cx, cy, near[index], wide[index]);
+        }
+    }
+}
+
+int OpenCellCounts::openInRect(int left, int top, int width, int height) const {
+    if (width < 1 || height < 1) return 0;
+    std::uint64_t rows = ((std::uint64_t{1} << height) - 1) << (top + MaskMargin);
+    int n = 0;
+    // Few cells are open, so the bits are counted one by one.
+    for (int x = left; x < left + width; ++x)
+        for (std::uint64_t open = openRows[x + MaskMargin] & rows; open != 0; open &= open - 1) ++n;
+    return n;
+}
+
 void clearToRock(Floor& floor) {
     for (auto& cell : floor.cells) {
         cell.glyph = '#';
@@ -138,16 +179,19 @@ void addRoomPillars(int x, int y, int w, int h, LayoutGrid& grid) {
     drawPillarPattern(w, h, [&](int column, int row) { grid.set(x + column, y + row, '#'); });
 }
 
-MapSpot carveGridLine(int direction, int length, int x, int y, LayoutGrid& grid, char letter) {
-    if (length < 1) return {x, y};
-    int dx = stepX(direction);
-    int dy = stepY(direction);
-    for (int k = 0; k < length; ++k) {
-        int cx = x + k * dx;
-        int cy = y + k * dy;
-        if (grid.get(cx, cy) == '#' && onMap(cx, cy)) grid.set(cx, cy, letter);
+void keepGridLetters(Floor& floor, const LayoutGrid& grid, OpenCellCounts& counts) {
+    if (!grid.lettersTracked()) {
+        floor.copyGridToCells(grid);
+        counts.recount(floor);
+        return;
     }
-    return {x + length * dx, y + length * dy};
+    // Only the cells drawn since the grid was copied can hold letters.
+    for (int i = 0; i < grid.drawnCount(); ++i) {
+        int index = grid.drawnIndex(i);
+        if (!isGridLetter(grid.glyphs[index]) || floor.cells[index].glyph == '.') continue;
+        floor.cells[index].glyph = '.';
+        counts.opened(floor, index / MapHeight, index % MapHeight);
+    }
 }
 
 bool Floor::randomWallBesideFloor(MapSpot& spot) const {
@@ -158,6 +202,20 @@ bool Floor::randomWallBesideFloor(MapSpot& spot) const {
             if (x < 0 || y < 0) continue;
             if (at(x, y).glyph != '#') continue;
             if (countOpenAround(*this, x, y, 1) < 3) continue;
+            spot = {x, y};
+            return true;
+        }
+        return false;
+    });
+}
+
+bool randomWallBesideFloorCounted(const OpenCellCounts& counts, MapSpot& spot) {
+    return drawLocally(rng, [&](LocalDraws& draws) {
+        for (int tries = 0; tries < layoutLimits.searchTries; ++tries) {
+            int x = draws.below(MapWidth) - 1;
+            int y = draws.below(MapHeight) - 1;
+            if (x < 0 || y < 0) continue;
+            if (counts.near[x * MapHeight + y] < 3 || counts.isOpen(x, y)) continue;
             spot = {x, y};
             return true;
         }

@@ -84,6 +84,45 @@ private:
     bool tracked = false;
 };
 
+// Whether (x, y), with near and wide open cells in its 3 x 3 and 5 x 5
+// blocks, is a wall spot a grown-room chain may grow from.
+bool isFeatureWallSpot(const Floor& floor, int x, int y, int near, int wide);
+
+// The open ('.') cells of a floor, kept up to date as cells open: how many
+// lie in the 3 x 3 and 5 x 5 blocks around every cell, whether each cell is
+// a wall spot a grown-room chain may grow from ('#' with exactly 3 and 5
+// open cells around), and a bit mask of them per column. The builders'
+// searches test a cell or a rectangle in a look-up or two instead of reading
+// the floor's large cells. Cells off the map count as not open.
+struct OpenCellCounts {
+    std::uint8_t near[LayoutCells];
+    std::uint8_t wide[LayoutCells];
+    // The wall spots at featureSpotIndex(x, y), behind a first column and row
+    // of none that stand for x or y of -1: a search that draws x + 1 and
+    // y + 1 looks its draws up without testing them.
+    static constexpr int SpotColumn = MapHeight + 1;
+    static int featureSpotIndex(int x, int y) { return (x + 1) * SpotColumn + y + 1; }
+    std::uint8_t featureSpot[(MapWidth + 1) * SpotColumn];
+
+    void recount(const Floor& floor);
+    // The cell (x, y) of the floor has just become '.'.
+    void opened(const Floor& floor, int x, int y);
+
+    // How far past the map the two queries below may look.
+    static constexpr int MaskMargin = 16;
+    bool isOpen(int x, int y) const { return (openRows[x + MaskMargin] >> (y + MaskMargin)) & 1; }
+    // The open cells of the rectangle; none when it is empty.
+    int openInRect(int left, int top, int width, int height) const;
+
+private:
+    // Bit y + MaskMargin of mask x + MaskMargin: whether (x, y) is open.
+    std::uint64_t openRows[MapWidth + 2 * MaskMargin];
+};
+
+// Floor::randomWallBesideFloor read from the counts, for a floor whose cells
+// are all '#' or '.': the same draws and the same answer.
+bool randomWallBesideFloorCounted(const OpenCellCounts& counts, MapSpot& spot);
+
 // Whether a grid character is a structure letter.
 inline bool isGridLetter(char c) { return c != '#' && c != '.'; }
 
@@ -103,8 +142,23 @@ void addRoomPillarsAlt(Floor& floor, int x, int y, int w, int h);
 void addRoomPillars(int x, int y, int w, int h, LayoutGrid& grid);
 
 // A straight line of the letter over the '#' cells from (x, y) on; answers
-// the cell length steps from the start (the start when length < 1).
-MapSpot carveGridLine(int direction, int length, int x, int y, LayoutGrid& grid, char letter);
+// the cell length steps from the start (the start when length < 1). The
+// grid is a LayoutGrid or anything with its get and set.
+template <typename Grid>
+MapSpot carveGridLine(int direction, int length, int x, int y, Grid& grid, char letter) {
+    if (length < 1) return {x, y};
+    int dx = stepX(direction);
+    int dy = stepY(direction);
+    for (int k = 0; k < length; ++k) {
+        int cx = x + k * dx;
+        int cy = y + k * dy;
+        if (grid.get(cx, cy) == '#' && onMap(cx, cy)) grid.set(cx, cy, letter);
+    }
+    return {x + length * dx, y + length * dy};
+}
+
+// Floor::copyGridToCells, keeping the counts of the floor.
+void keepGridLetters(Floor& floor, const LayoutGrid& grid, OpenCellCounts& counts);
 
 // Runs one build of a floor until it succeeds, starting the floor again from
 // solid rock after every failed build, at most layoutLimits.floorStarts times.
