@@ -37,7 +37,7 @@ Chain growChain(Floor& floor, LayoutGrid& grid, OpenCellCounts& counts, MapSpot 
     // floor and of most of the chain.
     int nearX = 0;
     int wideX = 0;
-    if (counts.openInRect(spot.x - 2, spot.y - 2, 5, 5) != 0) return Chain::Rejected;
+    if (counts.masks.openInRect(spot.x - 2, spot.y - 2, 5, 5) != 0) return Chain::Rejected;
     for (int cx = spot.x - 2; cx <= spot.x + 2; ++cx) {
         for (int cy = spot.y - 2; cy <= spot.y + 2; ++cy) {
             if (grid.get(cx, cy) != 'x') continue;
@@ -144,7 +144,7 @@ namespace {
 int countFloorInRectCounted(const OpenCellCounts& counts, int left, int top, int width, int height) {
     if (width < 1 || height < 1) return 0;
     if (left <= 0 || top <= 0 || left + width > MapWidth || top + height > MapHeight) return 1;
-    return counts.openInRect(left, top, width, height);
+    return counts.masks.openInRect(left, top, width, height);
 }
 
 }  // namespace
@@ -169,22 +169,22 @@ int attachFeatureCounted(Floor& floor, const OpenCellCounts& counts, MapSpot& sp
             int open = 0;
             switch (direction) {
                 case North:
-                    if (counts.openInRect(x - 1, y - length + 1, 3, length) != 0) return AttachFailed;
+                    if (counts.masks.openInRect(x - 1, y - length + 1, 3, length) != 0) return AttachFailed;
                     if (y - length < 2) continue;
                     open = countFloorInRectCounted(counts, x - 2, y - length, 5, length);
                     break;
                 case South:
-                    if (counts.openInRect(x - 1, y, 3, length) != 0) return AttachFailed;
+                    if (counts.masks.openInRect(x - 1, y, 3, length) != 0) return AttachFailed;
                     if (y + length > 16) continue;
                     open = countFloorInRectCounted(counts, x - 2, y, 5, length);
                     break;
                 case West:
-                    if (counts.openInRect(x - length + 1, y - 1, length, 3) != 0) return AttachFailed;
+                    if (counts.masks.openInRect(x - length + 1, y - 1, length, 3) != 0) return AttachFailed;
                     if (x - length < 2) continue;
                     open = countFloorInRectCounted(counts, x - length, y - 2, length, 5);
                     break;
                 default:
-                    if (counts.openInRect(x, y - 1, length, 3) != 0) return AttachFailed;
+                    if (counts.masks.openInRect(x, y - 1, length, 3) != 0) return AttachFailed;
                     if (x + length > 77) continue;
                     open = countFloorInRectCounted(counts, x, y - 2, length, 5);
                     break;
@@ -193,7 +193,7 @@ int attachFeatureCounted(Floor& floor, const OpenCellCounts& counts, MapSpot& sp
             int pastY = y + length * stepY(direction);
             if (open == 1) continue;
             if (open == 5) {
-                if (type >= 3 && counts.isOpen(pastX, pastY)) {
+                if (type >= 3 && counts.masks.isOpen(pastX, pastY)) {
                     carveGridLine(direction, length, x, y, grid, 'x');
                     return AttachBrokeThrough;
                 }

@@ -15,25 +15,41 @@ int countOpenAround(const Floor& floor, int x, int y, int radius) {
 }
 
 bool isFeatureWallSpot(const Floor& floor, int x, int y, int near, int wide) {
-    return floor.at(x, y).glyph == '#' && near == 3 && wide == 5;
+    return near == 3 && wide == 5 && floor.at(x, y).glyph == '#';
 }
 
 void OpenCellCounts::recount(const Floor& floor) {
-    for (auto& mask : openRows) mask = 0;
+    // The open cells with a margin of two closed ones, then their sums of 3
+    // and 5 down each column, then those summed across.
+    constexpr int Margin = 2;
+    std::uint8_t open[MapWidth + 2 * Margin][MapHeight + 2 * Margin] = {};
+    masks.read(floor);
+    for (int x = 0; x < MapWidth; ++x)
+        for (int y = 0; y < MapHeight; ++y) open[x + Margin][y + Margin] = masks.isOpen(x, y);
+    std::uint8_t down3[MapWidth + 2 * Margin][MapHeight];
+    std::uint8_t down5[MapWidth + 2 * Margin][MapHeight];
+    for (int i = 0; i < MapWidth + 2 * Margin; ++i) {
+        for (int y = 0; y < MapHeight; ++y) {
+            const std::uint8_t* column = open[i] + y;  // rows y - 2 .. y + 2
+            down3[i][y] = static_cast<std::uint8_t>(column[1] + column[2] + column[3]);
+            down5[i][y] = static_cast<std::uint8_t>(down3[i][y] + column[0] + column[4]);
+        }
+    }
     for (auto& spot : featureSpot) spot = 0;
     for (int x = 0; x < MapWidth; ++x) {
         for (int y = 0; y < MapHeight; ++y) {
             int index = x * MapHeight + y;
-            near[index] = static_cast<std::uint8_t>(countOpenAround(floor, x, y, 1));
-            wide[index] = static_cast<std::uint8_t>(countOpenAround(floor, x, y, 2));
+            int i = x + Margin;
+            near[index] = static_cast<std::uint8_t>(down3[i - 1][y] + down3[i][y] + down3[i + 1][y]);
+            wide[index] = static_cast<std::uint8_t>(down5[i - 2][y] + down5[i - 1][y] + down5[i][y] + down5[i + 1][y] +
+                                                    down5[i + 2][y]);
             featureSpot[featureSpotIndex(x, y)] = isFeatureWallSpot(floor, x, y, near[index], wide[index]);
-            if (floor.at(x, y).glyph == '.') openRows[x + MaskMargin] |= std::uint64_t{1} << (y + MaskMargin);
         }
     }
 }
 
 void OpenCellCounts::opened(const Floor& floor, int x, int y) {
-    openRows[x + MaskMargin] |= std::uint64_t{1} << (y + MaskMargin);
+    masks.open(x, y);
     for (int cx = x - 2; cx <= x + 2; ++cx) {
         for (int cy = y - 2; cy <= y + 2; ++cy) {
             if (!onMap(cx, cy)) continue;
@@ -45,14 +61,26 @@ void OpenCellCounts::opened(const Floor& floor, int x, int y) {
     }
 }
 
-int OpenCellCounts::openInRect(int left, int top, int width, int height) const {
+void OpenCellMasks::read(const Floor& floor) {
+    for (auto& column : columns) column = 0;
+    for (int x = 0; x < MapWidth; ++x)
+        for (int y = 0; y < MapHeight; ++y)
+            if (floor.at(x, y).glyph == '.') open(x, y);
+}
+
+int OpenCellMasks::openInRect(int left, int top, int width, int height) const {
     if (width < 1 || height < 1) return 0;
-    std::uint64_t rows = ((std::uint64_t{1} << height) - 1) << (top + MaskMargin);
-    int n = 0;
-    // Few cells are open, so the bits are counted one by one.
-    for (int x = left; x < left + width; ++x)
-        for (std::uint64_t open = openRows[x + MaskMargin] & rows; open != 0; open &= open - 1) ++n;
-    return n;
+    std::uint64_t rows = ((std::uint64_t{1} << height) - 1) << (top + Margin);
+    // The bits of each mask counted per byte and summed byte by byte (at most
+    // 8 a mask, so 31 masks fit), then the bytes added up by one multiply.
+    std::uint64_t byteSums = 0;
+    for (int x = left; x < left + width; ++x) {
+        std::uint64_t m = columns[x + Margin] & rows;
+        m = m - ((m >> 1) & 0x5555555555555555u);
+        m = (m & 0x3333333333333333u) + ((m >> 2) & 0x3333333333333333u);
+        byteSums += (m + (m >> 4)) & 0x0f0f0f0f0f0f0f0fu;
+    }
+    return static_cast<int>((byteSums * 0x0101010101010101u) >> 56);
 }
 
 void clearToRock(Floor& floor) {
@@ -215,7 +243,7 @@ bool randomWallBesideFloorCounted(const OpenCellCounts& counts, MapSpot& spot) {
             int x = draws.below(MapWidth) - 1;
             int y = draws.below(MapHeight) - 1;
             if (x < 0 || y < 0) continue;
-            if (counts.near[x * MapHeight + y] < 3 || counts.isOpen(x, y)) continue;
+            if (counts.near[x * MapHeight + y] < 3 || counts.masks.isOpen(x, y)) continue;
             spot = {x, y};
             return true;
         }

@@ -88,12 +88,36 @@ private:
 // blocks, is a wall spot a grown-room chain may grow from.
 bool isFeatureWallSpot(const Floor& floor, int x, int y, int near, int wide);
 
+// The open ('.') cells of a floor as a bit mask per column, so that a search
+// tests a cell or a rectangle in a look-up or two instead of reading the
+// floor's large cells. Cells off the map count as not open; the queries may
+// look up to Margin cells past the map.
+struct OpenCellMasks {
+    static constexpr int Margin = 16;
+
+    void read(const Floor& floor);
+    // The cell (x, y) has become '.'.
+    void open(int x, int y) { columns[x + Margin] |= std::uint64_t{1} << (y + Margin); }
+
+    bool isOpen(int x, int y) const { return (columns[x + Margin] >> (y + Margin)) & 1; }
+    // The open cells of a rectangle of at most 31 columns and 255 cells;
+    // none when it is empty.
+    int openInRect(int left, int top, int width, int height) const;
+    // Whether every cell of the 3 x 3 block around (x, y) is open.
+    bool blockOpen(int x, int y) const {
+        std::uint64_t rows = std::uint64_t{7} << (y - 1 + Margin);
+        return (columns[x - 1 + Margin] & columns[x + Margin] & columns[x + 1 + Margin] & rows) == rows;
+    }
+
+private:
+    // Bit y + Margin of column x + Margin: whether (x, y) is open.
+    std::uint64_t columns[MapWidth + 2 * Margin];
+};
+
 // The open ('.') cells of a floor, kept up to date as cells open: how many
 // lie in the 3 x 3 and 5 x 5 blocks around every cell, whether each cell is
 // a wall spot a grown-room chain may grow from ('#' with exactly 3 and 5
-// open cells around), and a bit mask of them per column. The builders'
-// searches test a cell or a rectangle in a look-up or two instead of reading
-// the floor's large cells. Cells off the map count as not open.
+// open cells around), and their masks. Cells off the map count as not open.
 struct OpenCellCounts {
     std::uint8_t near[LayoutCells];
     std::uint8_t wide[LayoutCells];
@@ -104,19 +128,11 @@ struct OpenCellCounts {
     static int featureSpotIndex(int x, int y) { return (x + 1) * SpotColumn + y + 1; }
     std::uint8_t featureSpot[(MapWidth + 1) * SpotColumn];
 
+    OpenCellMasks masks;
+
     void recount(const Floor& floor);
     // The cell (x, y) of the floor has just become '.'.
     void opened(const Floor& floor, int x, int y);
-
-    // How far past the map the two queries below may look.
-    static constexpr int MaskMargin = 16;
-    bool isOpen(int x, int y) const { return (openRows[x + MaskMargin] >> (y + MaskMargin)) & 1; }
-    // The open cells of the rectangle; none when it is empty.
-    int openInRect(int left, int top, int width, int height) const;
-
-private:
-    // Bit y + MaskMargin of mask x + MaskMargin: whether (x, y) is open.
-    std::uint64_t openRows[MapWidth + 2 * MaskMargin];
 };
 
 // Floor::randomWallBesideFloor read from the counts, for a floor whose cells

@@ -41,7 +41,7 @@ struct CandidateCheck {
     bool refused = false;
     bool pillars = false;
 
-    char get(int x, int y) const { return onMap(x, y) && counts.isOpen(x, y) ? '.' : '#'; }
+    char get(int x, int y) const { return onMap(x, y) && counts.masks.isOpen(x, y) ? '.' : '#'; }
     void set(int x, int y, char) {
         if (refused || (x == start.x && y == start.y)) return;
         refused = onFrame(x, y) || counts.near[x * MapHeight + y] != 0;
@@ -61,58 +61,55 @@ bool skipsCells(const CandidateCheck& check) { return check.refused; }
 void addPillars(int x, int y, int w, int h, LayoutGrid& grid) { addRoomPillars(x, y, w, h, grid); }
 void addPillars(int, int, int, int, CandidateCheck& check) { check.pillars = true; }
 
-// Floor::digGridCorridor into a LayoutGrid or a CandidateCheck.
-template <typename Grid>
-bool digCorridor(Floor& floor, MapSpot& spot, Grid& grid, char letter) {
-    return drawLocally(rng, [&](LocalDraws& draws) {
-        for (int tries = 0; tries < layoutLimits.searchTries; ++tries) {
-            int drawLength = draws.below(8);
-            int length = drawLength + 5;
-            int direction = randomCarveDirection(draws);
-            if (direction == reverseOf(floor.generatorScratch)) continue;
-            bool safe = false;
-            switch (direction) {
-                case South: safe = spot.y + length < 18; break;
-                case North: safe = spot.y - length > 1; break;
-                case East: safe = spot.x + length < 79; break;
-                default: safe = spot.x - length > 1; break;
-            }
-            if (!safe) continue;
-            spot = drawLine(direction, length, spot, grid, letter);
-            floor.generatorScratch = direction;
-            return true;
+// Floor::digGridCorridor into a LayoutGrid or a CandidateCheck, drawing
+// from the generator or from a LocalDraws.
+template <typename Grid, typename Draws>
+bool digCorridor(Floor& floor, MapSpot& spot, Grid& grid, char letter, Draws& draws) {
+    for (int tries = 0; tries < layoutLimits.searchTries; ++tries) {
+        int drawLength = draws.below(8);
+        int length = drawLength + 5;
+        int direction = randomCarveDirection(draws);
+        if (direction == reverseOf(floor.generatorScratch)) continue;
+        bool safe = false;
+        switch (direction) {
+            case South: safe = spot.y + length < 18; break;
+            case North: safe = spot.y - length > 1; break;
+            case East: safe = spot.x + length < 79; break;
+            default: safe = spot.x - length > 1; break;
         }
-        return false;
-    });
+        if (!safe) continue;
+        spot = drawLine(direction, length, spot, grid, letter);
+        floor.generatorScratch = direction;
+        return true;
+    }
+    return false;
 }
 
-// Floor::carveGridRoom into a LayoutGrid or a CandidateCheck.
-template <typename Grid>
-bool carveRoomInGrid(Floor& floor, int x, int y, Grid& grid, char letter) {
+// Floor::carveGridRoom into a LayoutGrid or a CandidateCheck. Its pillars
+// draw from the generator itself.
+template <typename Grid, typename Draws>
+bool carveRoomInGrid(Floor& floor, int x, int y, Grid& grid, char letter, Draws& draws) {
     int w = 0;
     int h = 0;
     int offX = 0;
     int offY = 0;
-    int scratch = floor.generatorScratch;
-    bool fitted = drawLocally(rng, [&](LocalDraws& draws) {
-        for (int tries = 0; tries < layoutLimits.searchTries; ++tries) {
-            int drawW = draws.below(4);
-            int drawH = draws.below(4);
-            w = drawW + 3;
-            h = drawH + 3;
-            offX = 0;
-            offY = 0;
-            if (scratch == North || scratch == South) {
-                offX = draws.below(w);
-            } else if (scratch == West || scratch == East) {
-                offY = draws.below(h);
-            }
-            int right = x - offX + w;
-            int bottom = y - offY + h;
-            if (right >= 1 && right <= 78 && bottom >= 1 && bottom <= 17) return true;
+    bool fitted = false;
+    for (int tries = 0; tries < layoutLimits.searchTries && !fitted; ++tries) {
+        int drawW = draws.below(4);
+        int drawH = draws.below(4);
+        w = drawW + 3;
+        h = drawH + 3;
+        offX = 0;
+        offY = 0;
+        if (floor.generatorScratch == North || floor.generatorScratch == South) {
+            offX = draws.below(w);
+        } else if (floor.generatorScratch == West || floor.generatorScratch == East) {
+            offY = draws.below(h);
         }
-        return false;
-    });
+        int right = x - offX + w;
+        int bottom = y - offY + h;
+        fitted = right >= 1 && right <= 78 && bottom >= 1 && bottom <= 17;
+    }
     if (!fitted) return false;
 
     int left = x - offX;
@@ -122,7 +119,7 @@ bool carveRoomInGrid(Floor& floor, int x, int y, Grid& grid, char letter) {
         char c = grid.get(cx, cy);
         if (onMap(cx, cy) && (c == '#' || c == previous)) grid.set(cx, cy, letter);
     };
-    int r = rng.below(400);
+    int r = draws.below(400);
     if (r == 0 && w > 4 && h > 4) {
         for (int i = 0; i < w && !skipsCells(grid); ++i) {
             for (int j = 0; j < h; ++j) {
@@ -132,7 +129,7 @@ bool carveRoomInGrid(Floor& floor, int x, int y, Grid& grid, char letter) {
         }
         return true;
     }
-    int r2 = rng.below(50);
+    int r2 = draws.below(50);
     for (int i = 0; i < w && !skipsCells(grid); ++i)
         for (int j = 0; j < h; ++j) put(left + i, top + j);
     if (r2 == 0 && w < 6 && h < 6) addPillars(left, top, w, h, grid);
@@ -140,25 +137,27 @@ bool carveRoomInGrid(Floor& floor, int x, int y, Grid& grid, char letter) {
 }
 
 // Draws one candidate region into the grid from the start spot. False when
-// a search gave up; hasRoom tells whether the chain ended in a room.
-template <typename Grid>
-bool drawRegion(Floor& floor, Grid& grid, MapSpot start, bool& hasRoom) {
+// a search gave up; hasRoom tells whether the chain ended in a room. Only a
+// CandidateCheck may be drawn with a LocalDraws: a LayoutGrid's pillars
+// draw from the generator.
+template <typename Grid, typename Draws>
+bool drawRegion(Floor& floor, Grid& grid, MapSpot start, bool& hasRoom, Draws& draws) {
     hasRoom = false;
     MapSpot spot = start;
-    if (!digCorridor(floor, spot, grid, 'a')) return false;
+    if (!digCorridor(floor, spot, grid, 'a', draws)) return false;
     for (int k = 0; k <= 9; ++k) {
         char letter = static_cast<char>('b' + k);
         int n = (10 - k) / 2 + 1;
         bool roomNow = k == 9 && spot.y <= 13 && spot.x <= 74;
         if (!roomNow) {
             for (;;) {
-                int draw = rng.below(3);
+                int draw = draws.below(3);
                 if (draw != 0 || spot.y > 14 || spot.x > 75) break;
                 if (k > 5) {
                     roomNow = true;
                     break;
                 }
-                int roomDraw = rng.below(n);
+                int roomDraw = draws.below(n);
                 if (roomDraw == 0) {
                     roomNow = true;
                     break;
@@ -167,9 +166,9 @@ bool drawRegion(Floor& floor, Grid& grid, MapSpot start, bool& hasRoom) {
         }
         if (roomNow) {
             hasRoom = true;
-            return carveRoomInGrid(floor, spot.x, spot.y, grid, letter);
+            return carveRoomInGrid(floor, spot.x, spot.y, grid, letter, draws);
         }
-        if (!digCorridor(floor, spot, grid, letter)) return false;
+        if (!digCorridor(floor, spot, grid, letter, draws)) return false;
     }
     return true;
 }
@@ -201,7 +200,8 @@ bool buildRegionFloor(Floor& floor) {
             RandomGenerator before = rng;
             int scratchBefore = floor.generatorScratch;
             CandidateCheck check{counts, start};
-            bool drawn = drawRegion(floor, check, start, hasRoom);
+            bool drawn = drawLocally(
+                rng, [&](LocalDraws& draws) { return drawRegion(floor, check, start, hasRoom, draws); });
             if (!check.pillars) {
                 if (!drawn) return false;
                 if (!hasRoom || check.refused) {
@@ -213,7 +213,7 @@ bool buildRegionFloor(Floor& floor) {
             floor.generatorScratch = scratchBefore;
         }
         grid.restoreFrom(floor);
-        if (!drawRegion(floor, grid, start, hasRoom)) return false;
+        if (!drawRegion(floor, grid, start, hasRoom, rng)) return false;
         if (hasRoom && floor.validateRegionGrid(grid, start.x, start.y)) {
             bool marked = false;
             for (int tries = 0; tries < layoutLimits.searchTries && !marked; ++tries) {
@@ -247,11 +247,11 @@ bool Floor::generateRegionFloor() {
 }
 
 bool Floor::digGridCorridor(MapSpot& spot, LayoutGrid& grid, char letter) {
-    return digCorridor(*this, spot, grid, letter);
+    return digCorridor(*this, spot, grid, letter, rng);
 }
 
 bool Floor::carveGridRoom(int x, int y, LayoutGrid& grid, char letter) {
-    return carveRoomInGrid(*this, x, y, grid, letter);
+    return carveRoomInGrid(*this, x, y, grid, letter, rng);
 }
 
 bool Floor::validateRegionGrid(const LayoutGrid& grid, int sx, int sy) const {
