@@ -136,28 +136,46 @@ bool isAllFloorSpot(const Floor& floor, int x, int y) {
 }
 
 bool forcedByDistance(int d) {
-    if (d >= 14) return true;
+    if (d >= AlwaysForcedDistance) return true;
     if (d < 10) return false;
     int roll = rng.below(10);
     return roll <= (d - 10) * 2 + 1;
 }
 
+namespace {
+
+bool floorHoldsGlyph(int index, char glyph) {
+    for (const Cell& cell : dungeon[index].cells)
+        if (cell.glyph == glyph) return true;
+    return false;
+}
+
+}  // namespace
+
 int lastFloorWithGlyph(char glyph, int f) {
     int last = 0;
-    for (int index = firstCountedFloor(); index < f && index < FloorCount; ++index) {
-        for (const Cell& cell : dungeon[index].cells) {
-            if (cell.glyph == glyph) {
-                last = index;
-                break;
-            }
-        }
-    }
+    for (int index = firstCountedFloor(); index < f && index < FloorCount; ++index)
+        if (floorHoldsGlyph(index, glyph)) last = index;
     return last;
 }
 
+bool forcedSinceLastGlyph(char glyph, int f) {
+    // Scanning back from f - 1, through the last floors only: the distance
+    // from any floor further back forces for certain, and so does f itself
+    // (no floor holding the glyph) once those floors are not all of them.
+    int last = 0;
+    int oldest = std::max(firstCountedFloor(), f - AlwaysForcedDistance + 1);
+    for (int index = std::min(f, FloorCount) - 1; index >= oldest; --index) {
+        if (floorHoldsGlyph(index, glyph)) {
+            last = index;
+            break;
+        }
+    }
+    return forcedByDistance(f - last);
+}
+
 void Floor::placeDeepSmith(int floorIndex) {
-    int last = lastFloorWithGlyph('@', floorIndex);
-    bool forced = forcedByDistance(floorIndex - last);
+    bool forced = forcedSinceLastGlyph('@', floorIndex);
     for (int n = 6;; n += 6) {
         int roll = rng.below(n);
         bool firstAttempt = n == 6;
@@ -266,8 +284,7 @@ int Floor::placeAltar(int floorIndex, bool force) {
     bool startForced = ((floorIndex == 5 && player.startMode == MainEntrance) ||
                         (floorIndex == 12 && player.startMode == Shortcut)) &&
                        altarsPlaced == 0 && sages.empty();
-    int last = lastFloorWithGlyph('_', floorIndex);
-    bool distanceForced = forcedByDistance(floorIndex - last);
+    bool distanceForced = forcedSinceLastGlyph('_', floorIndex);
     int roll = rng.below(6);
     if (roll != 0 && !force && !startForced && !distanceForced) return 0;
     AllFloorSpots spots(*this);

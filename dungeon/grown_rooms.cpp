@@ -37,7 +37,7 @@ Chain growChain(Floor& floor, LayoutGrid& grid, OpenCellCounts& counts, MapSpot 
     // floor and of most of the chain.
     int nearX = 0;
     int wideX = 0;
-    if (counts.masks.openInRect(spot.x - 2, spot.y - 2, 5, 5) != 0) return Chain::Rejected;
+    if (counts.masks.anyOpenInRect(spot.x - 2, spot.y - 2, 5, 5)) return Chain::Rejected;
     for (int cx = spot.x - 2; cx <= spot.x + 2; ++cx) {
         for (int cy = spot.y - 2; cy <= spot.y + 2; ++cy) {
             if (grid.get(cx, cy) != 'x') continue;
@@ -169,22 +169,22 @@ int attachFeatureCounted(Floor& floor, const OpenCellCounts& counts, MapSpot& sp
             int open = 0;
             switch (direction) {
                 case North:
-                    if (counts.masks.openInRect(x - 1, y - length + 1, 3, length) != 0) return AttachFailed;
+                    if (counts.masks.anyOpenInRect(x - 1, y - length + 1, 3, length)) return AttachFailed;
                     if (y - length < 2) continue;
                     open = countFloorInRectCounted(counts, x - 2, y - length, 5, length);
                     break;
                 case South:
-                    if (counts.masks.openInRect(x - 1, y, 3, length) != 0) return AttachFailed;
+                    if (counts.masks.anyOpenInRect(x - 1, y, 3, length)) return AttachFailed;
                     if (y + length > 16) continue;
                     open = countFloorInRectCounted(counts, x - 2, y, 5, length);
                     break;
                 case West:
-                    if (counts.masks.openInRect(x - length + 1, y - 1, length, 3) != 0) return AttachFailed;
+                    if (counts.masks.anyOpenInRect(x - length + 1, y - 1, length, 3)) return AttachFailed;
                     if (x - length < 2) continue;
                     open = countFloorInRectCounted(counts, x - length, y - 2, length, 5);
                     break;
                 default:
-                    if (counts.masks.openInRect(x, y - 1, length, 3) != 0) return AttachFailed;
+                    if (counts.masks.anyOpenInRect(x, y - 1, length, 3)) return AttachFailed;
                     if (x + length > 77) continue;
                     open = countFloorInRectCounted(counts, x, y - 2, length, 5);
                     break;

@@ -68,21 +68,6 @@ void OpenCellMasks::read(const Floor& floor) {
             if (floor.at(x, y).glyph == '.') open(x, y);
 }
 
-int OpenCellMasks::openInRect(int left, int top, int width, int height) const {
-    if (width < 1 || height < 1) return 0;
-    std::uint64_t rows = ((std::uint64_t{1} << height) - 1) << (top + Margin);
-    // The bits of each mask counted per byte and summed byte by byte (at most
-    // 8 a mask, so 31 masks fit), then the bytes added up by one multiply.
-    std::uint64_t byteSums = 0;
-    for (int x = left; x < left + width; ++x) {
-        std::uint64_t m = columns[x + Margin] & rows;
-        m = m - ((m >> 1) & 0x5555555555555555u);
-        m = (m & 0x3333333333333333u) + ((m >> 2) & 0x3333333333333333u);
-        byteSums += (m + (m >> 4)) & 0x0f0f0f0f0f0f0f0fu;
-    }
-    return static_cast<int>((byteSums * 0x0101010101010101u) >> 56);
-}
-
 void clearToRock(Floor& floor) {
     for (auto& cell : floor.cells) {
         cell.glyph = '#';

@@ -101,8 +101,29 @@ struct OpenCellMasks {
 
     bool isOpen(int x, int y) const { return (columns[x + Margin] >> (y + Margin)) & 1; }
     // The open cells of a rectangle of at most 31 columns and 255 cells;
-    // none when it is empty.
-    int openInRect(int left, int top, int width, int height) const;
+    // none when it is empty. The bits of each column are counted per byte
+    // and summed byte by byte (at most 8 a column, so 31 columns fit), then
+    // the bytes are added up by one multiply.
+    int openInRect(int left, int top, int width, int height) const {
+        if (width < 1 || height < 1) return 0;
+        std::uint64_t rows = ((std::uint64_t{1} << height) - 1) << (top + Margin);
+        std::uint64_t byteSums = 0;
+        for (int x = left; x < left + width; ++x) {
+            std::uint64_t m = columns[x + Margin] & rows;
+            m = m - ((m >> 1) & 0x5555555555555555u);
+            m = (m & 0x3333333333333333u) + ((m >> 2) & 0x3333333333333333u);
+            byteSums += (m + (m >> 4)) & 0x0f0f0f0f0f0f0f0fu;
+        }
+        return static_cast<int>((byteSums * 0x0101010101010101u) >> 56);
+    }
+    // Whether any cell of the rectangle is open.
+    bool anyOpenInRect(int left, int top, int width, int height) const {
+        if (width < 1 || height < 1) return false;
+        std::uint64_t rows = ((std::uint64_t{1} << height) - 1) << (top + Margin);
+        std::uint64_t any = 0;
+        for (int x = left; x < left + width; ++x) any |= columns[x + Margin];
+        return (any & rows) != 0;
+    }
     // Whether every cell of the 3 x 3 block around (x, y) is open.
     bool blockOpen(int x, int y) const {
         std::uint64_t rows = std::uint64_t{7} << (y - 1 + Margin);
