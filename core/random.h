@@ -94,10 +94,11 @@ private:
 // Runs loop(LocalDraws&) on a local copy of the generator's state and writes
 // the state back as soon as it returns; answers what the loop answers. The
 // loop draws only through its LocalDraws: nothing it calls may draw from the
-// generator. (No destructor does the writing back, so that the copy never
-// needs an address and stays in registers.)
+// generator. (No destructor does the writing back, and the loop with all it
+// calls is inlined here where the compiler can, so that the copy never needs
+// an address and stays in registers.)
 template <typename Loop>
-auto drawLocally(RandomGenerator& source, Loop loop) {
+[[gnu::flatten]] auto drawLocally(RandomGenerator& source, Loop loop) {
     LocalDraws draws(source);
     if constexpr (std::is_void_v<decltype(loop(draws))>) {
         loop(draws);

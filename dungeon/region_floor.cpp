@@ -65,19 +65,17 @@ void addPillars(int, int, int, int, CandidateCheck& check) { check.pillars = tru
 // from the generator or from a LocalDraws.
 template <typename Grid, typename Draws>
 bool digCorridor(Floor& floor, MapSpot& spot, Grid& grid, char letter, Draws& draws) {
+    int reverse = reverseOf(floor.generatorScratch);
     for (int tries = 0; tries < layoutLimits.searchTries; ++tries) {
         int drawLength = draws.below(8);
         int length = drawLength + 5;
         int direction = randomCarveDirection(draws);
-        if (direction == reverseOf(floor.generatorScratch)) continue;
-        bool safe = false;
-        switch (direction) {
-            case South: safe = spot.y + length < 18; break;
-            case North: safe = spot.y - length > 1; break;
-            case East: safe = spot.x + length < 79; break;
-            default: safe = spot.x - length > 1; break;
-        }
-        if (!safe) continue;
+        // All four ways tested at once, so that the one branch taken on a
+        // drawn direction is whether it fits.
+        unsigned safeWays = (1u << North) * (spot.y - length > 1) | (1u << South) * (spot.y + length < 18) |
+                            (1u << West) * (spot.x - length > 1) | (1u << East) * (spot.x + length < 79);
+        bool fits = ((safeWays >> direction) & 1u) & (direction != reverse);
+        if (!fits) continue;
         spot = drawLine(direction, length, spot, grid, letter);
         floor.generatorScratch = direction;
         return true;
