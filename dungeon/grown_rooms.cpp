@@ -228,7 +228,7 @@ bool findFeatureWallSpotCounted(const Floor&, const OpenCellCounts& counts, MapS
             int x = draws.below(MapWidth) - 1;
             int y = draws.below(MapHeight) - 1;
             // x or y of -1 finds no spot.
-            if (!counts.featureSpot[OpenCellCounts::featureSpotIndex(x, y)]) continue;
+            if (!counts.featureSpot[OpenCellCounts::spotIndex(x, y)]) continue;
             spot = {x, y};
             return true;
         }

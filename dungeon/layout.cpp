@@ -36,6 +36,7 @@ void OpenCellCounts::recount(const Floor& floor) {
         }
     }
     for (auto& spot : featureSpot) spot = 0;
+    for (auto& spot : wallBesideFloor) spot = 0;
     for (int x = 0; x < MapWidth; ++x) {
         for (int y = 0; y < MapHeight; ++y) {
             int index = x * MapHeight + y;
@@ -43,7 +44,8 @@ void OpenCellCounts::recount(const Floor& floor) {
             near[index] = static_cast<std::uint8_t>(down3[i - 1][y] + down3[i][y] + down3[i + 1][y]);
             wide[index] = static_cast<std::uint8_t>(down5[i - 2][y] + down5[i - 1][y] + down5[i][y] + down5[i + 1][y] +
                                                     down5[i + 2][y]);
-            featureSpot[featureSpotIndex(x, y)] = isFeatureWallSpot(floor, x, y, near[index], wide[index]);
+            featureSpot[spotIndex(x, y)] = isFeatureWallSpot(floor, x, y, near[index], wide[index]);
+            wallBesideFloor[spotIndex(x, y)] = near[index] >= 3 && !masks.isOpen(x, y);
         }
     }
 }
@@ -56,7 +58,8 @@ void OpenCellCounts::opened(const Floor& floor, int x, int y) {
             int index = cx * MapHeight + cy;
             ++wide[index];
             if (cx >= x - 1 && cx <= x + 1 && cy >= y - 1 && cy <= y + 1) ++near[index];
-            featureSpot[featureSpotIndex(cx, cy)] = isFeatureWallSpot(floor, cx, cy, near[index], wide[index]);
+            featureSpot[spotIndex(cx, cy)] = isFeatureWallSpot(floor, cx, cy, near[index], wide[index]);
+            wallBesideFloor[spotIndex(cx, cy)] = near[index] >= 3 && !masks.isOpen(cx, cy);
         }
     }
 }
@@ -227,8 +230,8 @@ bool randomWallBesideFloorCounted(const OpenCellCounts& counts, MapSpot& spot) {
         for (int tries = 0; tries < layoutLimits.searchTries; ++tries) {
             int x = draws.below(MapWidth) - 1;
             int y = draws.below(MapHeight) - 1;
-            if (x < 0 || y < 0) continue;
-            if (counts.near[x * MapHeight + y] < 3 || counts.masks.isOpen(x, y)) continue;
+            // x or y of -1 finds no spot.
+            if (!counts.wallBesideFloor[OpenCellCounts::spotIndex(x, y)]) continue;
             spot = {x, y};
             return true;
         }

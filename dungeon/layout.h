@@ -136,18 +136,22 @@ private:
 };
 
 // The open ('.') cells of a floor, kept up to date as cells open: how many
-// lie in the 3 x 3 and 5 x 5 blocks around every cell, whether each cell is
-// a wall spot a grown-room chain may grow from ('#' with exactly 3 and 5
-// open cells around), and their masks. Cells off the map count as not open.
+// lie in the 3 x 3 and 5 x 5 blocks around every cell, which cells are wall
+// spots the builders grow from, and their masks. Cells off the map count as
+// not open.
 struct OpenCellCounts {
     std::uint8_t near[LayoutCells];
     std::uint8_t wide[LayoutCells];
-    // The wall spots at featureSpotIndex(x, y), behind a first column and row
-    // of none that stand for x or y of -1: a search that draws x + 1 and
-    // y + 1 looks its draws up without testing them.
+    // The spot tables below hold cell (x, y) at spotIndex(x, y), behind a
+    // first column and row of none that stand for x or y of -1: a search
+    // that draws x + 1 and y + 1 looks its draws up without testing them.
     static constexpr int SpotColumn = MapHeight + 1;
-    static int featureSpotIndex(int x, int y) { return (x + 1) * SpotColumn + y + 1; }
+    static int spotIndex(int x, int y) { return (x + 1) * SpotColumn + y + 1; }
+    // Where a grown-room chain may grow from: '#' with exactly 3 and 5 open
+    // cells around.
     std::uint8_t featureSpot[(MapWidth + 1) * SpotColumn];
+    // Not open, with at least 3 open cells around (see randomWallBesideFloor).
+    std::uint8_t wallBesideFloor[(MapWidth + 1) * SpotColumn];
 
     OpenCellMasks masks;
 
