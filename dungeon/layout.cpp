@@ -64,6 +64,20 @@ void OpenCellCounts::opened(const Floor& floor, int x, int y) {
     }
 }
 
+void OpenCellMasks::reread(const Floor& floor, int left, int top, int width, int height) {
+    for (int x = left; x < left + width; ++x) {
+        for (int y = top; y < top + height; ++y) {
+            if (!onMap(x, y)) continue;
+            std::uint64_t bit = std::uint64_t{1} << (y + Margin);
+            if (floor.at(x, y).glyph == '.') {
+                columns[x + Margin] |= bit;
+            } else {
+                columns[x + Margin] &= ~bit;
+            }
+        }
+    }
+}
+
 void OpenCellMasks::read(const Floor& floor) {
     for (auto& column : columns) column = 0;
     for (int x = 0; x < MapWidth; ++x)

@@ -98,6 +98,9 @@ struct OpenCellMasks {
     void read(const Floor& floor);
     // The cell (x, y) has become '.'.
     void open(int x, int y) { columns[x + Margin] |= std::uint64_t{1} << (y + Margin); }
+    // The cells of the rectangle read again from the floor, after it changed
+    // there; cells off the map are left alone.
+    void reread(const Floor& floor, int left, int top, int width, int height);
 
     bool isOpen(int x, int y) const { return (columns[x + Margin] >> (y + Margin)) & 1; }
     // The open cells of a rectangle of at most 31 columns and 255 cells;
