@@ -19,7 +19,9 @@ bool readLine(std::FILE* file, std::string& line) {
     line.clear();
     int c = 0;
     bool any = false;
-    while ((c = std::getc(file)) != EOF) {
+    // Unlocked: the file is read by one thread, and every premade floor of a
+    // new game reads the layouts file up to its own layout.
+    while ((c = getc_unlocked(file)) != EOF) {
         any = true;
         if (c == '\n') return true;
         line += static_cast<char>(c);
