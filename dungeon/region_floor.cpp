@@ -66,7 +66,7 @@ void addPillars(int, int, int, int, CandidateCheck& check) { check.pillars = tru
 template <typename Grid, typename Draws>
 bool digCorridor(Floor& floor, MapSpot& spot, Grid& grid, char letter, Draws& draws) {
     int reverse = reverseOf(floor.generatorScratch);
-    for (int tries = 0; tries < layoutLimits.searchTries; ++tries) {
+    for (int triesLeft = layoutLimits.searchTries; triesLeft > 0; --triesLeft) {
         int drawLength = draws.below(8);
         int length = drawLength + 5;
         int direction = randomCarveDirection(draws);
