@@ -79,7 +79,10 @@ struct PlainDraws {
         s0 = static_cast<std::uint32_t>(sum);
         return s0;
     }
-    int below(int n) { return static_cast<int>((static_cast<std::uint64_t>(step()) * static_cast<std::uint32_t>(n)) >> 32); }
+    int below(int n) {
+        std::uint64_t product = static_cast<std::uint64_t>(step()) * static_cast<std::uint32_t>(n);
+        return static_cast<int>(product >> 32);
+    }
     bool sameAs(const RandomGenerator& g) const {
         return s0 == g.state[0] && s1 == g.state[1] && s2 == g.state[2] && s3 == g.state[3] && carry == g.state[4];
     }

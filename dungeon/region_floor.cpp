@@ -53,8 +53,9 @@ MapSpot drawLine(int direction, int length, MapSpot from, LayoutGrid& grid, char
     return carveGridLine(direction, length, from.x, from.y, grid, letter);
 }
 MapSpot drawLine(int direction, int length, MapSpot from, CandidateCheck& check, char letter) {
-    if (check.refused) return length < 1 ? from : MapSpot{from.x + length * stepX(direction), from.y + length * stepY(direction)};
-    return carveGridLine(direction, length, from.x, from.y, check, letter);
+    if (!check.refused) return carveGridLine(direction, length, from.x, from.y, check, letter);
+    if (length < 1) return from;
+    return {from.x + length * stepX(direction), from.y + length * stepY(direction)};
 }
 bool skipsCells(const LayoutGrid&) { return false; }
 bool skipsCells(const CandidateCheck& check) { return check.refused; }
