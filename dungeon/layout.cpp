@@ -1,5 +1,6 @@
 #include "dungeon/layout.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/globals.h"
@@ -52,12 +53,17 @@ void OpenCellCounts::recount(const Floor& floor) {
 
 void OpenCellCounts::opened(const Floor& floor, int x, int y) {
     masks.open(x, y);
-    for (int cx = x - 2; cx <= x + 2; ++cx) {
-        for (int cy = y - 2; cy <= y + 2; ++cy) {
-            if (!onMap(cx, cy)) continue;
+    // The 5 x 5 block around (x, y), cut to the map.
+    int left = std::max(x - 2, 0);
+    int right = std::min(x + 2, MapWidth - 1);
+    int top = std::max(y - 2, 0);
+    int bottom = std::min(y + 2, MapHeight - 1);
+    for (int cx = left; cx <= right; ++cx) {
+        for (int cy = top; cy <= bottom; ++cy) {
             int index = cx * MapHeight + cy;
             ++wide[index];
-            if (cx >= x - 1 && cx <= x + 1 && cy >= y - 1 && cy <= y + 1) ++near[index];
+            bool besideIt = cx >= x - 1 && cx <= x + 1 && cy >= y - 1 && cy <= y + 1;
+            if (besideIt) ++near[index];
             featureSpot[spotIndex(cx, cy)] = isFeatureWallSpot(floor, cx, cy, near[index], wide[index]);
             wallBesideFloor[spotIndex(cx, cy)] = near[index] >= 3 && !masks.isOpen(cx, cy);
         }
