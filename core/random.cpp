@@ -1,22 +1,26 @@
 #include "core/random.h"
 
 #include <cmath>
+#include <deque>
 
-std::deque<int> scriptedRandomAnswers;
+bool randomAnswersScripted = false;
 
 namespace {
+std::deque<int> scriptedRandomAnswers;
 std::vector<int> drawRequests;
 }  // namespace
 
 int takeScriptedAnswer(int n) {
     int answer = scriptedRandomAnswers.front();
     scriptedRandomAnswers.pop_front();
+    randomAnswersScripted = !scriptedRandomAnswers.empty();
     drawRequests.push_back(n);
     return answer;
 }
 
 void scriptRandomAnswers(const std::vector<int>& answers) {
     scriptedRandomAnswers.insert(scriptedRandomAnswers.end(), answers.begin(), answers.end());
+    randomAnswersScripted = !scriptedRandomAnswers.empty();
 }
 
 std::size_t scriptedAnswersLeft() { return scriptedRandomAnswers.size(); }
@@ -25,6 +29,7 @@ const std::vector<int>& scriptedDrawRequests() { return drawRequests; }
 
 void clearScriptedAnswers() {
     scriptedRandomAnswers.clear();
+    randomAnswersScripted = false;
     drawRequests.clear();
 }
 
@@ -34,7 +39,7 @@ void RandomGenerator::seed(std::uint32_t s) {
         x = x * 29943829u - 1u;
         word = x;
     }
-    for (int i = 0; i < 19; ++i) step();
+    for (int i = 0; i < 19; ++i) step(state[0], state[1], state[2], state[3], state[4]);
 }
 
 int fractionToPercentChance(float x) {

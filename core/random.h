@@ -1,11 +1,12 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
-#include <deque>
+#include <type_traits>
 #include <vector>
 
-// Answers queued by tests (see scriptRandomAnswers below); empty in play.
-extern std::deque<int> scriptedRandomAnswers;
+// Whether tests have queued answers (see scriptRandomAnswers below). False in
+// play, so the seam costs every draw one test of a flag that never changes.
+extern bool randomAnswersScripted;
 // Hands out the next queued answer and records the n it was asked for.
 int takeScriptedAnswer(int n);
 
@@ -21,25 +22,93 @@ struct RandomGenerator {
     // A number in 0..n-1 for n >= 1; the smallest int for n <= 0. Inline:
     // the layout builders draw it millions of times per dungeon.
     int below(int n) {
+        if (randomAnswersScripted && n >= 2) [[unlikely]] return takeScriptedAnswer(n);
+        return drawBelow(state[0], state[1], state[2], state[3], state[4], n);
+    }
+
+    // below(n) drawn from the five words of a state, which it steps. The
+    // words are passed one by one so that a copy held in local variables
+    // stays in registers.
+    static int drawBelow(std::uint32_t& newest, std::uint32_t& second, std::uint32_t& third,
+                         std::uint32_t& oldest, std::uint32_t& carry, int n) {
         if (n == 1) return 0;
         if (n <= 0) return INT32_MIN;
-        if (!scriptedRandomAnswers.empty()) return takeScriptedAnswer(n);
-        std::uint64_t product = static_cast<std::uint64_t>(step()) * static_cast<std::uint32_t>(n);
+        std::uint32_t output = step(newest, second, third, oldest, carry);
+        std::uint64_t product = static_cast<std::uint64_t>(output) * static_cast<std::uint32_t>(n);
         return static_cast<int>(product >> 32);
+    }
+    // One step of the recurrence: the new output.
+    static std::uint32_t step(std::uint32_t& newest, std::uint32_t& second, std::uint32_t& third,
+                              std::uint32_t& oldest, std::uint32_t& carry) {
+        std::uint64_t sum = 2111111111ULL * oldest + 1492ULL * third + 1776ULL * second + 5115ULL * newest + carry;
+        oldest = third;
+        third = second;
+        second = newest;
+        carry = static_cast<std::uint32_t>(sum >> 32);
+        newest = static_cast<std::uint32_t>(sum);
+        return newest;
+    }
+};
+
+// A generator's state copied into local variables for one hot loop, where
+// the compiler can keep it in registers instead of storing every step back:
+// the same draws as the generator's own. Made only by drawLocally below,
+// which writes the state back. While test answers are queued the copy hands
+// every draw to the generator itself.
+class LocalDraws {
+public:
+    LocalDraws(const LocalDraws&) = delete;
+    LocalDraws& operator=(const LocalDraws&) = delete;
+
+    int below(int n) {
+        if (scripted) [[unlikely]] return source.below(n);
+        return RandomGenerator::drawBelow(newest, second, third, oldest, carry, n);
     }
 
 private:
-    std::uint32_t step() {
-        std::uint64_t sum = 2111111111ULL * state[3] + 1492ULL * state[2] + 1776ULL * state[1] +
-                            5115ULL * state[0] + state[4];
-        state[3] = state[2];
-        state[2] = state[1];
-        state[1] = state[0];
-        state[4] = static_cast<std::uint32_t>(sum >> 32);
-        state[0] = static_cast<std::uint32_t>(sum);
-        return state[0];
+    explicit LocalDraws(RandomGenerator& source)
+        : source(source),
+          scripted(randomAnswersScripted),
+          newest(source.state[0]),
+          second(source.state[1]),
+          third(source.state[2]),
+          oldest(source.state[3]),
+          carry(source.state[4]) {}
+    void writeBack() {
+        if (scripted) return;  // the generator drew for itself
+        source.state[0] = newest;
+        source.state[1] = second;
+        source.state[2] = third;
+        source.state[3] = oldest;
+        source.state[4] = carry;
     }
+
+    RandomGenerator& source;
+    bool scripted;
+    std::uint32_t newest, second, third, oldest, carry;
+
+    template <typename Loop>
+    friend auto drawLocally(RandomGenerator& source, Loop loop);
 };
+
+// Runs loop(LocalDraws&) on a local copy of the generator's state and writes
+// the state back as soon as it returns; answers what the loop answers. The
+// loop draws only through its LocalDraws: nothing it calls may draw from the
+// generator. (No destructor does the writing back, and the loop with all it
+// calls is inlined here where the compiler can, so that the copy never needs
+// an address and stays in registers.)
+template <typename Loop>
+[[gnu::flatten]] auto drawLocally(RandomGenerator& source, Loop loop) {
+    LocalDraws draws(source);
+    if constexpr (std::is_void_v<decltype(loop(draws))>) {
+        loop(draws);
+        draws.writeBack();
+    } else {
+        auto result = loop(draws);
+        draws.writeBack();
+        return result;
+    }
+}
 
 // The fractional part of x as a percentage chance: 0 for a whole number,
 // otherwise trunc(fraction * 100) + 1.

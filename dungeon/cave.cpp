@@ -12,29 +12,73 @@ constexpr int Pad = 2;
 constexpr int PaddedWidth = MapWidth + 2 * Pad;
 constexpr int PaddedHeight = MapHeight + 2 * Pad;
 
-bool buildCave(Floor& floor) {
-    for (int x = 0; x < MapWidth; ++x) {
-        for (int y = 0; y < MapHeight; ++y) {
-            int draw = rng.below(100);
-            floor.at(x, y).glyph = draw < 40 ? '#' : '.';
+// A cave's cells row by row, 1 where a cell is closed (not '.'), inside a
+// margin of two cells that count as open, as cells off the map do. A build
+// works here, away from the floor's large cells, until a cave is kept.
+struct CaveCells {
+    std::uint8_t closed[PaddedHeight][PaddedWidth] = {};
+
+    std::uint8_t& at(int x, int y) { return closed[y + Pad][x + Pad]; }
+};
+
+// One smoothing pass (see smoothCave). Sums of 3 and 5 cells along each row,
+// then of those down each column: a few additions per cell, over whole rows
+// at once.
+void smooth(CaveCells& cave) {
+    std::uint8_t across3[PaddedHeight][PaddedWidth] = {};
+    std::uint8_t across5[PaddedHeight][PaddedWidth] = {};
+    for (int j = 0; j < PaddedHeight; ++j) {
+        const std::uint8_t* row = cave.closed[j];
+        for (int i = Pad; i < PaddedWidth - Pad; ++i) {
+            across3[j][i] = static_cast<std::uint8_t>(row[i - 1] + row[i] + row[i + 1]);
+            across5[j][i] = static_cast<std::uint8_t>(across3[j][i] + row[i - 2] + row[i + 2]);
         }
     }
+    // The 5 x 5 block without its corners is the 5-sums of the middle three
+    // rows and the 3-sums of the outer two.
+    std::uint8_t next[MapHeight][MapWidth];
+    for (int y = 1; y < MapHeight - 1; ++y) {
+        int j = y + Pad;
+        for (int x = 1; x < MapWidth - 1; ++x) {
+            int i = x + Pad;
+            int near = across3[j - 1][i] + across3[j][i] + across3[j + 1][i];
+            int wide = across5[j - 1][i] + across5[j][i] + across5[j + 1][i] + across3[j - 2][i] + across3[j + 2][i];
+            next[y][x] = near <= 4 && wide >= 3 ? 0 : 1;
+        }
+    }
+    for (int y = 1; y < MapHeight - 1; ++y)
+        for (int x = 1; x < MapWidth - 1; ++x) cave.at(x, y) = next[y][x];
+}
+
+bool buildCave(Floor& floor) {
+    CaveCells cave;
+    drawLocally(rng, [&](LocalDraws& draws) {
+        for (int x = 0; x < MapWidth; ++x) {
+            for (int y = 0; y < MapHeight; ++y) {
+                int draw = draws.below(100);
+                cave.at(x, y) = draw < 40 ? 1 : 0;
+            }
+        }
+    });
     for (int x = 0; x < MapWidth; ++x) {
-        floor.at(x, 0).glyph = '#';
-        floor.at(x, MapHeight - 1).glyph = '#';
+        cave.at(x, 0) = 1;
+        cave.at(x, MapHeight - 1) = 1;
     }
     for (int y = 0; y < MapHeight; ++y) {
-        floor.at(0, y).glyph = '#';
-        floor.at(MapWidth - 1, y).glyph = '#';
+        cave.at(0, y) = 1;
+        cave.at(MapWidth - 1, y) = 1;
     }
-    for (int pass = 0; pass < 3; ++pass) smoothCave(floor);
+    for (int pass = 0; pass < 3; ++pass) smooth(cave);
 
-    int open = 0;
-    for (const auto& cell : floor.cells)
-        if (cell.glyph == '.') ++open;
-    double ratio = static_cast<double>(open) / static_cast<double>(LayoutCells - open);
+    int closed = 0;
+    for (const auto& row : cave.closed)
+        for (std::uint8_t c : row) closed += c;
+    int open = LayoutCells - closed;
+    double ratio = static_cast<double>(open) / static_cast<double>(closed);
     if (ratio > CaveOpenRatioHigh || ratio < CaveOpenRatioLow) return false;
 
+    for (int x = 0; x < MapWidth; ++x)
+        for (int y = 0; y < MapHeight; ++y) floor.at(x, y).glyph = cave.at(x, y) ? '#' : '.';
     floor.clearWallDrawnFlags();
     floor.generatorScratch = 0;
     int last = -1;
@@ -55,36 +99,12 @@ bool buildCave(Floor& floor) {
 }  // namespace
 
 void smoothCave(Floor& floor) {
-    // Window sums over a padded table of the cells that are not open, so that
-    // each cell's two counts cost a few look-ups instead of 30 reads.
-    std::int16_t sums[(PaddedWidth + 1) * (PaddedHeight + 1)] = {};
-    auto sumAt = [&](int i, int j) -> std::int16_t& { return sums[i * (PaddedHeight + 1) + j]; };
-    auto closedAt = [&](int x, int y) { return onMap(x, y) && floor.at(x, y).glyph != '.' ? 1 : 0; };
-    for (int i = 0; i < PaddedWidth; ++i) {
-        for (int j = 0; j < PaddedHeight; ++j) {
-            int value = closedAt(i - Pad, j - Pad);
-            sumAt(i + 1, j + 1) = static_cast<std::int16_t>(value + sumAt(i, j + 1) + sumAt(i + 1, j) - sumAt(i, j));
-        }
-    }
-    // The closed cells of columns x0..x1 and rows y0..y1 of the map.
-    auto window = [&](int x0, int y0, int x1, int y1) {
-        int i0 = x0 + Pad;
-        int j0 = y0 + Pad;
-        int i1 = x1 + Pad + 1;
-        int j1 = y1 + Pad + 1;
-        return sumAt(i1, j1) - sumAt(i0, j1) - sumAt(i1, j0) + sumAt(i0, j0);
-    };
-    char next[LayoutCells];
-    for (int x = 1; x < MapWidth - 1; ++x) {
-        for (int y = 1; y < MapHeight - 1; ++y) {
-            int near = window(x - 1, y - 1, x + 1, y + 1);
-            int wide = window(x - 2, y - 2, x + 2, y + 2) - closedAt(x - 2, y - 2) - closedAt(x + 2, y - 2) -
-                       closedAt(x - 2, y + 2) - closedAt(x + 2, y + 2);
-            next[x * MapHeight + y] = near <= 4 && wide >= 3 ? '.' : '#';
-        }
-    }
+    CaveCells cave;
+    for (int x = 0; x < MapWidth; ++x)
+        for (int y = 0; y < MapHeight; ++y) cave.at(x, y) = floor.at(x, y).glyph != '.' ? 1 : 0;
+    smooth(cave);
     for (int x = 1; x < MapWidth - 1; ++x)
-        for (int y = 1; y < MapHeight - 1; ++y) floor.at(x, y).glyph = next[x * MapHeight + y];
+        for (int y = 1; y < MapHeight - 1; ++y) floor.at(x, y).glyph = cave.at(x, y) ? '#' : '.';
 }
 
 bool Floor::generateCave() {

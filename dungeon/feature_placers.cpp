@@ -20,19 +20,47 @@ struct CellRange {
 constexpr CellRange WholeFloor = {0, MapWidth, 0, MapHeight};
 constexpr CellRange InnerFloor = {2, 76, 2, 15};
 
+// isAllFloorSpot for one search over a floor that does not change during
+// it: read from the floor's cells for the first looks, then from masks of
+// its open cells, once the search has gone on long enough to pay for them.
+class AllFloorSpots {
+public:
+    explicit AllFloorSpots(const Floor& floor) : floor(floor) {}
+
+    bool at(int x, int y) {
+        if (looks < 256) {
+            ++looks;
+            return isAllFloorSpot(floor, x, y);
+        }
+        if (looks == 256) {
+            ++looks;
+            masks.read(floor);
+        }
+        return onMap(x, y) && masks.blockOpen(x, y);
+    }
+
+private:
+    const Floor& floor;
+    int looks = 0;
+    OpenCellMasks masks;
+};
+
 // Searches a feature spot among the cells of the range; false when every
 // one of the draws failed.
 bool findFeatureSpot(const Floor& floor, const CellRange& range, int& x, int& y) {
-    for (int draw = 0; draw < FeatureSpotTries; ++draw) {
-        int dx = rng.below(range.width);
-        int dy = rng.below(range.height);
-        if (isAllFloorSpot(floor, range.left + dx, range.top + dy)) {
-            x = range.left + dx;
-            y = range.top + dy;
-            return true;
+    AllFloorSpots spots(floor);
+    return drawLocally(rng, [&](LocalDraws& draws) {
+        for (int draw = 0; draw < FeatureSpotTries; ++draw) {
+            int dx = draws.below(range.width);
+            int dy = draws.below(range.height);
+            if (spots.at(range.left + dx, range.top + dy)) {
+                x = range.left + dx;
+                y = range.top + dy;
+                return true;
+            }
         }
-    }
-    return false;
+        return false;
+    });
 }
 
 // Draws whole-floor cells until one satisfies the test; false after the
@@ -108,28 +136,46 @@ bool isAllFloorSpot(const Floor& floor, int x, int y) {
 }
 
 bool forcedByDistance(int d) {
-    if (d >= 14) return true;
+    if (d >= AlwaysForcedDistance) return true;
     if (d < 10) return false;
     int roll = rng.below(10);
     return roll <= (d - 10) * 2 + 1;
 }
 
+namespace {
+
+bool floorHoldsGlyph(int index, char glyph) {
+    for (const Cell& cell : dungeon[index].cells)
+        if (cell.glyph == glyph) return true;
+    return false;
+}
+
+}  // namespace
+
 int lastFloorWithGlyph(char glyph, int f) {
     int last = 0;
-    for (int index = firstCountedFloor(); index < f && index < FloorCount; ++index) {
-        for (const Cell& cell : dungeon[index].cells) {
-            if (cell.glyph == glyph) {
-                last = index;
-                break;
-            }
-        }
-    }
+    for (int index = firstCountedFloor(); index < f && index < FloorCount; ++index)
+        if (floorHoldsGlyph(index, glyph)) last = index;
     return last;
 }
 
+bool forcedSinceLastGlyph(char glyph, int f) {
+    // Scanning back from f - 1, through the last floors only: the distance
+    // from any floor further back forces for certain, and so does f itself
+    // (no floor holding the glyph) once those floors are not all of them.
+    int last = 0;
+    int oldest = std::max(firstCountedFloor(), f - AlwaysForcedDistance + 1);
+    for (int index = std::min(f, FloorCount) - 1; index >= oldest; --index) {
+        if (floorHoldsGlyph(index, glyph)) {
+            last = index;
+            break;
+        }
+    }
+    return forcedByDistance(f - last);
+}
+
 void Floor::placeDeepSmith(int floorIndex) {
-    int last = lastFloorWithGlyph('@', floorIndex);
-    bool forced = forcedByDistance(floorIndex - last);
+    bool forced = forcedSinceLastGlyph('@', floorIndex);
     for (int n = 6;; n += 6) {
         int roll = rng.below(n);
         bool firstAttempt = n == 6;
@@ -238,20 +284,24 @@ int Floor::placeAltar(int floorIndex, bool force) {
     bool startForced = ((floorIndex == 5 && player.startMode == MainEntrance) ||
                         (floorIndex == 12 && player.startMode == Shortcut)) &&
                        altarsPlaced == 0 && sages.empty();
-    int last = lastFloorWithGlyph('_', floorIndex);
-    bool distanceForced = forcedByDistance(floorIndex - last);
+    bool distanceForced = forcedSinceLastGlyph('_', floorIndex);
     int roll = rng.below(6);
     if (roll != 0 && !force && !startForced && !distanceForced) return 0;
-    for (int draw = 0; draw < FeatureSpotTries; ++draw) {
-        int x = rng.below(MapWidth);
-        int y = rng.below(MapHeight);
-        if (at(x, y).glyph != '.' || isSageAt(0, 0, x, y, floorIndex)) continue;
-        if (!isAllFloorSpot(*this, x, y)) continue;
-        setFeature(at(x, y), '_', 7);
-        ++altarsPlaced;
-        return 1;
-    }
-    return 0;
+    AllFloorSpots spots(*this);
+    bool found = false;
+    int x = 0;
+    int y = 0;
+    drawLocally(rng, [&](LocalDraws& draws) {
+        for (int draw = 0; draw < FeatureSpotTries && !found; ++draw) {
+            x = draws.below(MapWidth);
+            y = draws.below(MapHeight);
+            found = spots.at(x, y) && !isSageAt(0, 0, x, y, floorIndex);
+        }
+    });
+    if (!found) return 0;
+    setFeature(at(x, y), '_', 7);
+    ++altarsPlaced;
+    return 1;
 }
 
 int Floor::placeSage(int floorIndex, bool force) {
@@ -261,25 +311,29 @@ int Floor::placeSage(int floorIndex, bool force) {
     bool distanceForced = forcedByDistance(floorIndex - last);
     int roll = rng.below(6);
     if (roll != 0 && !force && !distanceForced) return 0;
-    for (int draw = 0; draw < FeatureSpotTries; ++draw) {
-        int dx = rng.below(MapWidth - 2);
-        int dy = rng.below(MapHeight - 2);
-        int x = dx + 1;
-        int y = dy + 1;
-        if (at(x, y).glyph != '.') continue;
-        if (monsterList && isMonsterAt(x, y, floorIndex)) continue;
-        if (!isAllFloorSpot(*this, x, y)) continue;
-        cSage sage;
-        sage.x = x;
-        sage.y = y;
-        sage.floor = floorIndex;
-        sage.price = ((floorIndex + 1) / 7 + 1) * 100;
-        sage.seen = 0;
-        sages.push_back(sage);
-        at(x, y).occupied = 1;
-        return 1;
-    }
-    return 0;
+    AllFloorSpots spots(*this);
+    bool found = false;
+    int x = 0;
+    int y = 0;
+    drawLocally(rng, [&](LocalDraws& draws) {
+        for (int draw = 0; draw < FeatureSpotTries && !found; ++draw) {
+            int dx = draws.below(MapWidth - 2);
+            int dy = draws.below(MapHeight - 2);
+            x = dx + 1;
+            y = dy + 1;
+            found = spots.at(x, y) && !(monsterList && isMonsterAt(x, y, floorIndex));
+        }
+    });
+    if (!found) return 0;
+    cSage sage;
+    sage.x = x;
+    sage.y = y;
+    sage.floor = floorIndex;
+    sage.price = ((floorIndex + 1) / 7 + 1) * 100;
+    sage.seen = 0;
+    sages.push_back(sage);
+    at(x, y).occupied = 1;
+    return 1;
 }
 
 void Floor::placeTraps() {

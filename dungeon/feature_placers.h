@@ -24,8 +24,12 @@ bool isAllFloorSpot(const Floor& floor, int x, int y);
 // Whether a smith, altar or sage at distance d floors from the last one is
 // forced: d of 10..13 draw below(10) against 20, 40, 60, 80 %, d of 14 or
 // more always, less never.
+constexpr int AlwaysForcedDistance = 14;
 bool forcedByDistance(int d);
 
 // The largest floor index below f whose cells hold the glyph, scanning from
 // the first floor the start mode reaches; 0 when there is none.
 int lastFloorWithGlyph(char glyph, int f);
+// forcedByDistance(f - lastFloorWithGlyph(glyph, f)), with the same draw,
+// reading only the floors whose distance can matter.
+bool forcedSinceLastGlyph(char glyph, int f);

@@ -5,37 +5,6 @@
 
 namespace {
 
-bool isFeatureWallSpot(const Floor& floor, int x, int y, int near, int wide) {
-    return floor.at(x, y).glyph == '#' && near == 3 && wide == 5;
-}
-
-}  // namespace
-
-void OpenCellCounts::recount(const Floor& floor) {
-    for (int x = 0; x < MapWidth; ++x) {
-        for (int y = 0; y < MapHeight; ++y) {
-            int index = x * MapHeight + y;
-            near[index] = static_cast<std::uint8_t>(countOpenAround(floor, x, y, 1));
-            wide[index] = static_cast<std::uint8_t>(countOpenAround(floor, x, y, 2));
-            featureSpot[index] = isFeatureWallSpot(floor, x, y, near[index], wide[index]);
-        }
-    }
-}
-
-void OpenCellCounts::opened(const Floor& floor, int x, int y) {
-    for (int cx = x - 2; cx <= x + 2; ++cx) {
-        for (int cy = y - 2; cy <= y + 2; ++cy) {
-            if (!onMap(cx, cy)) continue;
-            int index = cx * MapHeight + cy;
-            ++wide[index];
-            if (cx >= x - 1 && cx <= x + 1 && cy >= y - 1 && cy <= y + 1) ++near[index];
-            featureSpot[index] = isFeatureWallSpot(floor, cx, cy, near[index], wide[index]);
-        }
-    }
-}
-
-namespace {
-
 // The outcome of one chain.
 enum class Chain { Accepted, Rejected, GaveUp };
 
@@ -44,7 +13,7 @@ Chain growChain(Floor& floor, LayoutGrid& grid, OpenCellCounts& counts, MapSpot 
     // rejects it.
     Chain outcome = Chain::Accepted;
     auto attachGoesOn = [&](int type) {
-        int result = floor.attachFeature(spot, grid, type);
+        int result = attachFeatureCounted(floor, counts, spot, grid, type);
         if (result == AttachDone) return true;
         if (result == AttachBrokeThrough) {
             outcome = Chain::Accepted;
@@ -68,9 +37,9 @@ Chain growChain(Floor& floor, LayoutGrid& grid, OpenCellCounts& counts, MapSpot 
     // floor and of most of the chain.
     int nearX = 0;
     int wideX = 0;
+    if (counts.masks.anyOpenInRect(spot.x - 2, spot.y - 2, 5, 5)) return Chain::Rejected;
     for (int cx = spot.x - 2; cx <= spot.x + 2; ++cx) {
         for (int cy = spot.y - 2; cy <= spot.y + 2; ++cy) {
-            if (glyphOrRock(floor, cx, cy) == '.') return Chain::Rejected;
             if (grid.get(cx, cy) != 'x') continue;
             ++wideX;
             if (cx >= spot.x - 1 && cx <= spot.x + 1 && cy >= spot.y - 1 && cy <= spot.y + 1) ++nearX;
@@ -95,16 +64,6 @@ Chain growChain(Floor& floor, LayoutGrid& grid, OpenCellCounts& counts, MapSpot 
         if (grid.glyphs[index] == 'X') grid.glyphs[index] = 'x';
     }
     return touching == 3 ? Chain::Accepted : Chain::Rejected;
-}
-
-// Floor::copyGridToCells over the cells the chain drew, keeping the counts.
-void keepChain(Floor& floor, const LayoutGrid& grid, OpenCellCounts& counts) {
-    for (int i = 0; i < grid.drawnCount(); ++i) {
-        int index = grid.drawnIndex(i);
-        if (!isGridLetter(grid.glyphs[index]) || floor.cells[index].glyph == '.') continue;
-        floor.cells[index].glyph = '.';
-        counts.opened(floor, index / MapHeight, index % MapHeight);
-    }
 }
 
 bool columnsOpenEnough(const Floor& floor, int firstColumn, int lastColumn) {
@@ -142,14 +101,14 @@ bool buildGrownRooms(Floor& floor) {
         grid.restoreFrom(floor);
         MapSpot spot;
         if (firstChain) {
-            if (!floor.randomWallBesideFloor(spot)) return false;
+            if (!randomWallBesideFloorCounted(counts, spot)) return false;
         } else if (!findFeatureWallSpotCounted(floor, counts, spot)) {
             break;  // no spot left to grow from: growth ends here
         }
         Chain outcome = growChain(floor, grid, counts, spot);
         if (outcome == Chain::GaveUp) return false;
         if (outcome == Chain::Rejected) continue;
-        keepChain(floor, grid, counts);
+        keepGridLetters(floor, grid, counts);
         failures = 0;
         firstChain = false;
     }
@@ -173,87 +132,108 @@ bool Floor::generateGrownRooms() {
 }
 
 int Floor::attachFeature(MapSpot& spot, LayoutGrid& grid, int type) {
+    OpenCellCounts counts;
+    counts.recount(*this);
+    return attachFeatureCounted(*this, counts, spot, grid, type);
+}
+
+namespace {
+
+// Floor::countFloorInRect from the counts: 1 when the rectangle reaches
+// column 0, row 0 or past the map, however many cells are open.
+int countFloorInRectCounted(const OpenCellCounts& counts, int left, int top, int width, int height) {
+    if (width < 1 || height < 1) return 0;
+    if (left <= 0 || top <= 0 || left + width > MapWidth || top + height > MapHeight) return 1;
+    return counts.masks.openInRect(left, top, width, height);
+}
+
+}  // namespace
+
+int attachFeatureCounted(Floor& floor, const OpenCellCounts& counts, MapSpot& spot, LayoutGrid& grid, int type) {
     int x = spot.x;
     int y = spot.y;
-    for (int attempt = 0; attempt < 8; ++attempt) {
-        int drawLength = rng.below(5);
-        int length = drawLength + 4;
-        int direction = 0;
-        bool turned = false;
-        for (int tries = 0; tries < layoutLimits.searchTries && !turned; ++tries) {
-            direction = randomCarveDirection();
-            turned = direction != generatorScratch && direction != reverseOf(generatorScratch);
-        }
-        if (!turned) return AttachGaveUp;
-        int dx = stepX(direction);
-        int dy = stepY(direction);
-        // The corridor and the cells on both sides of it hold no open floor.
-        for (int k = 0; k < length; ++k) {
-            int cx = x + k * dx;
-            int cy = y + k * dy;
-            if (glyphOrRock(*this, cx, cy) == '.') return AttachFailed;
-            if (glyphOrRock(*this, cx - dy, cy - dx) == '.') return AttachFailed;
-            if (glyphOrRock(*this, cx + dy, cy + dx) == '.') return AttachFailed;
-        }
-        int open = 0;
-        switch (direction) {
-            case North:
-                if (y - length < 2) continue;
-                open = countFloorInRect(x - 2, y - length, 5, length);
-                break;
-            case South:
-                if (y + length > 16) continue;
-                open = countFloorInRect(x - 2, y, 5, length);
-                break;
-            case West:
-                if (x - length < 2) continue;
-                open = countFloorInRect(x - length, y - 2, length, 5);
-                break;
-            default:
-                if (x + length > 77) continue;
-                open = countFloorInRect(x, y - 2, length, 5);
-                break;
-        }
-        int pastX = x + length * dx;
-        int pastY = y + length * dy;
-        if (open == 1) continue;
-        if (open == 5) {
-            if (type >= 3 && glyphOrRock(*this, pastX, pastY) == '.') {
-                carveGridLine(direction, length, x, y, grid, 'x');
-                return AttachBrokeThrough;
+    int scratch = floor.generatorScratch;
+    return drawLocally(rng, [&](LocalDraws& draws) {
+        for (int attempt = 0; attempt < 8; ++attempt) {
+            int drawLength = draws.below(5);
+            int length = drawLength + 4;
+            int direction = 0;
+            bool turned = false;
+            for (int tries = 0; tries < layoutLimits.searchTries && !turned; ++tries) {
+                direction = randomCarveDirection(draws);
+                turned = direction != scratch && direction != reverseOf(scratch);
             }
-            continue;
+            if (!turned) return AttachGaveUp;
+            // The corridor and the cells on both sides of it hold no open
+            // floor.
+            int open = 0;
+            switch (direction) {
+                case North:
+                    if (counts.masks.anyOpenInRect(x - 1, y - length + 1, 3, length)) return AttachFailed;
+                    if (y - length < 2) continue;
+                    open = countFloorInRectCounted(counts, x - 2, y - length, 5, length);
+                    break;
+                case South:
+                    if (counts.masks.anyOpenInRect(x - 1, y, 3, length)) return AttachFailed;
+                    if (y + length > 16) continue;
+                    open = countFloorInRectCounted(counts, x - 2, y, 5, length);
+                    break;
+                case West:
+                    if (counts.masks.anyOpenInRect(x - length + 1, y - 1, length, 3)) return AttachFailed;
+                    if (x - length < 2) continue;
+                    open = countFloorInRectCounted(counts, x - length, y - 2, length, 5);
+                    break;
+                default:
+                    if (counts.masks.anyOpenInRect(x, y - 1, length, 3)) return AttachFailed;
+                    if (x + length > 77) continue;
+                    open = countFloorInRectCounted(counts, x, y - 2, length, 5);
+                    break;
+            }
+            int pastX = x + length * stepX(direction);
+            int pastY = y + length * stepY(direction);
+            if (open == 1) continue;
+            if (open == 5) {
+                if (type >= 3 && counts.masks.isOpen(pastX, pastY)) {
+                    carveGridLine(direction, length, x, y, grid, 'x');
+                    return AttachBrokeThrough;
+                }
+                continue;
+            }
+            spot = carveGridLine(direction, length, x, y, grid, 'x');
+            floor.generatorScratch = direction;
+            return AttachDone;
         }
-        spot = carveGridLine(direction, length, x, y, grid, 'x');
-        generatorScratch = direction;
-        return AttachDone;
-    }
-    return AttachFailed;
+        return AttachFailed;
+    });
 }
 
 bool Floor::findFeatureWallSpot(MapSpot& spot) const {
-    for (int tries = 0; tries < layoutLimits.searchTries; ++tries) {
-        int x = rng.below(MapWidth) - 1;
-        int y = rng.below(MapHeight) - 1;
-        if (x < 0 || y < 0) continue;
-        if (!isFeatureWallSpot(*this, x, y, countOpenAround(*this, x, y, 1), countOpenAround(*this, x, y, 2)))
-            continue;
-        spot = {x, y};
-        return true;
-    }
-    return false;
+    return drawLocally(rng, [&](LocalDraws& draws) {
+        for (int tries = 0; tries < layoutLimits.searchTries; ++tries) {
+            int x = draws.below(MapWidth) - 1;
+            int y = draws.below(MapHeight) - 1;
+            if (x < 0 || y < 0) continue;
+            if (!isFeatureWallSpot(*this, x, y, countOpenAround(*this, x, y, 1), countOpenAround(*this, x, y, 2)))
+                continue;
+            spot = {x, y};
+            return true;
+        }
+        return false;
+    });
 }
 
 bool findFeatureWallSpotCounted(const Floor&, const OpenCellCounts& counts, MapSpot& spot) {
-    for (int tries = 0; tries < layoutLimits.searchTries; ++tries) {
-        int x = rng.below(MapWidth) - 1;
-        int y = rng.below(MapHeight) - 1;
-        if (x < 0 || y < 0) continue;
-        if (!counts.featureSpot[x * MapHeight + y]) continue;
-        spot = {x, y};
-        return true;
-    }
-    return false;
+    return drawLocally(rng, [&](LocalDraws& draws) {
+        for (int tries = 0; tries < layoutLimits.searchTries; ++tries) {
+            int x = draws.below(MapWidth) - 1;
+            int y = draws.below(MapHeight) - 1;
+            // x or y of -1 finds no spot.
+            if (!counts.featureSpot[OpenCellCounts::spotIndex(x, y)]) continue;
+            spot = {x, y};
+            return true;
+        }
+        return false;
+    });
 }
 
 bool Floor::placePassageIceblocks() {

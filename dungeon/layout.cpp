@@ -1,5 +1,6 @@
 #include "dungeon/layout.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/globals.h"
@@ -12,6 +13,82 @@ int countOpenAround(const Floor& floor, int x, int y, int radius) {
         for (int cy = y - radius; cy <= y + radius; ++cy)
             if (glyphOrRock(floor, cx, cy) == '.') ++n;
     return n;
+}
+
+bool isFeatureWallSpot(const Floor& floor, int x, int y, int near, int wide) {
+    return near == 3 && wide == 5 && floor.at(x, y).glyph == '#';
+}
+
+void OpenCellCounts::recount(const Floor& floor) {
+    // The open cells with a margin of two closed ones, then their sums of 3
+    // and 5 down each column, then those summed across.
+    constexpr int Margin = 2;
+    std::uint8_t open[MapWidth + 2 * Margin][MapHeight + 2 * Margin] = {};
+    masks.read(floor);
+    for (int x = 0; x < MapWidth; ++x)
+        for (int y = 0; y < MapHeight; ++y) open[x + Margin][y + Margin] = masks.isOpen(x, y);
+    std::uint8_t down3[MapWidth + 2 * Margin][MapHeight];
+    std::uint8_t down5[MapWidth + 2 * Margin][MapHeight];
+    for (int i = 0; i < MapWidth + 2 * Margin; ++i) {
+        for (int y = 0; y < MapHeight; ++y) {
+            const std::uint8_t* column = open[i] + y;  // rows y - 2 .. y + 2
+            down3[i][y] = static_cast<std::uint8_t>(column[1] + column[2] + column[3]);
+            down5[i][y] = static_cast<std::uint8_t>(down3[i][y] + column[0] + column[4]);
+        }
+    }
+    for (auto& spot : featureSpot) spot = 0;
+    for (auto& spot : wallBesideFloor) spot = 0;
+    for (int x = 0; x < MapWidth; ++x) {
+        for (int y = 0; y < MapHeight; ++y) {
+            int index = x * MapHeight + y;
+            int i = x + Margin;
+            near[index] = static_cast<std::uint8_t>(down3[i - 1][y] + down3[i][y] + down3[i + 1][y]);
+            wide[index] = static_cast<std::uint8_t>(down5[i - 2][y] + down5[i - 1][y] + down5[i][y] + down5[i + 1][y] +
+                                                    down5[i + 2][y]);
+            featureSpot[spotIndex(x, y)] = isFeatureWallSpot(floor, x, y, near[index], wide[index]);
+            wallBesideFloor[spotIndex(x, y)] = near[index] >= 3 && !masks.isOpen(x, y);
+        }
+    }
+}
+
+void OpenCellCounts::opened(const Floor& floor, int x, int y) {
+    masks.open(x, y);
+    // The 5 x 5 block around (x, y), cut to the map.
+    int left = std::max(x - 2, 0);
+    int right = std::min(x + 2, MapWidth - 1);
+    int top = std::max(y - 2, 0);
+    int bottom = std::min(y + 2, MapHeight - 1);
+    for (int cx = left; cx <= right; ++cx) {
+        for (int cy = top; cy <= bottom; ++cy) {
+            int index = cx * MapHeight + cy;
+            ++wide[index];
+            bool besideIt = cx >= x - 1 && cx <= x + 1 && cy >= y - 1 && cy <= y + 1;
+            if (besideIt) ++near[index];
+            featureSpot[spotIndex(cx, cy)] = isFeatureWallSpot(floor, cx, cy, near[index], wide[index]);
+            wallBesideFloor[spotIndex(cx, cy)] = near[index] >= 3 && !masks.isOpen(cx, cy);
+        }
+    }
+}
+
+void OpenCellMasks::reread(const Floor& floor, int left, int top, int width, int height) {
+    for (int x = left; x < left + width; ++x) {
+        for (int y = top; y < top + height; ++y) {
+            if (!onMap(x, y)) continue;
+            std::uint64_t bit = std::uint64_t{1} << (y + Margin);
+            if (floor.at(x, y).glyph == '.') {
+                columns[x + Margin] |= bit;
+            } else {
+                columns[x + Margin] &= ~bit;
+            }
+        }
+    }
+}
+
+void OpenCellMasks::read(const Floor& floor) {
+    for (auto& column : columns) column = 0;
+    for (int x = 0; x < MapWidth; ++x)
+        for (int y = 0; y < MapHeight; ++y)
+            if (floor.at(x, y).glyph == '.') open(x, y);
 }
 
 void clearToRock(Floor& floor) {
@@ -62,11 +139,7 @@ void LayoutGrid::restoreFrom(const Floor& floor) {
     drawnUsed = 0;
 }
 
-int randomCarveDirection() {
-    int draw = rng.below(4);
-    static constexpr int byDraw[4] = {North, South, East, West};
-    return byDraw[draw];
-}
+int randomCarveDirection() { return randomCarveDirection(rng); }
 
 namespace {
 
@@ -142,49 +215,70 @@ void addRoomPillars(int x, int y, int w, int h, LayoutGrid& grid) {
     drawPillarPattern(w, h, [&](int column, int row) { grid.set(x + column, y + row, '#'); });
 }
 
-MapSpot carveGridLine(int direction, int length, int x, int y, LayoutGrid& grid, char letter) {
-    if (length < 1) return {x, y};
-    int dx = stepX(direction);
-    int dy = stepY(direction);
-    for (int k = 0; k < length; ++k) {
-        int cx = x + k * dx;
-        int cy = y + k * dy;
-        if (grid.get(cx, cy) == '#' && onMap(cx, cy)) grid.set(cx, cy, letter);
+void keepGridLetters(Floor& floor, const LayoutGrid& grid, OpenCellCounts& counts) {
+    if (!grid.lettersTracked()) {
+        floor.copyGridToCells(grid);
+        counts.recount(floor);
+        return;
     }
-    return {x + length * dx, y + length * dy};
+    // Only the cells drawn since the grid was copied can hold letters.
+    for (int i = 0; i < grid.drawnCount(); ++i) {
+        int index = grid.drawnIndex(i);
+        if (!isGridLetter(grid.glyphs[index]) || floor.cells[index].glyph == '.') continue;
+        floor.cells[index].glyph = '.';
+        counts.opened(floor, index / MapHeight, index % MapHeight);
+    }
 }
 
 bool Floor::randomWallBesideFloor(MapSpot& spot) const {
-    for (int tries = 0; tries < layoutLimits.searchTries; ++tries) {
-        int x = rng.below(MapWidth) - 1;
-        int y = rng.below(MapHeight) - 1;
-        if (x < 0 || y < 0) continue;
-        if (at(x, y).glyph != '#') continue;
-        if (countOpenAround(*this, x, y, 1) < 3) continue;
-        spot = {x, y};
-        return true;
-    }
-    return false;
+    return drawLocally(rng, [&](LocalDraws& draws) {
+        for (int tries = 0; tries < layoutLimits.searchTries; ++tries) {
+            int x = draws.below(MapWidth) - 1;
+            int y = draws.below(MapHeight) - 1;
+            if (x < 0 || y < 0) continue;
+            if (at(x, y).glyph != '#') continue;
+            if (countOpenAround(*this, x, y, 1) < 3) continue;
+            spot = {x, y};
+            return true;
+        }
+        return false;
+    });
+}
+
+bool randomWallBesideFloorCounted(const OpenCellCounts& counts, MapSpot& spot) {
+    return drawLocally(rng, [&](LocalDraws& draws) {
+        for (int tries = 0; tries < layoutLimits.searchTries; ++tries) {
+            int x = draws.below(MapWidth) - 1;
+            int y = draws.below(MapHeight) - 1;
+            // x or y of -1 finds no spot.
+            if (!counts.wallBesideFloor[OpenCellCounts::spotIndex(x, y)]) continue;
+            spot = {x, y};
+            return true;
+        }
+        return false;
+    });
 }
 
 bool Floor::placeStairs(int which) {
-    for (int tries = 0; tries < layoutLimits.searchTries; ++tries) {
-        int x = rng.below(MapWidth) - 1;
-        int y = rng.below(MapHeight) - 1;
-        if (x < 0 || y < 0) continue;
-        if (at(x, y).glyph != '.') continue;
-        if (countOpenAround(*this, x, y, 1) < 8) continue;
-        if (which == 3) {
-            bool upStairsNear = false;
-            for (int cx = x - 3; cx <= x + 3; ++cx)
-                for (int cy = y - 3; cy <= y + 3; ++cy)
-                    if (glyphOrRock(*this, cx, cy) == '<') upStairsNear = true;
-            if (upStairsNear) continue;
+    return drawLocally(rng, [&](LocalDraws& draws) {
+        for (int tries = 0; tries < layoutLimits.searchTries; ++tries) {
+            int x = draws.below(MapWidth) - 1;
+            int y = draws.below(MapHeight) - 1;
+            if (x < 0 || y < 0) continue;
+            if (at(x, y).glyph != '.') continue;
+            if (countOpenAround(*this, x, y, 1) < 8) continue;
+            if (which == 3) {
+                bool upStairsNear = false;
+                for (int cx = x - 3; cx <= x + 3; ++cx)
+                    for (int cy = y - 3; cy <= y + 3; ++cy)
+                        if (glyphOrRock(*this, cx, cy) == '<') upStairsNear = true;
+                if (upStairsNear) continue;
+            }
+            at(x, y).glyph = which == 2 ? '<' : '>';
+            return true;
         }
-        at(x, y).glyph = which == 2 ? '<' : '>';
-        return true;
-    }
-    return false;
+        return false;
+    });
 }
 
 void Floor::carveRoom(int x, int y, int w, int h, bool plain) {

@@ -84,10 +84,100 @@ private:
     bool tracked = false;
 };
 
+// Whether (x, y), with near and wide open cells in its 3 x 3 and 5 x 5
+// blocks, is a wall spot a grown-room chain may grow from.
+bool isFeatureWallSpot(const Floor& floor, int x, int y, int near, int wide);
+
+// The open ('.') cells of a floor as a bit mask per column, so that a search
+// tests a cell or a rectangle in a look-up or two instead of reading the
+// floor's large cells. Cells off the map count as not open; the queries may
+// look up to Margin cells past the map.
+struct OpenCellMasks {
+    static constexpr int Margin = 16;
+
+    void read(const Floor& floor);
+    // The cell (x, y) has become '.'.
+    void open(int x, int y) { columns[x + Margin] |= std::uint64_t{1} << (y + Margin); }
+    // The cells of the rectangle read again from the floor, after it changed
+    // there; cells off the map are left alone.
+    void reread(const Floor& floor, int left, int top, int width, int height);
+
+    bool isOpen(int x, int y) const { return (columns[x + Margin] >> (y + Margin)) & 1; }
+    // The open cells of a rectangle of at most 31 columns and 255 cells;
+    // none when it is empty. The bits of each column are counted per byte
+    // and summed byte by byte (at most 8 a column, so 31 columns fit), then
+    // the bytes are added up by one multiply.
+    int openInRect(int left, int top, int width, int height) const {
+        if (width < 1 || height < 1) return 0;
+        std::uint64_t rows = ((std::uint64_t{1} << height) - 1) << (top + Margin);
+        std::uint64_t byteSums = 0;
+        for (int x = left; x < left + width; ++x) {
+            std::uint64_t m = columns[x + Margin] & rows;
+            m = m - ((m >> 1) & 0x5555555555555555u);
+            m = (m & 0x3333333333333333u) + ((m >> 2) & 0x3333333333333333u);
+            byteSums += (m + (m >> 4)) & 0x0f0f0f0f0f0f0f0fu;
+        }
+        return static_cast<int>((byteSums * 0x0101010101010101u) >> 56);
+    }
+    // Whether any cell of the rectangle is open.
+    bool anyOpenInRect(int left, int top, int width, int height) const {
+        if (width < 1 || height < 1) return false;
+        std::uint64_t rows = ((std::uint64_t{1} << height) - 1) << (top + Margin);
+        std::uint64_t any = 0;
+        for (int x = left; x < left + width; ++x) any |= columns[x + Margin];
+        return (any & rows) != 0;
+    }
+    // Whether every cell of the 3 x 3 block around (x, y) is open.
+    bool blockOpen(int x, int y) const {
+        std::uint64_t rows = std::uint64_t{7} << (y - 1 + Margin);
+        return (columns[x - 1 + Margin] & columns[x + Margin] & columns[x + 1 + Margin] & rows) == rows;
+    }
+
+private:
+    // Bit y + Margin of column x + Margin: whether (x, y) is open.
+    std::uint64_t columns[MapWidth + 2 * Margin];
+};
+
+// The open ('.') cells of a floor, kept up to date as cells open: how many
+// lie in the 3 x 3 and 5 x 5 blocks around every cell, which cells are wall
+// spots the builders grow from, and their masks. Cells off the map count as
+// not open.
+struct OpenCellCounts {
+    std::uint8_t near[LayoutCells];
+    std::uint8_t wide[LayoutCells];
+    // The spot tables below hold cell (x, y) at spotIndex(x, y), behind a
+    // first column and row of none that stand for x or y of -1: a search
+    // that draws x + 1 and y + 1 looks its draws up without testing them.
+    static constexpr int SpotColumn = MapHeight + 1;
+    static int spotIndex(int x, int y) { return (x + 1) * SpotColumn + y + 1; }
+    // Where a grown-room chain may grow from: '#' with exactly 3 and 5 open
+    // cells around.
+    std::uint8_t featureSpot[(MapWidth + 1) * SpotColumn];
+    // Not open, with at least 3 open cells around (see randomWallBesideFloor).
+    std::uint8_t wallBesideFloor[(MapWidth + 1) * SpotColumn];
+
+    OpenCellMasks masks;
+
+    void recount(const Floor& floor);
+    // The cell (x, y) of the floor has just become '.'.
+    void opened(const Floor& floor, int x, int y);
+};
+
+// Floor::randomWallBesideFloor read from the counts, for a floor whose cells
+// are all '#' or '.': the same draws and the same answer.
+bool randomWallBesideFloorCounted(const OpenCellCounts& counts, MapSpot& spot);
+
 // Whether a grid character is a structure letter.
 inline bool isGridLetter(char c) { return c != '#' && c != '.'; }
 
-// One draw below(4): 0 north, 1 south, 2 east, 3 west.
+// One draw below(4): 0 north, 1 south, 2 east, 3 west. Draws from the game's
+// generator, or from the given draws (a LocalDraws of a hot loop).
+template <typename Draws>
+int randomCarveDirection(Draws& draws) {
+    int draw = draws.below(4);
+    static constexpr int byDraw[4] = {North, South, East, West};
+    return byDraw[draw];
+}
 int randomCarveDirection();
 
 // The pillar pattern of a room of that size, written as '#' into the
@@ -96,8 +186,23 @@ void addRoomPillarsAlt(Floor& floor, int x, int y, int w, int h);
 void addRoomPillars(int x, int y, int w, int h, LayoutGrid& grid);
 
 // A straight line of the letter over the '#' cells from (x, y) on; answers
-// the cell length steps from the start (the start when length < 1).
-MapSpot carveGridLine(int direction, int length, int x, int y, LayoutGrid& grid, char letter);
+// the cell length steps from the start (the start when length < 1). The
+// grid is a LayoutGrid or anything with its get and set.
+template <typename Grid>
+MapSpot carveGridLine(int direction, int length, int x, int y, Grid& grid, char letter) {
+    if (length < 1) return {x, y};
+    int dx = stepX(direction);
+    int dy = stepY(direction);
+    for (int k = 0; k < length; ++k) {
+        int cx = x + k * dx;
+        int cy = y + k * dy;
+        if (grid.get(cx, cy) == '#' && onMap(cx, cy)) grid.set(cx, cy, letter);
+    }
+    return {x + length * dx, y + length * dy};
+}
+
+// Floor::copyGridToCells, keeping the counts of the floor.
+void keepGridLetters(Floor& floor, const LayoutGrid& grid, OpenCellCounts& counts);
 
 // Runs one build of a floor until it succeeds, starting the floor again from
 // solid rock after every failed build, at most layoutLimits.floorStarts times.

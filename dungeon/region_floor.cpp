@@ -28,25 +28,135 @@ bool letterCellFits(const LayoutGrid& grid, int x, int y) {
     return nextCount <= 3 && previousCount <= 2;
 }
 
+// Stands in for the work grid while a candidate is drawn only to learn
+// whether it could be kept. It writes nothing and shows the floor (letters
+// drawn before look like rock, which changes no draw and no letter's being
+// a letter), and notes a letter the validation must refuse: one on the
+// frame or beside old floor, other than the start; after that it looks at
+// nothing more. Pillars, which may turn letters back into rock, end the
+// look: such a candidate is drawn for real.
+struct CandidateCheck {
+    const OpenCellCounts& counts;
+    MapSpot start;
+    bool refused = false;
+    bool pillars = false;
+
+    char get(int x, int y) const { return onMap(x, y) && counts.masks.isOpen(x, y) ? '.' : '#'; }
+    void set(int x, int y, char) {
+        if (refused || (x == start.x && y == start.y)) return;
+        refused = onFrame(x, y) || counts.near[x * MapHeight + y] != 0;
+    }
+};
+
+// The builder's drawing operations on either kind of grid.
+MapSpot drawLine(int direction, int length, MapSpot from, LayoutGrid& grid, char letter) {
+    return carveGridLine(direction, length, from.x, from.y, grid, letter);
+}
+MapSpot drawLine(int direction, int length, MapSpot from, CandidateCheck& check, char letter) {
+    if (!check.refused) return carveGridLine(direction, length, from.x, from.y, check, letter);
+    if (length < 1) return from;
+    return {from.x + length * stepX(direction), from.y + length * stepY(direction)};
+}
+bool skipsCells(const LayoutGrid&) { return false; }
+bool skipsCells(const CandidateCheck& check) { return check.refused; }
+void addPillars(int x, int y, int w, int h, LayoutGrid& grid) { addRoomPillars(x, y, w, h, grid); }
+void addPillars(int, int, int, int, CandidateCheck& check) { check.pillars = true; }
+
+// Floor::digGridCorridor into a LayoutGrid or a CandidateCheck, drawing
+// from the generator or from a LocalDraws.
+template <typename Grid, typename Draws>
+bool digCorridor(Floor& floor, MapSpot& spot, Grid& grid, char letter, Draws& draws) {
+    int reverse = reverseOf(floor.generatorScratch);
+    for (int triesLeft = layoutLimits.searchTries; triesLeft > 0; --triesLeft) {
+        int drawLength = draws.below(8);
+        int length = drawLength + 5;
+        int direction = randomCarveDirection(draws);
+        // All four ways tested at once, so that the one branch taken on a
+        // drawn direction is whether it fits.
+        unsigned safeWays = (1u << North) * (spot.y - length > 1) | (1u << South) * (spot.y + length < 18) |
+                            (1u << West) * (spot.x - length > 1) | (1u << East) * (spot.x + length < 79);
+        bool fits = ((safeWays >> direction) & 1u) & (direction != reverse);
+        if (!fits) continue;
+        spot = drawLine(direction, length, spot, grid, letter);
+        floor.generatorScratch = direction;
+        return true;
+    }
+    return false;
+}
+
+// Floor::carveGridRoom into a LayoutGrid or a CandidateCheck. Its pillars
+// draw from the generator itself.
+template <typename Grid, typename Draws>
+bool carveRoomInGrid(Floor& floor, int x, int y, Grid& grid, char letter, Draws& draws) {
+    int w = 0;
+    int h = 0;
+    int offX = 0;
+    int offY = 0;
+    bool fitted = false;
+    for (int tries = 0; tries < layoutLimits.searchTries && !fitted; ++tries) {
+        int drawW = draws.below(4);
+        int drawH = draws.below(4);
+        w = drawW + 3;
+        h = drawH + 3;
+        offX = 0;
+        offY = 0;
+        if (floor.generatorScratch == North || floor.generatorScratch == South) {
+            offX = draws.below(w);
+        } else if (floor.generatorScratch == West || floor.generatorScratch == East) {
+            offY = draws.below(h);
+        }
+        int right = x - offX + w;
+        int bottom = y - offY + h;
+        fitted = right >= 1 && right <= 78 && bottom >= 1 && bottom <= 17;
+    }
+    if (!fitted) return false;
+
+    int left = x - offX;
+    int top = y - offY;
+    char previous = static_cast<char>(letter - 1);
+    auto put = [&](int cx, int cy) {
+        char c = grid.get(cx, cy);
+        if (onMap(cx, cy) && (c == '#' || c == previous)) grid.set(cx, cy, letter);
+    };
+    int r = draws.below(400);
+    if (r == 0 && w > 4 && h > 4) {
+        for (int i = 0; i < w && !skipsCells(grid); ++i) {
+            for (int j = 0; j < h; ++j) {
+                bool edge = i == 0 || j == 0 || i == w - 1 || j == h - 1;
+                if (edge || (i + j) % 2 == 0) put(left + i, top + j);
+            }
+        }
+        return true;
+    }
+    int r2 = draws.below(50);
+    for (int i = 0; i < w && !skipsCells(grid); ++i)
+        for (int j = 0; j < h; ++j) put(left + i, top + j);
+    if (r2 == 0 && w < 6 && h < 6) addPillars(left, top, w, h, grid);
+    return true;
+}
+
 // Draws one candidate region into the grid from the start spot. False when
-// a search gave up; hasRoom tells whether the chain ended in a room.
-bool drawRegion(Floor& floor, LayoutGrid& grid, MapSpot start, bool& hasRoom) {
+// a search gave up; hasRoom tells whether the chain ended in a room. Only a
+// CandidateCheck may be drawn with a LocalDraws: a LayoutGrid's pillars
+// draw from the generator.
+template <typename Grid, typename Draws>
+bool drawRegion(Floor& floor, Grid& grid, MapSpot start, bool& hasRoom, Draws& draws) {
     hasRoom = false;
     MapSpot spot = start;
-    if (!floor.digGridCorridor(spot, grid, 'a')) return false;
+    if (!digCorridor(floor, spot, grid, 'a', draws)) return false;
     for (int k = 0; k <= 9; ++k) {
         char letter = static_cast<char>('b' + k);
         int n = (10 - k) / 2 + 1;
         bool roomNow = k == 9 && spot.y <= 13 && spot.x <= 74;
         if (!roomNow) {
             for (;;) {
-                int draw = rng.below(3);
+                int draw = draws.below(3);
                 if (draw != 0 || spot.y > 14 || spot.x > 75) break;
                 if (k > 5) {
                     roomNow = true;
                     break;
                 }
-                int roomDraw = rng.below(n);
+                int roomDraw = draws.below(n);
                 if (roomDraw == 0) {
                     roomNow = true;
                     break;
@@ -55,9 +165,9 @@ bool drawRegion(Floor& floor, LayoutGrid& grid, MapSpot start, bool& hasRoom) {
         }
         if (roomNow) {
             hasRoom = true;
-            return floor.carveGridRoom(spot.x, spot.y, grid, letter);
+            return carveRoomInGrid(floor, spot.x, spot.y, grid, letter, draws);
         }
-        if (!floor.digGridCorridor(spot, grid, letter)) return false;
+        if (!digCorridor(floor, spot, grid, letter, draws)) return false;
     }
     return true;
 }
@@ -73,14 +183,36 @@ bool buildRegionFloor(Floor& floor) {
     // changes only where an accepted candidate drew.
     LayoutGrid grid;
     grid.copyFrom(floor);
+    OpenCellCounts counts;
+    counts.recount(floor);
     int retries = RegionRetries;
     for (;;) {
         --retries;
-        grid.restoreFrom(floor);
         MapSpot start;
-        if (!floor.randomWallBesideFloor(start)) return false;
+        if (!randomWallBesideFloorCounted(counts, start)) return false;
         bool hasRoom = false;
-        if (!drawRegion(floor, grid, start, hasRoom)) return false;
+        // Most candidates are refused. A candidate's draws do not depend on
+        // what the grid holds, so it is first drawn only to check it, and
+        // drawn again from the same generator state into the grid only when
+        // it may pass. (Scripted test answers cannot be drawn twice.)
+        if (!randomAnswersScripted) {
+            RandomGenerator before = rng;
+            int scratchBefore = floor.generatorScratch;
+            CandidateCheck check{counts, start};
+            bool drawn = drawLocally(
+                rng, [&](LocalDraws& draws) { return drawRegion(floor, check, start, hasRoom, draws); });
+            if (!check.pillars) {
+                if (!drawn) return false;
+                if (!hasRoom || check.refused) {
+                    if (retries == 0) break;
+                    continue;
+                }
+            }
+            rng = before;
+            floor.generatorScratch = scratchBefore;
+        }
+        grid.restoreFrom(floor);
+        if (!drawRegion(floor, grid, start, hasRoom, rng)) return false;
         if (hasRoom && floor.validateRegionGrid(grid, start.x, start.y)) {
             bool marked = false;
             for (int tries = 0; tries < layoutLimits.searchTries && !marked; ++tries) {
@@ -91,7 +223,7 @@ bool buildRegionFloor(Floor& floor) {
                 marked = true;
             }
             if (!marked) return false;
-            floor.copyGridToCells(grid);
+            keepGridLetters(floor, grid, counts);
             retries = RegionRetries;
             continue;
         }
@@ -114,72 +246,11 @@ bool Floor::generateRegionFloor() {
 }
 
 bool Floor::digGridCorridor(MapSpot& spot, LayoutGrid& grid, char letter) {
-    for (int tries = 0; tries < layoutLimits.searchTries; ++tries) {
-        int drawLength = rng.below(8);
-        int length = drawLength + 5;
-        int direction = randomCarveDirection();
-        if (direction == reverseOf(generatorScratch)) continue;
-        bool safe = false;
-        switch (direction) {
-            case South: safe = spot.y + length < 18; break;
-            case North: safe = spot.y - length > 1; break;
-            case East: safe = spot.x + length < 79; break;
-            default: safe = spot.x - length > 1; break;
-        }
-        if (!safe) continue;
-        spot = carveGridLine(direction, length, spot.x, spot.y, grid, letter);
-        generatorScratch = direction;
-        return true;
-    }
-    return false;
+    return digCorridor(*this, spot, grid, letter, rng);
 }
 
 bool Floor::carveGridRoom(int x, int y, LayoutGrid& grid, char letter) {
-    int w = 0;
-    int h = 0;
-    int offX = 0;
-    int offY = 0;
-    bool fitted = false;
-    for (int tries = 0; tries < layoutLimits.searchTries && !fitted; ++tries) {
-        int drawW = rng.below(4);
-        int drawH = rng.below(4);
-        w = drawW + 3;
-        h = drawH + 3;
-        offX = 0;
-        offY = 0;
-        if (generatorScratch == North || generatorScratch == South) {
-            offX = rng.below(w);
-        } else if (generatorScratch == West || generatorScratch == East) {
-            offY = rng.below(h);
-        }
-        int right = x - offX + w;
-        int bottom = y - offY + h;
-        fitted = right >= 1 && right <= 78 && bottom >= 1 && bottom <= 17;
-    }
-    if (!fitted) return false;
-
-    int left = x - offX;
-    int top = y - offY;
-    char previous = static_cast<char>(letter - 1);
-    auto put = [&](int cx, int cy) {
-        char c = grid.get(cx, cy);
-        if (onMap(cx, cy) && (c == '#' || c == previous)) grid.set(cx, cy, letter);
-    };
-    int r = rng.below(400);
-    if (r == 0 && w > 4 && h > 4) {
-        for (int i = 0; i < w; ++i) {
-            for (int j = 0; j < h; ++j) {
-                bool edge = i == 0 || j == 0 || i == w - 1 || j == h - 1;
-                if (edge || (i + j) % 2 == 0) put(left + i, top + j);
-            }
-        }
-        return true;
-    }
-    int r2 = rng.below(50);
-    for (int i = 0; i < w; ++i)
-        for (int j = 0; j < h; ++j) put(left + i, top + j);
-    if (r2 == 0 && w < 6 && h < 6) addRoomPillars(left, top, w, h, grid);
-    return true;
+    return carveRoomInGrid(*this, x, y, grid, letter, rng);
 }
 
 bool Floor::validateRegionGrid(const LayoutGrid& grid, int sx, int sy) const {

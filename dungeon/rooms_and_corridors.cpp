@@ -20,32 +20,140 @@ int countWallsAround(const Floor& floor, int x, int y) {
 
 // The number of '.' cells in the rectangle, or -1 when it does not lie
 // within columns 1..79 and rows 1..18.
-int countOpenInArea(const Floor& floor, int left, int top, int right, int bottom) {
+int countOpenInArea(const OpenCellMasks& open, int left, int top, int right, int bottom) {
     if (left < 1 || top < 1 || right > MapWidth - 1 || bottom > MapHeight - 1) return -1;
-    int n = 0;
-    for (int x = left; x <= right; ++x)
-        for (int y = top; y <= bottom; ++y)
-            if (floor.at(x, y).glyph == '.') ++n;
-    return n;
+    return open.openInRect(left, top, right - left + 1, bottom - top + 1);
+}
+
+// Floor::rectIsSolid from the masks: no '.' cell, and every cell within
+// columns 1..79 and rows 1..18.
+bool rectIsSolidMasked(const OpenCellMasks& open, int x, int y, int w, int h) {
+    if (w < 1 || h < 1) return true;
+    if (x <= 0 || y <= 0 || x + w > MapWidth || y + h > MapHeight) return false;
+    return !open.anyOpenInRect(x, y, w, h);
+}
+
+// The builder's operations read the floor's open cells from masks kept
+// beside it; the Floor members of the same names read fresh masks.
+
+template <typename Draws>
+bool countRoomFitsAround(const OpenCellMasks& open, int x, int y, int from, Draws& draws) {
+    int skipped = reverseOf(from);
+    int fits = 0;
+    if (skipped != South && y + 4 < 18 && rectIsSolidMasked(open, x - 1, y, 3, 4)) ++fits;
+    if (skipped != North && y - 4 > 1 && rectIsSolidMasked(open, x - 1, y - 4, 3, 4)) ++fits;
+    if (skipped != West && x - 4 > 1 && rectIsSolidMasked(open, x - 4, y - 1, 4, 3)) ++fits;
+    if (skipped != East && x + 4 < 79 && rectIsSolidMasked(open, x, y - 1, 4, 3)) ++fits;
+    int draw = draws.below(10);
+    return draw == 0 ? fits >= 1 : fits >= 2;
+}
+
+template <typename Draws>
+bool tryRoomsAround(const OpenCellMasks& open, int x, int y, Draws& draws) {
+    // Every direction is tried, each with its own draw, before answering.
+    bool any = false;
+    if (y + 6 <= 17 && rectIsSolidMasked(open, x - 1, y, 3, 6) && countRoomFitsAround(open, x, y + 6, South, draws))
+        any = true;
+    if (y - 6 >= 2 && rectIsSolidMasked(open, x - 1, y - 6, 3, 6) && countRoomFitsAround(open, x, y - 6, North, draws))
+        any = true;
+    if (x + 6 <= 78 && rectIsSolidMasked(open, x, y - 1, 6, 3) && countRoomFitsAround(open, x + 6, y, East, draws))
+        any = true;
+    if (x - 6 >= 2 && rectIsSolidMasked(open, x - 6, y - 1, 6, 3) && countRoomFitsAround(open, x - 6, y, West, draws))
+        any = true;
+    return any;
 }
 
 // Searches the wall spot of one branch. Every spot found from the sixth on
 // also counts as an attempt; false when the search gave up.
-bool findBranchSpot(const Floor& floor, int attempts, int& attempt, MapSpot& spot) {
-    int found = 0;
-    for (int tries = 0; tries < layoutLimits.searchTries; ++tries) {
-        int x = rng.below(MapWidth) - 1;
-        int y = rng.below(MapHeight) - 1;
-        if (x < 0 || y < 0) continue;
-        if (floor.at(x, y).glyph != '#') continue;
-        if (countOpenAround(floor, x, y, 1) < 3) continue;
-        ++found;
-        if (found >= 6) ++attempt;
-        spot = {x, y};
-        if (attempt >= attempts) return true;
-        if (floor.tryRoomsAround(x, y)) return true;
+bool findBranchSpot(const Floor& floor, const OpenCellMasks& open, int attempts, int& attempt, MapSpot& spot) {
+    return drawLocally(rng, [&](LocalDraws& draws) {
+        int found = 0;
+        for (int tries = 0; tries < layoutLimits.searchTries; ++tries) {
+            int x = draws.below(MapWidth) - 1;
+            int y = draws.below(MapHeight) - 1;
+            if (x < 0 || y < 0) continue;
+            if (open.isOpen(x, y) || open.openInRect(x - 1, y - 1, 3, 3) < 3) continue;
+            if (floor.at(x, y).glyph != '#') continue;
+            ++found;
+            if (found >= 6) ++attempt;
+            spot = {x, y};
+            if (attempt >= attempts) return true;
+            if (tryRoomsAround(open, x, y, draws)) return true;
+        }
+        return false;
+    });
+}
+
+bool growCorridorFromWall(Floor& floor, OpenCellMasks& open, MapSpot& spot) {
+    int drawLength = rng.below(5);
+    int length = drawLength + 4;
+    int direction = randomCarveDirection();
+    int x = spot.x;
+    int y = spot.y;
+    bool free = false;
+    switch (direction) {
+        case North: free = y - length >= 2 && rectIsSolidMasked(open, x - 1, y - length, 3, length); break;
+        case South: free = y + length <= 17 && rectIsSolidMasked(open, x - 1, y, 3, length); break;
+        case East: free = x + length <= 78 && rectIsSolidMasked(open, x, y - 1, length, 3); break;
+        default: free = x - length >= 2 && rectIsSolidMasked(open, x - length, y - 1, length, 3); break;
     }
-    return false;
+    if (!free) return false;
+    MapSpot start = spot;
+    spot = floor.carveCorridor(direction, length, spot);
+    floor.generatorScratch = direction;
+    // The cells carved lie on the line from the start to the end.
+    int left = std::min(start.x, spot.x);
+    int top = std::min(start.y, spot.y);
+    open.reread(floor, left, top, std::abs(spot.x - start.x) + 1, std::abs(spot.y - start.y) + 1);
+    return true;
+}
+
+bool placeRoomAtCorridorEnd(Floor& floor, OpenCellMasks& open, int x, int y, int w, int h) {
+    int d = floor.generatorScratch;
+    int offX = 0;
+    int offY = 0;
+    int left = x;
+    int top = y;
+    if (d == West || d == East) {
+        offY = rng.below(h);
+        top = y - offY;
+    } else if (d == North || d == South) {
+        offX = rng.below(w);
+        left = x - offX;
+    }
+    if (top < 1) {
+        offY = top + offY - 1;
+        top = 1;
+    }
+    if (left < 1) {
+        offX = left + offX - 1;
+        left = 1;
+    }
+    if (top >= 16) top -= 2;
+    if (left >= 77) left -= 2;
+
+    // The room lies beyond a corridor that ran south or east; it covers
+    // the last cells of one that ran north or west.
+    bool beyondEnd = d == South || d == East;
+    for (;;) {
+        int count = countOpenInArea(open, left - 1, top - 1, left + w + 1, top + h + 1);
+        bool fits = count >= 0 && (beyondEnd ? count < 2 : count <= std::max(w + 3, h + 3));
+        if (fits) {
+            floor.carveRoom(left, top, w, h, false);
+            open.reread(floor, left, top, w, h);
+            return true;
+        }
+        int shrink = rng.below(12);
+        if (shrink <= 3) {
+            w -= 1;
+        } else if (shrink <= 7) {
+            h -= 1;
+        } else {
+            w -= 1;
+            h -= 1;
+        }
+        if (w <= offX || h <= offY || w < 4 || h < 4) return false;
+    }
 }
 
 bool buildRoomsAndCorridors(Floor& floor, int attempts) {
@@ -56,21 +164,23 @@ bool buildRoomsAndCorridors(Floor& floor, int attempts) {
     floor.carveRoom(drawX / 2 + 20, drawY / 2 + 4, drawW + 3, drawH + 3, false);
 
     if (attempts > 0) {
+        OpenCellMasks open;
+        open.read(floor);
         int quarter = attempts / 4;
         int attempt = 0;
         while (attempt < attempts) {
             MapSpot spot;
-            if (!findBranchSpot(floor, attempts, attempt, spot)) return false;
-            if (floor.growCorridorFromWall(spot)) {
+            if (!findBranchSpot(floor, open, attempts, attempt, spot)) return false;
+            if (growCorridorFromWall(floor, open, spot)) {
                 int extra = rng.below(quarter);
-                if (extra == 0) floor.growCorridorFromWall(spot);
+                if (extra == 0) growCorridorFromWall(floor, open, spot);
                 // Every corridor grown here carves new floor, so this ends.
                 for (;;) {
                     int roomW = rng.below(4);
                     int roomH = rng.below(4);
-                    if (floor.placeRoomAtCorridorEnd(spot.x, spot.y, roomW + 3, roomH + 3)) break;
+                    if (placeRoomAtCorridorEnd(floor, open, spot.x, spot.y, roomW + 3, roomH + 3)) break;
                     bool grown = false;
-                    for (int t = 0; t < 4 && !grown; ++t) grown = floor.growCorridorFromWall(spot);
+                    for (int t = 0; t < 4 && !grown; ++t) grown = growCorridorFromWall(floor, open, spot);
                     if (!grown) break;
                 }
             }
@@ -106,23 +216,19 @@ void placeCorridorIceblocks(Floor& floor) {
     }
 }
 
+namespace {
+
+OpenCellMasks openCellsOf(const Floor& floor) {
+    OpenCellMasks open;
+    open.read(floor);
+    return open;
+}
+
+}  // namespace
+
 bool Floor::growCorridorFromWall(MapSpot& spot) {
-    int drawLength = rng.below(5);
-    int length = drawLength + 4;
-    int direction = randomCarveDirection();
-    int x = spot.x;
-    int y = spot.y;
-    bool free = false;
-    switch (direction) {
-        case North: free = y - length >= 2 && rectIsSolid(x - 1, y - length, 3, length); break;
-        case South: free = y + length <= 17 && rectIsSolid(x - 1, y, 3, length); break;
-        case East: free = x + length <= 78 && rectIsSolid(x, y - 1, length, 3); break;
-        default: free = x - length >= 2 && rectIsSolid(x - length, y - 1, length, 3); break;
-    }
-    if (!free) return false;
-    spot = carveCorridor(direction, length, spot);
-    generatorScratch = direction;
-    return true;
+    OpenCellMasks open = openCellsOf(*this);
+    return ::growCorridorFromWall(*this, open, spot);
 }
 
 MapSpot Floor::carveCorridor(int direction, int length, MapSpot start) {
@@ -171,69 +277,12 @@ MapSpot Floor::carveCorridor(int direction, int length, MapSpot start) {
 }
 
 bool Floor::placeRoomAtCorridorEnd(int x, int y, int w, int h) {
-    int d = generatorScratch;
-    int offX = 0;
-    int offY = 0;
-    int left = x;
-    int top = y;
-    if (d == West || d == East) {
-        offY = rng.below(h);
-        top = y - offY;
-    } else if (d == North || d == South) {
-        offX = rng.below(w);
-        left = x - offX;
-    }
-    if (top < 1) {
-        offY = top + offY - 1;
-        top = 1;
-    }
-    if (left < 1) {
-        offX = left + offX - 1;
-        left = 1;
-    }
-    if (top >= 16) top -= 2;
-    if (left >= 77) left -= 2;
-
-    // The room lies beyond a corridor that ran south or east; it covers the
-    // last cells of one that ran north or west.
-    bool beyondEnd = d == South || d == East;
-    for (;;) {
-        int open = countOpenInArea(*this, left - 1, top - 1, left + w + 1, top + h + 1);
-        bool fits = open >= 0 && (beyondEnd ? open < 2 : open <= std::max(w + 3, h + 3));
-        if (fits) {
-            carveRoom(left, top, w, h, false);
-            return true;
-        }
-        int shrink = rng.below(12);
-        if (shrink <= 3) {
-            w -= 1;
-        } else if (shrink <= 7) {
-            h -= 1;
-        } else {
-            w -= 1;
-            h -= 1;
-        }
-        if (w <= offX || h <= offY || w < 4 || h < 4) return false;
-    }
+    OpenCellMasks open = openCellsOf(*this);
+    return ::placeRoomAtCorridorEnd(*this, open, x, y, w, h);
 }
 
-bool Floor::tryRoomsAround(int x, int y) const {
-    // Every direction is tried, each with its own draw, before answering.
-    bool any = false;
-    if (y + 6 <= 17 && rectIsSolid(x - 1, y, 3, 6) && countRoomFitsAround(x, y + 6, South)) any = true;
-    if (y - 6 >= 2 && rectIsSolid(x - 1, y - 6, 3, 6) && countRoomFitsAround(x, y - 6, North)) any = true;
-    if (x + 6 <= 78 && rectIsSolid(x, y - 1, 6, 3) && countRoomFitsAround(x + 6, y, East)) any = true;
-    if (x - 6 >= 2 && rectIsSolid(x - 6, y - 1, 6, 3) && countRoomFitsAround(x - 6, y, West)) any = true;
-    return any;
-}
+bool Floor::tryRoomsAround(int x, int y) const { return ::tryRoomsAround(openCellsOf(*this), x, y, rng); }
 
 bool Floor::countRoomFitsAround(int x, int y, int from) const {
-    int skipped = reverseOf(from);
-    int fits = 0;
-    if (skipped != South && y + 4 < 18 && rectIsSolid(x - 1, y, 3, 4)) ++fits;
-    if (skipped != North && y - 4 > 1 && rectIsSolid(x - 1, y - 4, 3, 4)) ++fits;
-    if (skipped != West && x - 4 > 1 && rectIsSolid(x - 4, y - 1, 4, 3)) ++fits;
-    if (skipped != East && x + 4 < 79 && rectIsSolid(x, y - 1, 4, 3)) ++fits;
-    int draw = rng.below(10);
-    return draw == 0 ? fits >= 1 : fits >= 2;
+    return ::countRoomFitsAround(openCellsOf(*this), x, y, from, rng);
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 struct KnownSeed {
@@ -58,6 +60,42 @@ TEST(RandomGenerator, DrawsStayInRange) {
             ASSERT_LT(v, n);
         }
     }
+}
+
+TEST(LocalDraws, DrawTheGeneratorsNumbersAndWriteItsStateBack) {
+    RandomGenerator plain(4242);
+    RandomGenerator copied(4242);
+    const int ns[] = {80, 19, 1, 1000, 2, 0, 7, 2147483647, -3, 5};
+    std::vector<int> expected;
+    for (int n : ns) expected.push_back(plain.below(n));
+    std::vector<int> drawn = drawLocally(copied, [&](LocalDraws& draws) {
+        std::vector<int> answers;
+        for (int n : ns) answers.push_back(draws.below(n));
+        return answers;
+    });
+    EXPECT_EQ(drawn, expected);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(copied.state[i], plain.state[i]);
+    drawLocally(copied, [](LocalDraws& draws) { draws.below(3); });
+    plain.below(3);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(copied.state[i], plain.state[i]) << "a loop that answers nothing";
+}
+
+TEST(LocalDraws, TakeScriptedAnswersAndDrawOnOnceTheyRunOut) {
+    RandomGenerator rng(9);
+    RandomGenerator reference(9);
+    clearScriptedAnswers();
+    scriptRandomAnswers({4, 6});
+    std::vector<int> drawn = drawLocally(rng, [](LocalDraws& draws) {
+        std::vector<int> answers;
+        for (int n : {10, 1, 20, 30, 40}) answers.push_back(draws.below(n));
+        return answers;
+    });
+    int third = reference.below(30);
+    int fourth = reference.below(40);
+    EXPECT_EQ(drawn, (std::vector<int>{4, 0, 6, third, fourth}));
+    EXPECT_EQ(scriptedDrawRequests(), (std::vector<int>{10, 20}));
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(rng.state[i], reference.state[i]);
+    clearScriptedAnswers();
 }
 
 TEST(FractionToPercentChance, KnownValues) {

@@ -333,6 +333,26 @@ TEST_F(FeaturePlacerTest, LastFloorScansFromTheStartModesFirstFloor) {
     EXPECT_EQ(lastFloorWithGlyph('@', 20), 9);
 }
 
+TEST_F(FeaturePlacerTest, ForcedSinceLastGlyphAgreesWithTheFullScan) {
+    for (StartMode mode : {MainEntrance, Shortcut}) {
+        for (int smith : {-1, 0, 2, 7, 9, 15, 20}) {
+            if (smith >= 0) dungeon[smith].at(5, 5).glyph = '@';
+            player.startMode = mode;
+            for (int f = 0; f < FloorCount; ++f) {
+                SCOPED_TRACE(std::to_string(mode) + " " + std::to_string(smith) + " " + std::to_string(f));
+                rng.seed(static_cast<std::uint32_t>(100 + f));
+                RandomGenerator before = rng;
+                bool full = forcedByDistance(f - lastFloorWithGlyph('@', f));
+                RandomGenerator afterFull = rng;
+                rng = before;
+                EXPECT_EQ(forcedSinceLastGlyph('@', f), full);
+                EXPECT_TRUE(std::equal(rng.state, rng.state + 5, afterFull.state)) << "the same draws";
+            }
+            if (smith >= 0) dungeon[smith].at(5, 5).glyph = '#';
+        }
+    }
+}
+
 TEST_F(FeaturePlacerTest, DeepSmithByDistanceAndAttempts) {
     // Nine floors below the last smith: only a roll of 0 brings one.
     dungeon[11].at(5, 5).glyph = '@';

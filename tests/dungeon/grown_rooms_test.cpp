@@ -182,7 +182,8 @@ TEST_F(GrownRooms, KeptCountsMatchAFreshCount) {
     fresh.recount(*floor);
     EXPECT_TRUE(std::equal(kept.near, kept.near + LayoutCells, fresh.near));
     EXPECT_TRUE(std::equal(kept.wide, kept.wide + LayoutCells, fresh.wide));
-    EXPECT_TRUE(std::equal(kept.featureSpot, kept.featureSpot + LayoutCells, fresh.featureSpot));
+    EXPECT_TRUE(std::equal(std::begin(kept.featureSpot), std::end(kept.featureSpot), fresh.featureSpot));
+    EXPECT_TRUE(std::equal(std::begin(kept.wallBesideFloor), std::end(kept.wallBesideFloor), fresh.wallBesideFloor));
 }
 
 TEST_F(GrownRooms, CountedSpotSearchDrawsLikeThePlainOne) {

@@ -270,4 +270,40 @@ TEST_F(LayoutPrimitives, GridRestoreMatchesAFreshCopy) {
     EXPECT_EQ(grid.drawnCount(), 0);
 }
 
+TEST_F(LayoutPrimitives, OpenCellMasksAnswerAsTheCellsDo) {
+    rng.seed(77);
+    auto floor = std::make_unique<Floor>();
+    for (auto& cell : floor->cells) {
+        int draw = rng.below(3);
+        cell.glyph = draw == 0 ? '.' : draw == 1 ? '#' : '\'';
+    }
+    OpenCellMasks masks;
+    masks.read(*floor);
+    auto openIn = [&](int left, int top, int w, int h) {
+        int n = 0;
+        for (int x = left; x < left + w; ++x)
+            for (int y = top; y < top + h; ++y) n += glyphOrRock(*floor, x, y) == '.';
+        return n;
+    };
+    for (int round = 0; round < 2; ++round) {
+        // Rectangles reaching past every edge, and every block on the map.
+        for (int left = -6; left < MapWidth + 2; left += 3) {
+            for (int top = -6; top < MapHeight + 2; top += 2) {
+                for (auto [w, h] : {std::pair{1, 1}, {3, 3}, {5, 8}, {8, 5}, {0, 4}}) {
+                    SCOPED_TRACE(std::to_string(left) + "," + std::to_string(top) + " " + std::to_string(w) + "x" +
+                                 std::to_string(h));
+                    ASSERT_EQ(masks.openInRect(left, top, w, h), openIn(left, top, w, h));
+                    ASSERT_EQ(masks.anyOpenInRect(left, top, w, h), openIn(left, top, w, h) > 0);
+                }
+            }
+        }
+        for (int x = 0; x < MapWidth; ++x)
+            for (int y = 0; y < MapHeight; ++y) ASSERT_EQ(masks.blockOpen(x, y), openIn(x - 1, y - 1, 3, 3) == 9);
+        // Change a patch of the floor and read it again.
+        for (int x = 30; x < 40; ++x)
+            for (int y = 5; y < 12; ++y) floor->at(x, y).glyph = (x + y) % 2 ? '.' : '#';
+        masks.reread(*floor, 30, 5, 10, 7);
+    }
+}
+
 }  // namespace
