@@ -1,6 +1,4 @@
 #pragma once
-// The character pages and the damage range they show:
-// Player::showCharacterInfo and Player::formatWeaponDamageRange (declared in
-// core/player.h).
+// The character pages: Player::showCharacterInfo (declared in core/player.h).
 
 #include "core/player.h"

@@ -1,2 +1,4 @@
 #pragma once
-// Learning and using skills, fighting styles and the character pages.
+// Using skills and the quick skill: Player::chooseSkillToUse,
+// Player::useQuickSkill and Player::cycleQuickSkill (declared in
+// core/player.h).

@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr int SkillEnhancedDeadliness = 38;
 constexpr int FloorKindNoSpecials = 17;
 constexpr int MaxStacksOnCell = 22;
 
@@ -201,7 +200,7 @@ void Player::shootAt(Monster& m) {
             if (denial == 0) sureHit = false;
         }
     }
-    if (knowsPassiveSkill(SkillEnhancedDeadliness)) critChance += 6;
+    if (knowsPassiveSkill(SkillEffect::EnhancedDeadliness)) critChance += 6;
     if (critChance == 0) critChance = 1;
 
     if (m.ability == MonsterAbility::DeflectsMissiles && dungeon[floorIndex].kind != FloorKindNoSpecials) {

@@ -3,23 +3,24 @@
 // and Player::countArrows (declared in core/player.h), and the pack
 // bookkeeping of spent missiles.
 
+#include "character/skill.h"
 #include "core/player.h"
 
 // Values of Player::preparedAttack that bow shots use.
 namespace PreparedShot {
 enum Code : int {
-    Critical = 4,
-    Double = 6,
-    Brutal = 8,
-    Stunning = 10,
-    Accurate = 12,
-    Desperate = 14,
-    Mad = 16,
-    Penetrating = 18,
-    Vampiric = 20,
-    Piercing = 22,
-    ArchersRending = 43,
-    RangersRendingThrow = 44,
+    Critical = SkillEffect::CriticalShot,
+    Double = SkillEffect::DoubleShot,
+    Brutal = SkillEffect::BrutalShot,
+    Stunning = SkillEffect::StunningShot,
+    Accurate = SkillEffect::AccurateShot,
+    Desperate = SkillEffect::DesperateShot,
+    Mad = SkillEffect::MadShot,
+    Penetrating = SkillEffect::PenetratingShot,
+    Vampiric = SkillEffect::VampiricShot,
+    Piercing = SkillEffect::PiercingShot,
+    ArchersRending = SkillEffect::ArchersRendingShot,
+    RangersRendingThrow = SkillEffect::RangersRendingThrow,
 };
 }
 

@@ -7,6 +7,7 @@
 #include "core/map_drawing.h"
 #include "core/message_words.h"
 #include "core/output.h"
+#include "core/screen_copy.h"
 #include "core/startup.h"
 #include "items/equipment.h"
 #include "lifecycle/hall_of_fame_entry.h"
@@ -18,7 +19,7 @@ namespace {
 enum class Comeback { Bet, Amulet, Insurance, None };
 
 void waitForSpaceKey() {
-    while (terminalReadKey() != ' ') {
+    while (readKey() != ' ') {
     }
 }
 

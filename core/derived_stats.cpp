@@ -10,21 +10,9 @@
 
 namespace {
 
-// Passive skill effects read here.
-constexpr int SkillEnhancedSpeed = 36;
-constexpr int SkillEnhancedAccuracy = 37;
-constexpr int SkillEnhancedEvasion = 39;
-
-constexpr int BuffWildRage = 28;
 constexpr int FloorKindSlushy = 9;
 
-// A passive skill counts when some real row of the table is known with it.
-bool knowsPassive(int effect) {
-    for (const Skill& skill : skills) {
-        if (skill.available && skill.known && skill.effect == effect) return true;
-    }
-    return false;
-}
+}  // namespace
 
 int carriedWeightOf(const Player& p) {
     int total = 0;
@@ -32,7 +20,8 @@ int carriedWeightOf(const Player& p) {
         if (item.type < 0 || item.type >= ItemTypeCount) continue;
         const ItemType& type = itemTypes[item.type];
         const int w = type.weight;
-        const int prefix = prefixKindOf(item);
+        const int row = item.prefixOrWetness;
+        const int prefix = (row >= 0 && row < ItemPrefixCount) ? itemPrefixes[row].id : -1;
         const bool armourOrWeapon = type.itemClass == ClassArmour || type.itemClass == ClassWeapon;
         if (armourOrWeapon && prefix == PrefixHeavy) {
             total += 6 * w;  // heavy: the quantity is not counted
@@ -45,10 +34,18 @@ int carriedWeightOf(const Player& p) {
     return total;
 }
 
-}  // namespace
+int carryCapacityOf(const Player& p) {
+    int capacity = (p.strength + p.strengthBoost) * (ringHas(AccessoryCarrying) ? 33 : 25);
+    if (p.hasArmourPrefix(PrefixAntiWeight) || slotPrefixKind(p, p.mainWeapon) == PrefixAntiWeight ||
+        slotPrefixKind(p, p.secondWeapon) == PrefixAntiWeight) {
+        capacity += 25;
+    }
+    capacity += 25 * p.extraCarryingCapacity;
+    if (p.feverTurns > 0) capacity -= capacity / 5;
+    return capacity;
+}
 
 void Player::updateDerivedStats() {
-    const int str = strength + strengthBoost;
     const int dex = dexterity + dexterityBoost;
     const int agi = agility + agilityBoost;
     const int lvl = level;
@@ -56,13 +53,7 @@ void Player::updateDerivedStats() {
 
     // Load and capacity.
     carriedWeight = carriedWeightOf(*this);
-    int capacity = str * (ringHas(AccessoryCarrying) ? 33 : 25);
-    if (hasArmourPrefix(PrefixAntiWeight) || slotPrefixKind(*this, mainWeapon) == PrefixAntiWeight ||
-        slotPrefixKind(*this, secondWeapon) == PrefixAntiWeight) {
-        capacity += 25;
-    }
-    capacity += 25 * extraCarryingCapacity;
-    if (feverTurns > 0) capacity -= capacity / 5;
+    const int capacity = carryCapacityOf(*this);
     carryCapacity = capacity;
 
     // Burden.
@@ -73,7 +64,7 @@ void Player::updateDerivedStats() {
 
     // Hit threshold: lower is better.
     int threshold = 545 - 5 * lvl - 10 * dex;
-    if (knowsPassive(SkillEnhancedAccuracy)) threshold -= 100;
+    if (knowsPassiveSkill(SkillEffect::EnhancedAccuracy)) threshold -= 100;
     if (fightingStyle == StyleAccurate) {
         threshold -= static_cast<int>(10 * dex * 0.4);
         if (styleRing) threshold -= static_cast<int>(10 * dex * 0.2);
@@ -82,18 +73,18 @@ void Player::updateDerivedStats() {
     }
     if (burdened) threshold += 75;
     if (slotItem(*this, secondWeapon)) threshold += 145;
-    if (activeBuff == BuffWildRage) threshold -= 100;
+    if (activeBuff == SkillEffect::WildRage) threshold -= 100;
     if (threshold <= 249) threshold = std::max(10, 250 - (250 - threshold) / 3);
     hitThreshold = threshold;
 
     // Dodge chance, per mille.
     int dodge = 4 * lvl - 48 + 10 * agi;
-    if (knowsPassive(SkillEnhancedEvasion)) dodge += 100;
+    if (knowsPassiveSkill(SkillEffect::EnhancedEvasion)) dodge += 100;
     if (ringHas(AccessoryDodge)) dodge += 5 * agi;
     if (ringHas(AccessoryVulnerability)) dodge -= 5 * agi;
     dodge += 12 * extraDodge;
     if (burdened) dodge -= 100;
-    if (activeBuff == BuffWildRage) dodge += 100;
+    if (activeBuff == SkillEffect::WildRage) dodge += 100;
     if (stoneSkin > 0) dodge /= 2;
     if (dodge < 0) dodge = 0;
     if (dodge > 350) dodge = 350 + (dodge - 350) / 3;
@@ -101,7 +92,7 @@ void Player::updateDerivedStats() {
 
     // Speed; S is the agility part that the adjustments add or take.
     const int s = 105 * agi;
-    const bool speedPassive = knowsPassive(SkillEnhancedSpeed);
+    const bool speedPassive = knowsPassiveSkill(SkillEffect::EnhancedSpeed);
     int v = 10000 + 100 * agi;
     if (speedPassive) v += 1000;
     if (ringHas(AccessorySpeed)) v += s;

@@ -6,6 +6,7 @@
 #include "core/binary_file.h"
 #include "core/globals.h"
 #include "core/output.h"
+#include "core/screen_copy.h"
 #include "core/startup.h"
 
 namespace {
@@ -14,7 +15,7 @@ namespace {
     printTextAt(text, x, 20, Red);
     printTextAt("Press a key to exit.", 28, 5, Red);
     terminalRefresh();
-    terminalReadKey();
+    readKey();
     fatalQuit();
 }
 

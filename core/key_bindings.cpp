@@ -8,6 +8,7 @@
 
 #include "core/globals.h"
 #include "core/output.h"
+#include "core/screen_copy.h"
 #include "core/startup.h"
 #include "world/sage.h"
 
@@ -22,7 +23,7 @@ constexpr int AfterEndMarker = 40;
     printTextAt(text, x, y, Red);
     printTextAt("Press a key to exit.", 28, 5, Red);
     terminalRefresh();
-    terminalReadKey();
+    readKey();
     fatalQuit();
 }
 
@@ -128,7 +129,7 @@ int replayRepeatedKey() {
         if (player.repeatKey != NoRepeatKey) sleepMs(quickMoveDelay);
     }
     // Only a space stops a run; other keys typed meanwhile are dropped.
-    const int key = terminalReadKeyNoWait();
+    const int key = readKeyNoWait();
     if (key == ' ') player.repeatKey = NoRepeatKey;
 
     if (player.x == lastRunX && player.y == lastRunY && !resting) {
@@ -167,7 +168,7 @@ int replayRepeatedKey() {
 void parkCursor() {
     if (!accessibilityFileExists()) return;
     moveCursor(0, 24);
-    terminalReadKey();
+    readKey();
     moveCursor(player.x, player.y);
 }
 
@@ -195,7 +196,7 @@ int commandOfKey(int key) {
 
 int readKeyCommand() {
     runStallCount = 0;
-    const int key = terminalReadKey();
+    const int key = readKey();
     if (key == keys::Delete) {
         parkCursor();
         commandCode = NoCommand;
@@ -325,7 +326,7 @@ char promptDirection() {
         {MoveNorthWest, '7'}, {MoveNorthEast, '9'}, {MoveSouthEast, '3'}, {MoveSouthWest, '1'},
     };
     for (;;) {
-        const int key = terminalReadKey();
+        const int key = readKey();
         switch (key) {
             case keys::Up: return '8';
             case keys::Down: return '2';

@@ -18,9 +18,6 @@ namespace {
 // The prefix kind of a weapon without prefix.
 constexpr int PrefixRegular = -1;
 
-constexpr int SkillEnhancedDeadliness = 38;
-constexpr int SkillThrownWeaponExpertise = 41;
-constexpr int BuffWildRage = 28;
 constexpr int FloorKindEmpowering = 10;
 constexpr int FloorKindWeakening = 11;
 
@@ -107,9 +104,63 @@ int Player::rollToHit(bool thrown, int dodge, bool returnAccuracy) {
     return 1;
 }
 
+int attributeDamageBonus(const Player& p, int attribute) {
+    if (attribute > 20) attribute = static_cast<int>((attribute - 20) / 2.5) + 20;
+    int bonus = truncTimes(attribute, 0.85);
+    if (p.feverTurns > 0) bonus = truncTimes(bonus, 0.9);
+    return bonus;
+}
+
+void addWeaponRange(const Player& p, int slotValue, bool quality, int& lo, int& hi) {
+    const ItemData* item = slotItem(p, slotValue);
+    if (item == nullptr) return;
+    const ItemType& type = itemTypes[item->type];
+    const int min = type.primaryValue;
+    const int max = type.secondaryValue;
+    lo += min;
+    hi += max;
+    if (item->blessState == 1) {
+        lo += min / 3;
+        hi += max / 3;
+    } else if (item->blessState == -1) {
+        lo -= min / 3;
+        hi -= max / 3;
+    }
+    if (!quality) return;
+    const int prefix = slotPrefixKind(p, slotValue);
+    if (prefix == PrefixHighQuality) {
+        lo += min / 3;
+        hi += max / 3;
+    } else if (prefix == PrefixPoorQuality) {
+        lo -= min / 3;
+        hi -= max / 3;
+    }
+}
+
+int applyDamageGearFactors(const Player& p, int value) {
+    if (ringHas(AccessoryDamage)) value = truncTimes(value, 1.125);
+    if (p.berserkState == BerserkStronger) value = truncTimes(value, 1.25);
+    if (ringHas(AccessoryClumsiness)) value = truncTimes(value, 0.8);
+    return value;
+}
+
+int applyStyleAndFloor(const Player& p, int damage, bool ranged) {
+    if (p.fightingStyle == StyleAggressive) {
+        damage += truncTimes(damage, ranged ? 0.125 : 0.25);
+        if (ringHas(AccessoryFightingStyle)) damage += truncTimes(damage, 0.15);
+    } else if (p.fightingStyle == StyleDefensive) {
+        damage -= truncTimes(damage, 0.3);
+    }
+    if (p.floorIndex >= 0 && p.floorIndex < FloorCount) {
+        const int kind = dungeon[p.floorIndex].kind;
+        if (kind == FloorKindEmpowering) damage += truncTimes(damage, 0.3);
+        if (kind == FloorKindWeakening) damage -= truncTimes(damage, 0.3);
+    }
+    return damage;
+}
+
 int Player::rollDamage(bool ranged, bool thrown, bool secondHand) {
     const bool shot = ranged && !thrown;
-    int lo = level;
     int attribute;
     if (thrown) {
         attribute = (dexterity + dexterityBoost + strength + strengthBoost) / 2;
@@ -118,52 +169,26 @@ int Player::rollDamage(bool ranged, bool thrown, bool secondHand) {
     } else {
         attribute = strength + strengthBoost;
     }
-    if (attribute > 20) attribute = static_cast<int>((attribute - 20) / 2.5) + 20;
-    int hi = truncTimes(attribute, 0.85);
-    if (feverTurns > 0) hi = truncTimes(hi, 0.9);
+    int lo = level;
+    int hi = attributeDamageBonus(*this, attribute);
 
-    // The weapon's own range, its bless state and its quality prefix.
-    auto addWeapon = [&](int slotValue, bool quality) {
-        const ItemData* item = slotItem(*this, slotValue);
-        const ItemType& type = itemTypes[item->type];
-        const int p = type.primaryValue;
-        const int q = type.secondaryValue;
-        lo += p;
-        hi += q;
-        if (item->blessState == 1) {
-            lo += p / 3;
-            hi += q / 3;
-        } else if (item->blessState == -1) {
-            lo -= p / 3;
-            hi -= q / 3;
-        }
-        if (!quality) return;
-        const int prefix = slotPrefixKind(*this, slotValue);
-        if (prefix == PrefixHighQuality) {
-            lo += p / 3;
-            hi += q / 3;
-        } else if (prefix == PrefixPoorQuality) {
-            lo -= p / 3;
-            hi -= q / 3;
-        }
-    };
     const ItemType* main = slotItemType(*this, mainWeapon);
     const bool mainIsBow = main && main->subKind == GripBow;
     const bool hasSecond = slotItem(*this, secondWeapon) != nullptr;
     if (thrown) {
         if (slotItem(*this, thrownWeapon)) {
-            addWeapon(thrownWeapon, false);
+            addWeaponRange(*this, thrownWeapon, false, lo, hi);
             pendingDamageBonus += throwingProficiency + extraThrownDamage;
-            if (knowsPassiveSkill(SkillThrownWeaponExpertise)) pendingDamageBonus += level / 2;
+            if (knowsPassiveSkill(SkillEffect::ThrownWeaponExpertise)) pendingDamageBonus += level / 2;
         }
     } else if (shot) {
         if (mainIsBow) {
-            addWeapon(mainWeapon, true);
+            addWeaponRange(*this, mainWeapon, true, lo, hi);
             pendingDamageBonus += rangedProficiency;
         }
     } else if (!secondHand) {
         if (main && !mainIsBow) {
-            addWeapon(mainWeapon, true);
+            addWeaponRange(*this, mainWeapon, true, lo, hi);
             if (hasSecond) {
                 pendingDamageBonus += twoWeaponProficiency;
             } else {
@@ -171,39 +196,20 @@ int Player::rollDamage(bool ranged, bool thrown, bool secondHand) {
             }
         }
     } else if (!mainIsBow && hasSecond) {
-        addWeapon(secondWeapon, true);
+        addWeaponRange(*this, secondWeapon, true, lo, hi);
         pendingDamageBonus += twoWeaponProficiency;
     }
 
-    if (ringHas(AccessoryDamage)) {
-        lo = truncTimes(lo, 1.125);
-        hi = truncTimes(hi, 1.125);
-    }
-    if (berserkState == BerserkStronger) {
-        lo = truncTimes(lo, 1.25);
-        hi = truncTimes(hi, 1.25);
-    }
-    if (ringHas(AccessoryClumsiness)) {
-        lo = truncTimes(lo, 0.8);
-        hi = truncTimes(hi, 0.8);
-    }
+    // In a roll the proficiency comes after the gear factors.
+    lo = applyDamageGearFactors(*this, lo);
+    hi = applyDamageGearFactors(*this, hi);
     if (lo > hi) std::swap(lo, hi);
     const int r = rng.below(std::max(1, hi - lo));
     int d = lo + pendingDamageBonus + r;
     pendingDamageBonus = 0;
 
-    if (fightingStyle == StyleAggressive) {
-        d += truncTimes(d, ranged ? 0.125 : 0.25);
-        if (ringHas(AccessoryFightingStyle)) d += truncTimes(d, 0.15);
-    } else if (fightingStyle == StyleDefensive) {
-        d -= truncTimes(d, 0.3);
-    }
-    if (floorIndex >= 0 && floorIndex < FloorCount) {
-        const int kind = dungeon[floorIndex].kind;
-        if (kind == FloorKindEmpowering) d += truncTimes(d, 0.3);
-        if (kind == FloorKindWeakening) d -= truncTimes(d, 0.3);
-    }
-    if (activeBuff == BuffWildRage) d += truncTimes(d, 1.5);
+    d = applyStyleAndFloor(*this, d, ranged);
+    if (activeBuff == SkillEffect::WildRage) d += truncTimes(d, 1.5);
     return d;
 }
 
@@ -214,7 +220,7 @@ int Player::meleeStrike(Monster* monster, bool animate, bool* killed) {
     const bool demon = isDemon(m);
 
     int critChance = (agility + agilityBoost) / 4 + extraMeleeCritical;
-    if (knowsPassiveSkill(SkillEnhancedDeadliness)) critChance += 6;
+    if (knowsPassiveSkill(SkillEffect::EnhancedDeadliness)) critChance += 6;
     if (critChance == 0) critChance = 1;
     for (int slotValue : {mainWeapon, secondWeapon}) {
         const int prefix = slotPrefixKind(*this, slotValue);

@@ -3,23 +3,39 @@
 // share: Player::rollToHit, Player::rollDamage, Player::meleeStrike and
 // Player::attackInDirection (declared in core/player.h).
 
+#include "character/skill.h"
 #include "core/player.h"
 
 // Values of Player::preparedAttack that a melee strike uses.
 namespace PreparedStrike {
 enum Code : int {
-    Critical = 3,
-    Double = 5,
-    Brutal = 7,
-    Stunning = 9,
-    Accurate = 11,
-    Desperate = 13,
-    Mad = 15,
-    Vampiric = 19,
-    Piercing = 21,
-    WarriorsRending = 42,
+    Critical = SkillEffect::CriticalStrike,
+    Double = SkillEffect::DoubleStrike,
+    Brutal = SkillEffect::BrutalStrike,
+    Stunning = SkillEffect::StunningStrike,
+    Accurate = SkillEffect::AccurateStrike,
+    Desperate = SkillEffect::DesperateStrike,
+    Mad = SkillEffect::MadStrike,
+    Vampiric = SkillEffect::VampiricStrike,
+    Piercing = SkillEffect::PiercingStrike,
+    WarriorsRending = SkillEffect::WarriorsRendingStrike,
 };
 }
+
+// The steps of damage that a roll and the shown damage ranges share.
+// The damage bonus of an attribute (strength, dexterity or their mean): above
+// 20 each point counts 1/2.5, then 0.85 of it, and 0.9 of that in fever.
+int attributeDamageBonus(const Player& p, int attribute);
+// Adds the range of the weapon in a slot to lo and hi: its kind's two values,
+// a third of each for its bless state and, with quality, for its HighQuality
+// or PoorQuality prefix. An empty slot adds nothing.
+void addWeaponRange(const Player& p, int slotValue, bool quality, int& lo, int& hi);
+// One end of a range after the Damage ring, the stronger rage and the
+// Clumsiness ring.
+int applyDamageGearFactors(const Player& p, int value);
+// A damage value after the fighting style (a shot or throw gains less from
+// Aggressive) and the bloodlust or calm floor.
+int applyStyleAndFloor(const Player& p, int damage, bool ranged);
 
 // Shows a '*' on a map cell for 50 ms: the mark of a special strike or shot.
 void flashStar(int x, int y, int colour);

@@ -5,6 +5,7 @@
 #include "core/globals.h"
 #include "core/map_drawing.h"
 #include "core/output.h"
+#include "core/screen_copy.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ char lastColourLetter(const std::string& text) {
 }
 
 void waitForKey(int wanted) {
-    while (terminalReadKey() != wanted) {
+    while (readKey() != wanted) {
     }
 }
 
@@ -66,7 +67,7 @@ void MessageLog::appendWord(const char* word) {
     lineUsed[2] = true;
     const char letter = lastColourLetter(lines[2]);
     flush(true);
-    terminalReadKey();
+    readKey();
     lines[0] = std::string("@") + letter + w;
     lineUsed[0] = true;
 }
@@ -141,7 +142,7 @@ int MessageLog::showHistoryScreen() {
             }
             terminalRefresh();
         }
-        const int key = terminalReadKey();
+        const int key = readKey();
         const int before = top;
         if (key == '8' || key == keys::Up) {
             if (top < Oldest) ++top;

@@ -6,6 +6,7 @@
 #include "core/globals.h"
 #include "core/item_type.h"
 #include "core/output.h"
+#include "core/screen_copy.h"
 #include "core/startup.h"
 
 namespace {
@@ -37,7 +38,7 @@ const PlacedText missingFileHelp[] = {
 
 [[noreturn]] void waitAndQuit() {
     terminalRefresh();
-    terminalReadKey();
+    readKey();
     fatalQuit();
 }
 

@@ -1,8 +1,10 @@
 #include "core/output.h"
 
 #include <cstdio>
+#include <string_view>
 
 #include "core/globals.h"
+#include "core/screen_copy.h"
 
 namespace {
 
@@ -45,9 +47,12 @@ TerminalAttr plainPrintAttribute(std::uint16_t colour) {
     return colourAttribute(colour);
 }
 
+// Prints `copied` (what print writes) at (x, y), on the terminal and in the
+// game's copy of the screen.
 template <typename Print>
-void plainPrint(int x, int y, std::uint16_t colour, Print print) {
+void plainPrint(int x, int y, std::uint16_t colour, std::string_view copied, Print print) {
     TerminalAttr attr = plainPrintAttribute(colour);
+    if (copyMove(x, y)) copyAdd(copied, attr);
     terminalAttrOn(attr);
     if (terminalMove(x, y)) print();
     terminalAttrOff(attr);
@@ -99,22 +104,21 @@ int markupColour(char letter) {
 }
 
 void printTextAt(const std::string& text, int x, int y, std::uint16_t colour) {
-    plainPrint(x, y, colour, [&] { terminalAddText(text.c_str()); });
+    plainPrint(x, y, colour, text.c_str(), [&] { terminalAddText(text.c_str()); });
 }
 
 void printCharAt(char ch, int x, int y, std::uint16_t colour) {
-    plainPrint(x, y, colour, [&] { terminalAddChar(ch); });
+    plainPrint(x, y, colour, std::string_view(&ch, 1), [&] { terminalAddChar(ch); });
 }
 
 void printNumberAt(int value, int x, int y, std::uint16_t colour) {
-    plainPrint(x, y, colour, [&] {
-        char buffer[16];
-        std::snprintf(buffer, sizeof buffer, "%d", value);
-        terminalAddText(buffer);
-    });
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "%d", value);
+    plainPrint(x, y, colour, buffer, [&] { terminalAddText(buffer); });
 }
 
 void printMarkupAt(const char* text, int x, int y, std::uint16_t background) {
+    copyMove(x, y);
     terminalMove(x, y);
     terminalRefresh();
     if (text == nullptr || text[0] == '\0' || x >= 79) return;
@@ -131,6 +135,7 @@ void printMarkupAt(const char* text, int x, int y, std::uint16_t background) {
     // Column 79 is never written, whatever column the text starts at.
     while (*p != '\0' && column < 79) {
         if (*p != '@') {
+            copyAdd(std::string_view(p, 1), attrSet ? current : TerminalAttr{});
             terminalAddChar(*p);
             ++column;
             ++p;
@@ -153,6 +158,7 @@ void printMarkupAt(const char* text, int x, int y, std::uint16_t background) {
 }
 
 void moveCursor(int x, int y) {
+    copyMove(x, y);
     terminalMove(x, y);
     terminalRefresh();
 }
@@ -161,6 +167,7 @@ void moveCursorToPlayer() { moveCursor(player.x, player.y); }
 
 void clearScreen() {
     terminalClear();
+    copyClear();
     fullRedraw = 1;
 }
 
@@ -182,7 +189,7 @@ void waitForSpace() {
     // No second prompt from the flush: this one already waits for space, and
     // a sleeping player would otherwise see "Press space. " twice.
     messageLog.flush(true);
-    while (terminalReadKey() != ' ') {
+    while (readKey() != ' ') {
     }
 }
 

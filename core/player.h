@@ -323,7 +323,10 @@ struct Player {
     int showEquipment(int reset, int lastBless);
     void trainProficiency(int kind);
     void levelUp(int atCreation, int skipAnnouncement);
-    std::string formatWeaponDamageRange(int* maximum);
+    // The damage range of the wielded weapon(s) as the character pages show
+    // it ("2-6", or "2-6/1-3" with a second weapon); the main weapon's upper
+    // end goes to *maximum. The text lives until the next call.
+    const char* formatWeaponDamageRange(int* maximum);
     int learnSkills(int viewOnly);
     void showCharacterInfo();
 
@@ -348,8 +351,14 @@ struct Player {
     // One throw from the thrown-weapon stack; the record may be gone
     // afterwards.
     void throwAt(Monster& monster);
-    // The damage range of the thrown stack; the upper end goes to *maximum.
-    std::string formatThrownDamageRange(int* maximum);
+    // The damage range of the thrown stack; the upper end goes to *maximum
+    // ("-" and 0 for an empty slot). The text lives until the next call.
+    const char* formatThrownDamageRange(int* maximum);
+    // The carried weight as a percentage of the carrying capacity.
+    int computeBurdenPercent() const;
+    // Where the body temperature is heading, as a coloured word; the trend
+    // value goes to *trend.
+    const char* describeTemperatureTrend(int* trend) const;
 
     // --- Hit effects ---
     // A burst of heat (above 0) dries one worn wet cloth piece; 0 is the

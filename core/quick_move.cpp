@@ -7,6 +7,7 @@
 #include "core/key_bindings.h"
 #include "core/message_words.h"
 #include "core/output.h"
+#include "core/screen_copy.h"
 #include "world/sage.h"
 #include "world/step_on.h"
 
@@ -98,7 +99,7 @@ int Player::quickMove() {
 
     int handedDigit = keypadDigit;
     for (;;) {
-        int key = handedDigit != 0 ? handedDigit : terminalReadKey();
+        int key = handedDigit != 0 ? handedDigit : readKey();
         handedDigit = 0;
         key = translatePromptKey(key, *this);
         const bool restKey = isBoundTo(key, Rest);

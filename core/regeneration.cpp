@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr int SkillEnhancedRegeneration = 40;
-constexpr int BuffWildRegeneration = 27;
 constexpr int FloorKindLively = 7;
 
 // One completed period: the amount with its attribute remainder bonus, the
@@ -41,7 +39,7 @@ void Player::regenerate() {
     const int hpBefore = hitPoints;
     const int spBefore = specialPoints;
 
-    if (hpRegenPeriod == 33 && spRegenPeriod == 33 && knowsPassiveSkill(SkillEnhancedRegeneration)) {
+    if (hpRegenPeriod == 33 && spRegenPeriod == 33 && knowsPassiveSkill(SkillEffect::EnhancedRegeneration)) {
         hpRegenPeriod = 20;
         spRegenPeriod = 20;
     }
@@ -75,7 +73,7 @@ void Player::regenerate() {
     }
 
     bool wildRegenerationEnded = false;
-    if (activeBuff == BuffWildRegeneration) {
+    if (activeBuff == SkillEffect::WildRegeneration) {
         if (specialPoints == 0) {
             wildRegenerationEnded = true;
         } else {
@@ -104,7 +102,7 @@ void Player::regenerate() {
 
     // Regeneration never takes anything away.
     if (hitPoints < hpBefore) hitPoints = hpBefore;
-    const bool drainingSp = activeBuff == BuffWildRegeneration || wildRegenerationEnded;
+    const bool drainingSp = activeBuff == SkillEffect::WildRegeneration || wildRegenerationEnded;
     if (specialPoints < spBefore && !drainingSp) specialPoints = spBefore;
 
     const bool healed = hpBefore < maxHitPoints && hitPoints >= maxHitPoints;

@@ -4,6 +4,7 @@
 
 #include "core/globals.h"
 #include "core/message_words.h"
+#include "core/screen_copy.h"
 #include "core/status_panel.h"
 #include "monsters/monster.h"
 
@@ -23,7 +24,7 @@ void markIdentified(Player& p, int slot) {
 }
 
 void waitForSpaceKey() {
-    while (terminalReadKey() != ' ') {
+    while (readKey() != ' ') {
     }
 }
 

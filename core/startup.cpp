@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <initializer_list>
 #include <string>
 
 #include "core/globals.h"
@@ -13,6 +14,7 @@
 #include "core/map_drawing.h"
 #include "core/monster_type.h"
 #include "core/output.h"
+#include "core/screen_copy.h"
 #include "core/tick_loop.h"
 #include "dungeon/generation.h"
 #include "items/appearance.h"
@@ -35,15 +37,19 @@ void writeStdout(const char* text) {
     std::fflush(stdout);
 }
 
-void refuseColourlessTerminal() {
-    const char* dashes = "---------------------------------------------------------------------------";
-    writeStdout(dashes);
-    writeStdout("\n");
-    writeStdout("Your terminal program doesn't support the minimum requirement of 16 colors!\n");
-    writeStdout("                             Press a key to exit                           \n");
-    writeStdout(dashes);
-    terminalReadKey();
+// Texts written to standard output stand on the terminal only once curses
+// has let go of it: a curses key read would paint its own screen over them.
+[[noreturn]] void quitWithPlainText(std::initializer_list<const char*> texts) {
+    terminalEnd();
+    for (const char* text : texts) writeStdout(text);
+    terminalReadKeyAfterEnd();
     fatalQuit();
+}
+
+[[noreturn]] void refuseColourlessTerminal() {
+    const char* dashes = "---------------------------------------------------------------------------";
+    quitWithPlainText({dashes, "\n", "Your terminal program doesn't support the minimum requirement of 16 colors!\n",
+                       "                             Press a key to exit                           \n", dashes});
 }
 
 void refuseSmallTerminal() {
@@ -51,7 +57,7 @@ void refuseSmallTerminal() {
     printTextAt("You'll have to restart the game after that.", 16, 3, Red);
     printTextAt("Press a key to exit.", 28, 5, Red);
     terminalRefresh();
-    terminalReadKey();
+    readKey();
     fatalQuit();
 }
 
@@ -62,9 +68,7 @@ void findArrowItemType() {
             return;
         }
     }
-    writeStdout("Error no arrow data found. Press a key.");
-    terminalReadKey();
-    fatalQuit();
+    quitWithPlainText({"Error no arrow data found. Press a key."});
 }
 
 // A named player's files live in a folder named after him, so the name must

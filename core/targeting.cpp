@@ -7,6 +7,7 @@
 #include "core/key_bindings.h"
 #include "core/message_words.h"
 #include "core/output.h"
+#include "core/screen_copy.h"
 #include "monsters/monster.h"
 
 namespace {
@@ -144,7 +145,7 @@ bool Player::describeMonsterAt(int column, int row) {
 Monster* Player::selectTarget(bool forShooting, int mode) {
     Cursor cursor(*this);
     for (;;) {
-        const int key = translateCursorKey(terminalReadKey(), ShootBow);
+        const int key = translateCursorKey(readKey(), ShootBow);
         int dx = 0;
         int dy = 0;
         if (isBoundTo(key, ShootBow) || isBoundTo(key, Throw)) {
@@ -193,7 +194,7 @@ void Player::changeTargetCommand() {
 
     Cursor cursor(*this);
     for (;;) {
-        const int key = translateCursorKey(terminalReadKey(), ChangeTarget);
+        const int key = translateCursorKey(readKey(), ChangeTarget);
         int dx = 0;
         int dy = 0;
         if (isBoundTo(key, ChangeTarget)) {

@@ -34,6 +34,7 @@ constexpr int B2 = 350;  // keypad centre
 constexpr int C1 = 351;  // keypad lower left
 constexpr int C3 = 352;  // keypad lower right
 constexpr int End = 360;
+constexpr int Resize = 410;  // the terminal changed size (no key of the player)
 constexpr int Error = -1;  // no key (non-blocking read) or a failed read
 }  // namespace keys
 
@@ -43,6 +44,7 @@ constexpr short Black = 0, Red = 1, Green = 2, Yellow = 3, Blue = 4, Magenta = 5
 }
 
 TerminalWindow* terminalStart();
+// Restores the terminal; a second call does nothing.
 void terminalEnd();
 bool terminalHasColours();
 void terminalStartColours();
@@ -57,7 +59,8 @@ void terminalAddChar(char ch);
 void terminalAddText(const char* text);
 void terminalRefresh();
 void terminalClear();
-// Blocking read of one key.
+// Blocking read of one key. The game reads keys through readKey
+// (core/screen_copy.h), which answers the terminal's size changes itself.
 int terminalReadKey();
 // Non-blocking read: keys::Error when no key is waiting.
 int terminalReadKeyNoWait();
@@ -66,5 +69,9 @@ void terminalNoEcho();
 void terminalKeypad(bool on);
 void terminalBeep();
 void terminalSleepMicros(std::uint32_t micros);
+// After terminalEnd: waits for one key on the terminal in its normal mode,
+// without echo and without waiting for a line end; the terminal is left as
+// it was.
+int terminalReadKeyAfterEnd();
 // Reads a line of at most maxLength characters with echo, for name prompts.
 void terminalReadLine(char* buffer, int maxLength);

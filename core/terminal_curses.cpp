@@ -3,13 +3,16 @@
 #include "core/terminal.h"
 
 #include <curses.h>
+#include <termios.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 static_assert(keys::Down == KEY_DOWN && keys::Up == KEY_UP && keys::Left == KEY_LEFT && keys::Right == KEY_RIGHT);
 static_assert(keys::Home == KEY_HOME && keys::Backspace == KEY_BACKSPACE && keys::Delete == KEY_DC);
 static_assert(keys::NextPage == KEY_NPAGE && keys::PreviousPage == KEY_PPAGE && keys::Enter == KEY_ENTER);
 static_assert(keys::A1 == KEY_A1 && keys::A3 == KEY_A3 && keys::B2 == KEY_B2 && keys::C1 == KEY_C1 &&
-              keys::C3 == KEY_C3 && keys::End == KEY_END);
+              keys::C3 == KEY_C3 && keys::End == KEY_END && keys::Resize == KEY_RESIZE);
 static_assert(keys::Error == ERR);
 
 namespace {
@@ -21,7 +24,11 @@ attr_t toCurses(TerminalAttr attr) {
 }  // namespace
 
 TerminalWindow* terminalStart() { return reinterpret_cast<TerminalWindow*>(initscr()); }
-void terminalEnd() { endwin(); }
+void terminalEnd() {
+    // A second endwin would move the cursor again, over what was written on
+    // the restored terminal since.
+    if (!isendwin()) endwin();
+}
 bool terminalHasColours() { return has_colors(); }
 void terminalStartColours() { start_color(); }
 void terminalInitPair(short pair, short foreground, short background) { init_pair(pair, foreground, background); }
@@ -46,6 +53,26 @@ int terminalReadKeyNoWait() {
     int key = wgetch(stdscr);
     nodelay(stdscr, FALSE);
     return key;
+}
+int terminalReadKeyAfterEnd() {
+    termios saved;
+    if (tcgetattr(STDIN_FILENO, &saved) != 0) return keys::Error;  // no terminal to wait on
+    termios oneKey = saved;
+    // Ctrl-C is a key like any other here, so that no signal can leave the
+    // terminal without its echo.
+    oneKey.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG);
+    oneKey.c_cc[VMIN] = 1;
+    oneKey.c_cc[VTIME] = 0;
+    tcsetattr(STDIN_FILENO, TCSANOW, &oneKey);
+    unsigned char ch = 0;
+    ssize_t got;
+    do {
+        got = read(STDIN_FILENO, &ch, 1);
+    } while (got < 0 && errno == EINTR);
+    // Flushing drops the rest of a many-byte key (an arrow), which the shell
+    // would otherwise receive.
+    tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
+    return got == 1 ? ch : keys::Error;
 }
 void terminalSetCursor(int visibility) { curs_set(visibility); }
 void terminalNoEcho() { noecho(); }

@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr int SkillEnhancedDeadliness = 38;
 constexpr int FloorKindNoSpecials = 17;
 
 void refuse(const char* text) {
@@ -64,7 +63,7 @@ void Player::throwAt(Monster& m) {
     const int kind = carriedItems[thrownWeapon].type;
 
     int critChance = (agility + agilityBoost) / 4;
-    if (knowsPassiveSkill(SkillEnhancedDeadliness)) critChance += 6;
+    if (knowsPassiveSkill(SkillEffect::EnhancedDeadliness)) critChance += 6;
 
     if (m.ability == MonsterAbility::DeflectsMissiles && dungeon[floorIndex].kind != FloorKindNoSpecials) {
         const int roll = rng.below(10);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/globals.h"
+#include "core/screen_copy.h"
 #include "world/weather.h"
 
 namespace {
@@ -156,6 +157,6 @@ void announceFloorKind() {
     if (!told) return;
     appendWords("Press space.");
     messageLog.flush(false);
-    while (terminalReadKey() != ' ') {
+    while (readKey() != ' ') {
     }
 }

@@ -5,6 +5,7 @@
 
 #include "core/globals.h"
 #include "core/output.h"
+#include "core/screen_copy.h"
 #include "core/startup.h"
 #include "dungeon/demon_floors.h"
 #include "dungeon/patches.h"
@@ -72,7 +73,7 @@ namespace {
     printTextAt(text, 20, 20, Red);
     printTextAt("Press a key to exit.", 28, 5, Red);
     terminalRefresh();
-    terminalReadKey();
+    readKey();
     fatalQuit();
 }
 

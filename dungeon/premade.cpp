@@ -2,6 +2,7 @@
 
 #include "core/globals.h"
 #include "core/output.h"
+#include "core/screen_copy.h"
 #include "core/startup.h"
 #include "dungeon/layout_check.h"
 #include "dungeon/palette.h"
@@ -31,7 +32,7 @@ bool readLine(std::FILE* file, std::string& line) {
     printTextAt(message, 20, 20, 4);
     printTextAt("Press a key to exit.", 28, 5, 4);
     terminalRefresh();
-    terminalReadKey();
+    readKey();
     fatalQuit();
 }
 

@@ -8,6 +8,7 @@
 #include "core/globals.h"
 #include "core/message_words.h"
 #include "core/output.h"
+#include "core/screen_copy.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ int Player::checkOverburdened() {
     if (carriedWeight <= carryCapacity) return 0;
     appendWords("You are overburdened! (Press space) ");
     messageLog.flush(true);
-    while (terminalReadKey() != ' ') {
+    while (readKey() != ' ') {
     }
     for (int row = 19; row <= 21; ++row) printTextAt(messageLog.blankLine, 0, row, 0);
     return 1;

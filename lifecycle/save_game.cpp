@@ -7,6 +7,7 @@
 
 #include "core/globals.h"
 #include "core/output.h"
+#include "core/screen_copy.h"
 #include "core/startup.h"
 
 namespace {
@@ -38,7 +39,7 @@ void quitWithoutSavingCommand(Player& p) {
     printTextAt("Do you really want to quit without saving? (Y/n)", 0, 20, LightCyan);
     terminalRefresh();
     for (;;) {
-        int key = terminalReadKey();
+        int key = readKey();
         if (key == 'n' || key == 'N') {
             printTextAt(messageLog.blankLine, 0, 20, 0);
             return;

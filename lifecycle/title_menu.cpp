@@ -1,7 +1,10 @@
 #include "lifecycle/title_menu.h"
 
+#include <cstdint>
 #include <cstring>
+#include <initializer_list>
 
+#include "character/skill_table.h"
 #include "core/globals.h"
 
 namespace {
@@ -37,6 +40,7 @@ bool runTitleMenu() {
 // Until character creation exists: the default character with a small kit,
 // enough to walk, fight and shoot.
 void createCharacter() {
+    initSkillTable();
     const bool named = programArgs.size() >= 2 && std::strcmp(programArgs[0], "-name") == 0;
     const char* name = named ? programArgs[1] : "Adventurer";
     std::strncpy(player.name, name, sizeof player.name - 1);
@@ -44,4 +48,10 @@ void createCharacter() {
     player.mainWeapon = giveItem("crude copper sword", 1);
     player.mainHandSwap = giveItem("crude willow bow", 1);
     giveItem("arrow", 30);
+    // Every proficiency starts at 1, so that each can grow by use.
+    for (std::int32_t* proficiency : {&player.oneHandedProficiency, &player.twoHandedProficiency,
+                                      &player.shieldProficiency, &player.throwingProficiency,
+                                      &player.rangedProficiency, &player.twoWeaponProficiency}) {
+        *proficiency = 1;
+    }
 }

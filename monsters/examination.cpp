@@ -8,6 +8,7 @@
 #include "core/globals.h"
 #include "core/map_drawing.h"
 #include "core/output.h"
+#include "core/screen_copy.h"
 #include "core/terminal.h"
 #include "monsters/monster_descriptions.h"
 #include "monsters/named_demons.h"
@@ -203,6 +204,6 @@ void Monster::showExamination(std::string statusText) const {
     }
     drawSheet(*this, statusText);
     terminalRefresh();
-    terminalReadKey();
+    readKey();
     returnToMap();
 }

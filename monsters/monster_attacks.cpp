@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr int BuffEvasion = 31;
 constexpr int FloorKindBloodlust = 10;
 constexpr int FloorKindCalm = 11;
 constexpr int FloorKindStupid = 17;
@@ -110,7 +109,7 @@ int applyPlayerArmour(int damage, bool ranged) {
 }
 
 int Monster::rollToHit() {
-    if (player.activeBuff == BuffEvasion) {
+    if (player.activeBuff == SkillEffect::InhumanReflexes) {
         player.activeBuff = 0;
         const int roll = rng.below(20);
         flashStar(player.x, player.y, LightBlue);

@@ -5,6 +5,7 @@
 
 #include "core/globals.h"
 #include "core/output.h"
+#include "core/screen_copy.h"
 #include "core/startup.h"
 #include "monsters/monster.h"
 
@@ -51,7 +52,7 @@ struct Unpacker {
     printTextAt(message, 19, 20, Red);
     printTextAt("Press a key to exit.", 28, 5, Red);
     terminalRefresh();
-    terminalReadKey();
+    readKey();
     fatalQuit();
 }
 

@@ -7,6 +7,7 @@
 
 #include "core/globals.h"
 #include "core/output.h"
+#include "core/screen_copy.h"
 #include "core/startup.h"
 #include "monsters/monster.h"
 #include "world/sage.h"
@@ -77,7 +78,7 @@ bool qualifies(const MonsterType& kind, int targetLevel, bool variantWanted, int
     printTextAt("The monster file has no monster that can appear here!", 20, 20, Red);
     printTextAt("Press a key to exit.", 28, 5, Red);
     terminalRefresh();
-    terminalReadKey();
+    readKey();
     fatalQuit();
 }
 

@@ -4,6 +4,7 @@
 #include "core/key_bindings.h"
 #include "core/output.h"
 #include "core/player.h"
+#include "core/screen_copy.h"
 #include "core/terminal.h"
 #include "monsters/monster.h"
 
@@ -65,7 +66,7 @@ void Player::lookAround() {
     enum class Then { Nothing, Examine, CharacterPages };
     Then then = Then::Nothing;
     for (;;) {
-        const int key = translateLookKey(terminalReadKey());
+        const int key = translateLookKey(readKey());
         if (key >= '1' && key <= '9' && key != '5') {
             const int index = key - '1';
             cursorX += index % 3 - 1;

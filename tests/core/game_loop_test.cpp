@@ -350,6 +350,8 @@ TEST_F(GameLoopTest, CommandsThatTakeNoTime) {
         commandCode = command;
         // The change-target and look cursors wait for their exit key.
         if (command == ChangeTarget || command == Look) memterm::pushKey('z');
+        // The style prompt waits for a choice.
+        if (command == ChangeStyle) memterm::pushKey('1');
         EXPECT_EQ(executeCommand(player), 0);
     }
 }

@@ -258,6 +258,23 @@ TEST_F(HistoryScreenTest, KeysMoveTheWindowWithinItsBounds) {
     }
 }
 
+TEST_F(HistoryScreenTest, ResizeIsNoKeyAndPaintsTheScreenAgain) {
+    memterm::pushKey('8');
+    showUntilKeysRunOut();
+    const std::string before = memterm::screenText();
+    const auto cellsBefore = memterm::screenCells();
+
+    memterm::reset();
+    memterm::pushKey('8');
+    memterm::pushResize(60, 20);
+    memterm::pushResize(80, 25);
+    showUntilKeysRunOut();
+    EXPECT_EQ(memterm::pendingKeys(), 0u);
+    EXPECT_EQ(memterm::screenText(), before);
+    EXPECT_TRUE(memterm::screenCells() == cellsBefore);
+    expectWindow(22);
+}
+
 TEST_F(HistoryScreenTest, EmptyEntriesShowAsBlankRows) {
     messageLog = MessageLog{};
     messageLog.history[0] = "@Conly line";

@@ -22,6 +22,9 @@ protected:
         GameTest::SetUp();
         startNewGame(1);
         openFloor(0, 10, 10);
+        // Proficiency 0 never trains, so a scripted hit draws nothing for it.
+        player.oneHandedProficiency = player.twoHandedProficiency = player.shieldProficiency = 0;
+        player.throwingProficiency = player.rangedProficiency = player.twoWeaponProficiency = 0;
         messageLog = MessageLog{};
         see();
         memterm::reset();

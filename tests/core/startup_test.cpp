@@ -101,7 +101,9 @@ INSTANTIATE_TEST_SUITE_P(Sizes, TerminalSizeDeathTest,
 
 TEST_F(StartupTest, TerminalWithoutColoursWritesTheBoxToStandardOutput) {
     // The box goes to standard output, so run the child with its output
-    // redirected into stderr, where the death test can match it.
+    // redirected into stderr, where the death test can match it. The one
+    // key is read after curses has let go of the terminal: a curses read
+    // would paint its screen over the box.
     EXPECT_EXIT(
         {
             dup2(2, 1);
@@ -109,12 +111,15 @@ TEST_F(StartupTest, TerminalWithoutColoursWritesTheBoxToStandardOutput) {
             memterm::setColourSupport(false);
             memterm::pushKeys("x");
             programArgs.push_back("Noargs");
+            std::atexit([] {
+                if (memterm::keysRead() == 1 && memterm::keysReadWhileEnded() == 1) std::fputs("\nkey read outside curses\n", stderr);
+            });
             initGame();
             std::exit(0);
         },
         ::testing::ExitedWithCode(1),
         "\\.\\.\\.-{75}\nYour terminal program doesn't support the minimum requirement of 16 colors!\n {29}Press a "
-        "key to exit {27}\n-{75}");
+        "key to exit {27}\n-{75}\nkey read outside curses");
 }
 
 TEST_F(StartupTest, FatalQuitFreesMonstersAndEndsTheTerminal) {

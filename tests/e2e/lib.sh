@@ -8,8 +8,8 @@ E2E_STATUS_FILE=""
 e2e_start() {
   local game_dir="$1" columns="$2" rows="$3"
   shift 3
-  E2E_STATUS_FILE="$(mktemp)"
-  rm -f "$E2E_STATUS_FILE"
+  E2E_DIR="$(mktemp -d)"
+  E2E_STATUS_FILE="$E2E_DIR/status"
   local args="$*"
   # E2E_CLOCK, when set, starts the game's clock at that moment (faketime):
   # the game seeds its dice from the clock, so the dungeon is then always
@@ -19,8 +19,12 @@ e2e_start() {
     command -v faketime >/dev/null || { echo "faketime is missing" >&2; return 1; }
     clock="faketime -f '@${E2E_CLOCK}'"
   fi
+  # E2E_TERM, when set, names the terminal type the game is told it runs on.
+  local term="${E2E_TERM:-xterm-256color}"
+  # The terminal's modes are kept from before and after the game, for
+  # e2e_expect_terminal_restored.
   tmux -f /dev/null new-session -d -s "$E2E_SESSION" -x "$columns" -y "$rows" \
-    "cd '$game_dir' && TERM=xterm-256color $clock ./skarn $args; echo \$? > '$E2E_STATUS_FILE'; sleep 30"
+    "cd '$game_dir' && stty -g > '$E2E_DIR/modes-before'; TERM=$term $clock ./skarn $args; status=\$?; stty -g > '$E2E_DIR/modes-after'; echo \$status > '$E2E_STATUS_FILE'; sleep 30"
   tmux set-option -t "$E2E_SESSION" status off >/dev/null
   tmux resize-window -t "$E2E_SESSION" -x "$columns" -y "$rows" >/dev/null 2>&1 || true
   trap e2e_stop EXIT
@@ -28,6 +32,8 @@ e2e_start() {
 
 e2e_stop() {
   tmux kill-session -t "$E2E_SESSION" >/dev/null 2>&1 || true
+  [ -n "${E2E_DIR:-}" ] && rm -rf "$E2E_DIR"
+  E2E_DIR=""
 }
 
 e2e_screen() {
@@ -71,6 +77,15 @@ e2e_expect_at() {
   line="$(e2e_row "$row")"
   if [ "${line:$column:${#text}}" != "$text" ]; then
     echo "expected '$text' at ($column,$row), row is: '$line'" >&2
+    return 1
+  fi
+}
+
+# After e2e_exit_status: fails unless the game left the terminal's modes
+# (echo, line editing, signals) as it found them.
+e2e_expect_terminal_restored() {
+  if ! cmp -s "$E2E_DIR/modes-before" "$E2E_DIR/modes-after"; then
+    echo "the terminal's modes changed: $(cat "$E2E_DIR/modes-before") -> $(cat "$E2E_DIR/modes-after")" >&2
     return 1
   fi
 }

@@ -36,6 +36,8 @@ void resetGameState() {
     for (auto& prefix : itemPrefixes) prefix = ItemPrefix{};
     resetAppearanceTables();
     for (auto& key : keyBindings) key = 0;
+    for (Skill& skill : skills) skill = Skill{};
+    previousFightingStyle = -1;
     quickMoveDelay = 0;
     commandCode = 0;
     lastRunX = lastRunY = runStallCount = 0;

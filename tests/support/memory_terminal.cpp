@@ -1,5 +1,6 @@
 #include "tests/support/memory_terminal.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -26,10 +27,12 @@ struct State {
     int beeps = 0;
     TerminalAttr attr{};
     std::deque<int> keys;
+    std::deque<std::pair<int, int>> resizes;  // the sizes of the pushed keys::Resize, in order
     std::vector<std::uint32_t> sleeps;
     std::pair<short, short> pairs[64]{};
     std::vector<memterm::Print> prints;
     std::size_t keysRead = 0;
+    std::size_t keysReadWhileEnded = 0;
     bool soak = false;
     void (*keysUsedUp)() = nullptr;
     void (*afterKey)(std::size_t) = nullptr;
@@ -56,11 +59,28 @@ void put(char ch) {
     }
 }
 
+void resize(int columns, int lines) {
+    State& s = state();
+    std::vector<memterm::Cell> cells(static_cast<std::size_t>(columns * lines));
+    for (int y = 0; y < std::min(lines, s.lines); ++y)
+        for (int x = 0; x < std::min(columns, s.columns); ++x) cells[y * columns + x] = s.cells[y * s.columns + x];
+    s.cells = std::move(cells);
+    s.columns = columns;
+    s.lines = lines;
+    s.cursorX = std::min(s.cursorX, columns - 1);
+    s.cursorY = std::min(s.cursorY, lines - 1);
+}
+
 int takeKey() {
     State& s = state();
     int key = s.keys.front();
     s.keys.pop_front();
+    if (key == keys::Resize && !s.resizes.empty()) {
+        resize(s.resizes.front().first, s.resizes.front().second);
+        s.resizes.pop_front();
+    }
     ++s.keysRead;
+    if (s.ended) ++s.keysReadWhileEnded;
     if (s.afterKey) s.afterKey(s.keysRead);
     return key;
 }
@@ -87,8 +107,13 @@ void pushKey(int key) { state().keys.push_back(key); }
 void pushKeys(const std::string& keys) {
     for (unsigned char c : keys) state().keys.push_back(c);
 }
+void pushResize(int columns, int lines) {
+    state().keys.push_back(keys::Resize);
+    state().resizes.emplace_back(columns, lines);
+}
 std::size_t pendingKeys() { return state().keys.size(); }
 std::size_t keysRead() { return state().keysRead; }
+std::size_t keysReadWhileEnded() { return state().keysReadWhileEnded; }
 
 void enterSoakMode(void (*keysUsedUp)(), void (*afterKey)(std::size_t)) {
     State& s = state();
@@ -120,6 +145,8 @@ std::string screenText() {
     for (int y = 0; y < state().lines; ++y) all += rowText(y) + "\n";
     return all;
 }
+
+std::vector<Cell> screenCells() { return state().cells; }
 
 bool findText(const std::string& text, int* x, int* y) {
     for (int row = 0; row < state().lines; ++row) {
@@ -229,6 +256,14 @@ int terminalReadKey() {
 int terminalReadKeyNoWait() {
     State& s = state();
     if (s.keys.empty()) return keys::Error;
+    return takeKey();
+}
+int terminalReadKeyAfterEnd() {
+    // A key read after the end of curses comes from the terminal in its
+    // normal mode; reading one while curses still holds the screen is the
+    // fault this read exists to avoid.
+    if (!state().ended) throw std::runtime_error("a key was read outside curses while curses still held the terminal");
+    if (state().keys.empty()) throw std::runtime_error("the game waits for a key but the test scripted no more keys");
     return takeKey();
 }
 void terminalSetCursor(int visibility) { state().cursorVisibility = visibility; }

@@ -14,6 +14,7 @@ namespace memterm {
 struct Cell {
     char ch = ' ';
     TerminalAttr attr{};
+    bool operator==(const Cell&) const = default;
 };
 
 // Clears the whole state and sets the screen size.
@@ -25,9 +26,16 @@ void setColourSupport(bool on);
 void pushKey(int key);
 void pushKeys(const std::string& keys);
 std::size_t pendingKeys();
+// A change of the terminal's size, read as keys::Resize. As with curses, the
+// screen takes its new size when the game reads that key, keeping what fits
+// of its contents and blank elsewhere.
+void pushResize(int columns, int lines);
 // How many keys the game has taken from the queue since the last reset
 // (waiting and non-waiting reads alike).
 std::size_t keysRead();
+// How many of them were read after terminalEnd, from the terminal in its
+// normal mode.
+std::size_t keysReadWhileEnded();
 
 // Soak mode, for long runs of scripted random keys. Nothing is added to the
 // print log and no sleep is recorded (a long run would pile them up), and a
@@ -48,6 +56,8 @@ int colourAt(int x, int y);
 // Finds a text on the screen; false when it is nowhere.
 bool findText(const std::string& text, int* x = nullptr, int* y = nullptr);
 std::string screenText();  // every row, each followed by a line end
+// Every cell, row by row: to compare whole screens, colours included.
+std::vector<Cell> screenCells();
 
 // Every text and character added to the screen since the last reset, in
 // order, with where it started and its attribute: for screens that are

@@ -1,0 +1,30 @@
+#pragma once
+// The game's own copy of what it has put on its 80x25 screen, and the key
+// reads that paint the screen again from it when the terminal changes size.
+// Curses drops whatever no longer fits a shrunken window, and the game's
+// screens draw only what changes, so without the copy a window shrunk and
+// grown again would stay garbled.
+
+#include <string_view>
+
+#include "core/terminal.h"
+
+// Kept in step by the print primitives (core/output.cpp), which write
+// through them exactly what they write to the terminal.
+// Moves the copy's cursor; false when (x, y) is off the 80x25 screen.
+bool copyMove(int x, int y);
+// Adds the text at the copy's cursor, wrapping at the right edge as the
+// terminal does.
+void copyAdd(std::string_view text, TerminalAttr attr);
+void copyClear();
+
+// Paints the whole screen again from the copy, with the terminal told to
+// repaint everything, cut at the terminal's edges while it is smaller than
+// 80x25; the cursor goes back where it was.
+void repaintScreen();
+// Blocking read of one key. A change of the terminal's size is no key: the
+// screen is painted again and the wait goes on.
+int readKey();
+// Non-blocking read: keys::Error when no key is waiting; a change of size is
+// answered as by readKey.
+int readKeyNoWait();
