@@ -411,7 +411,8 @@ TEST_F(Melee, SpikyShellCanKill) {
             player.hitPoints = 2;
             Monster* urchin = addMonster("urchin", 11, 10, 100);
             urchin->ability = 23;
-            memterm::pushKeys(" z");
+            // 'z' leaves the inventory, then the message history.
+            memterm::pushKeys(" zz");
             scriptRandomAnswers({999, 0, 99, 1, 0});
             std::atexit([] {
                 for (const std::string& call : standInCalls()) std::fprintf(stderr, "%s\n", call.c_str());
