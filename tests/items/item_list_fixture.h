@@ -10,6 +10,7 @@
 #include "core/globals.h"
 #include "core/output.h"
 #include "items/appearance.h"
+#include "items/item_factory.h"
 #include "tests/support/item_kinds_fixture.h"
 #include "tests/support/memory_terminal.h"
 
@@ -112,6 +113,10 @@ protected:
         std::string text = memterm::rowText(row).substr(static_cast<std::size_t>(column));
         while (!text.empty() && text.back() == ' ') text.pop_back();
         return text;
+    }
+    // The attribute of a highlighted row's text in the colour.
+    static TerminalAttr onHighlight(int colour) {
+        return colourAttribute(static_cast<std::uint16_t>(static_cast<int>(OnGreen) | colour));
     }
     // Whether the message was added to the log, shown or still pending.
     static bool logged(const std::string& text) {

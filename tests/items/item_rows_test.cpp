@@ -17,7 +17,7 @@ using namespace itemlist;
 class ItemRows : public ItemListTest {
 protected:
     static bool highlighted(int screenRow) {
-        return memterm::attrAt(0, screenRow) == colourAttribute(OnGreen | LightCyan);
+        return memterm::attrAt(0, screenRow) == onHighlight(LightCyan);
     }
 };
 
@@ -83,7 +83,9 @@ TEST_F(ItemRows, CarriedRowColumnsAndColours) {
             EXPECT_EQ(memterm::textAt(column, 7, static_cast<int>(text.size())), text) << "from column " << column;
         }
         for (int column : {0, 5, 11, 19, 26}) EXPECT_EQ(memterm::colourAt(column, 7), LightCyan);
-        if (c.nameColour >= 0) EXPECT_EQ(memterm::colourAt(34, 7), c.nameColour);
+        if (c.nameColour >= 0) {
+            EXPECT_EQ(memterm::colourAt(34, 7), c.nameColour);
+        }
     }
 }
 
@@ -105,7 +107,7 @@ TEST_F(ItemRows, EmptyWandsEquippedMarksAndTheHighlight) {
     player.drawItemRow(true, 5, 0);
     EXPECT_EQ(memterm::charAt(0, 5), ' ');
     for (int column : {0, 11, 40, 78}) {
-        EXPECT_EQ(memterm::attrAt(column, 5).pair, colourAttribute(OnGreen | (column < 34 ? LightCyan : LightBlue)).pair)
+        EXPECT_EQ(memterm::attrAt(column, 5).pair, onHighlight(column < 34 ? LightCyan : LightBlue).pair)
             << "the highlight reaches the right margin, column " << column;
     }
 }
@@ -146,7 +148,7 @@ TEST_F(ItemRows, PickUpRowColumns) {
     lay(Wand, 1, 2, 0).knownEmpty = 1;
     drawPickUpRow(player, true, 6, 0, false);
     EXPECT_EQ(rowFrom(6), "1          Empty                  oak wand");
-    EXPECT_TRUE(memterm::attrAt(78, 6) == colourAttribute(OnGreen | LightBlue));
+    EXPECT_TRUE(memterm::attrAt(78, 6) == onHighlight(LightBlue));
 }
 
 TEST_F(ItemRows, PagerLabelsAndBlanksItsRows) {
