@@ -25,18 +25,7 @@ done
 e2e_expect_at 5 6 "30"
 
 e2e_keys z
-for _ in $(seq 1 50); do
-  e2e_screen | grep -qF "Eq.  Qty." || break
-  sleep 0.1
-done
-if e2e_screen | grep -qF "Eq.  Qty."; then
-  echo "the inventory stayed after 'z'" >&2
-  exit 1
-fi
+e2e_wait_gone "Eq.  Qty." "the inventory stayed after 'z'"
 e2e_wait_for "DL: 1 T: 0"
 
-e2e_keys X
-e2e_wait_for "Do you really want to quit without saving? (Y/n)"
-e2e_keys Y
-status="$(e2e_exit_status)"
-[ "$status" = "1" ] || { echo "exit status $status, expected 1" >&2; exit 1; }
+e2e_quit_without_saving
