@@ -150,12 +150,25 @@ void refreshGameScreen() {
     moveCursorToPlayer();
 }
 
-void returnToMap() {
+namespace {
+
+void paintFloorMemoryAndView() {
     clearScreen();
     if (playerOnAFloor()) {
         Floor& floor = dungeon[player.floorIndex];
         floor.drawRemembered();
         fieldOfView.compute(floor, player.x, player.y, player.sightRadius);
     }
+}
+
+}  // namespace
+
+void returnToMap() {
+    paintFloorMemoryAndView();
     refreshGameScreen();
+}
+
+void returnToMapQuietly() {
+    paintFloorMemoryAndView();
+    redrawScreen();
 }

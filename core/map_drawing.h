@@ -16,3 +16,6 @@ void refreshGameScreen();
 // Clears the screen and paints the floor memory of the player's floor, the
 // way every screen returns to the map.
 void returnToMap();
+// The same, ending in redrawScreen: pending messages wait for the next
+// refresh.
+void returnToMapQuietly();

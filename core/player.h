@@ -370,6 +370,21 @@ struct Player {
     // The second character page: traits, chances, ailments; waits for a key.
     void showCharacterInfoPage2();
 
+    // --- Item lists, pick-up and drop, the inventory and the use command ---
+    // The row of a carried item, and the pager of carried-item lists; a mode
+    // other than 0 prints only the page label and blanks row 24
+    // (items/item_rows.cpp).
+    void drawItemRow(bool highlight, int screenRow, int index) const;
+    void drawItemListPage(int page, int mode = 0) const;
+    // One unit, or the whole stack, of an unequipped pack item onto the cell
+    // under the player; true when the last record of a pack of two or more
+    // left (items/pick_up.cpp).
+    bool dropItem(int index, bool wholeStack, bool showHint);
+    // Eats food, drinks a potion or zaps a wand (items/eating.cpp).
+    void useItem(int index);
+    void drinkPotion(int index);
+    void zapWand(int index);
+
     // --- Hit effects ---
     // A burst of heat (above 0) dries one worn wet cloth piece; 0 is the
     // per-turn drying of the pack (items/cloth_wetness.cpp).

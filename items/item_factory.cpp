@@ -13,11 +13,6 @@ constexpr int MaxKindDraws = 100000;
 // A prefix, a blank and the kind's name must fit in this many characters.
 constexpr std::size_t MaxPrefixedNameLength = 34;
 
-bool stacks(int itemClass) {
-    return itemClass == ClassPotion || itemClass == ClassAmmunition || itemClass == ClassFood ||
-           itemClass == ClassValuable || itemClass == ClassMaterial;
-}
-
 bool wornPiece(int itemClass) {
     return itemClass == ClassArmour || itemClass == ClassWeapon || itemClass == ClassCloth;
 }
@@ -188,12 +183,17 @@ int chooseRandomItemType(int /*floor*/, float level, int itemClass) {
     return -1;
 }
 
+bool stackingClass(int itemClass) {
+    return itemClass == ClassPotion || itemClass == ClassAmmunition || itemClass == ClassFood ||
+           itemClass == ClassValuable || itemClass == ClassMaterial;
+}
+
 void addItemToList(std::vector<ItemData>& items, int itemType, int durability, int blessState, int identified,
                    int generated, int prefixOrWetness, int knownEmpty) {
     if (itemType < 0 || itemType >= ItemTypeCount) return;
     if (static_cast<int>(items.size()) >= MaxItemStacks) return;
     const ItemType& kind = itemTypes[itemType];
-    if (stacks(kind.itemClass)) {
+    if (stackingClass(kind.itemClass)) {
         for (ItemData& stack : items) {
             if (stack.type == itemType) {
                 stack.quantity += 1;

@@ -40,6 +40,10 @@ ItemLevelWindow itemLevelWindow(float level, int itemClass, const ItemLevelDraws
 // (-2); -1 for no item this time.
 int chooseRandomItemType(int floor, float level, int itemClass);
 
+// Whether items of the class join one stack of their kind (potions,
+// ammunition, food, valuables and materials).
+bool stackingClass(int itemClass);
+
 // Appends an instance of the kind to the list, or raises the first stack of
 // that kind for the classes that stack. Durability -1, bless state -2 and
 // prefix or wetness -2 ask for random values; generated marks a freshly made

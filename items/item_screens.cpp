@@ -3,11 +3,6 @@
 
 #include "core/stand_in_trace.h"
 
-int Player::showInventory() {
-    standInCalls().push_back("showInventory");
-    return 0;
-}
-
 int Player::showEquipment(int, int) {
     standInCalls().push_back("showEquipment");
     return 0;

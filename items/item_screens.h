@@ -1,5 +1,5 @@
 #pragma once
-// The inventory and equipment screens: Player::showInventory and
-// Player::showEquipment (declared in core/player.h).
+// The equipment screen: Player::showEquipment (declared in core/player.h).
+// The inventory is in items/inventory_screen.h.
 
 #include "core/player.h"

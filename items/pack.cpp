@@ -133,7 +133,5 @@ int Player::cursedItemInSlot(int wearLocation, bool second) const {
     return cursed(slotItem(*this, slot)) ? slot : -1;
 }
 
-// Until the item screens exist: nothing is picked up and no armour is
-// noxious.
-int Player::pickUp() { return 0; }
+// Until the item screens exist: no armour is noxious.
 void Player::triggerNoxiousArmour(int) {}

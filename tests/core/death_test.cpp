@@ -154,10 +154,10 @@ TEST_F(Death, FinalDeathShowsTheEndAndLeaves) {
             player.identifiedTypes[5] = 0;
             equip(player.mainWeapon, Sword);
             player.hitPoints = -2;
-            // Space after "You die...", 'z' leaves the message history, 'l'
-            // learns nothing on the learning screen and 'z' leaves it, then a
-            // key for each of the three character pages.
-            memterm::pushKeys(" zlzabc");
+            // Space after "You die...", 'z' leaves the inventory, 'z' the
+            // message history, 'l' learns nothing on the learning screen and
+            // 'z' leaves it, then a key for each of the three character pages.
+            memterm::pushKeys(" zzlzabc");
             std::atexit([] {
                 std::string trace;
                 for (const std::string& call : standInCalls()) trace += call + ";";
@@ -178,7 +178,7 @@ TEST_F(Death, FinalDeathShowsTheEndAndLeaves) {
             std::exit(0);
         },
         ::testing::ExitedWithCode(1),
-        "^enterHallOfFame;saveHallOfFame;showInventory;showEquipment;"
+        "^enterHallOfFame;saveHallOfFame;showEquipment;"
         "writePostMortem: He was killed by a thing\\.; identified 0/1 keys 0 screens 1 map 0 known 1 points 1");
 }
 

@@ -429,8 +429,9 @@ TEST_F(Melee, SpikyShellCanKill) {
             player.hitPoints = 2;
             Monster* urchin = addMonster("urchin", 11, 10, 100);
             urchin->ability = 23;
-            // "You die...", the message history, then the three character pages.
-            memterm::pushKeys(" z   ");
+            // "You die...", 'z' leaves the inventory, then the message history
+            // and the three character pages.
+            memterm::pushKeys(" zz   ");
             scriptRandomAnswers({999, 0, 99, 1, 0});
             std::atexit([] {
                 for (const std::string& call : standInCalls()) std::fprintf(stderr, "%s\n", call.c_str());

@@ -71,6 +71,28 @@ e2e_wait_for() {
   return 1
 }
 
+# Waits until the text has left the screen (at most about 5 seconds); fails
+# with the message given when it stays.
+e2e_wait_gone() {
+  local text="$1" message="$2"
+  for _ in $(seq 1 50); do
+    e2e_screen | grep -qF -- "$text" || return 0
+    sleep 0.1
+  done
+  echo "$message" >&2
+  return 1
+}
+
+# Quits without saving and fails unless the game ends with status 1.
+e2e_quit_without_saving() {
+  e2e_keys X
+  e2e_wait_for "Do you really want to quit without saving? (Y/n)"
+  e2e_keys Y
+  local status
+  status="$(e2e_exit_status)"
+  [ "$status" = "1" ] || { echo "exit status $status, expected 1" >&2; return 1; }
+}
+
 # Waits for the game to exit and prints its status.
 e2e_exit_status() {
   for _ in $(seq 1 100); do

@@ -40,18 +40,7 @@ e2e_keys Up Left
 expect_cursor "$px $py"
 
 e2e_keys Escape
-for _ in $(seq 1 50); do
-  e2e_screen | grep -qF "z = exit" || break
-  sleep 0.1
-done
-if e2e_screen | grep -qF "z = exit"; then
-  echo "the look cursor stayed after Escape" >&2
-  exit 1
-fi
+e2e_wait_gone "z = exit" "the look cursor stayed after Escape"
 e2e_wait_for "DL: 1 T: 0"
 
-e2e_keys X
-e2e_wait_for "Do you really want to quit without saving? (Y/n)"
-e2e_keys Y
-status="$(e2e_exit_status)"
-[ "$status" = "1" ] || { echo "exit status $status, expected 1" >&2; exit 1; }
+e2e_quit_without_saving
