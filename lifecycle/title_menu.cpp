@@ -54,4 +54,5 @@ void createCharacter() {
                                       &player.rangedProficiency, &player.twoWeaponProficiency}) {
         *proficiency = 1;
     }
+    player.sortInventory();
 }

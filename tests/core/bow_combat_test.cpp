@@ -206,7 +206,7 @@ TEST_F(BowCombatTest, ADoubleShotStopsWhenTheFirstArrowKills) {
 }
 
 TEST_F(BowCombatTest, TheLastArrowLeavesThePackAndEverySlotThatHeldIt) {
-    // Pack: sword 0, bow 1, arrows 2, then an amulet at 3.
+    // Pack: bow 0, sword 1, arrows 2 (the kit in its order), then an amulet at 3.
     player.carriedItems[2].quantity = 1;
     player.thrownWeapon = 2;
     wearAccessory(player.amulet, 0);
