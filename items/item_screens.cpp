@@ -7,8 +7,3 @@ int Player::showInventory() {
     standInCalls().push_back("showInventory");
     return 0;
 }
-
-int Player::showEquipment(int, int) {
-    standInCalls().push_back("showEquipment");
-    return 0;
-}

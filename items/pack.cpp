@@ -133,7 +133,5 @@ int Player::cursedItemInSlot(int wearLocation, bool second) const {
     return cursed(slotItem(*this, slot)) ? slot : -1;
 }
 
-// Until the item screens exist: nothing is picked up and no armour is
-// noxious.
+// Until the item screens exist: nothing is picked up.
 int Player::pickUp() { return 0; }
-void Player::triggerNoxiousArmour(int) {}

@@ -2,11 +2,12 @@
 
 #include "core/globals.h"
 
-// The player's part of the pass: body warmth, then the ailment timers, the
-// rage of the mask last. Wandering monsters, weather, campfires and timed
+// The player's part of the pass: body warmth and the drying of clothes, then
+// the ailment timers, the rage of the mask last. Wandering monsters, weather, campfires and timed
 // boosts join it later.
 void applyEndOfTurnEnvironment(MessageLog&) {
     player.updateWarmth();
+    player.dryClothes(0);
     player.tickPoison();
     player.tickBleeding();
     player.tickFever();

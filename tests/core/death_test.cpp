@@ -141,8 +141,9 @@ TEST_F(Death, FinalDeathShowsTheEndAndLeaves) {
             player.identifiedTypes[5] = 0;
             equip(player.mainWeapon, Sword);
             player.hitPoints = -2;
-            // Space after "You die...", then 'z' leaves the message history.
-            memterm::pushKeys(" z");
+            // Space after "You die...", then 'z' leaves the equipment and
+            // 'z' the message history.
+            memterm::pushKeys(" zz");
             std::atexit([] {
                 std::string trace;
                 for (const std::string& call : standInCalls()) trace += call + ";";
@@ -153,7 +154,7 @@ TEST_F(Death, FinalDeathShowsTheEndAndLeaves) {
             std::exit(0);
         },
         ::testing::ExitedWithCode(1),
-        "^enterHallOfFame;saveHallOfFame;showInventory;showEquipment;learnSkills;showCharacterInfo;"
+        "^enterHallOfFame;saveHallOfFame;showInventory;learnSkills;showCharacterInfo;"
         "writePostMortem: He was killed by a thing\\.; identified 0/1 keys 0");
 }
 
@@ -161,7 +162,7 @@ TEST_F(Death, FinalDeathScreenSaysYouDie) {
     EXPECT_EXIT(
         {
             player.hitPoints = 0;
-            memterm::pushKeys("ab z");
+            memterm::pushKeys("ab zz");
             std::atexit([] {
                 bool ok = false;
                 for (const std::string& line : messageLog.history) {

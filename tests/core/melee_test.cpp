@@ -207,7 +207,8 @@ TEST_F(Melee, TwoWeaponsStrikeTwiceAndACriticalMarkCarriesOver) {
     // Each critical blow sprays blood away from the player: three tries, all
     // answered 0 (no stain).
     // Second: hit, damage 1 + 1 + 0 = 2, no critical of its own, possessed roll.
-    scriptRandomAnswers({999, 0, 0, 1, 0, 0, 0, 999, 0, 99, 1, 0, 0, 0});
+    // Each blow's weapon is spared wear (1 of below(20)).
+    scriptRandomAnswers({999, 0, 0, 1, 1, 0, 0, 0, 999, 0, 99, 1, 1, 0, 0, 0});
     player.meleeStrike(rat, false);
     EXPECT_EQ(rat->hitPoints, 100 - 5 - 2);
     // Both blows stay within 100 / 18: scratches.
@@ -215,7 +216,7 @@ TEST_F(Melee, TwoWeaponsStrikeTwiceAndACriticalMarkCarriesOver) {
               "You critically hit, but it merely scratches the rat. The rat is barely injured. "
               "You critically hit, but it merely scratches the rat. The rat is barely injured.");
     // The second roll asked for the dagger's range: lo 1 + 1, hi 10 + 3.
-    EXPECT_EQ(scriptedDrawRequests()[8], 11);
+    EXPECT_EQ(scriptedDrawRequests()[9], 11);
 }
 
 TEST_F(Melee, StunningStrike) {
@@ -248,7 +249,7 @@ TEST_F(Melee, BrutalStrikeWithTwoWeaponsMultipliesBothBlows) {
     equip(player.secondWeapon, Dagger);
     Monster* rat = addMonster("rat", 11, 10, 100);
     player.preparedAttack = 7;
-    scriptRandomAnswers({999, 1, 99, 1, 999, 2, 99, 1});
+    scriptRandomAnswers({999, 1, 99, 1, 1, 999, 2, 99, 1, 1});
     player.meleeStrike(rat, false);
     // (3 + 1) x 1.5 = 6 and (2 + 2) x 1.5 = 6.
     EXPECT_EQ(rat->hitPoints, 100 - 12);
@@ -384,8 +385,8 @@ TEST_F(Melee, MadStrikeStrikesTwiceAndMayConfuse) {
     equip(player.mainWeapon, Sword);
     Monster* rat = addMonster("rat", 11, 10, 100);
     player.preparedAttack = 15;
-    // Two strikes of one blow each, then confusion 1 in 2 and 2 + 2.
-    scriptRandomAnswers({999, 0, 99, 1, 999, 0, 99, 1, 0, 2});
+    // Two strikes of one blow each (no wear), then confusion 1 in 2 and 2 + 2.
+    scriptRandomAnswers({999, 0, 99, 1, 1, 999, 0, 99, 1, 1, 0, 2});
     EXPECT_EQ(player.attackInDirection(East), 1);
     EXPECT_EQ(rat->hitPoints, 94);
     EXPECT_EQ(player.confusionTurns, 4);
@@ -397,7 +398,7 @@ TEST_F(Melee, SpikyShellHurtsTheAttacker) {
     player.level = 3;  // trunc(3 x 0.67) = 2
     Monster* urchin = addMonster("urchin", 11, 10, 100);
     urchin->ability = 23;
-    scriptRandomAnswers({999, 0, 99, 1, 0});
+    scriptRandomAnswers({999, 0, 99, 1, 1, 0});
     player.meleeStrike(urchin, false);
     EXPECT_EQ(player.hitPoints, 26);
     EXPECT_NE(pendingText().find("You are hurt by the monster's spiky shell!"), std::string::npos);
@@ -411,8 +412,10 @@ TEST_F(Melee, SpikyShellCanKill) {
             player.hitPoints = 2;
             Monster* urchin = addMonster("urchin", 11, 10, 100);
             urchin->ability = 23;
-            memterm::pushKeys(" z");
-            scriptRandomAnswers({999, 0, 99, 1, 0});
+            // Space after "You die...", 'z' leaves the equipment, 'z' the
+            // message history.
+            memterm::pushKeys(" zz");
+            scriptRandomAnswers({999, 0, 99, 1, 1, 0});
             std::atexit([] {
                 for (const std::string& call : standInCalls()) std::fprintf(stderr, "%s\n", call.c_str());
             });

@@ -152,7 +152,7 @@ TEST_F(Warmth, FreezingToDeathEndsTheGame) {
         {
             player.warmth = -100;
             player.hitPoints = 1;
-            memterm::pushKeys(" z");
+            memterm::pushKeys(" zz");
             std::atexit([] {
                 for (const std::string& call : standInCalls()) std::fprintf(stderr, "%s\n", call.c_str());
             });

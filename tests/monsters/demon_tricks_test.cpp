@@ -913,7 +913,7 @@ TEST_F(DemonTricks, TricksThatKillNameTheirOwnDeath) {
                 Monster* m = demon(c.demon, 12, 10, 10, 600, -1, c.variant);
                 if (std::strcmp(c.demon, "Nonehes") != 0) m->ability = 0;
                 if (std::strcmp(c.demon, "Nonehes") == 0) scriptRandomAnswers({2, 1, 0});
-                memterm::pushKeys(" z");
+                memterm::pushKeys(" zz");
                 std::atexit([] {
                     for (const std::string& call : standInCalls()) std::fprintf(stderr, "%s\n", call.c_str());
                 });
