@@ -49,12 +49,13 @@ void appendSubject(const std::string& name, WornPiece piece) {
 }
 
 void destroy(Player& p, EquipmentSlot slot, int index) {
-    p.shiftSlotsAfterErase(index);
-    p.carriedItems.erase(p.carriedItems.begin() + index);
-    // No slot may keep naming the record that is gone.
+    // No slot may keep naming the record that goes; emptied before the
+    // shift, which moves the later records' slots onto its index.
     for (std::int32_t& slotValue : p.equipment) {
         if (slotValue == index) slotValue = -1;
     }
+    p.shiftSlotsAfterErase(index);
+    p.carriedItems.erase(p.carriedItems.begin() + index);
     if (slot == SlotMainWeapon && p.secondWeapon != -1) {
         p.mainWeapon = p.secondWeapon;
         p.secondWeapon = -1;
