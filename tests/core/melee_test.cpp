@@ -219,6 +219,28 @@ TEST_F(Melee, TwoWeaponsStrikeTwiceAndACriticalMarkCarriesOver) {
     EXPECT_EQ(scriptedDrawRequests()[9], 11);
 }
 
+// The first blow breaks the main weapon; the second blow reads the slots as
+// the break left them (the dagger now in the main hand, no second weapon).
+TEST_F(Melee, ABlowThatBreaksTheMainWeaponLeavesTheSecondBlowSound) {
+    equip(player.mainWeapon, Sword);
+    player.carriedItems.back().durability = 1;
+    equip(player.secondWeapon, Dagger);
+    player.carriedItems.back().durability = 9;
+    Monster* rat = addMonster("rat", 11, 10, 100);
+    // Main: hit, damage, no critical, possessed roll, wear. Second: hit,
+    // damage, no critical, possessed roll; the empty second hand wears
+    // nothing.
+    scriptRandomAnswers({999, 0, 99, 1, 0, 999, 0, 99, 1});
+    memterm::pushKeys(" ");
+    player.meleeStrike(rat, false);
+    EXPECT_EQ(memterm::pendingKeys(), 0u);
+    ASSERT_EQ(player.carriedItems.size(), 1u);
+    EXPECT_EQ(player.mainWeapon, 0);
+    EXPECT_EQ(player.secondWeapon, -1);
+    EXPECT_EQ(player.carriedItems[0].durability, 9);
+    EXPECT_NE(messageLog.history[0].find("is cut in half!"), std::string::npos);
+}
+
 TEST_F(Melee, StunningStrike) {
     struct Case {
         const char* name;

@@ -276,6 +276,19 @@ TEST_F(MonsterAttacks, DegradingWearsThreeTimesMoreAndFastMonstersWearLess) {
     EXPECT_EQ(player.carriedItems[0].durability, 30);
     EXPECT_EQ(player.carriedItems[1].durability, 30);
 
+    // Pieces that break on the first wear: the later calls find empty slots.
+    clearScriptedAnswers();
+    player.carriedItems[0].durability = 1;
+    player.carriedItems[1].durability = 1;
+    scriptRandomAnswers({1000, 99, 0, 0, 0, 1, 1});
+    memterm::pushKeys("  ");
+    m->meleeAttack();
+    EXPECT_EQ(scriptedDrawRequests(), (std::vector<int>{1001, 100, 17, 21, 4, 500, 500}));
+    EXPECT_TRUE(player.carriedItems.empty());
+    EXPECT_EQ(player.chestArmour, -1);
+    EXPECT_EQ(player.clothSocks, -1);
+    EXPECT_EQ(memterm::pendingKeys(), 0u);
+
     clearScriptedAnswers();
     m->ability = 0;
     m->speed = 1500;
