@@ -241,7 +241,9 @@ Refusal weaponPairRefusal(const Player& p, char key) {
 }
 
 // The picker's arguments under each menu letter a..r: slot kind, cloth or
-// swap, thrown, second slot. The letter s asks which one it is first.
+// swap, thrown, second slot. The thrown slot c passes slot kind 4 with the
+// thrown flag, which alone decides its list. The letter s asks which one it
+// is first.
 struct PickerArguments {
     int slotKind;
     bool clothOrSwap;
