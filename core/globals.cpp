@@ -26,6 +26,7 @@ std::int32_t previousFightingStyle = -1;
 std::uint8_t layoutsUnchosen = 1;
 std::int32_t blockLayouts[3] = {};
 std::int32_t altarsPlaced = 0;
+std::uint8_t equipmentChanged = 0;
 
 // The constructed objects, in their order of construction.
 Floor dungeon[FloorCount];

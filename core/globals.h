@@ -62,3 +62,5 @@ extern std::int32_t previousFightingStyle;
 extern std::uint8_t layoutsUnchosen;
 extern std::int32_t blockLayouts[3];
 extern std::int32_t altarsPlaced;
+// Set while one use of the equipment command has opened an item list.
+extern std::uint8_t equipmentChanged;

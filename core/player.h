@@ -385,6 +385,18 @@ struct Player {
     void drinkPotion(int index);
     void zapWand(int index);
 
+    // --- Equipment screen and menu (items/) ---
+    // Paints the equipment in the full layout (a..s) or the short one (a..p)
+    // on a cleared screen; neither clears nor refreshes.
+    void drawEquipmentScreen(bool shortLayout) const;
+    // The menu's list of the pack items that fit a slot, and the equipping
+    // of the chosen one: its result, or 0 when nothing was chosen or the
+    // equipping was refused.
+    int pickItemForSlot(int slotKind, bool clothOrSwap, bool thrown, bool secondSlot);
+    // Whether the slot under a menu letter may not be changed now (a curse);
+    // the reason has been shown and acknowledged.
+    bool checkSlotLocked(char slotLetter);
+
     // --- Hit effects ---
     // A burst of heat (above 0) dries one worn wet cloth piece; 0 is the
     // per-turn drying of the pack (items/cloth_wetness.cpp).

@@ -1,11 +1,9 @@
-// The armour of the worn pieces; their wear is still a stand-in: nothing
-// wears out, and each wear call is recorded so that tests can see that a hit
-// reaches it.
+// The armour of the worn pieces and their wear under monsters' hits.
 #include "items/armour_wear.h"
 
 #include "core/gear_queries.h"
 #include "core/globals.h"
-#include "core/stand_in_trace.h"
+#include "items/durability.h"
 
 namespace {
 
@@ -52,6 +50,14 @@ int Player::computeArmour(int ranged) const {
     return base;
 }
 
-void Player::wearDownClothes() { standInCalls().push_back("wearDownClothes"); }
+// Each piece reads its slot afresh: a piece destroyed before it has
+// re-sorted the pack.
+void Player::wearDownClothes() {
+    for (EquipmentSlot slot : {SlotClothShirt, SlotClothTrousers, SlotClothCap, SlotClothGloves, SlotClothSocks})
+        wearDownPiece(*this, slot, WornPiece::Cloth);
+}
 
-void Player::wearDownArmour() { standInCalls().push_back("wearDownArmour"); }
+void Player::wearDownArmour() {
+    for (EquipmentSlot slot : {SlotChest, SlotLeggings, SlotHelmet, SlotGauntlets, SlotBoots, SlotShield})
+        wearDownPiece(*this, slot, WornPiece::Armour);
+}

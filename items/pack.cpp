@@ -133,5 +133,3 @@ int Player::cursedItemInSlot(int wearLocation, bool second) const {
     return cursed(slotItem(*this, slot)) ? slot : -1;
 }
 
-// Until the item screens exist: no armour is noxious.
-void Player::triggerNoxiousArmour(int) {}

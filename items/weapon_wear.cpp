@@ -1,4 +1,9 @@
-// Stand-in until weapon durability exists: weapons do not wear yet.
 #include "items/weapon_wear.h"
 
-void Player::wearDownWeapon(bool) {}
+#include "items/durability.h"
+
+// Only the hand that struck wears; the thrown stack and the readied swap
+// weapons never do.
+void Player::wearDownWeapon(bool secondHand) {
+    wearDownPiece(*this, secondHand ? SlotSecondWeapon : SlotMainWeapon, WornPiece::Weapon);
+}

@@ -3,12 +3,13 @@
 #include "core/globals.h"
 #include "world/timed_buffs.h"
 
-// The player's part of the pass: the wild rage, body warmth, the ailment
-// timers and the timed boosts, the rage of the mask last. Wandering monsters,
-// weather and campfires join it later.
+// The player's part of the pass: the wild rage, body warmth and the drying
+// of clothes, the ailment timers and the timed boosts, the rage of the mask
+// last. Wandering monsters, weather and campfires join it later.
 void applyEndOfTurnEnvironment(MessageLog& log) {
     endRage(log);
     player.updateWarmth();
+    player.dryClothes(0);
     player.tickPoison();
     player.tickBleeding();
     player.tickFever();

@@ -131,11 +131,11 @@ TEST_F(DamageRangeTest, TheRendingStrikeBleedsATenthOfTheShownMaximum) {
         std::vector<int> draws;
         int bleed;
     };
-    // To-hit, the training draw, damage, critical, possessed check; a second
-    // blow that misses.
+    // To-hit, the training draw, damage, critical, possessed check, no wear;
+    // a second blow that misses.
     const std::vector<Case> cases = {
-        {"two weapons, maximum 25", twoWeaponSet, {999, 1, 0, 99, 1, 0}, 2},
-        {"sword, maximum 16", swordSet, {999, 1, 0, 99, 1}, 1},
+        {"two weapons, maximum 25", twoWeaponSet, {999, 1, 0, 99, 1, 1, 0}, 2},
+        {"sword, maximum 16", swordSet, {999, 1, 0, 99, 1, 1}, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -31,6 +31,8 @@ protected:
             player.carriedItems.back().quantity = 3;
         } else {
             equip(player.mainWeapon, attack == 1 ? Bow : Sword);
+            // Far from breaking, whatever wear the hit brings.
+            player.carriedItems.back().durability = 50;
         }
         messageLog = MessageLog{};
         Monster* rat = addMonster("rat", 11, 10, 500);

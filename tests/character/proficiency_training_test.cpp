@@ -128,23 +128,24 @@ TEST_F(ProficiencyTest, LandedAttacksTrainTheirKinds) {
         std::vector<int> kinds;
     };
     // Draws of a landed blow: to-hit, training, damage, critical, possessed
-    // check. Training draws are answered 1: no rise.
+    // check, wear of the weapon. Training and wear draws are answered 1: no
+    // rise, no wear.
     const std::vector<Case> cases = {
         {"one-handed with a shield",
          [] { equip(player.mainWeapon, Sword), equip(player.shield, Shield); }, 0,
-         {999, 1, 1, 0, 99, 1}, {OneHandedKind, ShieldKind}},
-        {"two-handed", [] { equip(player.mainWeapon, Greatsword); }, 0, {999, 1, 0, 99, 1}, {TwoHandedKind}},
+         {999, 1, 1, 0, 99, 1, 1}, {OneHandedKind, ShieldKind}},
+        {"two-handed", [] { equip(player.mainWeapon, Greatsword); }, 0, {999, 1, 0, 99, 1, 1}, {TwoHandedKind}},
         {"two weapons and a shield",
          [] {
              equip(player.mainWeapon, Sword);
              equip(player.secondWeapon, Dagger);
              equip(player.shield, Shield);
          },
-         0, {999, 1, 1, 0, 99, 1, 999, 1, 0, 99, 1}, {TwoWeaponKind, ShieldKind, ShieldKind}},
+         0, {999, 1, 1, 0, 99, 1, 1, 999, 1, 0, 99, 1, 1}, {TwoWeaponKind, ShieldKind, ShieldKind}},
         {"bare hands with a shield", [] { equip(player.shield, Shield); }, 0, {999, 1, 0, 99}, {ShieldKind}},
-        {"a bow in the weapon hand", [] { equip(player.mainWeapon, Bow); }, 0, {999, 0, 99}, {}},
+        {"a bow in the weapon hand", [] { equip(player.mainWeapon, Bow); }, 0, {999, 0, 99, 1, 1}, {}},
         {"a miss", [] { equip(player.mainWeapon, Sword), equip(player.shield, Shield); }, 0, {0}, {}},
-        {"a hitting shot", [] { equip(player.mainWeapon, Bow); }, 1, {999, 1, 0, 99}, {RangedKind}},
+        {"a hitting shot", [] { equip(player.mainWeapon, Bow); }, 1, {999, 1, 0, 99, 1, 1}, {RangedKind}},
         {"a hitting throw", [] { equip(player.thrownWeapon, Dagger), player.carriedItems.back().quantity = 3; }, 2,
          {999, 1, 0, 99}, {ThrowingKind}},
     };

@@ -31,7 +31,9 @@ protected:
         scriptRandomAnswers(draws);
         return press("f");
     }
-    static std::vector<int> hit(int critical = 99) { return {999, 0, critical, 1, 5}; }
+    // A hit: to-hit, damage, critical, the possessed roll, no wear of the
+    // bow, and the spent arrow's fate.
+    static std::vector<int> hit(int critical = 99) { return {999, 0, critical, 1, 1, 5}; }
     int arrowsOn(int x, int y) {
         int count = 0;
         for (const ItemData& item : dungeon[0].at(x, y).items)

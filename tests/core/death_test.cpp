@@ -155,9 +155,10 @@ TEST_F(Death, FinalDeathShowsTheEndAndLeaves) {
             equip(player.mainWeapon, Sword);
             player.hitPoints = -2;
             // Space after "You die...", 'z' leaves the inventory, 'z' the
-            // message history, 'l' learns nothing on the learning screen and
-            // 'z' leaves it, then a key for each of the three character pages.
-            memterm::pushKeys(" zzlzabc");
+            // equipment, 'z' the message history, 'l' learns nothing on the
+            // learning screen and 'z' leaves it, then a key for each of the
+            // three character pages.
+            memterm::pushKeys(" zzzlzabc");
             std::atexit([] {
                 std::string trace;
                 for (const std::string& call : standInCalls()) trace += call + ";";
@@ -178,7 +179,7 @@ TEST_F(Death, FinalDeathShowsTheEndAndLeaves) {
             std::exit(0);
         },
         ::testing::ExitedWithCode(1),
-        "^enterHallOfFame;saveHallOfFame;showEquipment;"
+        "^enterHallOfFame;saveHallOfFame;"
         "writePostMortem: He was killed by a thing\\.; identified 0/1 keys 0 screens 1 map 0 known 1 points 1");
 }
 
@@ -186,9 +187,9 @@ TEST_F(Death, FinalDeathScreenSaysYouDie) {
     EXPECT_EXIT(
         {
             player.hitPoints = 0;
-            // Keys before the space are ignored; then the message history and
-            // the three character pages.
-            memterm::pushKeys("ab z   ");
+            // Keys before the space are ignored; then the equipment, the
+            // message history and the three character pages.
+            memterm::pushKeys("ab zz   ");
             std::atexit([] {
                 bool ok = false;
                 for (const std::string& line : messageLog.history) {

@@ -207,7 +207,8 @@ TEST_F(Melee, TwoWeaponsStrikeTwiceAndACriticalMarkCarriesOver) {
     // Each critical blow sprays blood away from the player: three tries, all
     // answered 0 (no stain).
     // Second: hit, damage 1 + 1 + 0 = 2, no critical of its own, possessed roll.
-    scriptRandomAnswers({999, 0, 0, 1, 0, 0, 0, 999, 0, 99, 1, 0, 0, 0});
+    // Each blow's weapon is spared wear (1 of below(20)).
+    scriptRandomAnswers({999, 0, 0, 1, 1, 0, 0, 0, 999, 0, 99, 1, 1, 0, 0, 0});
     player.meleeStrike(rat, false);
     EXPECT_EQ(rat->hitPoints, 100 - 5 - 2);
     // Both blows stay within 100 / 18: scratches.
@@ -215,7 +216,29 @@ TEST_F(Melee, TwoWeaponsStrikeTwiceAndACriticalMarkCarriesOver) {
               "You critically hit, but it merely scratches the rat. The rat is barely injured. "
               "You critically hit, but it merely scratches the rat. The rat is barely injured.");
     // The second roll asked for the dagger's range: lo 1 + 1, hi 10 + 3.
-    EXPECT_EQ(scriptedDrawRequests()[8], 11);
+    EXPECT_EQ(scriptedDrawRequests()[9], 11);
+}
+
+// The first blow breaks the main weapon; the second blow reads the slots as
+// the break left them (the dagger now in the main hand, no second weapon).
+TEST_F(Melee, ABlowThatBreaksTheMainWeaponLeavesTheSecondBlowSound) {
+    equip(player.mainWeapon, Sword);
+    player.carriedItems.back().durability = 1;
+    equip(player.secondWeapon, Dagger);
+    player.carriedItems.back().durability = 9;
+    Monster* rat = addMonster("rat", 11, 10, 100);
+    // Main: hit, damage, no critical, possessed roll, wear. Second: hit,
+    // damage, no critical, possessed roll; the empty second hand wears
+    // nothing.
+    scriptRandomAnswers({999, 0, 99, 1, 0, 999, 0, 99, 1});
+    memterm::pushKeys(" ");
+    player.meleeStrike(rat, false);
+    EXPECT_EQ(memterm::pendingKeys(), 0u);
+    ASSERT_EQ(player.carriedItems.size(), 1u);
+    EXPECT_EQ(player.mainWeapon, 0);
+    EXPECT_EQ(player.secondWeapon, -1);
+    EXPECT_EQ(player.carriedItems[0].durability, 9);
+    EXPECT_NE(messageLog.history[0].find("is cut in half!"), std::string::npos);
 }
 
 TEST_F(Melee, StunningStrike) {
@@ -248,7 +271,7 @@ TEST_F(Melee, BrutalStrikeWithTwoWeaponsMultipliesBothBlows) {
     equip(player.secondWeapon, Dagger);
     Monster* rat = addMonster("rat", 11, 10, 100);
     player.preparedAttack = 7;
-    scriptRandomAnswers({999, 1, 99, 1, 999, 2, 99, 1});
+    scriptRandomAnswers({999, 1, 99, 1, 1, 999, 2, 99, 1, 1});
     player.meleeStrike(rat, false);
     // (3 + 1) x 1.5 = 6 and (2 + 2) x 1.5 = 6.
     EXPECT_EQ(rat->hitPoints, 100 - 12);
@@ -390,7 +413,7 @@ TEST_F(Melee, DoubleStrikeFollowsUpOnAMonsterThatReincarnated) {
     // The first strike kills it (hit, 3 damage, no critical, no wear), it
     // comes back whole (1 in 5, then no bonus experience) and stands on its
     // cell, so the second strike hits it for 3.
-    scriptRandomAnswers({999, 0, 99, 1, 0, 99, 999, 0, 99, 1});
+    scriptRandomAnswers({999, 0, 99, 1, 1, 0, 99, 999, 0, 99, 1, 1});
     EXPECT_EQ(player.attackInDirection(East), 1);
     EXPECT_EQ(wraith->alive, 1);
     EXPECT_EQ(wraith->hitPoints, 17);
@@ -402,8 +425,8 @@ TEST_F(Melee, MadStrikeStrikesTwiceAndMayConfuse) {
     equip(player.mainWeapon, Sword);
     Monster* rat = addMonster("rat", 11, 10, 100);
     player.preparedAttack = 15;
-    // Two strikes of one blow each, then confusion 1 in 2 and 2 + 2.
-    scriptRandomAnswers({999, 0, 99, 1, 999, 0, 99, 1, 0, 2});
+    // Two strikes of one blow each (no wear), then confusion 1 in 2 and 2 + 2.
+    scriptRandomAnswers({999, 0, 99, 1, 1, 999, 0, 99, 1, 1, 0, 2});
     EXPECT_EQ(player.attackInDirection(East), 1);
     EXPECT_EQ(rat->hitPoints, 94);
     EXPECT_EQ(player.confusionTurns, 4);
@@ -415,7 +438,7 @@ TEST_F(Melee, SpikyShellHurtsTheAttacker) {
     player.level = 3;  // trunc(3 x 0.67) = 2
     Monster* urchin = addMonster("urchin", 11, 10, 100);
     urchin->ability = 23;
-    scriptRandomAnswers({999, 0, 99, 1, 0});
+    scriptRandomAnswers({999, 0, 99, 1, 1, 0});
     player.meleeStrike(urchin, false);
     EXPECT_EQ(player.hitPoints, 26);
     EXPECT_NE(pendingText().find("You are hurt by the monster's spiky shell!"), std::string::npos);
@@ -429,10 +452,10 @@ TEST_F(Melee, SpikyShellCanKill) {
             player.hitPoints = 2;
             Monster* urchin = addMonster("urchin", 11, 10, 100);
             urchin->ability = 23;
-            // "You die...", 'z' leaves the inventory, then the message history
-            // and the three character pages.
-            memterm::pushKeys(" zz   ");
-            scriptRandomAnswers({999, 0, 99, 1, 0});
+            // "You die...", 'z' leaves the inventory, 'z' the equipment, then
+            // the message history and the three character pages.
+            memterm::pushKeys(" zzz   ");
+            scriptRandomAnswers({999, 0, 99, 1, 1, 0});
             std::atexit([] {
                 for (const std::string& call : standInCalls()) std::fprintf(stderr, "%s\n", call.c_str());
             });

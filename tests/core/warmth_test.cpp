@@ -152,8 +152,9 @@ TEST_F(Warmth, FreezingToDeathEndsTheGame) {
         {
             player.warmth = -100;
             player.hitPoints = 1;
-            // "You die...", the message history, then the three character pages.
-            memterm::pushKeys(" z   ");
+            // "You die...", the equipment, the message history, then the three
+            // character pages.
+            memterm::pushKeys(" zz   ");
             std::atexit([] {
                 for (const std::string& call : standInCalls()) std::fprintf(stderr, "%s\n", call.c_str());
             });

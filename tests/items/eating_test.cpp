@@ -134,8 +134,9 @@ TEST_F(Eating, AFlamerootCanKill) {
             player.maxHitPoints = 100;
             carry(Flameroot);
             // Space after "You die...", 'z' leaves the inventory, 'z' the
-            // message history, then a key for each of the three character pages.
-            memterm::pushKeys(" zz   ");
+            // equipment, 'z' the message history, then a key for each of the
+            // three character pages.
+            memterm::pushKeys(" zzz   ");
             std::atexit([] {
                 for (const std::string& call : standInCalls()) std::fprintf(stderr, "%s\n", call.c_str());
             });

@@ -913,8 +913,9 @@ TEST_F(DemonTricks, TricksThatKillNameTheirOwnDeath) {
                 Monster* m = demon(c.demon, 12, 10, 10, 600, -1, c.variant);
                 if (std::strcmp(c.demon, "Nonehes") != 0) m->ability = 0;
                 if (std::strcmp(c.demon, "Nonehes") == 0) scriptRandomAnswers({2, 1, 0});
-                // "You die...", the message history, then the three character pages.
-                memterm::pushKeys(" z   ");
+                // "You die...", the equipment, the message history, then the
+                // three character pages.
+                memterm::pushKeys(" zz   ");
                 std::atexit([] {
                     for (const std::string& call : standInCalls()) std::fprintf(stderr, "%s\n", call.c_str());
                 });

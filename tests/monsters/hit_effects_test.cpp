@@ -32,6 +32,19 @@ protected:
         player.chestArmour = static_cast<int>(player.carriedItems.size()) - 1;
     }
 
+    // A worn linen shirt of the wetness (-1 dry).
+    static void wearShirt(int wetness) {
+        std::strcpy(itemTypes[5].name, "linen shirt");
+        itemTypes[5].inUse = 1;
+        itemTypes[5].itemClass = ClassCloth;
+        itemTypes[5].subKind = WearChest;
+        ItemData shirt;
+        shirt.type = 5;
+        shirt.prefixOrWetness = wetness;
+        player.carriedItems.push_back(shirt);
+        player.clothShirt = static_cast<int>(player.carriedItems.size()) - 1;
+    }
+
     static bool anyStarPrinted() {
         return std::any_of(memterm::printLog().begin(), memterm::printLog().end(),
                            [](const memterm::Print& p) { return p.text == "*"; });
@@ -79,10 +92,12 @@ TEST_F(HitEffects, EveryEffectLandsWithItsDrawsMessageAndFlash) {
          [](const Monster&) { EXPECT_EQ(player.poisonTurns, 27); }},
         {"cold touch", MonsterAbility::ColdTouch, {0, 25}, {6, 150}, "You shiver.", Red, [] {},
          [](const Monster&) { EXPECT_EQ(player.warmth, 5900); }},
-        {"warm touch", MonsterAbility::WarmTouch, {0, 25}, {6, 150}, "A wave of warmth flows through you.", Red, [] {},
+        {"warm touch", MonsterAbility::WarmTouch, {0, 25}, {6, 150},
+         "A wave of warmth flows through you. The wave of warmth dries out your linen shirt.", Red,
+         [] { wearShirt(30); },
          [](const Monster&) {
              EXPECT_EQ(player.warmth, 6100);
-             EXPECT_EQ(countCalls("dryClothes"), 1);
+             EXPECT_EQ(player.carriedItems[0].prefixOrWetness, -1);
          }},
         {"knock-back", MonsterAbility::Knockbacks, {1}, {5}, "The powerful strike knocks you back a bit.", -1, [] {},
          [](const Monster&) {
@@ -325,20 +340,17 @@ TEST_F(HitEffects, SicknessDrawPicksFeverSicknessOrBoth) {
 
 TEST_F(HitEffects, BleedingGetsWorseOnAFurtherChanceAndMayWetTheClothes) {
     Monster* m = hitter(MonsterAbility::CausesBleeding);
-    itemTypes[5].inUse = 1;
-    itemTypes[5].itemClass = ClassCloth;
-    ItemData shirt;
-    shirt.type = 5;
-    player.carriedItems.push_back(shirt);
-    player.clothShirt = 0;
+    wearShirt(-1);
     player.bleedingTurns = 3;
-    // Chance, further chance, clothes roll, the wetting itself, length.
-    scriptRandomAnswers({0, 0, 0, 10, 5});
+    // Chance, further chance, clothes roll, the order of the five cloth
+    // slots (the shirt first), the wetting itself, length.
+    scriptRandomAnswers({0, 0, 0, 0, 1, 2, 3, 4, 10, 5});
     m->applyHitEffect();
-    EXPECT_EQ(scriptedDrawRequests(), (std::vector<int>{9, 10, 4, 100, 6}));
+    EXPECT_EQ(scriptedDrawRequests(), (std::vector<int>{9, 10, 4, 5, 5, 5, 5, 5, 100, 6}));
     EXPECT_EQ(shown(), "The bleeding gets worse. Your clothes get wet from the blood.");
     EXPECT_EQ(player.bleedingTurns, 13);
-    EXPECT_EQ(player.carriedItems[0].prefixOrWetness, 60);
+    // Dry (-1) + 50 + 10.
+    EXPECT_EQ(player.carriedItems[0].prefixOrWetness, 59);
 }
 
 TEST_F(HitEffects, DrainedLifeStopsAtTheMaximum) {

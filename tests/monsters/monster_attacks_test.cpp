@@ -246,18 +246,55 @@ TEST_F(MonsterAttacks, AbilityMessages) {
 }
 
 TEST_F(MonsterAttacks, DegradingWearsThreeTimesMoreAndFastMonstersWearLess) {
+    // One armour piece and one cloth piece worn, neither over the other: each
+    // wear of the armour draws below(21) once, each wear of the clothes
+    // below(17) once; every wear draw is answered 1 (no loss).
+    itemTypes[60] = ItemType{};
+    itemTypes[60].inUse = 1;
+    itemTypes[60].itemClass = ClassArmour;
+    itemTypes[60].subKind = WearChest;
+    itemTypes[61] = itemTypes[60];
+    itemTypes[61].itemClass = ClassCloth;
+    itemTypes[61].subKind = WearFeet;
+    for (int type : {60, 61}) {
+        ItemData piece;
+        piece.type = type;
+        piece.durability = 30;
+        player.carriedItems.push_back(piece);
+    }
+    player.chestArmour = 0;
+    player.clothSocks = 1;
+
     Monster* m = attacker("rat", 10);
     m->ability = MonsterAbility::DeterioratesItems;
-    scriptRandomAnswers({1000, 99, 0, 1, 1});
+    scriptRandomAnswers({1000, 99, 1, 1, 0, 1, 1, 1, 1, 1, 1, 1, 1});
     m->meleeAttack();
-    EXPECT_EQ(countCalls("wearDownClothes"), 4);
-    EXPECT_EQ(countCalls("wearDownArmour"), 4);
-    standInCalls().clear();
+    // The hit's one wear of clothes and armour, the degrading roll, three
+    // more of armour, three more of clothes, then the wound and dizziness.
+    EXPECT_EQ(scriptedDrawRequests(),
+              (std::vector<int>{1001, 100, 17, 21, 4, 21, 21, 21, 17, 17, 17, 500, 500}));
+    EXPECT_EQ(player.carriedItems[0].durability, 30);
+    EXPECT_EQ(player.carriedItems[1].durability, 30);
+
+    // Pieces that break on the first wear: the later calls find empty slots.
+    clearScriptedAnswers();
+    player.carriedItems[0].durability = 1;
+    player.carriedItems[1].durability = 1;
+    scriptRandomAnswers({1000, 99, 0, 0, 0, 1, 1});
+    memterm::pushKeys("  ");
+    m->meleeAttack();
+    EXPECT_EQ(scriptedDrawRequests(), (std::vector<int>{1001, 100, 17, 21, 4, 500, 500}));
+    EXPECT_TRUE(player.carriedItems.empty());
+    EXPECT_EQ(player.chestArmour, -1);
+    EXPECT_EQ(player.clothSocks, -1);
+    EXPECT_EQ(memterm::pendingKeys(), 0u);
+
+    clearScriptedAnswers();
     m->ability = 0;
     m->speed = 1500;
     scriptRandomAnswers({1000, 99, 1, 1, 1});
     m->meleeAttack();
-    EXPECT_EQ(countCalls("wearDownClothes"), 0);
+    EXPECT_EQ(scriptedDrawRequests(), (std::vector<int>{1001, 100, 3, 500, 500}));
 }
 
 TEST_F(MonsterAttacks, SummonerCallsAMinionOnAVisibleCell) {

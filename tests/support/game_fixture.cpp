@@ -30,6 +30,7 @@ void resetGameState() {
     layoutsUnchosen = 1;
     for (auto& code : blockLayouts) code = 0;
     altarsPlaced = 0;
+    equipmentChanged = 0;
     programArgs.clear();
     for (auto& type : itemTypes) type = ItemType{};
     for (auto& type : monsterTypes) type = MonsterType{};
