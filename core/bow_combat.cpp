@@ -12,16 +12,14 @@
 #include "core/melee.h"
 #include "core/message_words.h"
 #include "core/output.h"
+#include "dungeon/floor_kinds.h"
 #include "items/equipment.h"
 #include "monsters/monster.h"
 #include "monsters/named_demons.h"
 
 namespace {
 
-constexpr int FloorKindNoSpecials = 17;
 constexpr int MaxStacksOnCell = 22;
-
-// Monster abilities read here.
 
 int truncTimes(int value, double factor) { return static_cast<int>(value * factor); }
 
@@ -188,7 +186,7 @@ void Player::shootAt(Monster& m) {
     if (knowsPassiveSkill(SkillEffect::EnhancedDeadliness)) critChance += 6;
     if (critChance == 0) critChance = 1;
 
-    if (m.ability == MonsterAbility::DeflectsMissiles && dungeon[floorIndex].kind != FloorKindNoSpecials) {
+    if (m.ability == MonsterAbility::DeflectsMissiles && dungeon[floorIndex].kind != KindStupid) {
         const int roll = rng.below(10);
         if (roll < 5 && !sureHit) {
             appendWords("The monster deflects your arrow! ");

@@ -11,6 +11,7 @@
 #include "core/message_words.h"
 #include "core/output.h"
 #include "character/progression.h"
+#include "dungeon/floor_kinds.h"
 #include "monsters/named_demons.h"
 
 namespace {
@@ -18,13 +19,7 @@ namespace {
 // The prefix kind of a weapon without prefix.
 constexpr int PrefixRegular = -1;
 
-constexpr int FloorKindEmpowering = 10;
-constexpr int FloorKindWeakening = 11;
-
-// Monster abilities read here.
-
 bool isDemon(const Monster& m) { return isNamedDemon(m.name); }
-
 
 int truncTimes(int value, double factor) { return static_cast<int>(value * factor); }
 int truncTimesF(int value, float factor) { return static_cast<int>(static_cast<float>(value) * factor); }
@@ -148,8 +143,8 @@ int applyStyleAndFloor(const Player& p, int damage, bool ranged) {
     }
     if (p.floorIndex >= 0 && p.floorIndex < FloorCount) {
         const int kind = dungeon[p.floorIndex].kind;
-        if (kind == FloorKindEmpowering) damage += truncTimes(damage, 0.3);
-        if (kind == FloorKindWeakening) damage -= truncTimes(damage, 0.3);
+        if (kind == KindBloodlust) damage += truncTimes(damage, 0.3);
+        if (kind == KindCalm) damage -= truncTimes(damage, 0.3);
     }
     return damage;
 }

@@ -6,14 +6,8 @@
 #include "core/globals.h"
 #include "core/message_words.h"
 #include "core/output.h"
+#include "dungeon/floor_kinds.h"
 #include "items/equipment.h"
-
-namespace {
-
-constexpr int FloorKindTropical = 2;
-constexpr int FloorKindColdWalls = 3;
-
-}  // namespace
 
 void blankMessageRows() {
     for (int row = 19; row <= 21; ++row) printTextAt(messageLog.blankLine, 0, row, Black);
@@ -34,12 +28,12 @@ void Player::updateWarmth() {
         delta = static_cast<int>((depth + 1) / 10) + static_cast<int>(depth * 0.5) + a;
         if (startMode == Shortcut && floorIndex <= 13) delta += 1;
         if (delta == 0) delta = 1;
-        if (kind == FloorKindTropical) delta += (f + 1) / 2;
-        if (kind == FloorKindColdWalls) delta -= f + 1;
+        if (kind == KindTropical) delta += (f + 1) / 2;
+        if (kind == KindColdWalls) delta -= f + 1;
     } else {
         delta = a - (f + 2) / 2 - static_cast<int>((depth + 1) / 10);
-        if (kind == FloorKindTropical) delta += f + 1;
-        if (kind == FloorKindColdWalls) delta -= (f + 1) / 2;
+        if (kind == KindTropical) delta += f + 1;
+        if (kind == KindColdWalls) delta -= (f + 1) / 2;
     }
 
     if (onFloor && onMap(x, y)) {

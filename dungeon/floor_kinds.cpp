@@ -134,7 +134,7 @@ void Floor::chooseKind(int floorNumber) {
 void announceFloorKind() {
     const Floor& floor = dungeon[player.floorIndex];
     bool told = false;
-    if (floor.kind >= 1 && floor.kind <= 17) {
+    if (floor.kind >= KindStalactites && floor.kind <= KindStupid) {
         appendWords(kindTexts[floor.kind]);
         bool lastDemonDead = player.demonSlain[4] != 0;
         if (floor.kind == KindTropical)

@@ -80,7 +80,7 @@ void Monster::moveDemonTo(int toX, int toY) {
 }
 
 void Monster::performDemonTrick() {
-    if (validFloor(player.floorIndex) && dungeon[player.floorIndex].kind == FloorKindStupid) return;
+    if (validFloor(player.floorIndex) && dungeon[player.floorIndex].kind == KindStupid) return;
     if (!isNamedDemon(name)) return;
     if (!validFloor(floor)) return;
     if (isDemon(*this, Virve)) {

@@ -10,6 +10,7 @@
 #include "core/melee.h"
 #include "core/message_words.h"
 #include "core/output.h"
+#include "dungeon/floor_kinds.h"
 #include "items/equipment.h"
 #include "monsters/named_demons.h"
 #include "monsters/spawning.h"
@@ -17,9 +18,6 @@
 
 namespace {
 
-constexpr int FloorKindBloodlust = 10;
-constexpr int FloorKindCalm = 11;
-constexpr int FloorKindStupid = 17;
 constexpr int NormalSpeed = 1000;
 
 bool validFloor(int floor) { return floor >= 0 && floor < FloorCount; }
@@ -48,7 +46,7 @@ void reportHit(const Monster& m, bool critical, int damage, const char* verb) {
 bool summonMinion(Monster& m) {
     if (m.ability != MonsterAbility::SummonsHelp) return false;
     const int roll = rng.below(15);
-    if (roll != 0 || playerFloorKind() == FloorKindStupid || !validFloor(m.floor)) return false;
+    if (roll != 0 || playerFloorKind() == KindStupid || !validFloor(m.floor)) return false;
     for (int cx = m.x - 1; cx <= m.x + 1; ++cx) {
         for (int cy = m.y - 1; cy <= m.y + 1; ++cy) {
             if (!onMap(cx, cy)) continue;
@@ -129,8 +127,8 @@ int Monster::rollDamage() {
     const int roll = rng.below(hi - lo + 1);
     int damage = lo + roll;
     const int kind = playerFloorKind();
-    if (kind == FloorKindBloodlust) damage += static_cast<int>(damage * 0.3);
-    if (kind == FloorKindCalm) damage -= static_cast<int>(damage * 0.3);
+    if (kind == KindBloodlust) damage += static_cast<int>(damage * 0.3);
+    if (kind == KindCalm) damage -= static_cast<int>(damage * 0.3);
     return damage;
 }
 
@@ -186,7 +184,7 @@ int Monster::meleeAttack() {
 
     if (summonMinion(*this)) return 0;
 
-    const bool stupidFloor = playerFloorKind() == FloorKindStupid;
+    const bool stupidFloor = playerFloorKind() == KindStupid;
     bool forced = false;
     if (ability == MonsterAbility::CounterAttacks && !stupidFloor && player.preparedAttack != 0) {
         appendWords(nameStartingSentence(*this) +

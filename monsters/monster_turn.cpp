@@ -5,6 +5,7 @@
 
 #include "core/globals.h"
 #include "core/message_words.h"
+#include "dungeon/floor_kinds.h"
 #include "items/equipment.h"
 #include "monsters/monster.h"
 #include "monsters/monster_movement.h"
@@ -13,9 +14,6 @@
 namespace {
 
 constexpr int StealthSightPenalty = 2;
-constexpr int FloorKindConfusing = 6;  // no floor memory: sight alone makes a monster aware
-constexpr int FloorKindLively = 7;     // monsters regenerate twice as fast
-constexpr int FloorKindStupid = 17;    // no extra strikes
 constexpr int GreyWalls = 7;
 
 bool validFloor(int floor) { return floor >= 0 && floor < FloorCount; }
@@ -126,7 +124,7 @@ void Monster::regenerate() {
     ++regenCounter;
     if (regenCounter >= regenPeriod) {
         hitPoints += regenAmount;
-        if (validFloor(floor) && dungeon[floor].kind == FloorKindLively) hitPoints += regenAmount;
+        if (validFloor(floor) && dungeon[floor].kind == KindLively) hitPoints += regenAmount;
         if (hitPoints > maxHitPoints) hitPoints = maxHitPoints;
         regenCounter = 0;
     }
@@ -170,7 +168,7 @@ int Monster::act() {
     if (!aware) {
         if (stalker) {
             if (playerAdjacent) aware = 1;
-        } else if (playerFloorKind() == FloorKindConfusing) {
+        } else if (playerFloorKind() == KindConfusingPassages) {
             if (cellVisible(*this)) aware = 1;
         } else if (cellOf(*this) != nullptr && cellOf(*this)->remembered && !stealth) {
             aware = 1;
@@ -191,7 +189,7 @@ int Monster::act() {
     }
     if (!hasRangedAttack && cellVisible(*this) && playerAdjacent) {
         meleeAttack();
-        if (ability == MonsterAbility::ThreeStrikes && playerFloorKind() != FloorKindStupid) {
+        if (ability == MonsterAbility::ThreeStrikes && playerFloorKind() != KindStupid) {
             meleeAttack();
             meleeAttack();
         }
