@@ -43,7 +43,9 @@ void bloodyGround(Cell& cell) {
 bool stealthRingWorn() { return wornAccessoryKind(2) == AccessoryStealth || wornAccessoryKind(3) == AccessoryStealth; }
 
 bool isAbilityRedrawn(int ability) {
-    return ability == 22 || ability == 24 || ability == 25 || ability == 26 || ability == 30;
+    return ability == MonsterAbility::TerrainSpecific || ability == MonsterAbility::Stalker ||
+           ability == MonsterAbility::Chameleon || ability == MonsterAbility::PackCreature ||
+           ability == MonsterAbility::StillDeciding;
 }
 
 int playerFloorKind() { return validFloor(player.floorIndex) ? dungeon[player.floorIndex].kind : 0; }

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "items/item_words.h"
+#include "monsters/monster.h"
 
 namespace datac {
 
@@ -61,7 +62,7 @@ const char* const kindNameList =
     "chimera, wyrm, massive tentacle, abomination, frozen sphinx, titan, frost devil";
 
 // The kinds of each ability code; every kind not named has none.
-const char* const abilityKinds[33] = {
+const char* const abilityKinds[MonsterAbilityCount] = {
     "",
     "blood pixie, mindflayer",
     "vudezil leech, vampire",
@@ -114,10 +115,6 @@ const char* const slowKinds =
     "mud monster, tar sludge, jelly slime, zombie, floating wall, clay golem, mummy, ice statue, spike golem, "
     "behemoth";
 
-constexpr int AbilityTerrainSpecific = 22;
-constexpr int AbilityStalker = 24;
-constexpr int AbilityPackCreature = 26;
-
 const char* const demonNames[] = {"Vir've", "Ikuazz", "Omuerp", "Nonehes", "Uramesiel"};
 const char* const variantWords[] = {"superior ", "quick ", "fierce ", "tough ", "agile "};
 
@@ -129,7 +126,7 @@ struct MonsterRules {
 const MonsterRules& monsterRules() {
     static const MonsterRules rules = [] {
         MonsterRules r;
-        for (int code = 1; code <= 32; ++code) {
+        for (int code = 1; code < MonsterAbilityCount; ++code) {
             for (const std::string& name : splitList(abilityKinds[code])) r.ability[name] = code;
         }
         for (const std::string& name : splitList(rangedKinds)) r.ranged.insert(name);
@@ -181,7 +178,7 @@ void checkLiveMonster(const MonsterTable& table, std::size_t r) {
     requireWithin(where, "regper", kind.regenPeriod, 5, 50);
     requireWithin(where, "regamt", kind.regenAmount, 0, 2 + level / 5);
     requireWithin(where, "colour", kind.fileColour, 0, 14);
-    requireWithin(where, "ability", kind.ability, 0, 32);
+    requireWithin(where, "ability", kind.ability, 0, MonsterAbilityCount - 1);
     requireWithin(where, "ranged", kind.hasRangedAttack, 0, 1);
     requireWithin(where, "living", kind.livingBeing, 0, 1);
     requireWithin(where, "spare", kind.spareFlag, 0, 0);
@@ -213,7 +210,7 @@ void checkLiveMonster(const MonsterTable& table, std::size_t r) {
         fail("glyph must be a letter");
     }
     const int screenColour = screenColourOf(kind.fileColour);
-    if (kind.ability == AbilityTerrainSpecific && screenColour != 7 && screenColour != 11 && screenColour != 15)
+    if (kind.ability == MonsterAbility::TerrainSpecific && screenColour != 7 && screenColour != 11 && screenColour != 15)
         fail("a terrain-specific kind must be light grey, light cyan or white");
 }
 
@@ -732,10 +729,10 @@ int expectedMonsterLevel(int row) { return 1 + 49 * row / 135; }
 
 bool monsterKindPassesGates(const MonsterType& kind, int terrainColour, bool variantWanted) {
     const int colour = screenColourOf(kind.fileColour);
-    if (kind.ability == AbilityTerrainSpecific && colour != terrainColour) return false;
-    if (kind.ability == AbilityStalker && colour == 11 && terrainColour != 11) return false;
-    if (kind.ability == AbilityStalker && colour == 15 && terrainColour == 11) return false;
-    if (kind.ability == AbilityPackCreature && variantWanted) return false;
+    if (kind.ability == MonsterAbility::TerrainSpecific && colour != terrainColour) return false;
+    if (kind.ability == MonsterAbility::Stalker && colour == 11 && terrainColour != 11) return false;
+    if (kind.ability == MonsterAbility::Stalker && colour == 15 && terrainColour == 11) return false;
+    if (kind.ability == MonsterAbility::PackCreature && variantWanted) return false;
     return true;
 }
 
@@ -806,8 +803,8 @@ std::string spawningHole(const std::vector<MonsterType>& rows) {
         // Variety: a few kinds that spawn anywhere near every level.
         int ungated = 0;
         for (const MonsterType& kind : rows) {
-            if (kind.hitPoints >= 1 && std::abs(kind.level - target) <= 2 && kind.ability != AbilityTerrainSpecific &&
-                kind.ability != AbilityStalker && kind.ability != AbilityPackCreature)
+            if (kind.hitPoints >= 1 && std::abs(kind.level - target) <= 2 && kind.ability != MonsterAbility::TerrainSpecific &&
+                kind.ability != MonsterAbility::Stalker && kind.ability != MonsterAbility::PackCreature)
                 ++ungated;
         }
         if (ungated < 5)
