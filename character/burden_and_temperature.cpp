@@ -31,7 +31,7 @@ const char* Player::describeTemperatureTrend(int* trend) const {
     const bool onFloor = floorIndex >= 0 && floorIndex < FloorCount;
     const int kind = onFloor ? dungeon[floorIndex].kind : KindOrdinary;
 
-    const int amulet = wornAccessoryKind(1);
+    const int amulet = wornAccessoryKind(AccessorySlot::Amulet);
     const int m = amulet == AccessoryWarmth ? 3 : amulet == AccessoryChill ? -3 : 0;
 
     int t;

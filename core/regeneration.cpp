@@ -34,7 +34,7 @@ int steadyRegenerationGain(const Player& p, int amount) {
         if (prefix == PrefixDegenerating) gain -= amount / 2;
     }
     if (ringHas(AccessoryRegeneration)) gain += amount / 2;
-    if (wornAccessoryKind(1) == AccessoryDegeneration) gain -= amount / 2;
+    if (wornAccessoryKind(AccessorySlot::Amulet) == AccessoryDegeneration) gain -= amount / 2;
     return gain;
 }
 

@@ -17,7 +17,7 @@ void Player::updateWarmth() {
     const int before = warmth;
     const double depth = floorIndex * 1.43;
     const int f = static_cast<int>(depth);
-    const int amulet = wornAccessoryKind(1);
+    const int amulet = wornAccessoryKind(AccessorySlot::Amulet);
     const int a = amulet == AccessoryChill ? -3 : amulet == AccessoryWarmth ? 3 : 0;
     const bool onFloor = floorIndex >= 0 && floorIndex < FloorCount;
     const int kind = onFloor ? dungeon[floorIndex].kind : 0;

@@ -212,7 +212,7 @@ int Monster::meleeAttack() {
     const int criticalRoll = rng.below(criticalChance);
     const bool critical = criticalRoll == 0;
     if (critical) {
-        if (wornAccessoryKind(1) == AccessoryCritResistance) {
+        if (wornAccessoryKind(AccessorySlot::Amulet) == AccessoryCritResistance) {
             damage = static_cast<int>(damage * (isNamed(*this, Uramesiel) ? 1.4 : 1.2));
         } else if (ringHas(AccessoryCritWeakness)) {
             damage = static_cast<int>(damage * 1.8);

@@ -40,7 +40,10 @@ void bloodyGround(Cell& cell) {
     cell.colour = shade == 0 ? 4 : 12;
 }
 
-bool stealthRingWorn() { return wornAccessoryKind(2) == AccessoryStealth || wornAccessoryKind(3) == AccessoryStealth; }
+bool stealthRingWorn() {
+    return wornAccessoryKind(AccessorySlot::RightRing) == AccessoryStealth ||
+           wornAccessoryKind(AccessorySlot::LeftRing) == AccessoryStealth;
+}
 
 bool isAbilityRedrawn(int ability) {
     return ability == MonsterAbility::TerrainSpecific || ability == MonsterAbility::Stalker ||
