@@ -87,7 +87,7 @@ int Player::countArrows() const {
 
 void Player::dropSpentArrow(int column, int row, int itemType, bool keepAlways) {
     if (preparedAttack == PreparedShot::Penetrating) return;
-    const int roll = wornAccessoryKind(1) == AccessoryArrowKeeping ? rng.below(15) : rng.below(10);
+    const int roll = wornAccessoryKind(AccessorySlot::Amulet) == AccessoryArrowKeeping ? rng.below(15) : rng.below(10);
     if (roll < 2 && !keepAlways) return;
     if (!onMap(column, row)) return;
     std::vector<ItemData>& items = dungeon[floorIndex].at(column, row).items;
@@ -100,7 +100,7 @@ void Player::dropSpentArrow(int column, int row, int itemType, bool keepAlways) 
     ItemData landed;
     landed.type = itemType;
     landed.durability = -1;
-    landed.blessState = 0;
+    landed.blessState = BlessNormal;
     landed.quantity = 1;
     landed.identified = 0;
     landed.knownEmpty = 0;

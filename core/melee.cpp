@@ -16,9 +16,6 @@
 
 namespace {
 
-// The prefix kind of a weapon without prefix.
-constexpr int PrefixRegular = -1;
-
 bool isDemon(const Monster& m) { return isNamedDemon(m.name); }
 
 int truncTimes(int value, double factor) { return static_cast<int>(value * factor); }
@@ -54,7 +51,7 @@ int applyElementalPrefix(int prefix, const Monster& monster, int damage) {
 int Player::rollToHit(bool thrown, int dodge, bool returnAccuracy) {
     const int dex = dexterity + dexterityBoost;
     int a = 0;
-    int countedPrefix = PrefixRegular;
+    int countedPrefix = PrefixNone;
     const ItemType* main = slotItemType(*this, mainWeapon);
     if (thrown) {
         a = slotItem(*this, thrownWeapon) ? 5 * throwingProficiency : 0;
@@ -109,10 +106,10 @@ void addWeaponRange(const Player& p, int slotValue, bool quality, int& lo, int& 
     const int max = type.secondaryValue;
     lo += min;
     hi += max;
-    if (item->blessState == 1) {
+    if (item->blessState == BlessBlessed) {
         lo += min / 3;
         hi += max / 3;
-    } else if (item->blessState == -1) {
+    } else if (item->blessState == BlessCursed) {
         lo -= min / 3;
         hi -= max / 3;
     }

@@ -37,8 +37,18 @@ const std::vector<Choice> classChoices = {
 
 // Weapon grips and wear locations; '-' for kinds that have neither.
 const std::vector<Choice> subKindChoices = {
-    {"-", 0},      {"OneHanded", 0}, {"TwoHanded", 1}, {"Bow", 2},   {"Shield", 3}, {"Head", 4},
-    {"Hands", 5},  {"Legs", 6},      {"Feet", 7},      {"Chest", 8}, {"Ring", 9},   {"Amulet", 10},
+    {"-", 0},
+    {"OneHanded", GripOneHanded},
+    {"TwoHanded", GripTwoHanded},
+    {"Bow", GripBow},
+    {"Shield", WearShield},
+    {"Head", WearHead},
+    {"Hands", WearHands},
+    {"Legs", WearLegs},
+    {"Feet", WearFeet},
+    {"Chest", WearChest},
+    {"Ring", WearRing},
+    {"Amulet", WearAmulet},
 };
 
 const std::vector<Choice> abilityChoices = {
