@@ -156,7 +156,7 @@ int Player::shootCommand() {
             confusionTurns += 2 + extra;
         }
     }
-    if (prepared) preparedAttack = 0;
+    if (prepared) preparedAttack = SkillEffect::None;
     return 1;
 }
 
@@ -174,7 +174,7 @@ void Player::shootAt(Monster& m) {
         const int roll = rng.below(10);
         sureHit = roll >= 5;
         flashStar(m.x, m.y, Yellow);
-        preparedAttack = 0;
+        preparedAttack = SkillEffect::None;
     } else if (preparedAttack == PreparedShot::Desperate) {
         const int roll = rng.below(101);
         if (maxHitPoints > 0) sureHit = roll < 90 + (-100 * hitPoints) / maxHitPoints;
@@ -210,7 +210,7 @@ void Player::shootAt(Monster& m) {
     switch (preparedAttack) {
         case PreparedShot::Stunning:
             flashStar(m.x, m.y, Red);
-            preparedAttack = 0;
+            preparedAttack = SkillEffect::None;
             if (demon) {
                 appendWords("The demon is immune to stun! ");
             } else {
@@ -219,7 +219,7 @@ void Player::shootAt(Monster& m) {
             break;
         case PreparedShot::ArchersRending:
             flashStar(m.x, m.y, LightRed);
-            preparedAttack = 0;
+            preparedAttack = SkillEffect::None;
             if (m.livingBeing != 1) {
                 appendWords("The monster is immune to bleeding! ");
             } else {
@@ -231,12 +231,12 @@ void Player::shootAt(Monster& m) {
             break;
         case PreparedShot::Brutal:
             flashStar(m.x, m.y, Brown);
-            preparedAttack = 0;
+            preparedAttack = SkillEffect::None;
             d = truncTimes(d, 1.5);
             break;
         case PreparedShot::Desperate: {
             flashStar(m.x, m.y, White);
-            preparedAttack = 0;
+            preparedAttack = SkillEffect::None;
             const float health =
                 maxHitPoints > 0 ? static_cast<float>(hitPoints) / static_cast<float>(maxHitPoints) : 1.0f;
             const float factor = (1.0f - health) * 2.66f;
@@ -245,7 +245,7 @@ void Player::shootAt(Monster& m) {
         }
         case PreparedShot::Critical:
             flashStar(m.x, m.y, LightBlue);
-            preparedAttack = 0;
+            preparedAttack = SkillEffect::None;
             critChance += 35;
             break;
         default: break;
@@ -256,7 +256,7 @@ void Player::shootAt(Monster& m) {
         critChance += 25;
     } else if (preparedAttack == PreparedShot::Piercing) {
         flashStar(m.x, m.y, LightGreen);
-        preparedAttack = 0;
+        preparedAttack = SkillEffect::None;
         if (demon) {
             m.meleeArmour -= 1;
             m.rangedArmour -= 1;
@@ -278,7 +278,7 @@ void Player::shootAt(Monster& m) {
 
     if (preparedAttack == PreparedShot::Vampiric) {
         flashStar(m.x, m.y, LightRed);
-        preparedAttack = 0;
+        preparedAttack = SkillEffect::None;
         if (m.livingBeing == 1) {
             hitPoints += static_cast<int>(0.1f * static_cast<float>(maxHitPoints));
             hitPoints = std::min(hitPoints, maxHitPoints);

@@ -218,14 +218,14 @@ int Player::meleeStrike(Monster* monster, bool animate) {
     const bool hasSecond = slotItem(*this, secondWeapon) != nullptr;
     const bool bareHands = main == nullptr || main->subKind == GripBow;
     const int blows = (main && hasSecond) ? 2 : 1;
-    bool flash = animate && preparedAttack == 0;
+    bool flash = animate && preparedAttack == SkillEffect::None;
 
     bool sureHit = false;
     if (preparedAttack == PreparedStrike::Accurate) {
         const int roll = rng.below(10);
         sureHit = roll > 4;
         flashStar(m.x, m.y, Yellow);
-        preparedAttack = 0;
+        preparedAttack = SkillEffect::None;
     } else if (preparedAttack == PreparedStrike::Desperate) {
         const int roll = rng.below(101);
         bool refused = false;
@@ -268,7 +268,7 @@ int Player::meleeStrike(Monster* monster, bool animate) {
         const int v = preparedAttack;
         if (v == PreparedStrike::Stunning) {
             flashStar(m.x, m.y, Red);
-            preparedAttack = 0;
+            preparedAttack = SkillEffect::None;
             if (demon) {
                 appendWords("The demon is immune to stun! ");
             } else {
@@ -276,7 +276,7 @@ int Player::meleeStrike(Monster* monster, bool animate) {
             }
         } else if (v == PreparedStrike::WarriorsRending) {
             flashStar(m.x, m.y, LightRed);
-            preparedAttack = 0;
+            preparedAttack = SkillEffect::None;
             if (m.livingBeing == 1) {
                 int greatest = 0;
                 formatWeaponDamageRange(&greatest);
@@ -289,21 +289,21 @@ int Player::meleeStrike(Monster* monster, bool animate) {
             if (v == PreparedStrike::Brutal) {
                 flashStar(m.x, m.y, Brown);
                 if (blows == 2) carryOver = PreparedStrike::Brutal;
-                preparedAttack = 0;
+                preparedAttack = SkillEffect::None;
             }
             d = truncTimes(d, 1.5);
         } else if (v == PreparedStrike::Desperate || carryOver == PreparedStrike::Desperate) {
             if (v == PreparedStrike::Desperate) {
                 flashStar(m.x, m.y, White);
                 if (blows == 2) carryOver = PreparedStrike::Desperate;
-                preparedAttack = 0;
+                preparedAttack = SkillEffect::None;
             }
             const float health = maxHitPoints > 0 ? static_cast<float>(hitPoints) / static_cast<float>(maxHitPoints) : 1.0f;
             d = truncTimesF(d, (1.0f - health) * 2.66f);
         } else if (v == PreparedStrike::Critical) {
             critChance += 35;
             flashStar(m.x, m.y, LightBlue);
-            preparedAttack = 0;
+            preparedAttack = SkillEffect::None;
         }
 
         if (berserkState == BerserkDeadlier) critChance += 30;
@@ -318,7 +318,7 @@ int Player::meleeStrike(Monster* monster, bool animate) {
                 m.rangedArmour = truncTimes(m.rangedArmour, 0.9);
             }
             flashStar(m.x, m.y, LightGreen);
-            preparedAttack = 0;
+            preparedAttack = SkillEffect::None;
         }
 
         const int critRoll = rng.below(100);
@@ -341,7 +341,7 @@ int Player::meleeStrike(Monster* monster, bool animate) {
             }
             hitPoints = std::min(hitPoints, maxHitPoints);
             flashStar(m.x, m.y, LightRed);
-            preparedAttack = 0;
+            preparedAttack = SkillEffect::None;
         }
 
         if (weaponPrefix == PrefixFrosty || weaponPrefix == PrefixFiery) {
@@ -447,6 +447,6 @@ int Player::attackInDirection(int direction) {
             confusionTurns += 2 + extra;
         }
     }
-    if (twoStrikes) preparedAttack = 0;
+    if (twoStrikes) preparedAttack = SkillEffect::None;
     return 1;
 }

@@ -91,7 +91,7 @@ void Player::regenerate() {
             }
         }
         if (wildRegenerationEnded) {
-            activeBuff = 0;
+            activeBuff = SkillEffect::None;
             appendWords("You run out of energy to regenerate. ");
         }
     }

@@ -89,7 +89,7 @@ void Player::throwAt(Monster& m) {
     int d = rollDamage(true, true, false);
     if (preparedAttack == PreparedShot::RangersRendingThrow) {
         flashStar(m.x, m.y, LightRed);
-        preparedAttack = 0;
+        preparedAttack = SkillEffect::None;
         if (m.livingBeing != 1) {
             appendWords("The monster is immune to bleeding! ");
         } else {

@@ -107,7 +107,7 @@ int applyPlayerArmour(int damage, bool ranged) {
 
 int Monster::rollToHit() {
     if (player.activeBuff == SkillEffect::InhumanReflexes) {
-        player.activeBuff = 0;
+        player.activeBuff = SkillEffect::None;
         const int roll = rng.below(20);
         flashStar(player.x, player.y, LightBlue);
         return roll <= 2 ? 0 : 2;
@@ -186,11 +186,11 @@ int Monster::meleeAttack() {
 
     const bool stupidFloor = playerFloorKind() == KindStupid;
     bool forced = false;
-    if (ability == MonsterAbility::CounterAttacks && !stupidFloor && player.preparedAttack != 0) {
+    if (ability == MonsterAbility::CounterAttacks && !stupidFloor && player.preparedAttack != SkillEffect::None) {
         appendWords(nameStartingSentence(*this) +
                     " notices that you're preparing a technique and uses the opportunity to counter-attack "
                     "more accurately. You lose your focus on the technique. ");
-        player.preparedAttack = 0;
+        player.preparedAttack = SkillEffect::None;
         flashStar(player.x, player.y, Red);
         forced = true;
     }
