@@ -12,6 +12,7 @@
 #include "lifecycle/victory.h"
 #include "monsters/monster.h"
 #include "monsters/monster_turn.h"
+#include "monsters/named_demons.h"
 
 namespace {
 
@@ -152,7 +153,7 @@ bool Player::checkBerserkMove(int dx, int dy) {
 int Player::ascendStairs() {
     if (dungeon[floorIndex].at(x, y).glyph != '<') return 0;
     if (floorIndex == topFloor(*this)) {
-        if (demonSlain[4]) {
+        if (demonSlain[Uramesiel]) {
             floorIndex = -1;
             showEnding();
         }
@@ -206,7 +207,7 @@ void Player::updateSightRadius(int step) {
 }
 
 void Player::reportPietyLink(bool ascending) {
-    if (demonSlain[4] || deepestFloorIndex - floorIndex >= 8) return;
+    if (demonSlain[Uramesiel] || deepestFloorIndex - floorIndex >= 8) return;
     int g = (floorIndex + 1) / 7 + 1;
     if (ascending) {
         if (g * 220 <= piety && piety < (g + 1) * 220)

@@ -8,6 +8,7 @@
 #include "core/output.h"
 #include "dungeon/floor_kinds.h"
 #include "items/equipment.h"
+#include "monsters/named_demons.h"
 
 void blankMessageRows() {
     for (int row = 19; row <= 21; ++row) printTextAt(messageLog.blankLine, 0, row, Black);
@@ -20,10 +21,10 @@ void Player::updateWarmth() {
     const int amulet = wornAccessoryKind(AccessorySlot::Amulet);
     const int a = amulet == AccessoryChill ? -3 : amulet == AccessoryWarmth ? 3 : 0;
     const bool onFloor = floorIndex >= 0 && floorIndex < FloorCount;
-    const int kind = onFloor ? dungeon[floorIndex].kind : 0;
+    const int kind = onFloor ? dungeon[floorIndex].kind : KindOrdinary;
 
     int delta;
-    if (demonSlain[4]) {
+    if (demonSlain[Uramesiel]) {
         // The last demon is dead: the dungeon thaws.
         delta = static_cast<int>((depth + 1) / 10) + static_cast<int>(depth * 0.5) + a;
         if (startMode == Shortcut && floorIndex <= 13) delta += 1;

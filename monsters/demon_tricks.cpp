@@ -46,9 +46,7 @@ using namespace demon_tricks;
 
 namespace {
 
-enum DemonIndex { Virve = 0, Ikuazz = 1, Omuerp = 2, Nonehes = 3, Uramesiel = 4 };
-
-bool isDemon(const Monster& m, DemonIndex demon) { return std::strcmp(m.name, namedDemons[demon].name) == 0; }
+bool isDemon(const Monster& m, NamedDemonIndex demon) { return std::strcmp(m.name, namedDemons[demon].name) == 0; }
 
 bool cellVisible(const Monster& m) {
     return validFloor(m.floor) && onMap(m.x, m.y) && dungeon[m.floor].at(m.x, m.y).visible;

@@ -22,12 +22,10 @@ constexpr int NormalSpeed = 1000;
 
 bool validFloor(int floor) { return floor >= 0 && floor < FloorCount; }
 
-int playerFloorKind() { return validFloor(player.floorIndex) ? dungeon[player.floorIndex].kind : 0; }
+int playerFloorKind() { return validFloor(player.floorIndex) ? dungeon[player.floorIndex].kind : KindOrdinary; }
 
 bool isDemon(const Monster& m) { return isNamedDemon(m.name); }
 bool isNamed(const Monster& m, int demon) { return std::strcmp(m.name, namedDemons[demon].name) == 0; }
-constexpr int Nonehes = 3;
-constexpr int Uramesiel = 4;
 
 void reportMissOrDodge(const Monster& m, int roll) {
     if (roll == 2) appendWords("@bYou dodge " + nameInSentence(m) + "'s attack.@C ");

@@ -20,7 +20,7 @@ constexpr int BloodLightRed = 12;
 constexpr int Magenta = 5;
 
 bool validFloor(int floor) { return floor >= 0 && floor < FloorCount; }
-int playerFloorKind() { return validFloor(player.floorIndex) ? dungeon[player.floorIndex].kind : 0; }
+int playerFloorKind() { return validFloor(player.floorIndex) ? dungeon[player.floorIndex].kind : KindOrdinary; }
 
 bool seenOnPlayerFloor(int x, int y, int floor) {
     return floor == player.floorIndex && validFloor(floor) && onMap(x, y) && dungeon[floor].at(x, y).visible;
@@ -140,7 +140,7 @@ void dropLoot(const Monster& m) {
 void feelTheGoddess() {
     if (!ringHas(AccessoryPiety) || player.monstersSlain % 2 != 0) return;
     int g;
-    if (player.demonSlain[4]) {
+    if (player.demonSlain[Uramesiel]) {
         g = 6;
     } else if (player.deepestFloorIndex > player.floorIndex + 7) {
         g = (player.deepestFloorIndex + 1) / 7;

@@ -51,7 +51,7 @@ bool isAbilityRedrawn(int ability) {
            ability == MonsterAbility::StillDeciding;
 }
 
-int playerFloorKind() { return validFloor(player.floorIndex) ? dungeon[player.floorIndex].kind : 0; }
+int playerFloorKind() { return validFloor(player.floorIndex) ? dungeon[player.floorIndex].kind : KindOrdinary; }
 
 }  // namespace
 
@@ -154,9 +154,9 @@ int Monster::act() {
     }
 
     const bool demon = isNamedDemon(name);
-    if (std::string(name) == namedDemons[0].name && (ability == -4 || ability == -2) && !cellVisible(*this))
+    if (std::string(name) == namedDemons[Virve].name && (ability == -4 || ability == -2) && !cellVisible(*this))
         ability += 1;
-    if (std::string(name) == namedDemons[3].name) performDemonTrick();
+    if (std::string(name) == namedDemons[Nonehes].name) performDemonTrick();
 
     leaveTerrainTrail();
 
