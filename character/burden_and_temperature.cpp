@@ -6,6 +6,7 @@
 #include "core/item_type.h"
 #include "dungeon/floor_kinds.h"
 #include "items/equipment.h"
+#include "monsters/named_demons.h"
 
 namespace {
 
@@ -31,11 +32,11 @@ const char* Player::describeTemperatureTrend(int* trend) const {
     const bool onFloor = floorIndex >= 0 && floorIndex < FloorCount;
     const int kind = onFloor ? dungeon[floorIndex].kind : KindOrdinary;
 
-    const int amulet = wornAccessoryKind(1);
+    const int amulet = wornAccessoryKind(AccessorySlot::Amulet);
     const int m = amulet == AccessoryWarmth ? 3 : amulet == AccessoryChill ? -3 : 0;
 
     int t;
-    if (!demonSlain[4]) {
+    if (!demonSlain[Uramesiel]) {
         t = m - (d + 2) / 2 - static_cast<int>((depth + 1) / 10);
         if (kind == KindTropical) t += d + 1;
         if (kind == KindColdWalls) t -= (d + 1) / 2;

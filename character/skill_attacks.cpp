@@ -124,6 +124,6 @@ int penetratingShot(Player& p) {
         p.preparedAttack = SkillEffect::PenetratingShot;
         p.shootAt(m);
     });
-    p.preparedAttack = 0;
+    p.preparedAttack = SkillEffect::None;
     return 1;
 }

@@ -17,6 +17,7 @@
 #include "monsters/monster.h"
 #include "monsters/named_demons.h"
 #include "world/sage.h"
+#include "world/trap_kind.h"
 
 namespace {
 
@@ -222,7 +223,7 @@ int disarmTraps(Player& p) {
             if (!revealedTrap(cx, cy)) continue;
             Cell& cell = floor.at(cx, cy);
             cell.glyph = PlainFloor;
-            cell.trapKind = 0;
+            cell.trapKind = NoTrap;
             cell.colour = plainFloorColour(floor);
             flashStar(cx, cy, LightGreen);
         }

@@ -15,7 +15,7 @@
 
 namespace {
 
-bool amuletIs(int kind) { return wornAccessoryKind(1) == kind; }
+bool amuletIs(int kind) { return wornAccessoryKind(AccessorySlot::Amulet) == kind; }
 
 // Hurts the player by a share of his maximum hit points, at least 1.
 void harm(Player& p, double share, const char* message, const char* deathText, bool bleeding = false) {

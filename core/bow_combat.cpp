@@ -12,16 +12,14 @@
 #include "core/melee.h"
 #include "core/message_words.h"
 #include "core/output.h"
+#include "dungeon/floor_kinds.h"
 #include "items/equipment.h"
 #include "monsters/monster.h"
 #include "monsters/named_demons.h"
 
 namespace {
 
-constexpr int FloorKindNoSpecials = 17;
 constexpr int MaxStacksOnCell = 22;
-
-// Monster abilities read here.
 
 int truncTimes(int value, double factor) { return static_cast<int>(value * factor); }
 
@@ -89,7 +87,7 @@ int Player::countArrows() const {
 
 void Player::dropSpentArrow(int column, int row, int itemType, bool keepAlways) {
     if (preparedAttack == PreparedShot::Penetrating) return;
-    const int roll = wornAccessoryKind(1) == AccessoryArrowKeeping ? rng.below(15) : rng.below(10);
+    const int roll = wornAccessoryKind(AccessorySlot::Amulet) == AccessoryArrowKeeping ? rng.below(15) : rng.below(10);
     if (roll < 2 && !keepAlways) return;
     if (!onMap(column, row)) return;
     std::vector<ItemData>& items = dungeon[floorIndex].at(column, row).items;
@@ -102,7 +100,7 @@ void Player::dropSpentArrow(int column, int row, int itemType, bool keepAlways) 
     ItemData landed;
     landed.type = itemType;
     landed.durability = -1;
-    landed.blessState = 0;
+    landed.blessState = BlessNormal;
     landed.quantity = 1;
     landed.identified = 0;
     landed.knownEmpty = 0;
@@ -158,7 +156,7 @@ int Player::shootCommand() {
             confusionTurns += 2 + extra;
         }
     }
-    if (prepared) preparedAttack = 0;
+    if (prepared) preparedAttack = SkillEffect::None;
     return 1;
 }
 
@@ -176,7 +174,7 @@ void Player::shootAt(Monster& m) {
         const int roll = rng.below(10);
         sureHit = roll >= 5;
         flashStar(m.x, m.y, Yellow);
-        preparedAttack = 0;
+        preparedAttack = SkillEffect::None;
     } else if (preparedAttack == PreparedShot::Desperate) {
         const int roll = rng.below(101);
         if (maxHitPoints > 0) sureHit = roll < 90 + (-100 * hitPoints) / maxHitPoints;
@@ -188,7 +186,7 @@ void Player::shootAt(Monster& m) {
     if (knowsPassiveSkill(SkillEffect::EnhancedDeadliness)) critChance += 6;
     if (critChance == 0) critChance = 1;
 
-    if (m.ability == MonsterAbility::DeflectsMissiles && dungeon[floorIndex].kind != FloorKindNoSpecials) {
+    if (m.ability == MonsterAbility::DeflectsMissiles && dungeon[floorIndex].kind != KindStupid) {
         const int roll = rng.below(10);
         if (roll < 5 && !sureHit) {
             appendWords("The monster deflects your arrow! ");
@@ -212,7 +210,7 @@ void Player::shootAt(Monster& m) {
     switch (preparedAttack) {
         case PreparedShot::Stunning:
             flashStar(m.x, m.y, Red);
-            preparedAttack = 0;
+            preparedAttack = SkillEffect::None;
             if (demon) {
                 appendWords("The demon is immune to stun! ");
             } else {
@@ -221,7 +219,7 @@ void Player::shootAt(Monster& m) {
             break;
         case PreparedShot::ArchersRending:
             flashStar(m.x, m.y, LightRed);
-            preparedAttack = 0;
+            preparedAttack = SkillEffect::None;
             if (m.livingBeing != 1) {
                 appendWords("The monster is immune to bleeding! ");
             } else {
@@ -233,12 +231,12 @@ void Player::shootAt(Monster& m) {
             break;
         case PreparedShot::Brutal:
             flashStar(m.x, m.y, Brown);
-            preparedAttack = 0;
+            preparedAttack = SkillEffect::None;
             d = truncTimes(d, 1.5);
             break;
         case PreparedShot::Desperate: {
             flashStar(m.x, m.y, White);
-            preparedAttack = 0;
+            preparedAttack = SkillEffect::None;
             const float health =
                 maxHitPoints > 0 ? static_cast<float>(hitPoints) / static_cast<float>(maxHitPoints) : 1.0f;
             const float factor = (1.0f - health) * 2.66f;
@@ -247,7 +245,7 @@ void Player::shootAt(Monster& m) {
         }
         case PreparedShot::Critical:
             flashStar(m.x, m.y, LightBlue);
-            preparedAttack = 0;
+            preparedAttack = SkillEffect::None;
             critChance += 35;
             break;
         default: break;
@@ -258,7 +256,7 @@ void Player::shootAt(Monster& m) {
         critChance += 25;
     } else if (preparedAttack == PreparedShot::Piercing) {
         flashStar(m.x, m.y, LightGreen);
-        preparedAttack = 0;
+        preparedAttack = SkillEffect::None;
         if (demon) {
             m.meleeArmour -= 1;
             m.rangedArmour -= 1;
@@ -280,7 +278,7 @@ void Player::shootAt(Monster& m) {
 
     if (preparedAttack == PreparedShot::Vampiric) {
         flashStar(m.x, m.y, LightRed);
-        preparedAttack = 0;
+        preparedAttack = SkillEffect::None;
         if (m.livingBeing == 1) {
             hitPoints += static_cast<int>(0.1f * static_cast<float>(maxHitPoints));
             hitPoints = std::min(hitPoints, maxHitPoints);

@@ -6,13 +6,8 @@
 #include "core/globals.h"
 #include "core/item_type.h"
 #include "core/message_words.h"
+#include "dungeon/floor_kinds.h"
 #include "items/equipment.h"
-
-namespace {
-
-constexpr int FloorKindSlushy = 9;
-
-}  // namespace
 
 int carriedWeightOf(const Player& p) {
     int total = 0;
@@ -114,7 +109,7 @@ void Player::updateDerivedStats() {
     if (warmth > 6000 && warmth <= 8000) v += s / 2;
     if (warmth > 8000) v -= s / 2;
     // A player who has left the dungeon has no floor to read.
-    if (floorIndex >= 0 && floorIndex < FloorCount && dungeon[floorIndex].kind == FloorKindSlushy) v -= s / 2;
+    if (floorIndex >= 0 && floorIndex < FloorCount && dungeon[floorIndex].kind == KindSlushy) v -= s / 2;
     if (v > 15000) v = 15000 + (v - 15000) / 3;
     speed = v;
 

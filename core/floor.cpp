@@ -1,12 +1,14 @@
 #include "core/floor.h"
 
 #include "core/globals.h"
+#include "dungeon/floor_kinds.h"
 #include "world/sage.h"
+#include "world/weather.h"
 
 Floor::Floor() {
     for (auto& cell : cells) cell = Cell{};
-    kind = 0;
-    weather = 0;
+    kind = KindOrdinary;
+    weather = WeatherNone;
 }
 
 bool Floor::blocksSight(int x, int y) const {
@@ -66,7 +68,7 @@ void Floor::clearWallDrawnFlags() {
 bool floorHasKnownFeature(int floorIndex) {
     if (floorIndex < 0 || floorIndex >= FloorCount) return false;
     const Floor& floor = dungeon[floorIndex];
-    if (floor.kind == 6) return false;
+    if (floor.kind == KindConfusingPassages) return false;
     for (int x = 0; x < MapWidth; ++x) {
         for (int y = 0; y < MapHeight; ++y) {
             const Cell& cell = floor.at(x, y);

@@ -5,7 +5,8 @@
 #include "items/equipment.h"
 
 bool ringHas(int accessoryKind) {
-    return wornAccessoryKind(2) == accessoryKind || wornAccessoryKind(3) == accessoryKind;
+    return wornAccessoryKind(AccessorySlot::RightRing) == accessoryKind ||
+           wornAccessoryKind(AccessorySlot::LeftRing) == accessoryKind;
 }
 
 bool knowsPassiveSkill(int skillEffect) {

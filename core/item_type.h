@@ -18,6 +18,7 @@ enum ItemClass {
     ClassWand = 8,
     ClassMaterial = 9,
 };
+constexpr int ItemClassCount = 10;
 
 // The bless state of an item instance.
 enum BlessState : int {
@@ -35,6 +36,7 @@ enum WeaponGrip : int {
 
 // ItemType::subKind of armour, cloth and accessories.
 enum WearLocation : int {
+    WearWeapon = 1,  // no kind's sub-kind: the weapon slots where a slot is asked by location
     WearShield = 3,
     WearHead = 4,
     WearHands = 5,
@@ -170,6 +172,7 @@ struct ItemType {
 // The kinds of item prefix: the row index of itemPrefixes, which is also
 // its ItemPrefix::id.
 enum ItemPrefixKind : int {
+    PrefixNone = -1,  // a weapon or armour piece without prefix
     PrefixDeflecting = 0,
     PrefixTargetPainted = 1,
     PrefixHygienic = 2,

@@ -3,11 +3,10 @@
 #include "core/globals.h"
 #include "core/output.h"
 #include "core/status_panel.h"
+#include "dungeon/floor_kinds.h"
 #include "monsters/monster.h"
 
 namespace {
-
-constexpr int ConfusingPassages = 6;
 
 // Once the player has left the dungeon upwards his floor index is -1: there
 // is no map to draw then.
@@ -35,7 +34,7 @@ std::uint16_t shownItemColour(const ItemData& item) {
 }
 
 void Floor::drawView() {
-    bool noMemory = kind == ConfusingPassages;
+    bool noMemory = kind == KindConfusingPassages;
     for (int x = 0; x < MapWidth; ++x) {
         for (int y = 0; y < MapHeight; ++y) {
             Cell& cell = at(x, y);
@@ -124,7 +123,7 @@ void cSage::draw() {
     if (cell.visible && !solid && !cell.shownAsRemembered) {
         printCharAt('@', x, y, Yellow);
         seen = 1;
-    } else if (seen && !solid && level.kind != ConfusingPassages) {
+    } else if (seen && !solid && level.kind != KindConfusingPassages) {
         printCharAt('@', x, y, DarkGrey);
     }
 }

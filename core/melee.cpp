@@ -11,20 +11,12 @@
 #include "core/message_words.h"
 #include "core/output.h"
 #include "character/progression.h"
+#include "dungeon/floor_kinds.h"
 #include "monsters/named_demons.h"
 
 namespace {
 
-// The prefix kind of a weapon without prefix.
-constexpr int PrefixRegular = -1;
-
-constexpr int FloorKindEmpowering = 10;
-constexpr int FloorKindWeakening = 11;
-
-// Monster abilities read here.
-
 bool isDemon(const Monster& m) { return isNamedDemon(m.name); }
-
 
 int truncTimes(int value, double factor) { return static_cast<int>(value * factor); }
 int truncTimesF(int value, float factor) { return static_cast<int>(static_cast<float>(value) * factor); }
@@ -59,7 +51,7 @@ int applyElementalPrefix(int prefix, const Monster& monster, int damage) {
 int Player::rollToHit(bool thrown, int dodge, bool returnAccuracy) {
     const int dex = dexterity + dexterityBoost;
     int a = 0;
-    int countedPrefix = PrefixRegular;
+    int countedPrefix = PrefixNone;
     const ItemType* main = slotItemType(*this, mainWeapon);
     if (thrown) {
         a = slotItem(*this, thrownWeapon) ? 5 * throwingProficiency : 0;
@@ -114,10 +106,10 @@ void addWeaponRange(const Player& p, int slotValue, bool quality, int& lo, int& 
     const int max = type.secondaryValue;
     lo += min;
     hi += max;
-    if (item->blessState == 1) {
+    if (item->blessState == BlessBlessed) {
         lo += min / 3;
         hi += max / 3;
-    } else if (item->blessState == -1) {
+    } else if (item->blessState == BlessCursed) {
         lo -= min / 3;
         hi -= max / 3;
     }
@@ -148,8 +140,8 @@ int applyStyleAndFloor(const Player& p, int damage, bool ranged) {
     }
     if (p.floorIndex >= 0 && p.floorIndex < FloorCount) {
         const int kind = dungeon[p.floorIndex].kind;
-        if (kind == FloorKindEmpowering) damage += truncTimes(damage, 0.3);
-        if (kind == FloorKindWeakening) damage -= truncTimes(damage, 0.3);
+        if (kind == KindBloodlust) damage += truncTimes(damage, 0.3);
+        if (kind == KindCalm) damage -= truncTimes(damage, 0.3);
     }
     return damage;
 }
@@ -226,14 +218,14 @@ int Player::meleeStrike(Monster* monster, bool animate) {
     const bool hasSecond = slotItem(*this, secondWeapon) != nullptr;
     const bool bareHands = main == nullptr || main->subKind == GripBow;
     const int blows = (main && hasSecond) ? 2 : 1;
-    bool flash = animate && preparedAttack == 0;
+    bool flash = animate && preparedAttack == SkillEffect::None;
 
     bool sureHit = false;
     if (preparedAttack == PreparedStrike::Accurate) {
         const int roll = rng.below(10);
         sureHit = roll > 4;
         flashStar(m.x, m.y, Yellow);
-        preparedAttack = 0;
+        preparedAttack = SkillEffect::None;
     } else if (preparedAttack == PreparedStrike::Desperate) {
         const int roll = rng.below(101);
         bool refused = false;
@@ -276,7 +268,7 @@ int Player::meleeStrike(Monster* monster, bool animate) {
         const int v = preparedAttack;
         if (v == PreparedStrike::Stunning) {
             flashStar(m.x, m.y, Red);
-            preparedAttack = 0;
+            preparedAttack = SkillEffect::None;
             if (demon) {
                 appendWords("The demon is immune to stun! ");
             } else {
@@ -284,7 +276,7 @@ int Player::meleeStrike(Monster* monster, bool animate) {
             }
         } else if (v == PreparedStrike::WarriorsRending) {
             flashStar(m.x, m.y, LightRed);
-            preparedAttack = 0;
+            preparedAttack = SkillEffect::None;
             if (m.livingBeing == 1) {
                 int greatest = 0;
                 formatWeaponDamageRange(&greatest);
@@ -297,21 +289,21 @@ int Player::meleeStrike(Monster* monster, bool animate) {
             if (v == PreparedStrike::Brutal) {
                 flashStar(m.x, m.y, Brown);
                 if (blows == 2) carryOver = PreparedStrike::Brutal;
-                preparedAttack = 0;
+                preparedAttack = SkillEffect::None;
             }
             d = truncTimes(d, 1.5);
         } else if (v == PreparedStrike::Desperate || carryOver == PreparedStrike::Desperate) {
             if (v == PreparedStrike::Desperate) {
                 flashStar(m.x, m.y, White);
                 if (blows == 2) carryOver = PreparedStrike::Desperate;
-                preparedAttack = 0;
+                preparedAttack = SkillEffect::None;
             }
             const float health = maxHitPoints > 0 ? static_cast<float>(hitPoints) / static_cast<float>(maxHitPoints) : 1.0f;
             d = truncTimesF(d, (1.0f - health) * 2.66f);
         } else if (v == PreparedStrike::Critical) {
             critChance += 35;
             flashStar(m.x, m.y, LightBlue);
-            preparedAttack = 0;
+            preparedAttack = SkillEffect::None;
         }
 
         if (berserkState == BerserkDeadlier) critChance += 30;
@@ -326,7 +318,7 @@ int Player::meleeStrike(Monster* monster, bool animate) {
                 m.rangedArmour = truncTimes(m.rangedArmour, 0.9);
             }
             flashStar(m.x, m.y, LightGreen);
-            preparedAttack = 0;
+            preparedAttack = SkillEffect::None;
         }
 
         const int critRoll = rng.below(100);
@@ -349,7 +341,7 @@ int Player::meleeStrike(Monster* monster, bool animate) {
             }
             hitPoints = std::min(hitPoints, maxHitPoints);
             flashStar(m.x, m.y, LightRed);
-            preparedAttack = 0;
+            preparedAttack = SkillEffect::None;
         }
 
         if (weaponPrefix == PrefixFrosty || weaponPrefix == PrefixFiery) {
@@ -455,6 +447,6 @@ int Player::attackInDirection(int direction) {
             confusionTurns += 2 + extra;
         }
     }
-    if (twoStrikes) preparedAttack = 0;
+    if (twoStrikes) preparedAttack = SkillEffect::None;
     return 1;
 }

@@ -12,13 +12,10 @@
 #include "lifecycle/victory.h"
 #include "monsters/monster.h"
 #include "monsters/monster_turn.h"
+#include "monsters/named_demons.h"
 
 namespace {
 
-constexpr int HardFloor = 8;
-constexpr int SlushyFloor = 9;
-constexpr int DarkFloor = 4;
-constexpr int BrightFloor = 5;
 constexpr int CatchUpTurns = 25;
 
 // Cells off the map count as wall, whatever the floor's frame holds.
@@ -33,8 +30,8 @@ bool corridorTurnAllowed(int blocked, int turn) {
 int lightingClass(int floorIndex) {
     if (floorIndex < 0 || floorIndex >= FloorCount) return 0;
     int kind = dungeon[floorIndex].kind;
-    if (kind == DarkFloor) return 1;
-    if (kind == BrightFloor) return 2;
+    if (kind == KindBadLighting) return 1;
+    if (kind == KindGlowingWalls) return 2;
     return 0;
 }
 
@@ -107,8 +104,8 @@ int Player::stepInDirection(int direction) {
         y = fromY;
         int roll = rng.below(20);
         int threshold = 10;
-        if (floor.kind == HardFloor) threshold = 3;
-        if (floor.kind == SlushyFloor) threshold = 19;
+        if (floor.kind == KindHard) threshold = 3;
+        if (floor.kind == KindSlushy) threshold = 19;
         if (roll < threshold) {
             appendWords("You smash the iceblock into pieces! ");
             floor.at(blockX, blockY).glyph = '.';
@@ -156,7 +153,7 @@ bool Player::checkBerserkMove(int dx, int dy) {
 int Player::ascendStairs() {
     if (dungeon[floorIndex].at(x, y).glyph != '<') return 0;
     if (floorIndex == topFloor(*this)) {
-        if (demonSlain[4]) {
+        if (demonSlain[Uramesiel]) {
             floorIndex = -1;
             showEnding();
         }
@@ -210,7 +207,7 @@ void Player::updateSightRadius(int step) {
 }
 
 void Player::reportPietyLink(bool ascending) {
-    if (demonSlain[4] || deepestFloorIndex - floorIndex >= 8) return;
+    if (demonSlain[Uramesiel] || deepestFloorIndex - floorIndex >= 8) return;
     int g = (floorIndex + 1) / 7 + 1;
     if (ascending) {
         if (g * 220 <= piety && piety < (g + 1) * 220)

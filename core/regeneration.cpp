@@ -7,11 +7,10 @@
 #include "core/globals.h"
 #include "core/item_type.h"
 #include "core/message_words.h"
+#include "dungeon/floor_kinds.h"
 #include "items/equipment.h"
 
 namespace {
-
-constexpr int FloorKindLively = 7;
 
 // One completed period: the steady gain and the attribute remainder bonus.
 int periodGain(const Player& p, int amount, int attribute) {
@@ -28,14 +27,14 @@ int periodGain(const Player& p, int amount, int attribute) {
 
 int steadyRegenerationGain(const Player& p, int amount) {
     int gain = amount;
-    if (p.floorIndex >= 0 && p.floorIndex < FloorCount && dungeon[p.floorIndex].kind == FloorKindLively) gain += amount;
+    if (p.floorIndex >= 0 && p.floorIndex < FloorCount && dungeon[p.floorIndex].kind == KindLively) gain += amount;
     for (int slotValue : {p.mainWeapon, p.secondWeapon}) {
         const int prefix = slotPrefixKind(p, slotValue);
         if (prefix == PrefixRegenerating) gain += amount / 2;
         if (prefix == PrefixDegenerating) gain -= amount / 2;
     }
     if (ringHas(AccessoryRegeneration)) gain += amount / 2;
-    if (wornAccessoryKind(1) == AccessoryDegeneration) gain -= amount / 2;
+    if (wornAccessoryKind(AccessorySlot::Amulet) == AccessoryDegeneration) gain -= amount / 2;
     return gain;
 }
 
@@ -92,7 +91,7 @@ void Player::regenerate() {
             }
         }
         if (wildRegenerationEnded) {
-            activeBuff = 0;
+            activeBuff = SkillEffect::None;
             appendWords("You run out of energy to regenerate. ");
         }
     }

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "core/globals.h"
+#include "core/item_type.h"
 #include "core/message_words.h"
 #include "core/screen_copy.h"
 #include "core/status_panel.h"
@@ -11,7 +12,7 @@
 namespace {
 
 bool isCursed(const Player& p, int slot) {
-    return slot >= 0 && slot < static_cast<int>(p.carriedItems.size()) && p.carriedItems[slot].blessState == -1;
+    return slot >= 0 && slot < static_cast<int>(p.carriedItems.size()) && p.carriedItems[slot].blessState == BlessCursed;
 }
 
 bool holdsShield(const Player& p, int slot) {

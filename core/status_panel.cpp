@@ -11,11 +11,11 @@ namespace {
 
 const char* styleWord(int style) {
     switch (style) {
-        case 1: return "Norm";
-        case 2: return "Aggr";
-        case 3: return "Def";
-        case 4: return "Acc";
-        case 5: return "Fast";
+        case StyleNormal: return "Norm";
+        case StyleAggressive: return "Aggr";
+        case StyleDefensive: return "Def";
+        case StyleAccurate: return "Acc";
+        case StyleFast: return "Fast";
         default: return "";
     }
 }

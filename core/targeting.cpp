@@ -8,12 +8,11 @@
 #include "core/message_words.h"
 #include "core/output.h"
 #include "core/screen_copy.h"
+#include "dungeon/floor_kinds.h"
 #include "monsters/monster.h"
 
 namespace {
 
-constexpr int HardFloor = 8;
-constexpr int SlushyFloor = 9;
 constexpr int NameWidth = 70;
 
 void clearRow(int row) { printTextAt(messageLog.blankLine, 0, row, Black); }
@@ -90,8 +89,8 @@ void shootIceBlock(Player& p, int x, int y) {
     const int roll = rng.below(20);
     const int kind = dungeon[p.floorIndex].kind;
     int threshold = 15;
-    if (kind == HardFloor) threshold = 3;
-    if (kind == SlushyFloor) threshold = 19;
+    if (kind == KindHard) threshold = 3;
+    if (kind == KindSlushy) threshold = 19;
     useUpOneArrow(p);
     if (roll < threshold) {
         appendWords("You successfully crumble the block! ");

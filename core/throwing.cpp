@@ -10,12 +10,11 @@
 #include "core/melee.h"
 #include "core/message_words.h"
 #include "core/output.h"
+#include "dungeon/floor_kinds.h"
 #include "monsters/monster.h"
 #include "monsters/named_demons.h"
 
 namespace {
-
-constexpr int FloorKindNoSpecials = 17;
 
 void refuse(const char* text) {
     appendWords(text);
@@ -64,7 +63,7 @@ void Player::throwAt(Monster& m) {
     int critChance = (agility + agilityBoost) / 4;
     if (knowsPassiveSkill(SkillEffect::EnhancedDeadliness)) critChance += 6;
 
-    if (m.ability == MonsterAbility::DeflectsMissiles && dungeon[floorIndex].kind != FloorKindNoSpecials) {
+    if (m.ability == MonsterAbility::DeflectsMissiles && dungeon[floorIndex].kind != KindStupid) {
         const int roll = rng.below(10);
         if (roll < 5) {
             appendWords("The monster deflects your projectile! ");
@@ -90,7 +89,7 @@ void Player::throwAt(Monster& m) {
     int d = rollDamage(true, true, false);
     if (preparedAttack == PreparedShot::RangersRendingThrow) {
         flashStar(m.x, m.y, LightRed);
-        preparedAttack = 0;
+        preparedAttack = SkillEffect::None;
         if (m.livingBeing != 1) {
             appendWords("The monster is immune to bleeding! ");
         } else {

@@ -6,14 +6,9 @@
 #include "core/globals.h"
 #include "core/message_words.h"
 #include "core/output.h"
+#include "dungeon/floor_kinds.h"
 #include "items/equipment.h"
-
-namespace {
-
-constexpr int FloorKindTropical = 2;
-constexpr int FloorKindColdWalls = 3;
-
-}  // namespace
+#include "monsters/named_demons.h"
 
 void blankMessageRows() {
     for (int row = 19; row <= 21; ++row) printTextAt(messageLog.blankLine, 0, row, Black);
@@ -23,23 +18,23 @@ void Player::updateWarmth() {
     const int before = warmth;
     const double depth = floorIndex * 1.43;
     const int f = static_cast<int>(depth);
-    const int amulet = wornAccessoryKind(1);
+    const int amulet = wornAccessoryKind(AccessorySlot::Amulet);
     const int a = amulet == AccessoryChill ? -3 : amulet == AccessoryWarmth ? 3 : 0;
     const bool onFloor = floorIndex >= 0 && floorIndex < FloorCount;
-    const int kind = onFloor ? dungeon[floorIndex].kind : 0;
+    const int kind = onFloor ? dungeon[floorIndex].kind : KindOrdinary;
 
     int delta;
-    if (demonSlain[4]) {
+    if (demonSlain[Uramesiel]) {
         // The last demon is dead: the dungeon thaws.
         delta = static_cast<int>((depth + 1) / 10) + static_cast<int>(depth * 0.5) + a;
         if (startMode == Shortcut && floorIndex <= 13) delta += 1;
         if (delta == 0) delta = 1;
-        if (kind == FloorKindTropical) delta += (f + 1) / 2;
-        if (kind == FloorKindColdWalls) delta -= f + 1;
+        if (kind == KindTropical) delta += (f + 1) / 2;
+        if (kind == KindColdWalls) delta -= f + 1;
     } else {
         delta = a - (f + 2) / 2 - static_cast<int>((depth + 1) / 10);
-        if (kind == FloorKindTropical) delta += f + 1;
-        if (kind == FloorKindColdWalls) delta -= (f + 1) / 2;
+        if (kind == KindTropical) delta += f + 1;
+        if (kind == KindColdWalls) delta -= (f + 1) / 2;
     }
 
     if (onFloor && onMap(x, y)) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "core/globals.h"
+#include "dungeon/floor_layout.h"
 #include "dungeon/layout.h"
 #include "dungeon/palette.h"
 
@@ -89,7 +90,7 @@ bool buildCave(Floor& floor) {
     floor.clearWallDrawnFlags();
     if (!connected) return false;
 
-    floor.layout = 3;
+    floor.layout = LayoutCave;
     if (!floor.placeStairs(2)) return false;
     if (!floor.placeStairs(3)) return false;
     floor.applyPalette(FloorPalette::Random);

@@ -5,6 +5,7 @@
 
 #include "core/globals.h"
 #include "dungeon/layout.h"
+#include "world/trap_kind.h"
 #include "world/weather.h"
 
 namespace {
@@ -117,9 +118,9 @@ void bloodShade(Cell& cell) {
 }
 
 bool isOpenCell(const Cell& cell) { return cell.glyph == '.'; }
-bool isOpenCellWithoutTrap(const Cell& cell) { return cell.glyph == '.' && cell.trapKind == 0; }
+bool isOpenCellWithoutTrap(const Cell& cell) { return cell.glyph == '.' && cell.trapKind == NoTrap; }
 bool isFreshSnowCell(const Cell& cell) {
-    return cell.glyph == '.' && cell.colour == 15 && !cell.remembered && cell.trapKind == 0;
+    return cell.glyph == '.' && cell.colour == 15 && !cell.remembered && cell.trapKind == NoTrap;
 }
 
 // The first floor the distance rules count from: floor 7 with the shortcut.
@@ -354,7 +355,7 @@ void Floor::placeTraps() {
         int x = 0;
         int y = 0;
         if (!findCell(*this, OpenCellTries, isOpenCell, x, y)) return;
-        int kind = rng.below(18);
+        int kind = rng.below(TrapKindCount);
         at(x, y).trapKind = kind + 1;
     }
 }

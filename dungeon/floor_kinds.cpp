@@ -4,6 +4,7 @@
 
 #include "core/globals.h"
 #include "core/screen_copy.h"
+#include "monsters/named_demons.h"
 #include "world/weather.h"
 
 namespace {
@@ -134,9 +135,9 @@ void Floor::chooseKind(int floorNumber) {
 void announceFloorKind() {
     const Floor& floor = dungeon[player.floorIndex];
     bool told = false;
-    if (floor.kind >= 1 && floor.kind <= 17) {
+    if (floor.kind >= KindStalactites && floor.kind <= KindStupid) {
         appendWords(kindTexts[floor.kind]);
-        bool lastDemonDead = player.demonSlain[4] != 0;
+        bool lastDemonDead = player.demonSlain[Uramesiel] != 0;
         if (floor.kind == KindTropical)
             appendWords(lastDemonDead ? "Your body temperature increases faster now."
                                       : "Your body temperature starts increasing.");

@@ -9,6 +9,7 @@
 #include "core/screen_copy.h"
 #include "core/startup.h"
 #include "dungeon/demon_floors.h"
+#include "dungeon/floor_layout.h"
 #include "dungeon/patches.h"
 #include "dungeon/premade.h"
 
@@ -81,7 +82,7 @@ namespace {
 
 void Floor::generateLayout(int floorIndex) {
     if (layoutsUnchosen) {
-        std::vector<int> codes = {2, 3, 4};
+        std::vector<int> codes = {LayoutRoomsAndCorridors, LayoutCave, LayoutGrownRooms};
         for (int block = 0; block < 3; ++block) {
             int pick = rng.below(static_cast<int>(codes.size()));
             blockLayouts[block] = codes[pick];
@@ -90,22 +91,22 @@ void Floor::generateLayout(int floorIndex) {
         layoutsUnchosen = 0;
     }
     int block = floorIndex / 7;
-    int code = 1;
+    int code = LayoutRegion;
     if (block >= 1 && block <= 3) {
         code = blockLayouts[block - 1];
     } else if (block == 4) {
         int pick = rng.below(4);
-        code = 1 + pick;
+        code = LayoutRegion + pick;
     }
     bool built = false;
     switch (code) {
-        case 2: {
+        case LayoutRoomsAndCorridors: {
             int extra = rng.below(2000);
             built = generateRoomsAndCorridors(2000 + extra);
             break;
         }
-        case 3: built = generateCave(); break;
-        case 4: built = generateGrownRooms(); break;
+        case LayoutCave: built = generateCave(); break;
+        case LayoutGrownRooms: built = generateGrownRooms(); break;
         default: built = generateRegionFloor(); break;
     }
     if (!built) refuseDungeon(floorIndex);

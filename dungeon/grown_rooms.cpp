@@ -1,6 +1,7 @@
 #include "dungeon/grown_rooms.h"
 
 #include "core/globals.h"
+#include "dungeon/floor_layout.h"
 #include "dungeon/palette.h"
 
 namespace {
@@ -116,7 +117,7 @@ bool buildGrownRooms(Floor& floor) {
     if (!columnsOpenEnough(floor, 0, 31)) return false;
     if (!columnsOpenEnough(floor, 48, 79)) return false;
 
-    floor.layout = 4;
+    floor.layout = LayoutGrownRooms;
     floor.sealBorder();
     if (!floor.placeStairs(2)) return false;
     if (!floor.placeStairs(3)) return false;

@@ -4,6 +4,7 @@
 #include "core/output.h"
 #include "core/screen_copy.h"
 #include "core/startup.h"
+#include "dungeon/floor_layout.h"
 #include "dungeon/layout_check.h"
 #include "dungeon/palette.h"
 #include "dungeon/patches.h"
@@ -270,7 +271,7 @@ void Floor::loadPremadeLayout(const std::string& floors, int layoutId, int floor
         int extra = rng.below(4);
         populateWithMonsters(f, extra + 1);
     }
-    layout = 5;
+    layout = LayoutPremade;
     applyPalette(static_cast<FloorPalette>(paletteDraw));
     for (Monster* monster = monsterList; monster; monster = monster->next)
         if (monster->floor == f) monster->matchTerrainColour();

@@ -1,6 +1,7 @@
 #include "dungeon/region_floor.h"
 
 #include "core/globals.h"
+#include "dungeon/floor_layout.h"
 #include "dungeon/layout.h"
 #include "dungeon/palette.h"
 
@@ -230,7 +231,7 @@ bool buildRegionFloor(Floor& floor) {
         if (retries == 0) break;
     }
 
-    floor.layout = 1;
+    floor.layout = LayoutRegion;
     floor.sealBorder();
     if (!floor.placeStairs(2)) return false;
     if (!floor.placeStairs(3)) return false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/globals.h"
+#include "dungeon/floor_layout.h"
 #include "dungeon/layout.h"
 #include "dungeon/palette.h"
 
@@ -188,7 +189,7 @@ bool buildRoomsAndCorridors(Floor& floor, int attempts) {
         }
     }
 
-    floor.layout = 2;
+    floor.layout = LayoutRoomsAndCorridors;
     floor.sealBorder();
     if (!floor.placeStairs(2)) return false;
     if (!floor.placeStairs(3)) return false;

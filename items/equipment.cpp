@@ -56,9 +56,9 @@ std::int32_t* pieceSlot(Player& p, int itemClass, int location) {
 int wornAccessoryKind(int slot) {
     int slotValue;
     switch (slot) {
-        case 1: slotValue = player.amulet; break;
-        case 2: slotValue = player.rightRing; break;
-        case 3: slotValue = player.leftRing; break;
+        case AccessorySlot::Amulet: slotValue = player.amulet; break;
+        case AccessorySlot::RightRing: slotValue = player.rightRing; break;
+        case AccessorySlot::LeftRing: slotValue = player.leftRing; break;
         default: return 0;
     }
     const ItemType* type = slotItemType(player, slotValue);
@@ -69,7 +69,7 @@ bool Player::hasArmourPrefix(int prefixKind) const {
     const int armourSlots[] = {chestArmour, leggings, gauntlets, boots, helmet, shield};
     for (int slotValue : armourSlots) {
         const ItemData* item = slotItem(*this, slotValue);
-        if (item != nullptr && item->prefixOrWetness != -1 && prefixKindOf(*item) == prefixKind) return true;
+        if (item != nullptr && item->prefixOrWetness != PrefixNone && prefixKindOf(*item) == prefixKind) return true;
     }
     return false;
 }

@@ -11,7 +11,16 @@
 // Player::hasArmourPrefix and Player::computeClothingWarmth are defined here
 // too (all declared in core/player.h).
 
+// The slots that wornAccessoryKind asks about.
+namespace AccessorySlot {
+enum Code : int {
+    Amulet = 1,
+    RightRing = 2,
+    LeftRing = 3,
+};
+}
+
 // The accessory kind (the kind's primary value) of the item worn in the
-// amulet slot (1), the right-ring slot (2) or the left-ring slot (3) of the
-// player; 0 when the slot is empty or the slot number is any other value.
+// amulet slot, the right-ring slot or the left-ring slot of the player; 0
+// when the slot is empty or the slot number is any other value.
 int wornAccessoryKind(int slot);

@@ -119,7 +119,7 @@ int Player::uncurseWornItems(bool apply) {
 int Player::cursedItemInSlot(int wearLocation, bool second) const {
     int slot;
     switch (wearLocation) {
-        case 1: slot = second ? secondWeapon : mainWeapon; break;
+        case WearWeapon: slot = second ? secondWeapon : mainWeapon; break;
         case WearShield: slot = shield; break;
         case WearHead: slot = second ? clothCap : helmet; break;
         case WearHands: slot = second ? clothGloves : gauntlets; break;

@@ -46,9 +46,7 @@ using namespace demon_tricks;
 
 namespace {
 
-enum DemonIndex { Virve = 0, Ikuazz = 1, Omuerp = 2, Nonehes = 3, Uramesiel = 4 };
-
-bool isDemon(const Monster& m, DemonIndex demon) { return std::strcmp(m.name, namedDemons[demon].name) == 0; }
+bool isDemon(const Monster& m, NamedDemonIndex demon) { return std::strcmp(m.name, namedDemons[demon].name) == 0; }
 
 bool cellVisible(const Monster& m) {
     return validFloor(m.floor) && onMap(m.x, m.y) && dungeon[m.floor].at(m.x, m.y).visible;
@@ -80,7 +78,7 @@ void Monster::moveDemonTo(int toX, int toY) {
 }
 
 void Monster::performDemonTrick() {
-    if (validFloor(player.floorIndex) && dungeon[player.floorIndex].kind == FloorKindStupid) return;
+    if (validFloor(player.floorIndex) && dungeon[player.floorIndex].kind == KindStupid) return;
     if (!isNamedDemon(name)) return;
     if (!validFloor(floor)) return;
     if (isDemon(*this, Virve)) {

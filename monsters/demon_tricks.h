@@ -6,6 +6,7 @@
 
 #include "core/floor.h"
 #include "core/globals.h"
+#include "dungeon/floor_kinds.h"
 #include "monsters/monster.h"
 
 namespace demon_tricks {
@@ -13,9 +14,6 @@ namespace demon_tricks {
 // A random search for a cell gives up after this many tries, so that a
 // floor with no fitting cell in reach can never hang the game.
 constexpr int MaxCellDraws = 100000;
-
-// The floor kind on which monsters use no specials at all.
-constexpr int FloorKindStupid = 17;
 
 bool validFloor(int floor);
 // Whether a record of the list, dead or alive, stands on (x, y) of the floor.

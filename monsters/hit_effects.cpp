@@ -13,12 +13,12 @@
 #include "core/melee.h"
 #include "core/message_words.h"
 #include "core/output.h"
+#include "dungeon/floor_kinds.h"
 #include "monsters/named_demons.h"
 #include "world/sage.h"
 
 namespace {
 
-constexpr int FloorKindStupid = 17;
 // A random search for a cell gives up after this many tries.
 constexpr int MaxCellDraws = 100000;
 constexpr int NoFlash = -1;
@@ -291,7 +291,7 @@ const HitEffect* findHitEffect(int ability) {
 
 void Monster::applyHitEffect() {
     if (!validFloor(player.floorIndex) || !validFloor(floor)) return;
-    if (playerFloor().kind == FloorKindStupid) return;
+    if (playerFloor().kind == KindStupid) return;
     // Demons keep their trick state in the ability field; soaking is part of
     // the blow itself.
     if (ability < 1 || ability > 31) return;

@@ -44,6 +44,7 @@ enum Code : std::int32_t {
     SoaksClothes = 32,
 };
 }
+constexpr int MonsterAbilityCount = 33;  // codes run 1..32, 0 none
 
 struct Monster {
     std::int32_t x = 0;

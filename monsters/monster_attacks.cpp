@@ -10,6 +10,7 @@
 #include "core/melee.h"
 #include "core/message_words.h"
 #include "core/output.h"
+#include "dungeon/floor_kinds.h"
 #include "items/equipment.h"
 #include "monsters/named_demons.h"
 #include "monsters/spawning.h"
@@ -17,19 +18,14 @@
 
 namespace {
 
-constexpr int FloorKindBloodlust = 10;
-constexpr int FloorKindCalm = 11;
-constexpr int FloorKindStupid = 17;
 constexpr int NormalSpeed = 1000;
 
 bool validFloor(int floor) { return floor >= 0 && floor < FloorCount; }
 
-int playerFloorKind() { return validFloor(player.floorIndex) ? dungeon[player.floorIndex].kind : 0; }
+int playerFloorKind() { return validFloor(player.floorIndex) ? dungeon[player.floorIndex].kind : KindOrdinary; }
 
 bool isDemon(const Monster& m) { return isNamedDemon(m.name); }
 bool isNamed(const Monster& m, int demon) { return std::strcmp(m.name, namedDemons[demon].name) == 0; }
-constexpr int Nonehes = 3;
-constexpr int Uramesiel = 4;
 
 void reportMissOrDodge(const Monster& m, int roll) {
     if (roll == 2) appendWords("@bYou dodge " + nameInSentence(m) + "'s attack.@C ");
@@ -48,7 +44,7 @@ void reportHit(const Monster& m, bool critical, int damage, const char* verb) {
 bool summonMinion(Monster& m) {
     if (m.ability != MonsterAbility::SummonsHelp) return false;
     const int roll = rng.below(15);
-    if (roll != 0 || playerFloorKind() == FloorKindStupid || !validFloor(m.floor)) return false;
+    if (roll != 0 || playerFloorKind() == KindStupid || !validFloor(m.floor)) return false;
     for (int cx = m.x - 1; cx <= m.x + 1; ++cx) {
         for (int cy = m.y - 1; cy <= m.y + 1; ++cy) {
             if (!onMap(cx, cy)) continue;
@@ -109,7 +105,7 @@ int applyPlayerArmour(int damage, bool ranged) {
 
 int Monster::rollToHit() {
     if (player.activeBuff == SkillEffect::InhumanReflexes) {
-        player.activeBuff = 0;
+        player.activeBuff = SkillEffect::None;
         const int roll = rng.below(20);
         flashStar(player.x, player.y, LightBlue);
         return roll <= 2 ? 0 : 2;
@@ -129,8 +125,8 @@ int Monster::rollDamage() {
     const int roll = rng.below(hi - lo + 1);
     int damage = lo + roll;
     const int kind = playerFloorKind();
-    if (kind == FloorKindBloodlust) damage += static_cast<int>(damage * 0.3);
-    if (kind == FloorKindCalm) damage -= static_cast<int>(damage * 0.3);
+    if (kind == KindBloodlust) damage += static_cast<int>(damage * 0.3);
+    if (kind == KindCalm) damage -= static_cast<int>(damage * 0.3);
     return damage;
 }
 
@@ -186,13 +182,13 @@ int Monster::meleeAttack() {
 
     if (summonMinion(*this)) return 0;
 
-    const bool stupidFloor = playerFloorKind() == FloorKindStupid;
+    const bool stupidFloor = playerFloorKind() == KindStupid;
     bool forced = false;
-    if (ability == MonsterAbility::CounterAttacks && !stupidFloor && player.preparedAttack != 0) {
+    if (ability == MonsterAbility::CounterAttacks && !stupidFloor && player.preparedAttack != SkillEffect::None) {
         appendWords(nameStartingSentence(*this) +
                     " notices that you're preparing a technique and uses the opportunity to counter-attack "
                     "more accurately. You lose your focus on the technique. ");
-        player.preparedAttack = 0;
+        player.preparedAttack = SkillEffect::None;
         flashStar(player.x, player.y, Red);
         forced = true;
     }
@@ -214,7 +210,7 @@ int Monster::meleeAttack() {
     const int criticalRoll = rng.below(criticalChance);
     const bool critical = criticalRoll == 0;
     if (critical) {
-        if (wornAccessoryKind(1) == AccessoryCritResistance) {
+        if (wornAccessoryKind(AccessorySlot::Amulet) == AccessoryCritResistance) {
             damage = static_cast<int>(damage * (isNamed(*this, Uramesiel) ? 1.4 : 1.2));
         } else if (ringHas(AccessoryCritWeakness)) {
             damage = static_cast<int>(damage * 1.8);

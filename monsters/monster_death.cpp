@@ -6,6 +6,7 @@
 #include "core/globals.h"
 #include "core/message_words.h"
 #include "core/output.h"
+#include "dungeon/floor_kinds.h"
 #include "items/equipment.h"
 #include "items/item_factory.h"
 #include "lifecycle/demon_slain.h"
@@ -13,15 +14,13 @@
 
 namespace {
 
-constexpr int FloorKindBloated = 16;    // monsters burst
-constexpr int FloorKindStupid = 17;
 constexpr int MaxStacksOnCell = 22;
 constexpr int BloodRed = 4;
 constexpr int BloodLightRed = 12;
 constexpr int Magenta = 5;
 
 bool validFloor(int floor) { return floor >= 0 && floor < FloorCount; }
-int playerFloorKind() { return validFloor(player.floorIndex) ? dungeon[player.floorIndex].kind : 0; }
+int playerFloorKind() { return validFloor(player.floorIndex) ? dungeon[player.floorIndex].kind : KindOrdinary; }
 
 bool seenOnPlayerFloor(int x, int y, int floor) {
     return floor == player.floorIndex && validFloor(floor) && onMap(x, y) && dungeon[floor].at(x, y).visible;
@@ -141,7 +140,7 @@ void dropLoot(const Monster& m) {
 void feelTheGoddess() {
     if (!ringHas(AccessoryPiety) || player.monstersSlain % 2 != 0) return;
     int g;
-    if (player.demonSlain[4]) {
+    if (player.demonSlain[Uramesiel]) {
         g = 6;
     } else if (player.deepestFloorIndex > player.floorIndex + 7) {
         g = (player.deepestFloorIndex + 1) / 7;
@@ -222,7 +221,7 @@ void Monster::splatterBlood(int onHit) {
         stainAwayFromPlayer(x, y, floor);
         return;
     }
-    const int chance = playerFloorKind() == FloorKindBloated ? 3 : 7500;
+    const int chance = playerFloorKind() == KindBloated ? 3 : 7500;
     const int burst = rng.below(chance);
     if (isNamedDemon(name)) {
         stainBlock(x, y, floor);
@@ -245,7 +244,7 @@ int Monster::handleDeath() {
 
     if (ability == MonsterAbility::Reincarnates) {
         const int roll = rng.below(5);
-        if (roll == 0 && playerFloorKind() != FloorKindStupid) {
+        if (roll == 0 && playerFloorKind() != KindStupid) {
             player.monstersSlain += 1;
             if (seen && bleedDamage != -1) reportKill(*this);
             payExperience(*this, bonusChance);
@@ -267,7 +266,7 @@ int Monster::handleDeath() {
     alive = 0;
 
     if (ability == MonsterAbility::Immobilizes && player.immobilisedTurns >= 1 &&
-        playerFloorKind() != FloorKindStupid)
+        playerFloorKind() != KindStupid)
         player.immobilisedTurns = 0;
 
     if (seen && bleedDamage != -1) reportKill(*this);
@@ -301,6 +300,6 @@ int Monster::handleDeath() {
     const bool explodes = ability == MonsterAbility::Explodes;
     purgeDeadMonsters();
     // The record is gone from here on.
-    if (explodes && playerFloorKind() != FloorKindStupid) explodeCorpse(deadX, deadY, deadFloor);
+    if (explodes && playerFloorKind() != KindStupid) explodeCorpse(deadX, deadY, deadFloor);
     return 1;
 }

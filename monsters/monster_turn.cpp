@@ -5,6 +5,7 @@
 
 #include "core/globals.h"
 #include "core/message_words.h"
+#include "dungeon/floor_kinds.h"
 #include "items/equipment.h"
 #include "monsters/monster.h"
 #include "monsters/monster_movement.h"
@@ -13,9 +14,6 @@
 namespace {
 
 constexpr int StealthSightPenalty = 2;
-constexpr int FloorKindConfusing = 6;  // no floor memory: sight alone makes a monster aware
-constexpr int FloorKindLively = 7;     // monsters regenerate twice as fast
-constexpr int FloorKindStupid = 17;    // no extra strikes
 constexpr int GreyWalls = 7;
 
 bool validFloor(int floor) { return floor >= 0 && floor < FloorCount; }
@@ -42,13 +40,18 @@ void bloodyGround(Cell& cell) {
     cell.colour = shade == 0 ? 4 : 12;
 }
 
-bool stealthRingWorn() { return wornAccessoryKind(2) == AccessoryStealth || wornAccessoryKind(3) == AccessoryStealth; }
-
-bool isAbilityRedrawn(int ability) {
-    return ability == 22 || ability == 24 || ability == 25 || ability == 26 || ability == 30;
+bool stealthRingWorn() {
+    return wornAccessoryKind(AccessorySlot::RightRing) == AccessoryStealth ||
+           wornAccessoryKind(AccessorySlot::LeftRing) == AccessoryStealth;
 }
 
-int playerFloorKind() { return validFloor(player.floorIndex) ? dungeon[player.floorIndex].kind : 0; }
+bool isAbilityRedrawn(int ability) {
+    return ability == MonsterAbility::TerrainSpecific || ability == MonsterAbility::Stalker ||
+           ability == MonsterAbility::Chameleon || ability == MonsterAbility::PackCreature ||
+           ability == MonsterAbility::StillDeciding;
+}
+
+int playerFloorKind() { return validFloor(player.floorIndex) ? dungeon[player.floorIndex].kind : KindOrdinary; }
 
 }  // namespace
 
@@ -126,7 +129,7 @@ void Monster::regenerate() {
     ++regenCounter;
     if (regenCounter >= regenPeriod) {
         hitPoints += regenAmount;
-        if (validFloor(floor) && dungeon[floor].kind == FloorKindLively) hitPoints += regenAmount;
+        if (validFloor(floor) && dungeon[floor].kind == KindLively) hitPoints += regenAmount;
         if (hitPoints > maxHitPoints) hitPoints = maxHitPoints;
         regenCounter = 0;
     }
@@ -151,9 +154,9 @@ int Monster::act() {
     }
 
     const bool demon = isNamedDemon(name);
-    if (std::string(name) == namedDemons[0].name && (ability == -4 || ability == -2) && !cellVisible(*this))
+    if (std::string(name) == namedDemons[Virve].name && (ability == -4 || ability == -2) && !cellVisible(*this))
         ability += 1;
-    if (std::string(name) == namedDemons[3].name) performDemonTrick();
+    if (std::string(name) == namedDemons[Nonehes].name) performDemonTrick();
 
     leaveTerrainTrail();
 
@@ -170,7 +173,7 @@ int Monster::act() {
     if (!aware) {
         if (stalker) {
             if (playerAdjacent) aware = 1;
-        } else if (playerFloorKind() == FloorKindConfusing) {
+        } else if (playerFloorKind() == KindConfusingPassages) {
             if (cellVisible(*this)) aware = 1;
         } else if (cellOf(*this) != nullptr && cellOf(*this)->remembered && !stealth) {
             aware = 1;
@@ -191,7 +194,7 @@ int Monster::act() {
     }
     if (!hasRangedAttack && cellVisible(*this) && playerAdjacent) {
         meleeAttack();
-        if (ability == MonsterAbility::ThreeStrikes && playerFloorKind() != FloorKindStupid) {
+        if (ability == MonsterAbility::ThreeStrikes && playerFloorKind() != KindStupid) {
             meleeAttack();
             meleeAttack();
         }

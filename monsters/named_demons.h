@@ -31,6 +31,9 @@ struct NamedDemon {
 constexpr int NamedDemonCount = 5;
 extern const NamedDemon namedDemons[NamedDemonCount];
 
+// The rows of namedDemons, which are also the indices of Player::demonSlain.
+enum NamedDemonIndex : int { Virve = 0, Ikuazz = 1, Omuerp = 2, Nonehes = 3, Uramesiel = 4 };
+
 // What createNamedDemon makes: the demon of a floor, or one of the wounded
 // copies of Uramesiel made by its splits and mirror tricks.
 enum class NamedDemonForm : int {

@@ -9,6 +9,7 @@
 #include "core/output.h"
 #include "core/screen_copy.h"
 #include "core/startup.h"
+#include "dungeon/floor_layout.h"
 #include "monsters/monster.h"
 #include "world/sage.h"
 
@@ -342,7 +343,7 @@ int spawnMonster(int x, int y, int floor, bool byFloor, VariantMode variantMode,
     monster->x = x;
     monster->y = y;
     fillFromTemplate(*monster, kind);
-    if (dungeon[floor].layout == 3) weakenForCave(*monster);
+    if (dungeon[floor].layout == LayoutCave) weakenForCave(*monster);
     monster->matchTerrainColour();
     dungeon[floor].at(x, y).occupied = 1;
     appendMonster(monster);

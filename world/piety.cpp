@@ -1,5 +1,7 @@
 #include "world/piety.h"
 
+#include "monsters/named_demons.h"
+
 namespace {
 
 constexpr int PietyPerStep = 220;
@@ -9,7 +11,7 @@ constexpr int StepsAfterLastDemon = 6;
 
 int prayerCost(const Player& p) {
     int step;
-    if (p.demonSlain[4]) {
+    if (p.demonSlain[Uramesiel]) {
         step = StepsAfterLastDemon;
     } else if (p.deepestFloorIndex - p.floorIndex >= 8) {
         step = (p.deepestFloorIndex + 1) / 7;

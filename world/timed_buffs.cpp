@@ -39,7 +39,7 @@ void endRage(MessageLog&) {
         if (p.specialPoints > 0) return;
         p.specialPoints = 0;
     }
-    p.activeBuff = 0;
+    p.activeBuff = SkillEffect::None;
     appendWords("You run out of energy to rage. ");
 }
 

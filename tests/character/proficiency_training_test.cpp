@@ -7,14 +7,13 @@
 #include <vector>
 
 #include "character/progression.h"
+#include "core/item_type.h"
 #include "core/output.h"
 #include "tests/core/upkeep_fixture.h"
 
 namespace {
 
 using namespace upkeep;
-
-constexpr int FastLearning = 12;
 
 class ProficiencyTest : public UpkeepTest {
 protected:
@@ -35,7 +34,7 @@ TEST_F(ProficiencyTest, TheChanceShrinksAsTheProficiencyGrows) {
         const char* what;
         int kind;
         int proficiency;
-        std::vector<int> rings;  // ring slots holding FastLearning
+        std::vector<int> rings;  // ring slots holding AccessoryFastLearning
         int n;
     };
     const std::vector<Case> cases = {
@@ -52,7 +51,7 @@ TEST_F(ProficiencyTest, TheChanceShrinksAsTheProficiencyGrows) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         player = Player{};
-        for (int ring : c.rings) wearAccessory(ring, FastLearning);
+        for (int ring : c.rings) wearAccessory(ring, AccessoryFastLearning);
         field(c.kind) = c.proficiency;
         scriptRandomAnswers({1});
         player.trainProficiency(c.kind);

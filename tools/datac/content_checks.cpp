@@ -7,6 +7,7 @@
 #include <set>
 
 #include "items/item_words.h"
+#include "monsters/monster.h"
 
 namespace datac {
 
@@ -61,7 +62,7 @@ const char* const kindNameList =
     "chimera, wyrm, massive tentacle, abomination, frozen sphinx, titan, frost devil";
 
 // The kinds of each ability code; every kind not named has none.
-const char* const abilityKinds[33] = {
+const char* const abilityKinds[MonsterAbilityCount] = {
     "",
     "blood pixie, mindflayer",
     "vudezil leech, vampire",
@@ -114,10 +115,6 @@ const char* const slowKinds =
     "mud monster, tar sludge, jelly slime, zombie, floating wall, clay golem, mummy, ice statue, spike golem, "
     "behemoth";
 
-constexpr int AbilityTerrainSpecific = 22;
-constexpr int AbilityStalker = 24;
-constexpr int AbilityPackCreature = 26;
-
 const char* const demonNames[] = {"Vir've", "Ikuazz", "Omuerp", "Nonehes", "Uramesiel"};
 const char* const variantWords[] = {"superior ", "quick ", "fierce ", "tough ", "agile "};
 
@@ -129,7 +126,7 @@ struct MonsterRules {
 const MonsterRules& monsterRules() {
     static const MonsterRules rules = [] {
         MonsterRules r;
-        for (int code = 1; code <= 32; ++code) {
+        for (int code = 1; code < MonsterAbilityCount; ++code) {
             for (const std::string& name : splitList(abilityKinds[code])) r.ability[name] = code;
         }
         for (const std::string& name : splitList(rangedKinds)) r.ranged.insert(name);
@@ -181,7 +178,7 @@ void checkLiveMonster(const MonsterTable& table, std::size_t r) {
     requireWithin(where, "regper", kind.regenPeriod, 5, 50);
     requireWithin(where, "regamt", kind.regenAmount, 0, 2 + level / 5);
     requireWithin(where, "colour", kind.fileColour, 0, 14);
-    requireWithin(where, "ability", kind.ability, 0, 32);
+    requireWithin(where, "ability", kind.ability, 0, MonsterAbilityCount - 1);
     requireWithin(where, "ranged", kind.hasRangedAttack, 0, 1);
     requireWithin(where, "living", kind.livingBeing, 0, 1);
     requireWithin(where, "spare", kind.spareFlag, 0, 0);
@@ -213,15 +210,15 @@ void checkLiveMonster(const MonsterTable& table, std::size_t r) {
         fail("glyph must be a letter");
     }
     const int screenColour = screenColourOf(kind.fileColour);
-    if (kind.ability == AbilityTerrainSpecific && screenColour != 7 && screenColour != 11 && screenColour != 15)
+    if (kind.ability == MonsterAbility::TerrainSpecific && screenColour != 7 && screenColour != 11 && screenColour != 15)
         fail("a terrain-specific kind must be light grey, light cyan or white");
 }
 
 // ------------------------------------------------------------------- items
 
-const char* const classWords[10] = {"Armour", "Weapon",   "Potion", "Accessory", "Ammunition",
+const char* const classWords[ItemClassCount] = {"Armour", "Weapon",   "Potion", "Accessory", "Ammunition",
                                     "Food",   "Valuable", "Cloth",  "Wand",      "Material"};
-const char* const subKindWords[11] = {"OneHanded", "TwoHanded", "Bow",   "Shield", "Head", "Hands",
+const char* const subKindWords[WearAmulet + 1] = {"OneHanded", "TwoHanded", "Bow",   "Shield", "Head", "Hands",
                                       "Legs",      "Feet",      "Chest", "Ring",   "Amulet"};
 
 // Names that the game, the starting kits and the services look up.
@@ -243,24 +240,24 @@ const RequiredItem requiredItems[] = {
     {"warm goo", ClassFood, -1, -1},
     {"everburning leaf", ClassFood, -1, -1},
     {"exploding potion of acid", ClassPotion, -1, -1},
-    {"crude copper axe", ClassWeapon, 1, 0},
-    {"crude bronze spear", ClassWeapon, 1, 5},
-    {"crude copper sword", ClassWeapon, 0, 0},
-    {"crude bronze hand axe", ClassWeapon, 0, 5},
-    {"crude willow bow", ClassWeapon, 2, 0},
-    {"crude juniper bow", ClassWeapon, 2, 5},
-    {"wooden small shield", ClassArmour, 3, 0},
-    {"bronze triangle shield", ClassArmour, 3, 5},
-    {"leather helmet", ClassArmour, 4, 5},
-    {"leather gauntlets", ClassArmour, 5, 5},
-    {"leather greaves", ClassArmour, 6, 5},
-    {"leather boots", ClassArmour, 7, 5},
-    {"leather cuirass", ClassArmour, 8, 5},
-    {"linen hat", ClassCloth, 4, 0},
-    {"linen mittens", ClassCloth, 5, 0},
-    {"linen trousers", ClassCloth, 6, 0},
-    {"linen socks", ClassCloth, 7, 0},
-    {"linen shirt", ClassCloth, 8, 0},
+    {"crude copper axe", ClassWeapon, GripTwoHanded, 0},
+    {"crude bronze spear", ClassWeapon, GripTwoHanded, 5},
+    {"crude copper sword", ClassWeapon, GripOneHanded, 0},
+    {"crude bronze hand axe", ClassWeapon, GripOneHanded, 5},
+    {"crude willow bow", ClassWeapon, GripBow, 0},
+    {"crude juniper bow", ClassWeapon, GripBow, 5},
+    {"wooden small shield", ClassArmour, WearShield, 0},
+    {"bronze triangle shield", ClassArmour, WearShield, 5},
+    {"leather helmet", ClassArmour, WearHead, 5},
+    {"leather gauntlets", ClassArmour, WearHands, 5},
+    {"leather greaves", ClassArmour, WearLegs, 5},
+    {"leather boots", ClassArmour, WearFeet, 5},
+    {"leather cuirass", ClassArmour, WearChest, 5},
+    {"linen hat", ClassCloth, WearHead, 0},
+    {"linen mittens", ClassCloth, WearHands, 0},
+    {"linen trousers", ClassCloth, WearLegs, 0},
+    {"linen socks", ClassCloth, WearFeet, 0},
+    {"linen shirt", ClassCloth, WearChest, 0},
 };
 
 // The shortcut's armour and clothes, which the kit gives durability 20.
@@ -309,9 +306,9 @@ bool stacks(int itemClass) {
 char classGlyph(const ItemType& kind) {
     switch (kind.itemClass) {
         case ClassArmour: return '[';
-        case ClassWeapon: return kind.subKind == 2 ? '}' : ')';
+        case ClassWeapon: return kind.subKind == GripBow ? '}' : ')';
         case ClassPotion: return '!';
-        case ClassAccessory: return kind.subKind == 9 ? '=' : '"';
+        case ClassAccessory: return kind.subKind == WearRing ? '=' : '"';
         case ClassAmmunition: return '{';
         case ClassFood: return '%';
         case ClassValuable: return '*';
@@ -344,7 +341,7 @@ void checkNameReadsRight(const ItemType& kind, const std::string& prefix, const 
     if (containsPairKey(name) && kind.itemClass != ClassArmour && kind.itemClass != ClassCloth)
         fail("only armour and cloth names may hold a \"a pair of\" key");
     const bool pairedLocation =
-        (kind.itemClass == ClassArmour || kind.itemClass == ClassCloth) && kind.subKind >= 5 && kind.subKind <= 7;
+        (kind.itemClass == ClassArmour || kind.itemClass == ClassCloth) && kind.subKind >= WearHands && kind.subKind <= WearFeet;
     // The two kit names are fixed by the starting kit and read "a leather
     // greaves"; every other piece worn in pairs reads "a pair of ...".
     if (pairedLocation && endsWith(name, "s") && !containsPairKey(name) && name != "leather greaves" &&
@@ -385,15 +382,15 @@ void checkItemRow(const ItemTable& table, std::size_t r) {
             throw DataError(table.file, line, "an unused row must have class -1, level -1 and an empty name");
         return;
     }
-    requireWithin(where, "class", kind.itemClass, 0, 9);
+    requireWithin(where, "class", kind.itemClass, 0, ItemClassCount - 1);
     const std::string classWord = classWords[kind.itemClass];
     std::string lower = classWord;
     lower[0] = static_cast<char>(lower[0] - 'A' + 'a');
     int subLow = 0, subHigh = 0;
-    if (kind.itemClass == ClassWeapon) subHigh = 2;
-    if (kind.itemClass == ClassArmour) subLow = 3, subHigh = 8;
-    if (kind.itemClass == ClassCloth) subLow = 4, subHigh = 8;
-    if (kind.itemClass == ClassAccessory) subLow = 9, subHigh = 10;
+    if (kind.itemClass == ClassWeapon) subLow = GripOneHanded, subHigh = GripBow;
+    if (kind.itemClass == ClassArmour) subLow = WearShield, subHigh = WearChest;
+    if (kind.itemClass == ClassCloth) subLow = WearHead, subHigh = WearChest;
+    if (kind.itemClass == ClassAccessory) subLow = WearRing, subHigh = WearAmulet;
     if (kind.subKind < subLow || kind.subKind > subHigh)
         fail(lower + " sub-kind must be " + (subLow == subHigh ? std::to_string(subLow) : range(subLow, subHigh)));
     if (kind.glyph != classGlyph(kind)) fail(std::string("glyph must be '") + classGlyph(kind) + "'");
@@ -492,7 +489,9 @@ void checkIds(const ItemTable& table) {
         const char* word;
         int high;
     };
-    const IdGroup groups[] = {{ClassPotion, "potion", 26}, {ClassWand, "wand", 26}, {ClassAccessory, "accessory", 35}};
+    const IdGroup groups[] = {{ClassPotion, "potion", PotionKindCount - 1},
+                              {ClassWand, "wand", WandKindCount - 1},
+                              {ClassAccessory, "accessory", AccessoryKindCount - 1}};
     for (const IdGroup& group : groups) {
         std::vector<int> rowOf(static_cast<std::size_t>(group.high) + 1, -1);
         for (std::size_t r = 0; r < table.rows.size(); ++r) {
@@ -512,21 +511,21 @@ void checkIds(const ItemTable& table) {
                                     quoted(table.rows[static_cast<std::size_t>(seen)].name) + ")");
             seen = static_cast<int>(r);
             std::string expected;
-            if (group.itemClass == ClassPotion) expected = id == 1 ? "exploding potion of acid" : "potion of ";
+            if (group.itemClass == ClassPotion) expected = id == PotionAcid ? "exploding potion of acid" : "potion of ";
             if (group.itemClass == ClassWand) expected = "wand of ";
             if (group.itemClass == ClassAccessory) {
-                const bool amulet = id <= 8 || id >= 32;
-                const int sub = amulet ? 10 : 9;
+                const bool amulet = id <= AccessorySleep || id >= AccessoryArrowKeeping;
+                const int sub = amulet ? WearAmulet : WearRing;
                 if (kind.subKind != sub)
                     throw DataError(table.file, line,
                                     prefix + "accessory kind " + std::to_string(id) + " is worn as " +
                                         (amulet ? "an amulet" : "a ring") + " (sub-kind " + std::to_string(sub) + ")");
                 expected = amulet ? "amulet of " : "ring of ";
             }
-            if (group.itemClass == ClassPotion && id == 1 ? name != expected : !startsWith(name, expected))
+            if (group.itemClass == ClassPotion && id == PotionAcid ? name != expected : !startsWith(name, expected))
                 throw DataError(table.file, line,
                                 prefix + "the name of " + group.word + " kind " + std::to_string(id) + " must " +
-                                    (id == 1 && group.itemClass == ClassPotion ? "be \"" : "begin with \"") + expected +
+                                    (id == PotionAcid && group.itemClass == ClassPotion ? "be \"" : "begin with \"") + expected +
                                     "\"");
         }
         for (int id = 1; id <= group.high; ++id) {
@@ -675,17 +674,17 @@ void checkCrafting(const ItemTable& table) {
         for (std::size_t r : materials) {
             const int use = table.rows[r].secondaryValue;
             if (use == 1 || use == 4) {
-                for (int sub = 4; sub <= 8; ++sub) require(ClassArmour, sub, 10 * grade - 5);
+                for (int sub = WearHead; sub <= WearChest; ++sub) require(ClassArmour, sub, 10 * grade - 5);
             }
             if (use == 3 || use == 4) {
-                for (int grip = 0; grip <= 1; ++grip) {
+                for (int grip = GripOneHanded; grip <= GripTwoHanded; ++grip) {
                     require(ClassWeapon, grip, 10 * grade - 5);
                     require(ClassWeapon, grip, 10 * grade - 10);
                 }
             }
             if (use == 2) {
-                require(ClassWeapon, 2, 10 * grade - 5);
-                require(ClassWeapon, 2, 10 * grade - 10);
+                require(ClassWeapon, GripBow, 10 * grade - 5);
+                require(ClassWeapon, GripBow, 10 * grade - 10);
             }
         }
     }
@@ -732,10 +731,10 @@ int expectedMonsterLevel(int row) { return 1 + 49 * row / 135; }
 
 bool monsterKindPassesGates(const MonsterType& kind, int terrainColour, bool variantWanted) {
     const int colour = screenColourOf(kind.fileColour);
-    if (kind.ability == AbilityTerrainSpecific && colour != terrainColour) return false;
-    if (kind.ability == AbilityStalker && colour == 11 && terrainColour != 11) return false;
-    if (kind.ability == AbilityStalker && colour == 15 && terrainColour == 11) return false;
-    if (kind.ability == AbilityPackCreature && variantWanted) return false;
+    if (kind.ability == MonsterAbility::TerrainSpecific && colour != terrainColour) return false;
+    if (kind.ability == MonsterAbility::Stalker && colour == 11 && terrainColour != 11) return false;
+    if (kind.ability == MonsterAbility::Stalker && colour == 15 && terrainColour == 11) return false;
+    if (kind.ability == MonsterAbility::PackCreature && variantWanted) return false;
     return true;
 }
 
@@ -806,8 +805,8 @@ std::string spawningHole(const std::vector<MonsterType>& rows) {
         // Variety: a few kinds that spawn anywhere near every level.
         int ungated = 0;
         for (const MonsterType& kind : rows) {
-            if (kind.hitPoints >= 1 && std::abs(kind.level - target) <= 2 && kind.ability != AbilityTerrainSpecific &&
-                kind.ability != AbilityStalker && kind.ability != AbilityPackCreature)
+            if (kind.hitPoints >= 1 && std::abs(kind.level - target) <= 2 && kind.ability != MonsterAbility::TerrainSpecific &&
+                kind.ability != MonsterAbility::Stalker && kind.ability != MonsterAbility::PackCreature)
                 ++ungated;
         }
         if (ungated < 5)

@@ -7,6 +7,8 @@
 #include <map>
 #include <utility>
 
+#include "monsters/monster.h"
+
 namespace datac {
 
 DataError::DataError(const std::string& file, int line, const std::string& message)
@@ -35,20 +37,37 @@ const std::vector<Choice> classChoices = {
 
 // Weapon grips and wear locations; '-' for kinds that have neither.
 const std::vector<Choice> subKindChoices = {
-    {"-", 0},      {"OneHanded", 0}, {"TwoHanded", 1}, {"Bow", 2},   {"Shield", 3}, {"Head", 4},
-    {"Hands", 5},  {"Legs", 6},      {"Feet", 7},      {"Chest", 8}, {"Ring", 9},   {"Amulet", 10},
+    {"-", 0},
+    {"OneHanded", GripOneHanded},
+    {"TwoHanded", GripTwoHanded},
+    {"Bow", GripBow},
+    {"Shield", WearShield},
+    {"Head", WearHead},
+    {"Hands", WearHands},
+    {"Legs", WearLegs},
+    {"Feet", WearFeet},
+    {"Chest", WearChest},
+    {"Ring", WearRing},
+    {"Amulet", WearAmulet},
 };
 
 const std::vector<Choice> abilityChoices = {
-    {"-", 0},
-    {"CausesConfusion", 1},   {"DrainsLife", 2},        {"Blinks", 3},           {"ContagiousSickness", 4},
-    {"Poisonous", 5},         {"ColdTouch", 6},         {"WarmTouch", 7},        {"Knockbacks", 8},
-    {"CausesBleeding", 9},    {"Paralyzes", 10},        {"Reincarnates", 11},    {"Explodes", 12},
-    {"DeflectsMissiles", 13}, {"SummonsHelp", 14},      {"BurnsEnergy", 15},     {"SlowingTouch", 16},
-    {"Frostbites", 17},       {"Immobilizes", 18},      {"CausesClumsiness", 19}, {"DeterioratesItems", 20},
-    {"CrumblesWalls", 21},    {"TerrainSpecific", 22},  {"Spiky", 23},           {"Stalker", 24},
-    {"Chameleon", 25},        {"PackCreature", 26},     {"ThreeStrikes", 27},    {"Charges", 28},
-    {"CounterAttacks", 29},   {"StillDeciding", 30},    {"CausesFear", 31},      {"SoaksClothes", 32},
+    {"-", 0}, {"CausesConfusion", MonsterAbility::CausesConfusion}, {"DrainsLife", MonsterAbility::DrainsLife},
+    {"Blinks", MonsterAbility::Blinks}, {"ContagiousSickness", MonsterAbility::ContagiousSickness},
+    {"Poisonous", MonsterAbility::Poisonous}, {"ColdTouch", MonsterAbility::ColdTouch},
+    {"WarmTouch", MonsterAbility::WarmTouch}, {"Knockbacks", MonsterAbility::Knockbacks},
+    {"CausesBleeding", MonsterAbility::CausesBleeding}, {"Paralyzes", MonsterAbility::Paralyzes},
+    {"Reincarnates", MonsterAbility::Reincarnates}, {"Explodes", MonsterAbility::Explodes},
+    {"DeflectsMissiles", MonsterAbility::DeflectsMissiles}, {"SummonsHelp", MonsterAbility::SummonsHelp},
+    {"BurnsEnergy", MonsterAbility::BurnsEnergy}, {"SlowingTouch", MonsterAbility::SlowingTouch},
+    {"Frostbites", MonsterAbility::Frostbites}, {"Immobilizes", MonsterAbility::Immobilizes},
+    {"CausesClumsiness", MonsterAbility::CausesClumsiness}, {"DeterioratesItems", MonsterAbility::DeterioratesItems},
+    {"CrumblesWalls", MonsterAbility::CrumblesWalls}, {"TerrainSpecific", MonsterAbility::TerrainSpecific},
+    {"Spiky", MonsterAbility::Spiky}, {"Stalker", MonsterAbility::Stalker}, {"Chameleon", MonsterAbility::Chameleon},
+    {"PackCreature", MonsterAbility::PackCreature}, {"ThreeStrikes", MonsterAbility::ThreeStrikes},
+    {"Charges", MonsterAbility::Charges}, {"CounterAttacks", MonsterAbility::CounterAttacks},
+    {"StillDeciding", MonsterAbility::StillDeciding}, {"CausesFear", MonsterAbility::CausesFear},
+    {"SoaksClothes", MonsterAbility::SoaksClothes},
 };
 
 const std::vector<std::string> itemColumns = {"name",  "class",  "sub",        "glyph",  "colour", "level",
