@@ -3,13 +3,11 @@
 
 #include "core/derived_stats.h"
 #include "core/globals.h"
+#include "core/item_type.h"
 #include "dungeon/floor_kinds.h"
 #include "items/equipment.h"
 
 namespace {
-
-constexpr int AmuletChill = 5;
-constexpr int AmuletWarmth = 6;
 
 // The highest burden shown; it also keeps every float converted in range.
 constexpr float MostBurdenPercent = 99999.0f;
@@ -34,7 +32,7 @@ const char* Player::describeTemperatureTrend(int* trend) const {
     const int kind = onFloor ? dungeon[floorIndex].kind : KindOrdinary;
 
     const int amulet = wornAccessoryKind(1);
-    const int m = amulet == AmuletWarmth ? 3 : amulet == AmuletChill ? -3 : 0;
+    const int m = amulet == AccessoryWarmth ? 3 : amulet == AccessoryChill ? -3 : 0;
 
     int t;
     if (!demonSlain[4]) {

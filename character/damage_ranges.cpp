@@ -7,15 +7,13 @@
 
 #include "core/gear_queries.h"
 #include "core/globals.h"
+#include "core/item_type.h"
 #include "core/melee.h"
 
 char weaponDamageText[50];
 char thrownDamageText[64];
 
 namespace {
-
-constexpr int GripOneHanded = 0;
-constexpr int GripBow = 2;
 
 // The gear factors on both ends, the smaller end first, then the style and
 // floor steps on both ends.

@@ -8,10 +8,9 @@
 
 #include "core/gear_queries.h"
 #include "core/globals.h"
+#include "core/item_type.h"
 
 namespace {
-
-constexpr int AccessoryFastLearning = 12;
 
 // The proficiency field a kind trains; null for a value outside the kinds.
 std::int32_t* proficiencyField(Player& p, int kind) {

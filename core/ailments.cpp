@@ -15,17 +15,6 @@
 
 namespace {
 
-// Amulet effects (slot 1 only).
-constexpr int AmuletClearMind = 1;
-constexpr int AmuletNimbleness = 2;
-constexpr int AmuletFreeAction = 3;
-constexpr int AmuletSleep = 8;
-// Ring effects.
-constexpr int RingConfusion = 9;
-constexpr int RingIllnessCure = 23;
-constexpr int RingPoisonCure = 24;
-
-
 bool amuletIs(int kind) { return wornAccessoryKind(1) == kind; }
 
 // Hurts the player by a share of his maximum hit points, at least 1.
@@ -94,7 +83,7 @@ const char* rageEnding(int state) {
 void Player::tickPoison() {
     if (poisonTurns <= 0) return;
     poisonTurns -= 1;
-    if (ringHas(RingPoisonCure)) poisonTurns -= 3;
+    if (ringHas(AccessoryPoisonCure)) poisonTurns -= 3;
     if (poisonTurns > 0) {
         const int roll = rng.below(5);
         if (roll == 0) harm(*this, 0.06, "The poison burns in your veins. ", "He was killed by a fatal blood poisoning.");
@@ -119,7 +108,7 @@ void Player::tickBleeding() {
 void Player::tickFever() {
     if (feverTurns <= 0) return;
     feverTurns -= 1;
-    if (ringHas(RingIllnessCure)) feverTurns -= 5;
+    if (ringHas(AccessoryIllnessCure)) feverTurns -= 5;
     if (feverTurns > 0) {
         const int roll = rng.below(250);
         if (roll == 0 && wetWornClothes(50, 2))
@@ -134,7 +123,7 @@ void Player::tickFever() {
 void Player::tickSickness() {
     if (sicknessTurns <= 0) return;
     sicknessTurns -= 1;
-    if (ringHas(RingIllnessCure)) sicknessTurns -= 5;
+    if (ringHas(AccessoryIllnessCure)) sicknessTurns -= 5;
     if (sicknessTurns > 0) {
         const int roll = rng.below(20);
         if (roll == 0) harm(*this, 0.115, "You feel very sick. ", "He died of sickness.");
@@ -145,7 +134,7 @@ void Player::tickSickness() {
 }
 
 void Player::tickConfusion() {
-    if (ringHas(RingConfusion) && !amuletIs(AmuletClearMind)) {
+    if (ringHas(AccessoryConfusion) && !amuletIs(AccessoryClearMind)) {
         const int roll = rng.below(500);
         if (roll == 0 && confusionTurns == 0) {
             appendWords("For some reason you feel dizzy. Very dizzy. ");
@@ -156,7 +145,7 @@ void Player::tickConfusion() {
     }
     if (confusionTurns <= 0) return;
     confusionTurns -= 1;
-    if (amuletIs(AmuletClearMind)) {
+    if (amuletIs(AccessoryClearMind)) {
         appendWords("Your amulet glows. ");
         confusionTurns -= 1;
     }
@@ -166,7 +155,7 @@ void Player::tickConfusion() {
 }
 
 void Player::tickSleep() {
-    if (amuletIs(AmuletSleep) && sleepTurns == 0 && paralysisTurns == 0) {
+    if (amuletIs(AccessorySleep) && sleepTurns == 0 && paralysisTurns == 0) {
         const int roll = rng.below(500);
         if (roll == 0) {
             appendWords("You feel very tired and drowsy. You slowly fall asleep. ");
@@ -185,7 +174,7 @@ void Player::tickSleep() {
 void Player::tickParalysis() {
     if (paralysisTurns <= 0) return;
     paralysisTurns -= 1;
-    if (amuletIs(AmuletFreeAction)) {
+    if (amuletIs(AccessoryFreeAction)) {
         appendWords("Your amulet glows. ");
         paralysisTurns = 0;
     }
@@ -197,7 +186,7 @@ void Player::tickParalysis() {
 void Player::tickClumsiness() {
     if (clumsinessTurns <= 0) return;
     clumsinessTurns -= 1;
-    if (amuletIs(AmuletNimbleness)) {
+    if (amuletIs(AccessoryNimbleness)) {
         clumsinessTurns -= 3;
         appendWords("Your amulet glows. ");
     }
@@ -209,7 +198,7 @@ void Player::tickClumsiness() {
 void Player::tickSlowness() {
     if (slownessTurns <= 0) return;
     slownessTurns -= 1;
-    if (amuletIs(AmuletNimbleness)) {
+    if (amuletIs(AccessoryNimbleness)) {
         slownessTurns -= 3;
         appendWords("Your amulet glows. ");
     }
@@ -221,7 +210,7 @@ void Player::tickSlowness() {
 void Player::tickImmobilisation() {
     if (immobilisedTurns <= 0) return;
     immobilisedTurns -= 1;
-    if (amuletIs(AmuletFreeAction)) {
+    if (amuletIs(AccessoryFreeAction)) {
         appendWords("Your amulet glows. ");
         immobilisedTurns = 0;
     }
@@ -234,7 +223,7 @@ void Player::tickImmobilisation() {
 void Player::tickHorror() {
     if (horrorTurns <= 0) return;
     horrorTurns -= 1;
-    if (amuletIs(AmuletClearMind)) {
+    if (amuletIs(AccessoryClearMind)) {
         appendWords("Your amulet glows. ");
         horrorTurns -= 1;
     }

@@ -18,9 +18,6 @@
 
 namespace {
 
-constexpr int GripBow = 2;
-constexpr int RingMeleeOnly = 31;
-constexpr int AmuletArrowKeeping = 32;
 constexpr int FloorKindNoSpecials = 17;
 constexpr int MaxStacksOnCell = 22;
 
@@ -97,7 +94,7 @@ int Player::countArrows() const {
 
 void Player::dropSpentArrow(int column, int row, int itemType, bool keepAlways) {
     if (preparedAttack == PreparedShot::Penetrating) return;
-    const int roll = wornAccessoryKind(1) == AmuletArrowKeeping ? rng.below(15) : rng.below(10);
+    const int roll = wornAccessoryKind(1) == AccessoryArrowKeeping ? rng.below(15) : rng.below(10);
     if (roll < 2 && !keepAlways) return;
     if (!onMap(column, row)) return;
     std::vector<ItemData>& items = dungeon[floorIndex].at(column, row).items;
@@ -119,7 +116,7 @@ void Player::dropSpentArrow(int column, int row, int itemType, bool keepAlways) 
 }
 
 int Player::shootCommand() {
-    if (ringHas(RingMeleeOnly)) {
+    if (ringHas(AccessoryMeleeOnly)) {
         refuse("Your ring glows. Only melee combat feels like an option! ");
         return 0;
     }

@@ -87,7 +87,7 @@ void Player::checkDeath(const char* deathText, int killerGlyph) {
     Comeback kind = Comeback::None;
     if (resurrectionBet == killerGlyph) {
         kind = Comeback::Bet;
-    } else if (wornAccessoryKind(1) == AmuletResurrection) {
+    } else if (wornAccessoryKind(1) == AccessoryResurrection) {
         kind = Comeback::Amulet;
     } else if (resurrectionInsured) {
         kind = Comeback::Insurance;

@@ -4,6 +4,3 @@
 // killer's glyph ('#' for every cause that is not a monster's attack).
 
 #include "core/player.h"
-
-// The accessory kind of an amulet of resurrection.
-constexpr int AmuletResurrection = 4;

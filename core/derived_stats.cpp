@@ -10,14 +10,6 @@
 
 namespace {
 
-// Ring effects (accessory kinds) read here.
-constexpr int RingCarrying = 11;
-constexpr int RingSpeed = 17;
-constexpr int RingDodge = 18;
-constexpr int RingProtection = 21;
-constexpr int RingVulnerability = 22;
-constexpr int RingFightingStyle = 26;
-
 constexpr int FloorKindSlushy = 9;
 
 }  // namespace
@@ -43,7 +35,7 @@ int carriedWeightOf(const Player& p) {
 }
 
 int carryCapacityOf(const Player& p) {
-    int capacity = (p.strength + p.strengthBoost) * (ringHas(RingCarrying) ? 33 : 25);
+    int capacity = (p.strength + p.strengthBoost) * (ringHas(AccessoryCarrying) ? 33 : 25);
     if (p.hasArmourPrefix(PrefixAntiWeight) || slotPrefixKind(p, p.mainWeapon) == PrefixAntiWeight ||
         slotPrefixKind(p, p.secondWeapon) == PrefixAntiWeight) {
         capacity += 25;
@@ -57,7 +49,7 @@ void Player::updateDerivedStats() {
     const int dex = dexterity + dexterityBoost;
     const int agi = agility + agilityBoost;
     const int lvl = level;
-    const bool styleRing = ringHas(RingFightingStyle);
+    const bool styleRing = ringHas(AccessoryFightingStyle);
 
     // Load and capacity.
     carriedWeight = carriedWeightOf(*this);
@@ -88,8 +80,8 @@ void Player::updateDerivedStats() {
     // Dodge chance, per mille.
     int dodge = 4 * lvl - 48 + 10 * agi;
     if (knowsPassiveSkill(SkillEffect::EnhancedEvasion)) dodge += 100;
-    if (ringHas(RingDodge)) dodge += 5 * agi;
-    if (ringHas(RingVulnerability)) dodge -= 5 * agi;
+    if (ringHas(AccessoryDodge)) dodge += 5 * agi;
+    if (ringHas(AccessoryVulnerability)) dodge -= 5 * agi;
     dodge += 12 * extraDodge;
     if (burdened) dodge -= 100;
     if (activeBuff == SkillEffect::WildRage) dodge += 100;
@@ -103,7 +95,7 @@ void Player::updateDerivedStats() {
     const bool speedPassive = knowsPassiveSkill(SkillEffect::EnhancedSpeed);
     int v = 10000 + 100 * agi;
     if (speedPassive) v += 1000;
-    if (ringHas(RingSpeed)) v += s;
+    if (ringHas(AccessorySpeed)) v += s;
     for (int weaponSlot : {mainWeapon, secondWeapon}) {
         const int prefix = slotPrefixKind(*this, weaponSlot);
         if (prefix == PrefixSwift) v += s;
@@ -134,8 +126,8 @@ void Player::updateDerivedStats() {
 
     // Natural armour.
     int armour = std::min(7, agi / 3) + static_cast<int>(static_cast<float>(lvl) * 0.79f);
-    if (ringHas(RingProtection)) armour += static_cast<int>(static_cast<float>(agi) * 0.24f);
-    if (ringHas(RingVulnerability)) armour -= agi / 3;
+    if (ringHas(AccessoryProtection)) armour += static_cast<int>(static_cast<float>(agi) * 0.24f);
+    if (ringHas(AccessoryVulnerability)) armour -= agi / 3;
     if (fightingStyle == StyleDefensive) {
         armour += static_cast<int>(armour * 0.17);
         if (styleRing) armour += static_cast<int>(armour * 0.15);

@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr int BloodBane = 31;
-
 void restOneTurn(Player& p) {
     p.hpRegenCounter += 1;
     p.spRegenCounter += 2;
@@ -96,7 +94,7 @@ int equipmentCommand(Player& p) {
         bool noted = false;
         for (int n : notedPrefixes) noted = noted || n == prefix;
         if (noted) continue;
-        if (prefix < ItemPrefixCount && itemPrefixes[prefix].id == BloodBane) {
+        if (prefix < ItemPrefixCount && itemPrefixes[prefix].id == PrefixBloodBane) {
             appendWords(
                 "As your hand grips the weapon and it senses the blood coursing through your veins, a large "
                 "bleeding wound appears on your arm to feed its thirst. ");

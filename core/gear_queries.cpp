@@ -26,10 +26,13 @@ const ItemType* slotItemType(const Player& p, int slotValue) {
     return item ? &itemTypes[item->type] : nullptr;
 }
 
-int slotPrefixKind(const Player& p, int slotValue) {
-    const ItemData* item = slotItem(p, slotValue);
-    if (item == nullptr) return -1;
-    const int row = item->prefixOrWetness;
+int prefixKindOf(const ItemData& item) {
+    const int row = item.prefixOrWetness;
     if (row < 0 || row >= ItemPrefixCount) return -1;
     return itemPrefixes[row].id;
+}
+
+int slotPrefixKind(const Player& p, int slotValue) {
+    const ItemData* item = slotItem(p, slotValue);
+    return item ? prefixKindOf(*item) : -1;
 }

@@ -15,5 +15,8 @@ bool knowsPassiveSkill(int skillEffect);
 const ItemData* slotItem(const Player& p, int slotValue);
 // The item kind of a slot's item; null when slotItem is null.
 const ItemType* slotItemType(const Player& p, int slotValue);
+// The prefix kind (ItemPrefix::id) of an item's prefix row; -1 for none and
+// for a value outside the table.
+int prefixKindOf(const ItemData& item);
 // The prefix kind (ItemPrefix::id) of a slot's item; -1 for none.
 int slotPrefixKind(const Player& p, int slotValue);

@@ -35,6 +35,27 @@ void readItemRecord(LittleEndianReader& in, ItemType& row) {
     row.weight = in.i32();
 }
 
+// Whether the kinds fit the appearance tables: at most 30 potion and 30 wand
+// kinds, 23 ring and 12 amulet kinds, and no accessory of another location.
+// Every row counts, in use or not, since the appearances are dealt by class.
+bool appearancesSuffice(const ItemType (&table)[ItemTypeCount]) {
+    int potions = 0, wands = 0, rings = 0, amulets = 0;
+    for (const ItemType& row : table) {
+        if (row.itemClass == ClassPotion) ++potions;
+        if (row.itemClass == ClassWand) ++wands;
+        if (row.itemClass != ClassAccessory) continue;
+        if (row.subKind == WearRing) {
+            ++rings;
+        } else if (row.subKind == WearAmulet) {
+            ++amulets;
+        } else {
+            return false;
+        }
+    }
+    return potions <= PotionAppearanceCount && wands <= WandAppearanceCount && rings <= RingAppearanceCount &&
+           amulets <= AmuletAppearanceCount;
+}
+
 }  // namespace
 
 std::uint16_t fileColourToColourIndex(std::int32_t fileColour) {
@@ -54,6 +75,9 @@ void loadItemTypes(ItemType (&table)[ItemTypeCount]) {
     if (itemTypesVersion != dataVersion) stopWithItemFileError("Item file's version isn't correct.", 22);
     if (bytes.size() < static_cast<std::size_t>(ItemFileSize)) stopWithItemFileError("The items.shd file is damaged.", 22);
     for (ItemType& row : table) readItemRecord(in, row);
+    // A file with more kinds than looks would make the new game's shuffle of
+    // appearances search for a free one for ever.
+    if (!appearancesSuffice(table)) stopWithItemFileError("The items.shd file is damaged.", 22);
 }
 
 void mapItemTypeColours(ItemType (&table)[ItemTypeCount]) {

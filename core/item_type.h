@@ -19,6 +19,137 @@ enum ItemClass {
     ClassMaterial = 9,
 };
 
+// The bless state of an item instance.
+enum BlessState : int {
+    BlessCursed = -1,
+    BlessNormal = 0,
+    BlessBlessed = 1,
+};
+
+// ItemType::subKind of a weapon.
+enum WeaponGrip : int {
+    GripOneHanded = 0,
+    GripTwoHanded = 1,
+    GripBow = 2,
+};
+
+// ItemType::subKind of armour, cloth and accessories.
+enum WearLocation : int {
+    WearShield = 3,
+    WearHead = 4,
+    WearHands = 5,
+    WearLegs = 6,
+    WearFeet = 7,
+    WearChest = 8,
+    WearRing = 9,
+    WearAmulet = 10,
+};
+
+// ItemType::primaryValue of a ring or amulet: its effect.
+enum AccessoryKind : int {
+    AccessoryNone = 0,
+    AccessoryClearMind = 1,
+    AccessoryNimbleness = 2,
+    AccessoryFreeAction = 3,
+    AccessoryResurrection = 4,
+    AccessoryChill = 5,
+    AccessoryWarmth = 6,
+    AccessoryDurability = 7,
+    AccessorySleep = 8,
+    AccessoryConfusion = 9,
+    AccessoryTrapSight = 10,
+    AccessoryCarrying = 11,
+    AccessoryFastLearning = 12,
+    AccessoryStealth = 13,
+    AccessoryAccuracy = 14,
+    AccessoryColdImmunity = 15,
+    AccessoryHeatImmunity = 16,
+    AccessorySpeed = 17,
+    AccessoryDodge = 18,
+    AccessoryDamage = 19,
+    AccessoryClumsiness = 20,
+    AccessoryProtection = 21,
+    AccessoryVulnerability = 22,
+    AccessoryIllnessCure = 23,
+    AccessoryPoisonCure = 24,
+    AccessoryPiety = 25,
+    AccessoryFightingStyle = 26,
+    AccessoryRegeneration = 27,
+    AccessoryCritWeakness = 28,
+    AccessorySureFooting = 29,
+    AccessoryGreed = 30,
+    AccessoryMeleeOnly = 31,
+    AccessoryArrowKeeping = 32,
+    AccessoryCritResistance = 33,
+    AccessoryDegeneration = 34,
+    AccessoryQuickDrying = 35,
+};
+constexpr int AccessoryKindCount = 36;
+
+// ItemType::primaryValue of a potion: its effect.
+enum PotionKind : int {
+    PotionNone = 0,
+    PotionAcid = 1,
+    PotionWeakness = 2,
+    PotionHealHalf = 3,
+    PotionHealFull = 4,
+    PotionEnergyHalf = 5,
+    PotionEnergyFull = 6,
+    PotionRestoration = 7,
+    PotionAttribute = 8,
+    PotionCureAilments = 9,
+    PotionParalysis = 10,
+    PotionSpeed = 11,
+    PotionSickness = 12,
+    PotionVision = 13,
+    PotionAntidote = 14,
+    PotionRandom = 15,
+    PotionHolyWater = 16,
+    PotionHot = 17,
+    PotionCold = 18,
+    PotionTimeStop = 19,
+    PotionWeaponSkill = 20,
+    PotionBitter = 21,
+    PotionOil = 22,
+    PotionStrength = 23,
+    PotionDexterity = 24,
+    PotionAgility = 25,
+    PotionMud = 26,
+};
+constexpr int PotionKindCount = 27;
+
+// ItemType::primaryValue of a wand: its effect.
+enum WandKind : int {
+    WandNone = 0,
+    WandLightning = 1,
+    WandFrost = 2,
+    WandFire = 3,
+    WandFireball = 4,
+    WandSnowstorm = 5,
+    WandRandom = 6,
+    WandAcidRain = 7,
+    WandSummonVariant = 8,
+    WandSummon = 9,
+    WandTeleport = 10,
+    WandDetection = 11,
+    WandDigging = 12,
+    WandIceblock = 13,
+    WandWishing = 14,
+    WandDrain = 15,
+    WandHaste = 16,
+    WandQuartering = 17,
+    WandLifeDrain = 18,
+    WandCampfire = 19,
+    WandBloodRain = 20,
+    WandRays = 21,
+    WandIdentify = 22,
+    WandBargain = 23,
+    WandDetectCurse = 24,
+    WandSlowing = 25,
+    WandBloodIgnition = 26,
+};
+constexpr int WandKindCount = 27;
+
 struct ItemType {
     std::uint8_t inUse = 0;
     std::int32_t fileColour = 0;

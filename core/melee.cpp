@@ -15,19 +15,8 @@
 
 namespace {
 
-// Weapon grips (ItemType::subKind of a weapon).
-constexpr int GripOneHanded = 0;
-constexpr int GripTwoHanded = 1;
-constexpr int GripBow = 2;
-
 // The prefix kind of a weapon without prefix.
 constexpr int PrefixRegular = -1;
-
-// Ring effects.
-constexpr int RingAccuracy = 14;
-constexpr int RingDamage = 19;
-constexpr int RingClumsiness = 20;
-constexpr int RingFightingStyle = 26;
 
 constexpr int FloorKindEmpowering = 10;
 constexpr int FloorKindWeakening = 11;
@@ -90,8 +79,8 @@ int Player::rollToHit(bool thrown, int dodge, bool returnAccuracy) {
     }
     if (countedPrefix == PrefixAccurate) a += 4 * dex;
     if (countedPrefix == PrefixInaccurate) a -= 4 * dex;
-    if (ringHas(RingAccuracy)) a += 4 * dex;
-    if (ringHas(RingClumsiness)) a -= 4 * dex;
+    if (ringHas(AccessoryAccuracy)) a += 4 * dex;
+    if (ringHas(AccessoryClumsiness)) a -= 4 * dex;
     if (berserkState == BerserkAccurate) a += 250;
 
     int threshold = hitThreshold;
@@ -144,16 +133,16 @@ void addWeaponRange(const Player& p, int slotValue, bool quality, int& lo, int& 
 }
 
 int applyDamageGearFactors(const Player& p, int value) {
-    if (ringHas(RingDamage)) value = truncTimes(value, 1.125);
+    if (ringHas(AccessoryDamage)) value = truncTimes(value, 1.125);
     if (p.berserkState == BerserkStronger) value = truncTimes(value, 1.25);
-    if (ringHas(RingClumsiness)) value = truncTimes(value, 0.8);
+    if (ringHas(AccessoryClumsiness)) value = truncTimes(value, 0.8);
     return value;
 }
 
 int applyStyleAndFloor(const Player& p, int damage, bool ranged) {
     if (p.fightingStyle == StyleAggressive) {
         damage += truncTimes(damage, ranged ? 0.125 : 0.25);
-        if (ringHas(RingFightingStyle)) damage += truncTimes(damage, 0.15);
+        if (ringHas(AccessoryFightingStyle)) damage += truncTimes(damage, 0.15);
     } else if (p.fightingStyle == StyleDefensive) {
         damage -= truncTimes(damage, 0.3);
     }

@@ -43,6 +43,28 @@ int directionDx(int direction);
 int directionDy(int direction);
 
 constexpr int EquipmentSlotCount = 19;
+// The slots of Player::equipment, in field order.
+enum EquipmentSlot : int {
+    SlotMainWeapon = 0,
+    SlotSecondWeapon = 1,
+    SlotThrownWeapon = 2,
+    SlotShield = 3,
+    SlotChest = 4,
+    SlotBoots = 5,
+    SlotHelmet = 6,
+    SlotLeggings = 7,
+    SlotGauntlets = 8,
+    SlotRightRing = 9,
+    SlotLeftRing = 10,
+    SlotAmulet = 11,
+    SlotClothShirt = 12,
+    SlotClothSocks = 13,
+    SlotClothCap = 14,
+    SlotClothTrousers = 15,
+    SlotClothGloves = 16,
+    SlotMainHandSwap = 17,
+    SlotSecondHandSwap = 18,
+};
 constexpr std::uint8_t NoRepeatKey = 189;
 
 struct Player {
@@ -288,6 +310,14 @@ struct Player {
     void wearDownArmour();
     void sortInventory();
     void shiftSlotsAfterErase(int erasedIndex);
+    // The pack's slot bookkeeping and the equipping rules (items/).
+    void addArrows(int count);
+    int uncurseWornItems(bool apply);
+    int cursedItemInSlot(int wearLocation, bool second) const;
+    int toggleEquipItem(int index);
+    int equipSecondary(int index);
+    int toggleReadiedItem(int index, bool secondHand);
+    void describeItemEffect(int index);
     int showInventory();
     int showEquipment(int reset, int lastBless);
     void trainProficiency(int kind);

@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr int RingRegeneration = 27;
-constexpr int AmuletDegeneration = 34;
 constexpr int FloorKindLively = 7;
 
 // One completed period: the amount with its attribute remainder bonus, the
@@ -30,8 +28,8 @@ int periodGain(const Player& p, int amount, int attribute) {
         if (prefix == PrefixRegenerating) gain += amount / 2;
         if (prefix == PrefixDegenerating) gain -= amount / 2;
     }
-    if (ringHas(RingRegeneration)) gain += amount / 2;
-    if (wornAccessoryKind(1) == AmuletDegeneration) gain -= amount / 2;
+    if (ringHas(AccessoryRegeneration)) gain += amount / 2;
+    if (wornAccessoryKind(1) == AccessoryDegeneration) gain -= amount / 2;
     return gain;
 }
 

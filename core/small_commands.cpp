@@ -10,15 +10,13 @@
 
 namespace {
 
-constexpr int ShieldLocation = 3;
-
 bool isCursed(const Player& p, int slot) {
     return slot >= 0 && slot < static_cast<int>(p.carriedItems.size()) && p.carriedItems[slot].blessState == -1;
 }
 
 bool holdsShield(const Player& p, int slot) {
     return slot >= 0 && slot < static_cast<int>(p.carriedItems.size()) &&
-           itemTypes[p.carriedItems[slot].type].subKind == ShieldLocation;
+           itemTypes[p.carriedItems[slot].type].subKind == WearShield;
 }
 
 void markIdentified(Player& p, int slot) {

@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr int BowGrip = 2;
-
 const char* styleWord(int style) {
     switch (style) {
         case 1: return "Norm";
@@ -60,7 +58,7 @@ TemperatureWord temperatureWord(const Player& p) {
 
 bool wieldsBow(const Player& p) {
     return p.mainWeapon >= 0 && p.mainWeapon < static_cast<int>(p.carriedItems.size()) &&
-           itemTypes[p.carriedItems[p.mainWeapon].type].subKind == BowGrip;
+           itemTypes[p.carriedItems[p.mainWeapon].type].subKind == GripBow;
 }
 
 }  // namespace

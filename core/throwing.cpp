@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr int RingMeleeOnly = 31;
 constexpr int FloorKindNoSpecials = 17;
 
 void refuse(const char* text) {
@@ -38,7 +37,7 @@ void useUpOneThrownItem(Player& p) {
 }  // namespace
 
 int Player::throwCommand() {
-    if (ringHas(RingMeleeOnly)) {
+    if (ringHas(AccessoryMeleeOnly)) {
         refuse("Your ring glows. Only melee combat feels like an option! ");
         return 0;
     }

@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr int AmuletChill = 5;
-constexpr int AmuletWarmth = 6;
 constexpr int FloorKindTropical = 2;
 constexpr int FloorKindColdWalls = 3;
 
@@ -26,7 +24,7 @@ void Player::updateWarmth() {
     const double depth = floorIndex * 1.43;
     const int f = static_cast<int>(depth);
     const int amulet = wornAccessoryKind(1);
-    const int a = amulet == AmuletChill ? -3 : amulet == AmuletWarmth ? 3 : 0;
+    const int a = amulet == AccessoryChill ? -3 : amulet == AccessoryWarmth ? 3 : 0;
     const bool onFloor = floorIndex >= 0 && floorIndex < FloorCount;
     const int kind = onFloor ? dungeon[floorIndex].kind : 0;
 

@@ -7,6 +7,9 @@
 constexpr int PotionAppearanceCount = 30;
 constexpr int WandAppearanceCount = 30;
 constexpr int AccessoryAppearanceCount = 35;
+// Of the accessory rows, the ring looks and the amulet or necklace looks.
+constexpr int RingAppearanceCount = 23;
+constexpr int AmuletAppearanceCount = 12;
 
 struct Appearance {
     std::int32_t itemType = -1;
@@ -29,7 +32,18 @@ std::uint16_t potionAppearanceColour(int itemType);
 std::uint16_t wandAppearanceColour(int itemType);
 std::uint16_t accessoryAppearanceColour(int itemType);
 
-// Bind every potion, wand, ring and amulet kind to an appearance for a new game.
+// The appearance name bound to an item kind; "Error potion", "Error wand" or
+// "Error accessory" when none is.
+std::string potionAppearanceName(int itemType);
+std::string wandAppearanceName(int itemType);
+std::string accessoryAppearanceName(int itemType);
+
+// Bind every potion, wand, ring and amulet kind to an appearance of its own
+// for a new game. Each first puts its table back to the constructed rows, so
+// a second new game in one run deals the looks out afresh.
 void shufflePotionAppearances();
 void shuffleWandAppearances();
 void shuffleAccessoryAppearances();
+
+// Puts the three tables back to their constructed rows (nothing bound).
+void resetAppearanceTables();

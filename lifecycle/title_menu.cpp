@@ -48,4 +48,5 @@ void createCharacter() {
                                       &player.rangedProficiency, &player.twoWeaponProficiency}) {
         *proficiency = 1;
     }
+    player.sortInventory();
 }

@@ -19,8 +19,6 @@
 namespace {
 
 constexpr int FloorKindStupid = 17;
-constexpr int RingColdImmunity = 15;
-constexpr int RingHeatImmunity = 16;
 // A random search for a cell gives up after this many tries.
 constexpr int MaxCellDraws = 100000;
 constexpr int NoFlash = -1;
@@ -43,8 +41,8 @@ bool sickOrHygienic(const Monster&) {
 bool poisonedOrProof(const Monster&) {
     return player.poisonTurns != 0 || player.hasArmourPrefix(PrefixPoisonProof);
 }
-bool coldImmune(const Monster&) { return ringHas(RingColdImmunity); }
-bool heatImmune(const Monster&) { return ringHas(RingHeatImmunity); }
+bool coldImmune(const Monster&) { return ringHas(AccessoryColdImmunity); }
+bool heatImmune(const Monster&) { return ringHas(AccessoryHeatImmunity); }
 // A wound that already bleeds needs a further 1 in 10 to get worse; that
 // draw comes before the Stanching test.
 bool bleedingRefused(const Monster&) {

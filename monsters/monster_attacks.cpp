@@ -20,8 +20,6 @@ namespace {
 constexpr int FloorKindBloodlust = 10;
 constexpr int FloorKindCalm = 11;
 constexpr int FloorKindStupid = 17;
-constexpr int AmuletCritResistance = 33;
-constexpr int RingCritWeakness = 28;
 constexpr int NormalSpeed = 1000;
 
 bool validFloor(int floor) { return floor >= 0 && floor < FloorCount; }
@@ -212,9 +210,9 @@ int Monster::meleeAttack() {
     const int criticalRoll = rng.below(criticalChance);
     const bool critical = criticalRoll == 0;
     if (critical) {
-        if (wornAccessoryKind(1) == AmuletCritResistance) {
+        if (wornAccessoryKind(1) == AccessoryCritResistance) {
             damage = static_cast<int>(damage * (isNamed(*this, Uramesiel) ? 1.4 : 1.2));
-        } else if (ringHas(RingCritWeakness)) {
+        } else if (ringHas(AccessoryCritWeakness)) {
             damage = static_cast<int>(damage * 1.8);
         } else {
             damage = static_cast<int>(damage * 1.5);

@@ -15,8 +15,6 @@ namespace {
 
 constexpr int FloorKindBloated = 16;    // monsters burst
 constexpr int FloorKindStupid = 17;
-constexpr int RingPiety = 25;
-constexpr int RingGreed = 30;
 constexpr int MaxStacksOnCell = 22;
 constexpr int BloodRed = 4;
 constexpr int BloodLightRed = 12;
@@ -127,7 +125,7 @@ void dropLoot(const Monster& m) {
         }
         const int type = chooseRandomItemType(player.floorIndex, static_cast<float>(m.dangerRating + shift), -2);
         bool gold = false;
-        if (ringHas(RingGreed)) {
+        if (ringHas(AccessoryGreed)) {
             const int greedRoll = rng.below(3);
             gold = greedRoll == 0;
         }
@@ -141,7 +139,7 @@ void dropLoot(const Monster& m) {
 }
 
 void feelTheGoddess() {
-    if (!ringHas(RingPiety) || player.monstersSlain % 2 != 0) return;
+    if (!ringHas(AccessoryPiety) || player.monstersSlain % 2 != 0) return;
     int g;
     if (player.demonSlain[4]) {
         g = 6;

@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr int StealthRing = 13;
 constexpr int StealthSightPenalty = 2;
 constexpr int FloorKindConfusing = 6;  // no floor memory: sight alone makes a monster aware
 constexpr int FloorKindLively = 7;     // monsters regenerate twice as fast
@@ -43,7 +42,7 @@ void bloodyGround(Cell& cell) {
     cell.colour = shade == 0 ? 4 : 12;
 }
 
-bool stealthRingWorn() { return wornAccessoryKind(2) == StealthRing || wornAccessoryKind(3) == StealthRing; }
+bool stealthRingWorn() { return wornAccessoryKind(2) == AccessoryStealth || wornAccessoryKind(3) == AccessoryStealth; }
 
 bool isAbilityRedrawn(int ability) {
     return ability == 22 || ability == 24 || ability == 25 || ability == 26 || ability == 30;

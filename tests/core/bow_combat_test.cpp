@@ -206,7 +206,7 @@ TEST_F(BowCombatTest, ADoubleShotStopsWhenTheFirstArrowKills) {
 }
 
 TEST_F(BowCombatTest, TheLastArrowLeavesThePackAndEverySlotThatHeldIt) {
-    // Pack: sword 0, bow 1, arrows 2, then an amulet at 3.
+    // Pack: bow 0, sword 1, arrows 2 (the kit in its order), then an amulet at 3.
     player.carriedItems[2].quantity = 1;
     player.thrownWeapon = 2;
     wearAccessory(player.amulet, 0);
@@ -217,8 +217,10 @@ TEST_F(BowCombatTest, TheLastArrowLeavesThePackAndEverySlotThatHeldIt) {
     EXPECT_EQ(player.countArrows(), 0);
     EXPECT_EQ(player.carriedItems.size(), 3u);
     EXPECT_EQ(player.thrownWeapon, -1);
-    EXPECT_EQ(player.amulet, 2);
-    EXPECT_EQ(player.mainWeapon, 1);
+    // The pack is sorted again; every slot still names its item.
+    EXPECT_EQ(player.carriedItems[player.amulet].type, ItemTypeCount - 1);
+    EXPECT_EQ(itemTypes[player.carriedItems[player.mainWeapon].type].subKind, GripBow);
+    EXPECT_EQ(itemTypes[player.carriedItems[player.mainHandSwap].type].subKind, GripOneHanded);
 }
 
 TEST_F(BowCombatTest, DeflectionIsOffOnFloorKindSeventeen) {

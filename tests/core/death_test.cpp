@@ -64,7 +64,7 @@ TEST_F(Death, ResurrectionsAreTriedInTheirOrder) {
         SetUp();
         player.resurrectionBet = c.bet;
         equip(player.mainWeapon, Sword);
-        if (c.amulet) wearAccessory(1, AmuletResurrection);
+        if (c.amulet) wearAccessory(1, AccessoryResurrection);
         equip(player.clothShirt, Shirt);
         player.resurrectionInsured = c.insured;
         player.hitPoints = -3;
@@ -75,10 +75,11 @@ TEST_F(Death, ResurrectionsAreTriedInTheirOrder) {
         EXPECT_EQ(player.amulet >= 0, c.amuletAfter);
         EXPECT_EQ(player.resurrectionInsured != 0, c.insuredAfter);
         if (c.amulet && !c.amuletAfter) {
-            // The amulet left the pack and the later slot followed its item.
+            // The amulet left the pack and the other slots followed their
+            // items through the sort.
             EXPECT_EQ(player.carriedItems.size(), 2u);
-            EXPECT_EQ(player.clothShirt, 1);
             EXPECT_EQ(player.carriedItems[player.clothShirt].type, Shirt);
+            EXPECT_EQ(player.carriedItems[player.mainWeapon].type, Sword);
         }
         EXPECT_EQ(player.resurrections, 1);
         TearDown();

@@ -186,6 +186,48 @@ TEST_F(ItemTypeFile, BadFileShowsItsErrorWaitsForAKeyAndQuits) {
     }
 }
 
+// More kinds than the appearance tables have looks would make a new game's
+// shuffle search for ever: the loader refuses such a file.
+TEST_F(ItemTypeFile, MoreKindsThanLooksIsADamagedFile) {
+    auto rowsOf = [](int count, int itemClass, int subKind) {
+        std::vector<ItemType> rows(ItemTypeCount);
+        for (int r = 0; r < count; ++r) {
+            rows[static_cast<std::size_t>(r)].inUse = r % 2;  // rows not in use count as well
+            rows[static_cast<std::size_t>(r)].itemClass = itemClass;
+            rows[static_cast<std::size_t>(r)].subKind = subKind;
+        }
+        return rows;
+    };
+    const struct {
+        const char* what;
+        std::vector<ItemType> rows;
+        bool refused;
+    } cases[] = {
+        {"30 potion kinds", rowsOf(30, ClassPotion, 0), false},
+        {"31 potion kinds", rowsOf(31, ClassPotion, 0), true},
+        {"31 wand kinds", rowsOf(31, ClassWand, 0), true},
+        {"23 ring kinds", rowsOf(23, ClassAccessory, 9), false},
+        {"24 ring kinds", rowsOf(24, ClassAccessory, 9), true},
+        {"13 amulet kinds", rowsOf(13, ClassAccessory, 10), true},
+        {"an accessory worn on the feet", rowsOf(1, ClassAccessory, 8), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        scratch.write("items.shd", datac::encodeItemFile(c.rows));
+        if (!c.refused) {
+            loadItemTypes(itemTypes);
+            continue;
+        }
+        EXPECT_EXIT(
+            {
+                expectScreenAtExit({{22, 20, "The items.shd file is damaged.", Red}, {28, 5, "Press a key to exit.", Red}});
+                memterm::pushKey('q');
+                loadItemTypes(itemTypes);
+            },
+            ::testing::ExitedWithCode(1), ScreenAsExpected);
+    }
+}
+
 TEST(ItemTypeColours, FileCodesMapToScreenColours) {
     const struct {
         std::int32_t code;

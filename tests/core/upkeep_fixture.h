@@ -13,6 +13,7 @@
 #include "core/random.h"
 #include "core/stand_in_trace.h"
 #include "monsters/monster.h"
+#include "tests/support/item_kinds_fixture.h"
 #include "tests/support/memory_terminal.h"
 
 namespace upkeep {
@@ -61,16 +62,6 @@ protected:
         EXPECT_EQ(scriptedAnswersLeft(), 0u) << "scripted random answers were left over";
         clearScriptedAnswers();
         freeMonsterList();
-    }
-
-    static void defineKind(int row, const char* name, int itemClass, int subKind, int lo, int hi) {
-        ItemType& t = itemTypes[row];
-        std::strncpy(t.name, name, sizeof t.name - 1);
-        t.inUse = 1;
-        t.itemClass = itemClass;
-        t.subKind = subKind;
-        t.primaryValue = lo;
-        t.secondaryValue = hi;
     }
 
     static void defineKinds() {

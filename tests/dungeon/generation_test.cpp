@@ -283,11 +283,11 @@ TEST_F(GenerationTest, GoldenRecordOfFiveSeeds) {
         int startMode;
         std::uint64_t hash;
     } golden[] = {
-        {1, MainEntrance, 0x4f7f2bc5d827ac39ULL},
-        {2, MainEntrance, 0x5bdb856149f9aff5ULL},
-        {3, MainEntrance, 0xfbf28312bcf3c3dULL},
-        {20240601, MainEntrance, 0x1b1084a65ea77b50ULL},
-        {77, Shortcut, 0xa84f347cb528017fULL},
+        {1, MainEntrance, 0xb46496959f1626ebULL},
+        {2, MainEntrance, 0xb3006fe71b9260ffULL},
+        {3, MainEntrance, 0x7891dc1f5b6c9b79ULL},
+        {20240601, MainEntrance, 0xf3435734a73a5e98ULL},
+        {77, Shortcut, 0xa23389128b6e98f9ULL},
     };
     for (const auto& row : golden) {
         generate(row.seed, row.startMode);

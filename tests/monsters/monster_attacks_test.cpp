@@ -96,6 +96,25 @@ TEST_F(MonsterAttacks, ArmourCapAndTheLeastDamage) {
     }
 }
 
+// Worn armour counts with the natural armour; a deflecting piece only
+// against missiles.
+TEST_F(MonsterAttacks, WornArmourSoftensHits) {
+    itemTypes[70].inUse = 1;
+    itemTypes[70].itemClass = ClassArmour;
+    itemTypes[70].subKind = WearChest;
+    itemTypes[70].primaryValue = 4;
+    initItemPrefixes();
+    ItemData plate;
+    plate.type = 70;
+    plate.prefixOrWetness = PrefixDeflecting;
+    player.carriedItems.push_back(plate);
+    player.chestArmour = 0;
+    player.level = 10;
+    player.naturalArmour = 3;
+    EXPECT_EQ(applyPlayerArmour(20, false), 13);
+    EXPECT_EQ(applyPlayerArmour(20, true), 11);
+}
+
 TEST_F(MonsterAttacks, FloorKindsStrengthenAndWeakenBlows) {
     Monster* m = attacker("rat", 10);
     const std::vector<std::pair<int, int>> cases = {{0, 10}, {10, 13}, {11, 7}};

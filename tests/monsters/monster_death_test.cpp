@@ -188,12 +188,15 @@ TEST_F(MonsterDeath, LootChancesShrinkWithEachDrop) {
     m->livingBeing = 0;
     m->dangerRating = 10;
     m->hitPoints = 0;
-    // Experience, then: drop (2 of 11), no shift, gold (no item kinds) 0 + 36,
-    // drop (2 of 22), shift draw 2 then -3, gold 5 + 36, stop (3 of 33).
-    scriptRandomAnswers({50, 2, 0, 0, 2, 2, 0, 5, 3});
+    // Experience, then: drop (2 of 11), no shift, the item choice (its
+    // window and its one-in-15 draw, then no item kinds) turns into gold
+    // 0 + 36; drop (2 of 22), shift draw 2 then -3, the choice again, gold
+    // 5 + 36, stop (3 of 33).
+    scriptRandomAnswers({50, 2, 0, 1, 1, 1, 1, 1, 0, 0, 2, 2, 0, 1, 1, 1, 1, 1, 0, 5, 3});
     m->handleDeath();
     EXPECT_EQ(dungeon[0].at(20, 10).coins, 36 + 41);
-    const std::vector<int> asked = {100, 11, 20, 31, 22, 20, 3, 31, 33};
+    const std::vector<int> asked = {100, 11, 20, 5000, 5000, 40, 20, 7, 15, 31,
+                                    22,  20, 3,  5000, 5000, 40, 20, 7,  15, 31, 33};
     EXPECT_EQ(scriptedDrawRequests(), asked);
 }
 
@@ -206,22 +209,24 @@ TEST_F(MonsterDeath, NoLootWithoutDangerAndGreedTurnsDropsIntoGold) {
     EXPECT_EQ(scriptedDrawRequests(), std::vector<int>{100});
     clearScriptedAnswers();
 
-    itemTypes[5].inUse = 1;
-    itemTypes[5].level = 10;
     for (bool greed : {false, true}) {
         SCOPED_TRACE(greed ? "greed" : "no ring");
         SetUp();
         itemTypes[5].inUse = 1;
         itemTypes[5].level = 10;
+        itemTypes[5].itemClass = ClassFood;
         if (greed) wearAccessory(2, 30);
         Monster* m = fighter("orc", 20, 10);
         m->livingBeing = 0;
         m->dangerRating = 10;
         m->hitPoints = 0;
+        // Experience, drop, no shift; the item choice: its window, an item,
+        // food (70 of 101), kind 5; with greed then gold (0 of 3) worth 36;
+        // stop.
         if (greed) {
-            scriptRandomAnswers({50, 0, 0, 0, 0, 5});
+            scriptRandomAnswers({50, 0, 0, 1, 1, 1, 1, 1, 0, 70, 5, 0, 0, 5});
         } else {
-            scriptRandomAnswers({50, 0, 0, 5});
+            scriptRandomAnswers({50, 0, 0, 1, 1, 1, 1, 1, 0, 70, 5, 5});
         }
         m->handleDeath();
         const Cell& cell = dungeon[0].at(20, 10);

@@ -117,6 +117,56 @@ std::vector<int> keysForSeed(std::uint32_t seed, std::size_t limit) {
 
 // ---- the invariants ----
 
+// An item of a kind in use and at least one unit.
+std::string brokenItem(const ItemData& item) {
+    if (item.type < 0 || item.type >= ItemTypeCount || !itemTypes[item.type].inUse)
+        return "an item of kind " + std::to_string(item.type) + ", which is not in use";
+    if (item.quantity < 1) return "an item of quantity " + std::to_string(item.quantity);
+    return "";
+}
+
+// The pack, its slots and the item lists of the cells.
+std::string brokenItemInvariant() {
+    const int packSize = static_cast<int>(player.carriedItems.size());
+    std::set<int> worn;
+    for (int s = 0; s < EquipmentSlotCount; ++s) {
+        const int slot = player.equipment[s];
+        if (slot == -1) continue;
+        if (slot < 0 || slot >= packSize)
+            return "slot " + std::to_string(s) + " holds " + std::to_string(slot) + " with a pack of " +
+                   std::to_string(packSize);
+        if (!worn.insert(slot).second) return "pack item " + std::to_string(slot) + " is in two slots";
+    }
+    for (const ItemData& item : player.carriedItems) {
+        const std::string broken = brokenItem(item);
+        if (!broken.empty()) return "the pack holds " + broken;
+    }
+    Player sortedAgain = player;
+    sortedAgain.sortInventory();
+    for (int i = 0; i < packSize; ++i) {
+        const ItemData& a = player.carriedItems[i];
+        const ItemData& b = sortedAgain.carriedItems[i];
+        if (a.type != b.type || a.quantity != b.quantity || a.durability != b.durability)
+            return "a second sort moves pack item " + std::to_string(i);
+    }
+    for (int f = 0; f < FloorCount; ++f) {
+        for (int x = 0; x < MapWidth; ++x) {
+            for (int y = 0; y < MapHeight; ++y) {
+                const std::vector<ItemData>& items = dungeon[f].at(x, y).items;
+                auto where = [&] {
+                    return "floor " + std::to_string(f) + " (" + std::to_string(x) + "," + std::to_string(y) + ")";
+                };
+                if (items.size() > 22) return where() + " holds " + std::to_string(items.size()) + " stacks";
+                for (const ItemData& item : items) {
+                    const std::string broken = brokenItem(item);
+                    if (!broken.empty()) return where() + " holds " + broken;
+                }
+            }
+        }
+    }
+    return "";
+}
+
 std::string brokenInvariant() {
     std::ostringstream why;
     int count = 0;
@@ -141,7 +191,7 @@ std::string brokenInvariant() {
                             skills[quick].spCost != -1;
         if (!usable) return "the quick skill " + std::to_string(quick) + " is no known skill that can be used";
     }
-    return "";
+    return brokenItemInvariant();
 }
 
 void checkInvariants() {

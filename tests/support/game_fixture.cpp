@@ -34,6 +34,7 @@ void resetGameState() {
     for (auto& type : itemTypes) type = ItemType{};
     for (auto& type : monsterTypes) type = MonsterType{};
     for (auto& prefix : itemPrefixes) prefix = ItemPrefix{};
+    resetAppearanceTables();
     for (auto& key : keyBindings) key = 0;
     for (Skill& skill : skills) skill = Skill{};
     previousFightingStyle = -1;

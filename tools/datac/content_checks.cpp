@@ -6,6 +6,8 @@
 #include <map>
 #include <set>
 
+#include "items/item_words.h"
+
 namespace datac {
 
 namespace {
@@ -222,26 +224,6 @@ const char* const classWords[10] = {"Armour", "Weapon",   "Potion", "Accessory",
 const char* const subKindWords[11] = {"OneHanded", "TwoHanded", "Bow",   "Shield", "Head", "Hands",
                                       "Legs",      "Feet",      "Chest", "Ring",   "Amulet"};
 
-// Article keys that read "a pair of ...", with the location each piece has.
-struct PairKey {
-    const char* name;
-    int itemClass;
-    int subKind;
-};
-const PairKey pairKeys[] = {
-    {"leather gauntlets", ClassArmour, 5}, {"leather shorts", ClassArmour, 6},      {"leather shoes", ClassArmour, 7},
-    {"linen socks", ClassCloth, 7},        {"linen trousers", ClassCloth, 6},       {"linen mittens", ClassCloth, 5},
-    {"bronze gauntlets", ClassArmour, 5},  {"bronze leg plates", ClassArmour, 6},   {"bronze plated boots", ClassArmour, 7},
-    {"cotton socks", ClassCloth, 7},       {"cotton pants", ClassCloth, 6},         {"cotton gloves", ClassCloth, 5},
-    {"iron knuckles", ClassArmour, 5},     {"iron leggings", ClassArmour, 6},       {"iron boots", ClassArmour, 7},
-    {"silk socks", ClassCloth, 7},         {"silk trousers", ClassCloth, 6},        {"silk gloves", ClassCloth, 5},
-    {"mithril gauntlets", ClassArmour, 5}, {"mithril leggings", ClassArmour, 6},    {"mithril boots", ClassArmour, 7},
-    {"wool socks", ClassCloth, 7},         {"wool pants", ClassCloth, 6},           {"wool mittens", ClassCloth, 5},
-    {"dragon scale gauntlets", ClassArmour, 5}, {"dragon scale leggings", ClassArmour, 6},
-    {"dragon scale boots", ClassArmour, 7}, {"cashmere socks", ClassCloth, 7},      {"cashmere trousers", ClassCloth, 6},
-    {"cashmere gloves", ClassCloth, 5},
-};
-
 // Names that the game, the starting kits and the services look up.
 struct RequiredItem {
     const char* name;
@@ -286,34 +268,30 @@ const char* const shortcutPieces[] = {"leather helmet", "leather gauntlets", "le
                                       "leather boots",  "linen socks",       "linen shirt",     "linen trousers",
                                       "linen hat",      "linen mittens"};
 
-const char* const appearanceNames =
-    "purple potion, yellow potion, blue potion, red potion, green potion, gray potion, black potion, pink potion, "
-    "orange potion, light blue potion, white potion, shimmering potion, bubbly potion, shaking potion, "
-    "golden potion, clean potion, stinking potion, heavy potion, light potion, bloody potion, snowy potion, "
-    "screaming potion, thick potion, chunky potion, cute potion, swirly potion, light green potion, smoky potion, "
-    "dull potion, transparent potion, purple wand, yellow wand, blue wand, red wand, green wand, gray wand, "
-    "black wand, pink wand, orange wand, light blue wand, white wand, hard wand, ancient wand, carved wand, "
-    "golden wand, clean wand, warped wand, heavy wand, light wand, bloody wand, itching wand, perforated wand, "
-    "fat wand, tiny wand, stone wand, twisted wand, light green wand, burnt wand, decorated wand, radiating wand, "
-    "slimy ring, golden ring, old ring, emerald ring, snake ring, iron ring, big ring, bronze ring, opal ring, "
-    "ruby ring, magenta ring, shiny ring, cyan ring, engraved ring, wedding ring, steel ring, twisted ring, "
-    "heavy ring, spiral ring, amethyst amulet, diamond amulet, spiky amulet, dark amulet, small amulet, "
-    "beautiful necklace, citrine necklace, cracked necklace, weird amulet, soft amulet, silver necklace, "
-    "ethereal amulet, glass ring, jasper ring, quartz ring, indigo ring";
+// Whether the name is one of the fixed appearances of unidentified items.
+bool isAppearanceName(const std::string& name) {
+    for (const AppearanceWords& words : potionAppearanceWords)
+        if (name == words.name) return true;
+    for (const AppearanceWords& words : wandAppearanceWords)
+        if (name == words.name) return true;
+    for (const AccessoryAppearanceWords& words : accessoryAppearanceWords)
+        if (name == words.name) return true;
+    return false;
+}
 
 bool isRequiredName(const std::string& name) {
     for (const RequiredItem& required : requiredItems) {
         if (name == required.name) return true;
     }
-    for (const PairKey& key : pairKeys) {
-        if (name == key.name) return true;
+    for (const PairOfKey& key : pairOfKeys) {
+        if (name == key.key) return true;
     }
     return false;
 }
 
 bool containsPairKey(const std::string& name) {
-    for (const PairKey& key : pairKeys) {
-        if (name.find(key.name) != std::string::npos) return true;
+    for (const PairOfKey& key : pairOfKeys) {
+        if (name.find(key.key) != std::string::npos) return true;
     }
     return false;
 }
@@ -362,9 +340,7 @@ void checkNameReadsRight(const ItemType& kind, const std::string& prefix, const 
     for (const char* key : {"yellow potion", "yellow wand"}) {
         if (name.find(key) != std::string::npos) fail(std::string("contains the appearance \"") + key + "\"");
     }
-    for (const std::string& appearance : splitList(appearanceNames)) {
-        if (name == appearance) fail("is the name of an unidentified appearance");
-    }
+    if (isAppearanceName(name)) fail("is the name of an unidentified appearance");
     if (containsPairKey(name) && kind.itemClass != ClassArmour && kind.itemClass != ClassCloth)
         fail("only armour and cloth names may hold a \"a pair of\" key");
     const bool pairedLocation =
@@ -582,7 +558,7 @@ void checkRequiredNames(const ItemTable& table) {
         if (kind.rare) throw DataError(table.file, line, quoted(name) + " must not be rare");
     };
     for (const RequiredItem& required : requiredItems) check(required.name, required.itemClass, required.subKind, required.level);
-    for (const PairKey& key : pairKeys) check(key.name, key.itemClass, key.subKind, -1);
+    for (const PairOfKey& key : pairOfKeys) check(key.key, key.itemClass, key.wearLocation, -1);
     const int arrow = findItemKind(table.rows, "arrow");
     if (table.rows[static_cast<std::size_t>(arrow)].weight != 0)
         throw DataError(table.file, lineOf(table, static_cast<std::size_t>(arrow)), "\"arrow\" must weigh 0");
