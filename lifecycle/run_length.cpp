@@ -1,6 +1,8 @@
 #include "lifecycle/run_length.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -41,19 +43,18 @@ bool encodeBytes(Get get, Put put) {
     return true;
 }
 
-// The one unpacking loop, with the same get and put.
+// The one unpacking loop, with the same get; put(byte, n) writes n copies
+// of the byte, so that a sink can write a run at once.
 template <typename Get, typename Put>
 bool decodeBytes(Get get, Put put) {
     int previous = 0;
     int byte = 0;
     while ((byte = get()) != EndOfSource) {
-        if (!put(byte)) return false;
+        if (!put(byte, 1)) return false;
         if (byte == previous) {
             int count = get();
             if (count == EndOfSource) break;
-            for (int i = 0; i < count; ++i) {
-                if (!put(byte)) return false;
-            }
+            if (count > 0 && !put(byte, count)) return false;
         }
         previous = byte;
     }
@@ -80,8 +81,12 @@ bool transferFile(const char* sourcePath, const char* targetPath, Loop loop) {
     std::FILE* source = nullptr;
     std::FILE* target = nullptr;
     if (!openPair(sourcePath, targetPath, source, target)) return false;
-    bool ok = loop([source] { return std::getc(source); },
-                   [target](int byte) { return std::putc(byte, target) != EOF; });
+    bool ok = loop([source] { return std::getc(source); }, [target](int byte, int copies) {
+        for (int i = 0; i < copies; ++i) {
+            if (std::putc(byte, target) == EOF) return false;
+        }
+        return true;
+    });
     ok = ok && !std::ferror(source);
     std::fclose(source);
     ok = std::fclose(target) == 0 && ok;
@@ -98,7 +103,8 @@ struct BufferSource {
 }  // namespace
 
 bool rleEncodeFile(const char* sourcePath, const char* targetPath) {
-    return transferFile(sourcePath, targetPath, [](auto get, auto put) { return encodeBytes(get, put); });
+    return transferFile(sourcePath, targetPath,
+                        [](auto get, auto put) { return encodeBytes(get, [&put](int byte) { return put(byte, 1); }); });
 }
 
 bool rleDecodeFile(const char* sourcePath, const char* targetPath) {
@@ -110,8 +116,8 @@ bool rleDecodeFileToText(const char* sourcePath, std::string& text) {
     std::FILE* source = std::fopen(sourcePath, "rb");
     if (!source) return false;
     decodeBytes([source] { return std::getc(source); },
-                [&text](int byte) {
-                    text += static_cast<char>(byte);
+                [&text](int byte, int copies) {
+                    text.append(static_cast<std::size_t>(copies), static_cast<char>(byte));
                     return true;
                 });
     const bool ok = !std::ferror(source);
@@ -127,10 +133,22 @@ void rleEncode(const std::uint8_t* raw, std::size_t size, std::vector<std::uint8
 }
 
 bool rleDecode(const std::uint8_t* packed, std::size_t size, std::vector<std::uint8_t>& raw, std::size_t limit) {
-    raw.clear();
-    return decodeBytes(BufferSource{packed, packed + size}, [&raw, limit](int byte) {
-        if (raw.size() >= limit) return false;
-        raw.push_back(static_cast<std::uint8_t>(byte));
+    // A first pass counts the unpacked bytes, so that the second writes them
+    // into memory taken once.
+    std::size_t total = 0;
+    const bool fits = decodeBytes(BufferSource{packed, packed + size}, [&total, limit](int, int copies) {
+        const auto count = static_cast<std::size_t>(copies);
+        if (count > limit - total) return false;
+        total += count;
         return true;
     });
+    raw.assign(total, 0);
+    std::uint8_t* out = raw.data();
+    decodeBytes(BufferSource{packed, packed + size}, [&out, end = out + total](int byte, int copies) {
+        const auto count = std::min(static_cast<std::size_t>(copies), static_cast<std::size_t>(end - out));
+        std::memset(out, byte, count);
+        out += count;
+        return true;
+    });
+    return fits;
 }

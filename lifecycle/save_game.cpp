@@ -74,7 +74,7 @@ bool writeSave() {
     ++player.timesSaved;
     const std::vector<std::uint8_t> image = buildSaveImage();
     std::vector<std::uint8_t> packed;
-    packed.reserve(image.size() / 4);
+    packed.reserve(image.size() / 2);
     rleEncode(image.data(), image.size(), packed);
     if (replaceFile(saveFilePath(saveName), packed.data(), packed.size())) return true;
     --player.timesSaved;

@@ -131,24 +131,6 @@ bool readTables(ImageReader& in, SavedGame& game) {
 
 // ---- the writer and the reader ----
 
-void ImageWriter::u16(std::uint16_t value) {
-    bytes_.push_back(static_cast<std::uint8_t>(value));
-    bytes_.push_back(static_cast<std::uint8_t>(value >> 8));
-}
-
-void ImageWriter::i32(std::int32_t value) {
-    const auto bits = static_cast<std::uint32_t>(value);
-    const std::uint8_t field[4] = {static_cast<std::uint8_t>(bits), static_cast<std::uint8_t>(bits >> 8),
-                                   static_cast<std::uint8_t>(bits >> 16), static_cast<std::uint8_t>(bits >> 24)};
-    raw(field, sizeof field);
-}
-
-void ImageWriter::i64(std::int64_t value) {
-    const auto bits = static_cast<std::uint64_t>(value);
-    i32(static_cast<std::int32_t>(static_cast<std::uint32_t>(bits)));
-    i32(static_cast<std::int32_t>(static_cast<std::uint32_t>(bits >> 32)));
-}
-
 void ImageWriter::text(const char* text, std::size_t size) {
     const std::size_t length = strnlen(text, size - 1);
     raw(reinterpret_cast<const std::uint8_t*>(text), length);

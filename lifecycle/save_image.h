@@ -37,9 +37,9 @@ class ImageWriter {
 public:
     explicit ImageWriter(std::vector<std::uint8_t>& bytes) : bytes_(bytes) {}
     void u8(std::uint8_t value) { bytes_.push_back(value); }
-    void u16(std::uint16_t value);
-    void i32(std::int32_t value);
-    void i64(std::int64_t value);
+    void u16(std::uint16_t value) { put(value, 2); }
+    void i32(std::int32_t value) { put(static_cast<std::uint32_t>(value), 4); }
+    void i64(std::int64_t value) { put(static_cast<std::uint64_t>(value), 8); }
     void zeros(std::size_t count) { bytes_.insert(bytes_.end(), count, 0); }
     void raw(const std::uint8_t* data, std::size_t size) { bytes_.insert(bytes_.end(), data, data + size); }
     // A text field of size bytes: at most size - 1 characters, a NUL, then
@@ -47,6 +47,9 @@ public:
     void text(const char* text, std::size_t size);
 
 private:
+    void put(std::uint64_t bits, int width) {
+        for (int i = 0; i < width; ++i) bytes_.push_back(static_cast<std::uint8_t>(bits >> (8 * i)));
+    }
     std::vector<std::uint8_t>& bytes_;
 };
 

@@ -101,7 +101,9 @@ TEST_F(SaveCommand, AFailedSaveKeepsTheOldOneAndTheGameGoesOn) {
             EXPECT_TRUE(rowBlank(19));
             EXPECT_EQ(player.timesSaved, 2);
             EXPECT_EQ(exists("Tess.shd"), earlierSave);
-            if (earlierSave) EXPECT_EQ(readFile("Tess.shd"), earlier);
+            if (earlierSave) {
+                EXPECT_EQ(readFile("Tess.shd"), earlier);
+            }
             EXPECT_FALSE(exists("Tess.shd.tmp"));
         }
     }
