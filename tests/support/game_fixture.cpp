@@ -46,6 +46,8 @@ void resetGameState() {
     arrowItemType = 0;
     monsterPerceptionRadius = 7;
     terminateRequested = 0;
+    gameUnderWay = false;
+    saveName.clear();
     std::signal(SIGINT, SIG_DFL);
     std::signal(SIGTERM, SIG_DFL);
     std::signal(SIGHUP, SIG_DFL);
