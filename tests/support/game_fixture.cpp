@@ -7,6 +7,7 @@
 #include "core/globals.h"
 #include "core/startup.h"
 #include "core/tick_loop.h"
+#include "lifecycle/post_mortem.h"
 #include "lifecycle/termination.h"
 #include "tests/support/memory_terminal.h"
 
@@ -37,6 +38,8 @@ void resetGameState() {
     resetAppearanceTables();
     for (auto& key : keyBindings) key = 0;
     for (Skill& skill : skills) skill = Skill{};
+    for (ScoreEntry& row : hallOfFame) row = ScoreEntry{};
+    fixPostMortemTime(nullptr);
     previousFightingStyle = -1;
     quickMoveDelay = 0;
     commandCode = 0;
