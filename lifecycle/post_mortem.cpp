@@ -20,6 +20,8 @@ namespace {
 
 std::optional<std::tm> fixedMoment;
 
+bool validItemType(int type) { return type >= 0 && type < ItemTypeCount; }
+
 std::tm currentMoment() {
     if (fixedMoment) return *fixedMoment;
     const std::time_t now = std::time(nullptr);
@@ -112,7 +114,7 @@ std::string drawMap(const Player& p) {
             const Monster* monster = cell.visible ? findMonsterAt(x, y, p.floorIndex) : nullptr;
             if (monster != nullptr && monster->hitPoints > 0) {
                 row[x] = monster->glyph;
-            } else if (!cell.items.empty()) {
+            } else if (!cell.items.empty() && validItemType(cell.items.front().type)) {
                 row[x] = itemTypes[cell.items.front().type].glyph;
             } else if (cell.coins > 0) {
                 row[x] = '$';
@@ -167,11 +169,11 @@ std::string listItems(const Player& p, const std::uint8_t* knownBefore) {
     std::string text;
     const int count = static_cast<int>(p.carriedItems.size());
     for (int index = 0; index < count; ++index) {
-        if (isEquipped(p, index)) text += itemLine(p, index, knownBefore);
+        if (isEquipped(p, index) && validItemType(p.carriedItems[index].type)) text += itemLine(p, index, knownBefore);
     }
     text += "\n";
     for (int index = 0; index < count; ++index) {
-        if (!isEquipped(p, index)) text += itemLine(p, index, knownBefore);
+        if (!isEquipped(p, index) && validItemType(p.carriedItems[index].type)) text += itemLine(p, index, knownBefore);
     }
     return text;
 }
