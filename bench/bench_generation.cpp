@@ -5,52 +5,20 @@
 // about one and a half times of it.
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <string>
 
 #include "core/globals.h"
 #include "dungeon/generation.h"
 #include "dungeon/layout.h"
+#include "bench/game_folder.h"
 #include "tests/support/memory_terminal.h"
 
 namespace {
-
-namespace fs = std::filesystem;
-
-// Loads the kind tables from the built game folder beside this program and
-// works in a fresh folder holding the packed floors file, as the game does.
-bool prepareGameFolder() {
-    static int ready = -1;
-    if (ready != -1) return ready == 1;
-    ready = 0;
-    fs::path gameDir = fs::read_symlink("/proc/self/exe").parent_path() / "game";
-    if (!fs::exists(gameDir / "floors.shd")) return false;
-    fs::current_path(gameDir);
-    dataVersion = 105;
-    loadMonsterTypes(monsterTypes);
-    loadItemTypes(itemTypes);
-    mapItemTypeColours(itemTypes);
-    initItemPrefixes();
-    char folderTemplate[] = "/tmp/skarn_bench_XXXXXX";
-    if (!mkdtemp(folderTemplate)) return false;
-    fs::path work = folderTemplate;
-    fs::copy_file(gameDir / "floors.shd", work / "floors.shd");
-    fs::create_directory(work / "Mortems");
-    fs::current_path(work);
-    std::atexit([] {
-        fs::path here = fs::current_path();
-        fs::current_path("/tmp");
-        fs::remove_all(here);
-    });
-    ready = 1;
-    return true;
-}
 
 void resetDungeon() {
     if (monsterList) freeMonsterList();

@@ -12,7 +12,7 @@
 #include "items/equipment.h"
 #include "lifecycle/hall_of_fame_entry.h"
 #include "lifecycle/post_mortem.h"
-#include "lifecycle/saved_game.h"
+#include "lifecycle/save_game.h"
 
 namespace {
 
@@ -42,7 +42,7 @@ const char* const InsuranceMessage =
     "True to the deal, the Sage heals and cures you to try again. ";
 
 [[noreturn]] void dieForGood(Player& p, const char* deathText) {
-    if (!programArgs.empty() && std::strcmp(programArgs[0], "-name") == 0) deleteSavedGame(p.name);
+    if (namedPlayerMode()) removeSaveFile(saveName);
     const bool entered = enterHallOfFame(hallOfFame, deathText);
     saveHallOfFame();
 

@@ -12,6 +12,8 @@ constexpr int MapHeight = 19;
 constexpr int FloorCount = 35;
 
 // Layout building (dungeon/).
+class ImageWriter;
+class ImageReader;
 struct LayoutGrid;
 struct MapSpot;
 enum class FloorPalette : int;
@@ -33,6 +35,11 @@ struct Cell {
     std::int32_t featureState = 0;
     char memoryGlyph = ' ';
     std::uint16_t memoryColour = 0;
+
+    // The cell's part of a saved game (lifecycle/save_image.cpp); reading
+    // answers false for a damaged image.
+    void writeTo(ImageWriter& out) const;
+    bool readFrom(ImageReader& in);
 };
 
 // Whether (x, y) lies on the 80 x 19 map; negative coordinates are outside.
@@ -49,6 +56,11 @@ struct Floor {
     std::int32_t weather = 0;
 
     Floor();
+
+    // The floor's part of a saved game: its cells column by column, then
+    // the four floor words (lifecycle/save_image.cpp).
+    void writeTo(ImageWriter& out) const;
+    bool readFrom(ImageReader& in);
 
     // The cell at column x, row y; the caller keeps (x, y) on the map.
     Cell& at(int x, int y) { return cells[x * MapHeight + y]; }

@@ -43,3 +43,4 @@ Skill skills[SkillCount];
 ScoreEntry hallOfFame[HallOfFameSize];
 ItemPrefix itemPrefixes[ItemPrefixCount];
 std::vector<const char*> programArgs;
+std::string saveName;

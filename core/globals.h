@@ -4,6 +4,7 @@
 
 #include <bitset>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "character/skill.h"
@@ -37,6 +38,10 @@ extern Skill skills[SkillCount];
 extern ScoreEntry hallOfFame[HallOfFameSize];
 extern ItemPrefix itemPrefixes[ItemPrefixCount];
 extern std::vector<const char*> programArgs;
+// The name the running game saves under and whose save it removes: the name
+// a saved game was loaded under, the command-line name of a named player
+// (cut to the length of a name), or a new character's name.
+extern std::string saveName;
 
 // Plain globals.
 extern std::int32_t dataVersion;

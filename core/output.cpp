@@ -104,7 +104,13 @@ int markupColour(char letter) {
 }
 
 void printTextAt(const std::string& text, int x, int y, std::uint16_t colour) {
-    plainPrint(x, y, colour, text.c_str(), [&] { terminalAddText(text.c_str()); });
+    // A text runs no further than the right edge of its row: the terminal
+    // would carry the rest onto the next row, over whatever stands there.
+    // Texts read from files (names, causes of death) may be that long.
+    std::string shown = text.c_str();
+    if (x >= 0 && x < ScreenColumns && shown.size() > static_cast<std::size_t>(ScreenColumns - x))
+        shown.resize(static_cast<std::size_t>(ScreenColumns - x));
+    plainPrint(x, y, colour, shown, [&] { terminalAddText(shown.c_str()); });
 }
 
 void printCharAt(char ch, int x, int y, std::uint16_t colour) {

@@ -35,6 +35,9 @@ enum BackgroundColour : std::uint16_t {
     OnLightGrey = 128,
 };
 
+// The width of the game's screen; a printed text is cut at its right edge.
+constexpr int ScreenColumns = 80;
+
 void initColourPairs();
 TerminalAttr colourAttribute(std::uint16_t colour);
 // The colour index of a markup letter, or -1 when the letter is no colour code.

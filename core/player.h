@@ -8,6 +8,8 @@
 #include "items/item_data.h"
 
 struct Monster;
+class ImageWriter;
+class ImageReader;
 enum CommandCode : std::int32_t;
 
 enum Race { Human = 1, Elf = 2, Dwarf = 3 };
@@ -209,6 +211,12 @@ struct Player {
     std::int32_t startMode = MainEntrance;
 
     Player();
+
+    // The player's part of a saved game (lifecycle/save_image.cpp). Reading
+    // answers false for a damaged image: a count beyond the bytes there are,
+    // or a value the game would use as an index or a position out of range.
+    void writeTo(ImageWriter& out) const;
+    bool readFrom(ImageReader& in);
 
     // Small commands and checks of the player's turn.
     int swapWeapons();

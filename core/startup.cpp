@@ -19,6 +19,7 @@
 #include "dungeon/generation.h"
 #include "items/appearance.h"
 #include "lifecycle/hall_of_fame.h"
+#include "lifecycle/character_name.h"
 #include "lifecycle/post_mortem.h"
 #include "lifecycle/save_game.h"
 #include "lifecycle/termination.h"
@@ -71,26 +72,20 @@ void findArrowItemType() {
     quitWithPlainText({"Error no arrow data found. Press a key."});
 }
 
-// A named player's files live in a folder named after him, so the name must
-// not lead out of it.
-bool usableName(const char* name) {
-    if (name[0] == '\0' || name[0] == '.') return false;
-    for (const char* c = name; *c; ++c) {
-        unsigned char ch = static_cast<unsigned char>(*c);
-        if (ch == '/' || ch == '\\' || ch < 32 || ch == 127) return false;
-    }
-    return true;
-}
-
 // Loads the named player's saved game, or creates him: true for a new game.
+// His save, his character and his removal all go by the name cut to the
+// length a name has; his folder "Data/<name>/" keeps the whole argument.
 bool startNamedPlayer() {
-    std::string savePath = std::string(programArgs[1]) + ".shd";
-    if (!fileExists(savePath.c_str())) {
+    saveName = cutName(programArgs[1]);
+    if (!fileExists(saveFilePath(saveName).c_str())) {
         createCharacter();
         return true;
     }
     printTextAt("Loading...", 30, 5, Cyan);
-    loadGame(programArgs[1]);
+    terminalRefresh();
+    // A failed load must not go on to a new character, which would write
+    // over the save when it is saved.
+    if (!loadGame(saveName.c_str())) fatalQuit();
     clearScreen();
     dungeon[player.floorIndex].drawRemembered();
     return false;
@@ -107,6 +102,7 @@ void startNewGame() {
     shuffleAccessoryAppearances();
     player.applyTrainingToSkills(0);
     generateDungeon();
+    if (!namedPlayerMode()) saveName = player.name;
     player.placeOnUpStairs();
     dungeon[player.floorIndex].at(player.x, player.y).occupied = 1;
     clearScreen();
@@ -182,6 +178,7 @@ void initGame() {
     player.updateDerivedStats();
     fieldOfView.compute(dungeon[player.floorIndex], player.x, player.y, player.sightRadius);
     refreshGameScreen();
+    gameUnderWay = true;
 }
 
 int runGame(int argc, char** argv) {

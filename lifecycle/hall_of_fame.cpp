@@ -1,14 +1,136 @@
 #include "lifecycle/hall_of_fame.h"
 
+#include <cstdio>
 #include <cstring>
+#include <fstream>
 
+#include "core/binary_file.h"
 #include "core/globals.h"
+#include "core/item_type.h"
+#include "core/output.h"
+#include "core/screen_copy.h"
 #include "core/startup.h"
+#include "lifecycle/title_screen.h"
 
-// Until the scores file is read and shown for real, the table stays empty
-// and the "-scores" mode simply ends.
-void loadHallOfFame(ScoreEntry*) {}
+namespace {
 
-void showHallOfFame(ScoreEntry*) {
-    if (!programArgs.empty() && std::strcmp(programArgs[0], "-scores") == 0) fatalQuit();
+void putI32(std::uint8_t* at, std::int32_t value) {
+    const auto bits = static_cast<std::uint32_t>(value);
+    for (int i = 0; i < 4; ++i) at[i] = static_cast<std::uint8_t>(bits >> (8 * i));
+}
+
+// The text of a field up to its NUL; the rest of the field stays zero.
+template <std::size_t N>
+void putText(std::uint8_t* at, const char (&text)[N]) {
+    std::memset(at, 0, N);
+    std::memcpy(at, text, strnlen(text, N - 1));
+}
+
+void encodeRow(const ScoreEntry& row, std::uint8_t* at) {
+    std::memset(at, 0, ScoreEntryBytes);
+    putI32(at + 0, row.score);
+    putI32(at + 4, row.level);
+    putI32(at + 8, row.floorNumber);
+    putText(at + 12, row.race);
+    putText(at + 20, row.training);
+    putText(at + 28, row.deathText);
+    putText(at + 98, row.name);
+    at[113] = row.used ? 1 : 0;
+}
+
+ScoreEntry decodeRow(const std::uint8_t* at) {
+    ScoreEntry row;
+    LittleEndianReader reader(at);
+    row.score = reader.i32();
+    row.level = reader.i32();
+    row.floorNumber = reader.i32();
+    reader.text(row.race, sizeof row.race);
+    reader.text(row.training, sizeof row.training);
+    reader.text(row.deathText, sizeof row.deathText);
+    reader.text(row.name, sizeof row.name);
+    row.used = reader.u8() != 0 ? 1 : 0;
+    return row;
+}
+
+bool startedForScores() { return !programArgs.empty() && std::strcmp(programArgs[0], "-scores") == 0; }
+
+void waitForKeyAndLeave() {
+    readKey();
+    if (startedForScores()) fatalQuit();
+}
+
+void showRow(const ScoreEntry& row, int index) {
+    const int y = 3 + 2 * index;
+    printNumberAt(index + 1, 0, y, White);
+    printCharAt('.', 1, y, White);
+    char line[160];
+    if (row.floorNumber >= 1) {
+        std::snprintf(line, sizeof line, "%s the L%d %s %s died on floor %d. He scored %d points.", row.name,
+                      row.level, row.race, row.training, row.floorNumber, row.score);
+    } else {
+        std::snprintf(line, sizeof line, "%s the L%d %s %s overcame the frost! He scored %d points.", row.name,
+                      row.level, row.race, row.training, row.score);
+    }
+    printTextAt(line, 3, y, LightCyan);
+    printTextAt(row.deathText, 3, y + 1, LightCyan);
+}
+
+}  // namespace
+
+int scoreFormula(const Player& p) {
+    int score = p.level + p.deepestFloorIndex + p.monstersSlain / 100;
+    if (p.floorIndex == -1) {
+        score += 10;
+        for (const ItemData& item : p.carriedItems) {
+            if (item.type >= 0 && item.type < ItemTypeCount && itemTypes[item.type].itemClass == ClassFood) score += 1;
+        }
+    }
+    for (std::uint8_t slain : p.demonSlain) {
+        if (slain) score += 5;
+    }
+    if (p.bestEnding) score += 5;
+    // Slaying the last demon is worth more the higher up he was when the game
+    // ended; a won game, on floor index -1, gets 36.
+    if (p.demonSlain[4]) score += 35 - p.floorIndex;
+    return score;
+}
+
+std::vector<std::uint8_t> encodeHallOfFame(const ScoreEntry* table) {
+    std::vector<std::uint8_t> bytes(ScoresFileBytes);
+    for (int row = 0; row < HallOfFameSize; ++row) encodeRow(table[row], bytes.data() + row * ScoreEntryBytes);
+    return bytes;
+}
+
+void decodeHallOfFame(const std::uint8_t* bytes, std::size_t size, ScoreEntry* table) {
+    for (int row = 0; row < HallOfFameSize; ++row) {
+        const std::size_t end = (row + 1) * ScoreEntryBytes;
+        table[row] = (bytes != nullptr && end <= size) ? decodeRow(bytes + row * ScoreEntryBytes) : ScoreEntry{};
+    }
+}
+
+void loadHallOfFame(ScoreEntry* table) {
+    std::ifstream in(ScoresFileName, std::ios::binary);
+    if (!in) return;
+    std::vector<std::uint8_t> bytes(ScoresFileBytes);
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    decodeHallOfFame(bytes.data(), static_cast<std::size_t>(in.gcount()), table);
+}
+
+void showHallOfFame(ScoreEntry* table) {
+    clearScreen();
+    printTextAt("Hall of Fame", 34, 0, Cyan);
+    printTextAt("Press a key to exit", 30, 24, Cyan);
+    if (!table[0].used) {
+        printTextAt("No high scores yet. Press a key to return.", 20, 10, Red);
+        waitForKeyAndLeave();
+        clearScreen();
+        drawTitleScreen();
+        return;
+    }
+    for (int row = 0; row < HallOfFameSize && table[row].used; ++row) showRow(table[row], row);
+    waitForKeyAndLeave();
+    if (player.hitPoints > 0) {
+        clearScreen();
+        drawTitleScreen();
+    }
 }

@@ -1,14 +1,22 @@
 #pragma once
-// The hall of fame: the nine best games.
+// The hall of fame: the nine best games, their file and their screen.
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
+
+struct Player;
 
 constexpr int HallOfFameSize = 9;
+// The file image of one row and of the whole table: no header, no version.
+constexpr std::size_t ScoreEntryBytes = 116;
+constexpr std::size_t ScoresFileBytes = ScoreEntryBytes * HallOfFameSize;
+constexpr const char* ScoresFileName = "scores.shd";
 
 struct ScoreEntry {
     std::int32_t score = 0;
     std::int32_t level = 0;
-    std::int32_t floorNumber = 0;
+    std::int32_t floorNumber = 0;  // the floor index + 1 he ended on; 0 for a won game
     char race[8] = " ";
     char training[8] = " ";
     char deathText[70] = " ";
@@ -16,7 +24,21 @@ struct ScoreEntry {
     std::uint8_t used = 0;
 };
 
-// Reads the scores file into the table; nothing happens when it cannot be read.
+// The score of the game the player is ending.
+int scoreFormula(const Player& p);
+
+// The 1044 bytes of the table, row by row, each as its 116-byte image.
+std::vector<std::uint8_t> encodeHallOfFame(const ScoreEntry* table);
+// Fills the table from the bytes of a scores file, keeping what a damaged
+// file still holds: only whole rows are read, later rows stay free, bytes
+// past the ninth row are ignored, every text ends within its field and a
+// row counts as used for any non-zero mark.
+void decodeHallOfFame(const std::uint8_t* bytes, std::size_t size, ScoreEntry* table);
+
+// Reads the scores file into the table; a missing or unreadable file leaves
+// the table as it is, with no message.
 void loadHallOfFame(ScoreEntry* table);
-// The hall-of-fame screen; ends the program in the "-scores" mode.
+// The hall-of-fame screen of the table; ends the program in the
+// "-scores" mode, otherwise draws the title screen again after the key while
+// the player lives.
 void showHallOfFame(ScoreEntry* table);

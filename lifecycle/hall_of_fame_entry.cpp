@@ -1,12 +1,76 @@
-// Stand-ins until the hall of fame is kept: no game enters it, nothing is
-// written.
 #include "lifecycle/hall_of_fame_entry.h"
 
-#include "core/stand_in_trace.h"
+#include <cstring>
+#include <string>
 
-bool enterHallOfFame(ScoreEntry*, const char*) {
-    standInCalls().push_back("enterHallOfFame");
-    return false;
+#include "core/globals.h"
+#include "lifecycle/replacing_file.h"
+
+namespace {
+
+// Copies as much of the text as fits the field with its NUL.
+template <std::size_t N>
+void copyText(char (&field)[N], const std::string& text) {
+    const std::size_t length = text.size() < N - 1 ? text.size() : N - 1;
+    std::memcpy(field, text.data(), length);
+    field[length] = '\0';
 }
 
-void saveHallOfFame() { standInCalls().push_back("saveHallOfFame"); }
+const char* raceWord(int race) {
+    switch (race) {
+        case Human: return "human";
+        case Elf: return "elven";
+        case Dwarf: return "dwarven";
+        default: return " ";
+    }
+}
+
+const char* trainingWord(int training) {
+    switch (training) {
+        case Warrior: return "warrior";
+        case Archer: return "archer";
+        case Ranger: return "ranger";
+        default: return " ";
+    }
+}
+
+}  // namespace
+
+ScoreEntry buildScoreEntry(const Player& p, const char* deathText) {
+    ScoreEntry entry;
+    entry.score = scoreFormula(p);
+    entry.level = p.level;
+    entry.floorNumber = p.floorIndex + 1;
+    copyText(entry.name, std::string(p.name, strnlen(p.name, sizeof p.name)));
+    std::string text = deathText;
+    if (p.demonSlain[4] && p.floorIndex >= 0) text = "He saved Vudezi, but... " + text;
+    copyText(entry.deathText, text);
+    copyText(entry.race, raceWord(p.race));
+    copyText(entry.training, trainingWord(p.training));
+    entry.used = 1;
+    return entry;
+}
+
+int insertScoreEntry(ScoreEntry* table, const ScoreEntry& entry) {
+    for (int row = 0; row < HallOfFameSize; ++row) {
+        if (!table[row].used || table[row].score >= entry.score) continue;
+        for (int below = HallOfFameSize - 1; below > row; --below) table[below] = table[below - 1];
+        table[row] = entry;
+        return row;
+    }
+    for (int row = 0; row < HallOfFameSize; ++row) {
+        if (table[row].used) continue;
+        table[row] = entry;
+        return row;
+    }
+    return -1;
+}
+
+bool enterHallOfFame(ScoreEntry*, const char* deathText) {
+    return insertScoreEntry(hallOfFame, buildScoreEntry(player, deathText)) >= 0;
+}
+
+void saveHallOfFame() {
+    const std::vector<std::uint8_t> bytes = encodeHallOfFame(hallOfFame);
+    replaceFile(ScoresFileName, bytes.data(), bytes.size());
+}

@@ -1,8 +1,65 @@
 #include "lifecycle/run_length.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 namespace {
+
+constexpr int EndOfSource = -1;
+
+// The one packing loop. get answers the next source byte or EndOfSource;
+// put answers false when the byte could not be written, which ends the work.
+template <typename Get, typename Put>
+bool encodeBytes(Get get, Put put) {
+    int previous = 0;
+    int byte = get();
+    while (byte != EndOfSource) {
+        if (!put(byte)) return false;
+        if (byte != previous) {
+            previous = byte;
+            byte = get();
+            continue;
+        }
+        // A repeat: count the copies that follow, at most 255 in one count.
+        int count = 0;
+        int next = get();
+        while (next == byte && count < 255) {
+            ++count;
+            if (count < 255) next = get();
+        }
+        if (!put(count)) return false;
+        if (count == 255) {
+            // The run may go on; the next byte is compared with it again.
+            byte = get();
+            continue;
+        }
+        if (next == EndOfSource) break;
+        // The byte that ended the run is written as data at once.
+        if (!put(next)) return false;
+        previous = next;
+        byte = get();
+    }
+    return true;
+}
+
+// The one unpacking loop, with the same get; put(byte, n) writes n copies
+// of the byte, so that a sink can write a run at once.
+template <typename Get, typename Put>
+bool decodeBytes(Get get, Put put) {
+    int previous = 0;
+    int byte = 0;
+    while ((byte = get()) != EndOfSource) {
+        if (!put(byte, 1)) return false;
+        if (byte == previous) {
+            int count = get();
+            if (count == EndOfSource) break;
+            if (count > 0 && !put(byte, count)) return false;
+        }
+        previous = byte;
+    }
+    return true;
+}
 
 // Opens the source and then the target; both null when either fails.
 bool openPair(const char* sourcePath, const char* targetPath, std::FILE*& source, std::FILE*& target) {
@@ -17,80 +74,81 @@ bool openPair(const char* sourcePath, const char* targetPath, std::FILE*& source
     return true;
 }
 
+// Runs one of the loops from file to file; every read, write and close is
+// checked, so a full disk or a failing source answers false.
+template <typename Loop>
+bool transferFile(const char* sourcePath, const char* targetPath, Loop loop) {
+    std::FILE* source = nullptr;
+    std::FILE* target = nullptr;
+    if (!openPair(sourcePath, targetPath, source, target)) return false;
+    bool ok = loop([source] { return std::getc(source); }, [target](int byte, int copies) {
+        for (int i = 0; i < copies; ++i) {
+            if (std::putc(byte, target) == EOF) return false;
+        }
+        return true;
+    });
+    ok = ok && !std::ferror(source);
+    std::fclose(source);
+    ok = std::fclose(target) == 0 && ok;
+    return ok;
+}
+
+// A source over a byte buffer.
+struct BufferSource {
+    const std::uint8_t* at;
+    const std::uint8_t* end;
+    int operator()() { return at == end ? EndOfSource : *at++; }
+};
+
 }  // namespace
 
 bool rleEncodeFile(const char* sourcePath, const char* targetPath) {
-    std::FILE* source = nullptr;
-    std::FILE* target = nullptr;
-    if (!openPair(sourcePath, targetPath, source, target)) return false;
-    int previous = 0;
-    int byte = std::getc(source);
-    while (byte != EOF) {
-        std::putc(byte, target);
-        if (byte != previous) {
-            previous = byte;
-            byte = std::getc(source);
-            continue;
-        }
-        // A repeat: count the copies that follow, at most 255 in one count.
-        int count = 0;
-        int next = std::getc(source);
-        while (next == byte && count < 255) {
-            ++count;
-            if (count < 255) next = std::getc(source);
-        }
-        std::putc(count, target);
-        if (count == 255) {
-            // The run may go on; the next byte is compared with it again.
-            byte = std::getc(source);
-            continue;
-        }
-        if (next == EOF) break;
-        // The byte that ended the run is written as data at once.
-        std::putc(next, target);
-        previous = next;
-        byte = std::getc(source);
-    }
-    std::fclose(source);
-    std::fclose(target);
-    return true;
+    return transferFile(sourcePath, targetPath,
+                        [](auto get, auto put) { return encodeBytes(get, [&put](int byte) { return put(byte, 1); }); });
 }
-
-namespace {
-
-// The one unpacking loop: every unpacked byte goes to put.
-template <typename Put>
-void decodeStream(std::FILE* source, Put put) {
-    int previous = 0;
-    int byte = 0;
-    while ((byte = std::getc(source)) != EOF) {
-        put(byte);
-        if (byte == previous) {
-            int count = std::getc(source);
-            if (count == EOF) break;
-            for (int i = 0; i < count; ++i) put(byte);
-        }
-        previous = byte;
-    }
-}
-
-}  // namespace
 
 bool rleDecodeFile(const char* sourcePath, const char* targetPath) {
-    std::FILE* source = nullptr;
-    std::FILE* target = nullptr;
-    if (!openPair(sourcePath, targetPath, source, target)) return false;
-    decodeStream(source, [target](int byte) { std::putc(byte, target); });
-    std::fclose(source);
-    std::fclose(target);
-    return true;
+    return transferFile(sourcePath, targetPath, [](auto get, auto put) { return decodeBytes(get, put); });
 }
 
 bool rleDecodeFileToText(const char* sourcePath, std::string& text) {
     text.clear();
     std::FILE* source = std::fopen(sourcePath, "rb");
     if (!source) return false;
-    decodeStream(source, [&text](int byte) { text += static_cast<char>(byte); });
+    decodeBytes([source] { return std::getc(source); },
+                [&text](int byte, int copies) {
+                    text.append(static_cast<std::size_t>(copies), static_cast<char>(byte));
+                    return true;
+                });
+    const bool ok = !std::ferror(source);
     std::fclose(source);
-    return true;
+    return ok;
+}
+
+void rleEncode(const std::uint8_t* raw, std::size_t size, std::vector<std::uint8_t>& packed) {
+    encodeBytes(BufferSource{raw, raw + size}, [&packed](int byte) {
+        packed.push_back(static_cast<std::uint8_t>(byte));
+        return true;
+    });
+}
+
+bool rleDecode(const std::uint8_t* packed, std::size_t size, std::vector<std::uint8_t>& raw, std::size_t limit) {
+    // A first pass counts the unpacked bytes, so that the second writes them
+    // into memory taken once.
+    std::size_t total = 0;
+    const bool fits = decodeBytes(BufferSource{packed, packed + size}, [&total, limit](int, int copies) {
+        const auto count = static_cast<std::size_t>(copies);
+        if (count > limit - total) return false;
+        total += count;
+        return true;
+    });
+    raw.assign(total, 0);
+    std::uint8_t* out = raw.data();
+    decodeBytes(BufferSource{packed, packed + size}, [&out, end = out + total](int byte, int copies) {
+        const auto count = std::min(static_cast<std::size_t>(copies), static_cast<std::size_t>(end - out));
+        std::memset(out, byte, count);
+        out += count;
+        return true;
+    });
+    return fits;
 }

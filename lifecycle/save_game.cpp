@@ -3,14 +3,61 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <string>
+#include <vector>
 
 #include "core/globals.h"
+#include "core/map_drawing.h"
+#include "core/message_words.h"
 #include "core/output.h"
 #include "core/screen_copy.h"
 #include "core/startup.h"
+#include "lifecycle/character_name.h"
+#include "lifecycle/replacing_file.h"
+#include "lifecycle/run_length.h"
+#include "lifecycle/save_image.h"
+#include "monsters/monster_save.h"
 
-bool namedPlayerMode() { return !programArgs.empty() && std::strcmp(programArgs[0], "-name") == 0; }
+namespace {
+
+void blankRow(int row) { printTextAt(messageLog.blankLine, 0, row, Black); }
+
+// Reads the whole file; false when it cannot be opened or read.
+bool readSaveFile(const std::string& path, std::vector<std::uint8_t>& bytes) {
+    bytes.clear();
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return false;
+    std::uint8_t chunk[1 << 16];
+    std::size_t got;
+    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) bytes.insert(bytes.end(), chunk, chunk + got);
+    const bool ok = !std::ferror(file);
+    std::fclose(file);
+    return ok;
+}
+
+bool reportMissingSave() {
+    printTextAt("Couldn't open the save file. Are you sure that it exists?", 11, 5, Red);
+    // A named player has no menu to go back to.
+    if (namedPlayerMode()) {
+        printTextAt("Press a key to exit.", 25, 6, Red);
+    } else {
+        printTextAt("Press a key to return to the main menu", 19, 6, Red);
+    }
+    terminalRefresh();
+    readKey();
+    return false;
+}
+
+[[noreturn]] void refuseSave(const char* text, int x, int y, int exitX, int exitY) {
+    printTextAt(text, x, y, Red);
+    printTextAt("Press a key to exit.", exitX, exitY, Red);
+    terminalRefresh();
+    readKey();
+    fatalQuit();
+}
+
+}  // namespace
+
+bool namedPlayerMode() { return programArgs.size() >= 2 && std::strcmp(programArgs[0], "-name") == 0; }
 
 bool fileExists(const char* path) {
     std::ifstream file(path);
@@ -19,31 +66,109 @@ bool fileExists(const char* path) {
     return opened;
 }
 
-void removeSaveFile(const char* name) {
-    std::string path = std::string(name) + ".shd";
-    std::remove(path.c_str());
+std::string saveFilePath(const std::string& name) { return name + ".shd"; }
+
+void removeSaveFile(const std::string& name) { std::remove(saveFilePath(name).c_str()); }
+
+bool writeSave() {
+    ++player.timesSaved;
+    const std::vector<std::uint8_t> image = buildSaveImage();
+    std::vector<std::uint8_t> packed;
+    packed.reserve(image.size() / 2);
+    rleEncode(image.data(), image.size(), packed);
+    if (replaceFile(saveFilePath(saveName), packed.data(), packed.size())) return true;
+    --player.timesSaved;
+    return false;
 }
 
-// Saved games are not written yet: there is never one to load.
-bool loadGame(const char*) { return false; }
+bool saveGameAndQuit() {
+    if (!writeSave()) return false;
+    blankRow(19);
+    printTextAt("Saved!", 0, 19, LightCyan);
+    terminalRefresh();
+    fatalQuit();
+}
 
-// Until games can be saved, saving ends the program like quitting.
-void saveGameAndQuit() { fatalQuit(); }
+int saveAndQuitCommand(Player&) {
+    appendWords("Do you want to save (and quit) the game? (y/n)");
+    messageLog.flush(false);
+    terminalRefresh();
+    for (;;) {
+        const int key = readKey();
+        if (key == 'n' || key == 'N') break;
+        if (key != 'y' && key != 'Y') continue;
+        blankRow(19);
+        printTextAt("Saving, please wait...", 0, 19, LightCyan);
+        terminalRefresh();
+        saveGameAndQuit();
+        // Still here: nothing was lost, and the player decides what next.
+        blankRow(19);
+        printTextAt("Saving failed, so the game goes on. Press space.", 0, 19, Red);
+        terminalRefresh();
+        while (readKey() != ' ') {
+        }
+        break;
+    }
+    blankRow(19);
+    return 0;
+}
 
-int saveAndQuitCommand(Player&) { return 0; }
+bool promptLoadGame() {
+    clearScreen();
+    printTextAt("What is the name of the saved character?", 19, 5, White);
+    printTextAt("(The relevant save file's name without .shd)", 17, 6, White);
+    moveCursor(32, 8);
+    terminalAttrOn(colourAttribute(LightCyan));
+    char name[MaxNameLength + 1] = "";
+    terminalReadLine(name, MaxNameLength);
+    terminalAttrOff(colourAttribute(LightCyan));
+    clearScreen();
+    printTextAt("Loading...", 30, 5, Cyan);
+    terminalRefresh();
+    if (!loadGame(name)) return false;
+    clearScreen();
+    dungeon[player.floorIndex].drawRemembered();
+    return true;
+}
 
-void quitWithoutSavingCommand(Player& p) {
-    for (int row = 19; row <= 21; ++row) printTextAt(messageLog.blankLine, 0, row, 0);
+bool loadGame(const char* name) {
+    std::vector<std::uint8_t> packed;
+    // A name that could lead out of the folder opens nothing.
+    if (!usableName(name) || !readSaveFile(saveFilePath(name), packed)) return reportMissingSave();
+    std::vector<std::uint8_t> image;
+    SavedGame game;
+    ImageVerdict verdict = ImageVerdict::Damaged;
+    if (rleDecode(packed.data(), packed.size(), image, MaxUnpackedSaveSize)) {
+        verdict = parseSaveImage(image.data(), image.size(), game);
+    }
+    switch (verdict) {
+        case ImageVerdict::Loaded: break;
+        case ImageVerdict::WrongVersion:
+            refuseSave("The save file's version and the game's version don't match", 10, 5, 25, 6);
+        case ImageVerdict::Damaged: refuseSave("The saved game's data is damaged!", 19, 20, 28, 5);
+        case ImageVerdict::MonstersDamaged: refuseSave(MonsterBlockDamagedText, 19, 20, 28, 5);
+        case ImageVerdict::OutOfMemory: refuseSave(MonsterMemoryText, 19, 20, 28, 5);
+    }
+    commitSavedGame(game);
+    saveName = name;
+    // Outside the named-player mode a save is resumed once.
+    if (!namedPlayerMode()) removeSaveFile(saveName);
+    player.applyTrainingToSkills(1);
+    return true;
+}
+
+void quitWithoutSavingCommand(Player&) {
+    for (int row = 19; row <= 21; ++row) blankRow(row);
     printTextAt("Do you really want to quit without saving? (Y/n)", 0, 20, LightCyan);
     terminalRefresh();
     for (;;) {
         int key = readKey();
         if (key == 'n' || key == 'N') {
-            printTextAt(messageLog.blankLine, 0, 20, 0);
+            blankRow(20);
             return;
         }
         if (key == 'Y') {
-            if (namedPlayerMode()) removeSaveFile(p.name);
+            if (namedPlayerMode()) removeSaveFile(saveName);
             fatalQuit();
         }
     }

@@ -1,19 +1,40 @@
 #pragma once
-// Saving and loading a game, and the quit command.
+// Saving and loading a game, and the quit command. A save is the save image
+// (lifecycle/save_image.h) packed with the run-length code, in "<name>.shd"
+// in the working folder.
+
+#include <cstddef>
+#include <string>
 
 struct Player;
+
+// Unpacked images stop here: an image is about 2 MB, so anything near this
+// is a damaged or foreign file.
+constexpr std::size_t MaxUnpackedSaveSize = std::size_t{64} << 20;
 
 // Whether the game runs for a player named on the command line ("-name").
 bool namedPlayerMode();
 // Whether a file can be opened for reading.
 bool fileExists(const char* path);
+// "<name>.shd".
+std::string saveFilePath(const std::string& name);
 // Removes "<name>.shd".
-void removeSaveFile(const char* name);
-// Restores a saved game; false when there is none to load.
-bool loadGame(const char* name);
-// Saves the whole game and ends the program.
-[[noreturn]] void saveGameAndQuit();
-// The save command: 0 when the player declines.
+void removeSaveFile(const std::string& name);
+// Writes the running game to the save of saveName, replacing the old one
+// only once the new one is whole. Player::timesSaved counts this save; on
+// failure it is put back, the old save is as it was, and false comes back.
+bool writeSave();
+// Saves the whole game and ends the program; answers false, with the game
+// going on, when the save could not be written.
+bool saveGameAndQuit();
+// The save command: 0 when the player declines or the save failed.
 int saveAndQuitCommand(Player& player);
+// The load screen of the title menu: asks for the name and loads that save.
+bool promptLoadGame();
+// Restores the saved game of the name; false when there is none (or it
+// cannot be read, or the name is not one a character can have). A damaged
+// save or one of another version ends the program with a message, and
+// nothing of the running program has changed.
+bool loadGame(const char* name);
 // The quit command: ends the program on 'Y', returns on 'n' or 'N'.
 void quitWithoutSavingCommand(Player& player);

@@ -5,6 +5,7 @@
 #include "lifecycle/save_game.h"
 
 volatile std::sig_atomic_t terminateRequested = 0;
+bool gameUnderWay = false;
 
 void onTerminateSignal(int) { terminateRequested = 1; }
 
@@ -21,13 +22,17 @@ void installTerminateHandler() {
 
 void actOnTerminateRequest() {
     if (!terminateRequested) return;
+    if (!gameUnderWay) fatalQuit();
     if (player.hitPoints < 1) {
         // Only a named player's save outlives its loading; in the other mode
         // a file of that name belongs to another game.
-        if (namedPlayerMode()) removeSaveFile(player.name);
+        if (namedPlayerMode()) removeSaveFile(saveName);
         fatalQuit();
     }
-    saveGameAndQuit();
+    // Nobody may be there to read a message: the old save stays whole if
+    // this one fails.
+    writeSave();
+    fatalQuit();
 }
 
 void actOnFailedKeyRead(int failedReadsInRow) {

@@ -8,6 +8,10 @@
 #include <csignal>
 
 extern volatile std::sig_atomic_t terminateRequested;
+// Set once the start-up has put a game on the map. Before that (a load, the
+// creation of a character, the generation) there is no game to save, and a
+// request ends the program leaving every file as it was.
+extern bool gameUnderWay;
 
 // Failed key reads in a row, with no key between them, that mean the
 // terminal is gone: a dead terminal fails every read at once.
@@ -18,8 +22,9 @@ void onTerminateSignal(int signalNumber);
 // Installs the handler for both signals so that a blocking key read is
 // interrupted.
 void installTerminateHandler();
-// Saves (or, for a dead character, deletes the save) and ends the program
-// when the signal came; otherwise returns at once.
+// When the signal came: saves the game (silently; a failed save leaves the
+// old one as it was) or, for a dead character, removes the named player's
+// save, and ends the program. Otherwise returns at once.
 void actOnTerminateRequest();
 // Called by the terminal's blocking key read after every read that brought
 // no key, with the number of such reads in a row. Acts on a terminate

@@ -1,11 +1,13 @@
 #include "lifecycle/title_menu.h"
 
 #include <cstdint>
-#include <cstring>
+#include <cstdio>
+#include <string>
 #include <initializer_list>
 
 #include "character/skill_table.h"
 #include "core/globals.h"
+#include "lifecycle/save_game.h"
 
 namespace {
 
@@ -35,10 +37,8 @@ bool runTitleMenu() {
 // enough to walk, fight and shoot.
 void createCharacter() {
     initSkillTable();
-    const bool named = programArgs.size() >= 2 && std::strcmp(programArgs[0], "-name") == 0;
-    const char* name = named ? programArgs[1] : "Adventurer";
-    std::strncpy(player.name, name, sizeof player.name - 1);
-    player.name[sizeof player.name - 1] = '\0';
+    const std::string name = namedPlayerMode() ? saveName : "Wanderer";
+    std::snprintf(player.name, sizeof player.name, "%s", name.c_str());
     player.mainWeapon = giveItem("crude copper sword", 1);
     player.mainHandSwap = giveItem("crude willow bow", 1);
     giveItem("arrow", 30);

@@ -3,7 +3,6 @@
 // which is also their turn order and their save order.
 
 #include <cstdint>
-#include <iosfwd>
 #include <string>
 
 // Ability codes of monster kinds. Named demons keep their trick state in the
@@ -91,11 +90,6 @@ struct Monster {
     void redrawUnderlyingCell() const;
     // Gives a colour-matching monster the colours of its floor (spawning.cpp).
     void matchTerrainColour();
-    // One record of the save image (monster_save.cpp). writeTo answers false
-    // and writes nothing when the stream is not usable; readFrom answers
-    // whether a whole record was read and changes nothing otherwise.
-    bool writeTo(std::ostream& out) const;
-    bool readFrom(std::istream& in);
 
     // A monster's turn and regeneration (monster_turn.cpp).
     void takeTurn();

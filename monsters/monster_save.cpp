@@ -4,9 +4,6 @@
 #include <new>
 
 #include "core/globals.h"
-#include "core/output.h"
-#include "core/screen_copy.h"
-#include "core/startup.h"
 #include "monsters/monster.h"
 
 namespace {
@@ -47,14 +44,6 @@ struct Unpacker {
         offset += length;
     }
 };
-
-[[noreturn]] void stopLoading(const char* message) {
-    printTextAt(message, 19, 20, Red);
-    printTextAt("Press a key to exit.", 28, 5, Red);
-    terminalRefresh();
-    readKey();
-    fatalQuit();
-}
 
 bool isPlausible(const Monster& monster) {
     return onMap(monster.x, monster.y) && monster.floor >= 0 && monster.floor < FloorCount &&
@@ -145,52 +134,45 @@ void decodeMonsterRecord(const unsigned char (&bytes)[MonsterRecordSize], Monste
     m.next = nullptr;
 }
 
-bool Monster::writeTo(std::ostream& out) const {
-    if (!out) return false;
-    unsigned char bytes[MonsterRecordSize];
-    encodeMonsterRecord(*this, bytes);
-    out.write(reinterpret_cast<const char*>(bytes), MonsterRecordSize);
-    return true;
-}
-
-bool Monster::readFrom(std::istream& in) {
-    if (!in) return false;
-    unsigned char bytes[MonsterRecordSize];
-    in.read(reinterpret_cast<char*>(bytes), MonsterRecordSize);
-    if (in.gcount() != static_cast<std::streamsize>(MonsterRecordSize)) return false;
-    decodeMonsterRecord(bytes, *this);
-    return true;
-}
-
-void saveMonsterList(std::ostream& out) {
+void saveMonsterList(std::vector<std::uint8_t>& image) {
     std::int32_t count = 0;
     for (const Monster* m = monsterList; m; m = m->next) ++count;
     unsigned char countBytes[4];
     Packer p{countBytes};
     p.i32(count);
-    out.write(reinterpret_cast<const char*>(countBytes), sizeof countBytes);
-    for (const Monster* m = monsterList; m; m = m->next) m->writeTo(out);
+    image.insert(image.end(), countBytes, countBytes + sizeof countBytes);
+    for (const Monster* m = monsterList; m; m = m->next) {
+        unsigned char bytes[MonsterRecordSize];
+        encodeMonsterRecord(*m, bytes);
+        image.insert(image.end(), bytes, bytes + MonsterRecordSize);
+    }
 }
 
-void loadMonsterList(std::istream& in) {
-    if (!in) return;
-    unsigned char countBytes[4];
-    in.read(reinterpret_cast<char*>(countBytes), sizeof countBytes);
-    if (in.gcount() != static_cast<std::streamsize>(sizeof countBytes)) {
-        stopLoading("The saved game's monster data is damaged!");
-    }
-    Unpacker u{countBytes};
-    std::int32_t count = u.i32();
+MonsterBlockVerdict readMonsterBlock(const std::uint8_t* bytes, std::size_t size,
+                                     std::vector<std::unique_ptr<Monster>>& monsters) {
+    monsters.clear();
+    if (size < 4) return MonsterBlockVerdict::Damaged;
+    Unpacker u{bytes};
+    const std::int32_t count = u.i32();
+    if (count < 1) return MonsterBlockVerdict::Read;
+    // The count is held against the bytes there are before anything is
+    // allocated, so a wild count costs nothing.
+    if (static_cast<std::size_t>(count) > (size - 4) / MonsterRecordSize) return MonsterBlockVerdict::Damaged;
+    monsters.reserve(static_cast<std::size_t>(count));
     for (std::int32_t i = 0; i < count; ++i) {
-        // Each record is read and checked before anything is allocated, so a
-        // wild count costs nothing but the failed read.
-        Monster record;
-        if (!record.readFrom(in) || !isPlausible(record)) {
-            stopLoading("The saved game's monster data is damaged!");
+        unsigned char record[MonsterRecordSize];
+        std::memcpy(record, bytes + 4 + static_cast<std::size_t>(i) * MonsterRecordSize, MonsterRecordSize);
+        std::unique_ptr<Monster> monster(new (std::nothrow) Monster);
+        if (!monster) {
+            monsters.clear();
+            return MonsterBlockVerdict::OutOfMemory;
         }
-        auto* monster = new (std::nothrow) Monster(record);
-        if (!monster) stopLoading("Couldn't reserve memory for monsters.");
-        monster->next = nullptr;
-        appendMonster(monster);
+        decodeMonsterRecord(record, *monster);
+        if (!isPlausible(*monster)) {
+            monsters.clear();
+            return MonsterBlockVerdict::Damaged;
+        }
+        monsters.push_back(std::move(monster));
     }
+    return MonsterBlockVerdict::Read;
 }

@@ -4,8 +4,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <istream>
-#include <ostream>
+#include <memory>
+#include <vector>
 
 struct Monster;
 
@@ -16,9 +16,19 @@ constexpr std::size_t MonsterRecordSize = 200;
 void encodeMonsterRecord(const Monster& monster, unsigned char (&bytes)[MonsterRecordSize]);
 void decodeMonsterRecord(const unsigned char (&bytes)[MonsterRecordSize], Monster& monster);
 
-// Appends the block for every record of monsterList.
-void saveMonsterList(std::ostream& out);
-// Reads the block and appends its records to monsterList. A damaged block
-// (too few records, a monster off the map or the dungeon, an action cost
-// below 1) stops the game with a message.
-void loadMonsterList(std::istream& in);
+// What the load shows when the block is damaged, and when there is no room
+// for its records.
+inline constexpr const char* MonsterBlockDamagedText = "The saved game's monster data is damaged!";
+inline constexpr const char* MonsterMemoryText = "Couldn't reserve memory for monsters.";
+
+// Appends the block for every record of monsterList to a save image.
+void saveMonsterList(std::vector<std::uint8_t>& image);
+
+enum class MonsterBlockVerdict { Read, Damaged, OutOfMemory };
+// Reads the block at the start of bytes into monsters, in list order, each
+// record allocated on its own and unlinked; bytes after the block are
+// ignored. A count below 1 reads nothing. Damaged: the block is shorter
+// than its count says, or a monster stands off the map or the dungeon or
+// has an action cost below 1. On any verdict but Read, monsters is empty.
+MonsterBlockVerdict readMonsterBlock(const std::uint8_t* bytes, std::size_t size,
+                                     std::vector<std::unique_ptr<Monster>>& monsters);

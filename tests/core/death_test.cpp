@@ -6,6 +6,8 @@
 
 #include "character/skill_table.h"
 #include "tests/core/upkeep_fixture.h"
+#include "tests/support/end_of_game_files.h"
+#include "tests/support/scratch_directory.h"
 
 namespace {
 
@@ -146,19 +148,24 @@ int firstPrintAfter(std::size_t from, const std::string& text, int x, int y) {
 }
 
 TEST_F(Death, FinalDeathShowsTheEndAndLeaves) {
+    ScratchDirectory scratch;  // the scores and the post-mortem go there
     EXPECT_EXIT(
         {
             initSkillTable();
             skills[3].known = 1;
             player.skillPoints = 1;
+            defineKind(5, "murky potion", ClassPotion, 0, 0, 0);
             player.identifiedTypes[5] = 0;
+            ItemData potion;
+            potion.type = 5;
+            player.carriedItems.push_back(potion);
             equip(player.mainWeapon, Sword);
             player.hitPoints = -2;
-            // Space after "You die...", 'z' leaves the inventory, 'z' the
-            // equipment, 'z' the message history, 'l' learns nothing on the
-            // learning screen and 'z' leaves it, then a key for each of the
-            // three character pages.
-            memterm::pushKeys(" zzzlzabc");
+            // Space after "You die...", a key for the hall of fame, 'z' leaves
+            // the inventory, 'z' the equipment, 'z' the message history, 'l'
+            // learns nothing on the learning screen and 'z' leaves it, then a
+            // key for each of the three character pages.
+            memterm::pushKeys(" xzzzlzabc");
             std::atexit([] {
                 std::string trace;
                 for (const std::string& call : standInCalls()) trace += call + ";";
@@ -170,8 +177,13 @@ TEST_F(Death, FinalDeathShowsTheEndAndLeaves) {
                 const bool mapDrawn = firstPrintAfter(memory, "@", player.x, player.y) >= 0;
                 int known = 0;
                 for (const Skill& skill : skills) known += skill.known;
-                std::fprintf(stderr, "%s identified %d/%d keys %zu screens %d map %d known %d points %d\n",
-                             trace.c_str(), player.identifiedTypes[5], player.carriedItems[0].identified,
+                // The post-mortem tells the kinds he knew before the final
+                // screens showed him everything.
+                const std::string text = postMortemText();
+                const bool tagged = text.find("\nmurky potion (unidentified)\n") != std::string::npos;
+                std::fprintf(stderr, "%s %s; map %d item %d keys %zu screens %d map %d known %d points %d\n",
+                             trace.c_str(), endOfGameReport().c_str(),
+                             text.find("He was killed by a thing.\n\n\n-----Map-----") != std::string::npos, tagged,
                              memterm::pendingKeys(), history >= 0 && learning > history && pages > learning && memory > pages,
                              mapDrawn, known, player.skillPoints);
             });
@@ -179,17 +191,18 @@ TEST_F(Death, FinalDeathShowsTheEndAndLeaves) {
             std::exit(0);
         },
         ::testing::ExitedWithCode(1),
-        "^enterHallOfFame;saveHallOfFame;"
-        "writePostMortem: He was killed by a thing\\.; identified 0/1 keys 0 screens 1 map 0 known 1 points 1");
+        "^ hall of fame: He was killed by a thing\\.; post-mortem: He was killed by a "
+        "thing\\.; map 1 item 1 keys 0 screens 1 map 0 known 1 points 1");
 }
 
 TEST_F(Death, FinalDeathScreenSaysYouDie) {
+    ScratchDirectory scratch;
     EXPECT_EXIT(
         {
             player.hitPoints = 0;
-            // Keys before the space are ignored; then the equipment, the
-            // message history and the three character pages.
-            memterm::pushKeys("ab zz   ");
+            // Keys before the space are ignored; then the hall of fame, the
+            // equipment, the message history and the three character pages.
+            memterm::pushKeys("ab xzz   ");
             std::atexit([] {
                 bool ok = false;
                 for (const std::string& line : messageLog.history) {

@@ -14,6 +14,7 @@
 #include "core/startup.h"
 #include "core/tick_loop.h"
 #include "monsters/monster.h"
+#include "tests/support/end_of_game_files.h"
 #include "tests/support/game_fixture.h"
 #include "tests/support/memory_terminal.h"
 
@@ -238,14 +239,18 @@ TEST_F(GameLoopTest, LeavingAfterTheLastDemonEndsTheGame) {
     openFloor(0, 10, 10);
     dungeon[0].at(10, 10).glyph = '<';
     player.demonSlain[4] = 1;
-    memterm::pushKeys("<");
+    // The climb, '5' after the ending's pause, a key for the hall of fame,
+    // then 'z' leaves the list screens and any key turns the pages.
+    memterm::pushKeys("<5xzzzzzzzz");
     EXPECT_EXIT(
         {
+            std::atexit([] { std::fputs(endOfGameReport().c_str(), stderr); });
             readCommand();
             executeCommand(player);
             std::exit(0);
         },
-        ::testing::ExitedWithCode(1), "");
+        ::testing::ExitedWithCode(1),
+        "hall of fame: He saved the surface people and won!; post-mortem: He saved the surface people and won!");
 }
 
 TEST_F(GameLoopTest, ImmobilisedMovesRestAndStairsRefuse) {

@@ -5,6 +5,8 @@
 
 #include "core/output.h"
 #include "tests/core/upkeep_fixture.h"
+#include "tests/support/end_of_game_files.h"
+#include "tests/support/scratch_directory.h"
 
 namespace {
 
@@ -445,6 +447,7 @@ TEST_F(Melee, SpikyShellHurtsTheAttacker) {
 }
 
 TEST_F(Melee, SpikyShellCanKill) {
+    ScratchDirectory scratch;  // the scores and the post-mortem go there
     EXPECT_EXIT(
         {
             equip(player.mainWeapon, Sword);
@@ -452,17 +455,16 @@ TEST_F(Melee, SpikyShellCanKill) {
             player.hitPoints = 2;
             Monster* urchin = addMonster("urchin", 11, 10, 100);
             urchin->ability = 23;
-            // "You die...", 'z' leaves the inventory, 'z' the equipment, then
-            // the message history and the three character pages.
-            memterm::pushKeys(" zzz   ");
+            // "You die...", the hall of fame, 'z' leaves the inventory, 'z' the
+            // equipment, then the message history and the three character pages.
+            memterm::pushKeys(" xzzz   ");
             scriptRandomAnswers({999, 0, 99, 1, 1, 0});
-            std::atexit([] {
-                for (const std::string& call : standInCalls()) std::fprintf(stderr, "%s\n", call.c_str());
-            });
+            std::atexit([] { std::fputs(endOfGameReport().c_str(), stderr); });
             player.meleeStrike(urchin, false);
             std::exit(0);
         },
-        ::testing::ExitedWithCode(1), "writePostMortem: He attacked a spiky monster and died\\.");
+        ::testing::ExitedWithCode(1), 
+        "hall of fame: He attacked a spiky monster and died\\.; post-mortem: He attacked a spiky monster and died\\.");
 }
 
 }  // namespace

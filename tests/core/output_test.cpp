@@ -77,6 +77,18 @@ TEST_F(OutputTest, PlainPrintsUseTheirColourAndStayOnScreen) {
     EXPECT_EQ(memterm::currentAttr(), TerminalAttr{});
 }
 
+TEST_F(OutputTest, TextsStopAtTheRightEdge) {
+    printTextAt(std::string(81, 'a'), 0, 12, White);
+    EXPECT_EQ(memterm::rowText(12), std::string(80, 'a'));
+    EXPECT_EQ(memterm::rowText(13), std::string(80, ' '));
+    printTextAt("abcdef", 77, 5, White);
+    EXPECT_EQ(memterm::textAt(77, 5, 3), "abc");
+    EXPECT_EQ(memterm::rowText(6), std::string(80, ' '));
+    // What fits is printed whole.
+    printTextAt(std::string(80, 'b'), 0, 20, White);
+    EXPECT_EQ(memterm::rowText(20), std::string(80, 'b'));
+}
+
 TEST_F(OutputTest, MarkupColoursAndDropsLoneAts) {
     printMarkupAt("@Rhot", 10, 5, 0);
     EXPECT_EQ(memterm::textAt(10, 5, 3), "hot");

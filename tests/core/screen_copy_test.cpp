@@ -70,7 +70,7 @@ TEST_F(ScreenCopyTest, ResizeAtTheMapPaintsTheWholeScreenAgainAndTakesNoTurn) {
 
 TEST_F(ScreenCopyTest, TheCopyHoldsWhatEveryPrintPut) {
     clearScreen();
-    printTextAt("wraps past the right edge", 70, 3, Yellow);
+    printTextAt("stops at the right edge", 70, 3, Yellow);
     printCharAt('#', 5, 5, Brown);
     printNumberAt(-42, 0, 24, LightRed);
     printMarkupAt("@Rred @Ggreen @Bblue", 10, 7, 0);
@@ -86,7 +86,8 @@ TEST_F(ScreenCopyTest, TheCopyHoldsWhatEveryPrintPut) {
     moveCursor(33, 17);
     const std::string before = memterm::screenText();
     const auto cellsBefore = memterm::screenCells();
-    ASSERT_EQ(memterm::textAt(0, 4, 15), " the right edge");
+    ASSERT_EQ(memterm::textAt(70, 3, 10), "stops at t");
+    ASSERT_EQ(memterm::textAt(0, 4, 15), std::string(15, ' '));
 
     terminalClear();  // the terminal loses its picture; the copy does not
     const RandomGenerator dice = rng;
@@ -103,7 +104,7 @@ TEST_F(ScreenCopyTest, TheCopyHoldsWhatEveryPrintPut) {
     terminalClear();
     repaintScreen();
     EXPECT_EQ(memterm::rowText(1), " @" + std::string(78, ' '));
-    EXPECT_FALSE(memterm::findText("wraps"));
+    EXPECT_FALSE(memterm::findText("stops"));
 }
 
 TEST_F(ScreenCopyTest, ResizeDuringARunIsAnsweredByTheNoWaitRead) {

@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "tests/core/upkeep_fixture.h"
+#include "tests/support/end_of_game_files.h"
+#include "tests/support/scratch_directory.h"
 
 namespace {
 
@@ -148,20 +150,19 @@ TEST_F(Warmth, FeverHidesFeelingsButNotTheFreeze) {
 }
 
 TEST_F(Warmth, FreezingToDeathEndsTheGame) {
+    ScratchDirectory scratch;  // the scores and the post-mortem go there
     EXPECT_EXIT(
         {
             player.warmth = -100;
             player.hitPoints = 1;
-            // "You die...", the equipment, the message history, then the three
-            // character pages.
-            memterm::pushKeys(" zz   ");
-            std::atexit([] {
-                for (const std::string& call : standInCalls()) std::fprintf(stderr, "%s\n", call.c_str());
-            });
+            // "You die...", the hall of fame, the equipment, the message
+            // history, then the three character pages.
+            memterm::pushKeys(" xzz   ");
+            std::atexit([] { std::fputs(endOfGameReport().c_str(), stderr); });
             player.updateWarmth();
             std::exit(0);
         },
-        ::testing::ExitedWithCode(1), "writePostMortem: He froze to death\\.");
+        ::testing::ExitedWithCode(1), "hall of fame: He froze to death\\.; post-mortem: He froze to death\\.");
 }
 
 TEST_F(Warmth, ClothingWarmthOfTheWornPieces) {

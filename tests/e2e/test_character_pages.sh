@@ -11,8 +11,8 @@ e2e_wait_for "Good luck in the depths. Press '?' for help."
 e2e_wait_for "DL: 1 T: 0"
 
 e2e_keys C
-e2e_wait_for "Character Info: Adventurer"
-e2e_expect_at 28 0 "Character Info: Adventurer"
+e2e_wait_for "Character Info: Wanderer"
+e2e_expect_at 28 0 "Character Info: Wanderer"
 e2e_keys x
 e2e_wait_for "Chance to hit:"
 e2e_keys x

@@ -10,6 +10,8 @@
 
 #include "core/stand_in_trace.h"
 #include "tests/items/item_list_fixture.h"
+#include "tests/support/end_of_game_files.h"
+#include "tests/support/scratch_directory.h"
 
 namespace {
 
@@ -128,22 +130,21 @@ TEST_F(Eating, FlamerootBurns) {
 }
 
 TEST_F(Eating, AFlamerootCanKill) {
+    ScratchDirectory scratch;  // the scores and the post-mortem go there
     EXPECT_EXIT(
         {
             player.hitPoints = 8;
             player.maxHitPoints = 100;
             carry(Flameroot);
-            // Space after "You die...", 'z' leaves the inventory, 'z' the
-            // equipment, 'z' the message history, then a key for each of the
-            // three character pages.
-            memterm::pushKeys(" zzz   ");
-            std::atexit([] {
-                for (const std::string& call : standInCalls()) std::fprintf(stderr, "%s\n", call.c_str());
-            });
+            // Space after "You die...", a key for the hall of fame, 'z' leaves
+            // the inventory, 'z' the equipment, 'z' the message history, then
+            // a key for each of the three character pages.
+            memterm::pushKeys(" xzzz   ");
+            std::atexit([] { std::fputs(endOfGameReport().c_str(), stderr); });
             player.useItem(0);
             std::exit(0);
         },
-        ::testing::ExitedWithCode(1), "writePostMortem: A flameroot burned his stomach fatally\\.");
+        ::testing::ExitedWithCode(1), "post-mortem: A flameroot burned his stomach fatally\\.");
 }
 
 TEST_F(Eating, TheLastUnitLeavesThePackAndTheSlotsFollow) {

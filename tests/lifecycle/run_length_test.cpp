@@ -112,3 +112,25 @@ TEST_F(RunLengthTest, EmptySourceStillCreatesTheTarget) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RunLengthErrors, AFullDeviceIsAFailure) {
+    ScratchDirectory scratch;
+    scratch.write("raw", std::string(100000, 'x') + "abc");
+    EXPECT_FALSE(rleEncodeFile("raw", "/dev/full"));
+    EXPECT_FALSE(rleDecodeFile("raw", "/dev/full"));
+}
+
+TEST(RunLengthErrors, BufferDecodingStopsAtItsLimit) {
+    const std::vector<std::uint8_t> packed = {'A', 'A', 255, 'A', 255};  // 513 bytes
+    std::vector<std::uint8_t> raw;
+    EXPECT_TRUE(rleDecode(packed.data(), packed.size(), raw, 513));
+    EXPECT_EQ(raw, std::vector<std::uint8_t>(513, 'A'));
+    std::vector<std::uint8_t> repacked;
+    rleEncode(raw.data(), raw.size(), repacked);
+    EXPECT_FALSE(rleDecode(packed.data(), packed.size(), raw, 512));
+    EXPECT_EQ(repacked, packed);
+}
+
+}  // namespace

@@ -123,6 +123,7 @@ TEST_F(TerminationTest, ADeadNamedPlayersSaveIsRemovedOnTheWayOut) {
         SCOPED_TRACE(named ? "named player" : "title-menu game");
         programArgs = named ? std::vector<const char*>{"-name", "Tester"} : std::vector<const char*>{"Noargs"};
         std::snprintf(player.name, sizeof player.name, "Tester");
+        saveName = "Tester";
         scratch->write("Tester.shd", std::string("a save"));
         memterm::reset();
         EXPECT_EXIT(

@@ -8,6 +8,8 @@
 
 #include "monsters/named_demons.h"
 #include "tests/monsters/monster_action_fixture.h"
+#include "tests/support/end_of_game_files.h"
+#include "tests/support/scratch_directory.h"
 #include "world/sage.h"
 
 namespace {
@@ -905,6 +907,7 @@ TEST_F(DemonTricks, TricksThatKillNameTheirOwnDeath) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.demon);
+        ScratchDirectory scratch;  // the scores and the post-mortem go there
         EXPECT_EXIT(
             {
                 player.hitPoints = 1;
@@ -913,16 +916,15 @@ TEST_F(DemonTricks, TricksThatKillNameTheirOwnDeath) {
                 Monster* m = demon(c.demon, 12, 10, 10, 600, -1, c.variant);
                 if (std::strcmp(c.demon, "Nonehes") != 0) m->ability = 0;
                 if (std::strcmp(c.demon, "Nonehes") == 0) scriptRandomAnswers({2, 1, 0});
-                // "You die...", the equipment, the message history, then the
-                // three character pages.
-                memterm::pushKeys(" zz   ");
-                std::atexit([] {
-                    for (const std::string& call : standInCalls()) std::fprintf(stderr, "%s\n", call.c_str());
-                });
+                // "You die...", the hall of fame, the equipment, the message
+                // history, then the three character pages.
+                memterm::pushKeys(" xzz   ");
+                std::atexit([] { std::fputs(endOfGameReport().c_str(), stderr); });
                 m->performDemonTrick();
                 std::exit(0);
             },
-            ::testing::ExitedWithCode(1), std::string("writePostMortem: ") + c.text);
+            ::testing::ExitedWithCode(1),
+            std::string("hall of fame: ") + c.text + "; post-mortem: " + c.text);
     }
 }
 

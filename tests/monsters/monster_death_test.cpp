@@ -274,10 +274,25 @@ TEST_F(MonsterDeath, ExplodersChainAndHurtThePlayerTwice) {
         << text;
 }
 
+// Every message line so far, oldest first, colour codes removed and runs of
+// blanks made one.
+std::string loggedText() {
+    std::string all;
+    for (int i = MessageHistorySize - 1; i >= 0; --i) all += messageLog.history[i] + " ";
+    for (const std::string& line : messageLog.lines) all += line + " ";
+    std::string out;
+    for (char c : stripColourCodes(all)) {
+        if (c == ' ' && (out.empty() || out.back() == ' ')) continue;
+        out += c;
+    }
+    return out;
+}
+
 TEST_F(MonsterDeath, UramesielEndsTheGameOnlyForReal) {
     for (long long experience : {5000LL, 0LL}) {
         SCOPED_TRACE(experience);
         SetUp();
+        memterm::pushKeys("xxxxxxxx");  // the long warming text fills the lines more than once
         player.floorIndex = 34;
         carve(34, 1, 1, 30, 17);
         Monster* m = fighter("Uramesiel", 20, 10, 10, 34);
@@ -287,7 +302,7 @@ TEST_F(MonsterDeath, UramesielEndsTheGameOnlyForReal) {
         m->handleDeath();
         EXPECT_EQ(player.demonSlain[4], experience ? 1 : 0);
         EXPECT_EQ(player.bestEnding, experience ? 1 : 0);
-        EXPECT_EQ(countCalls("announceDemonSlain 5"), experience ? 1 : 0);
+        EXPECT_EQ(loggedText().find("You're going to get deep fried") != std::string::npos, experience != 0);
         TearDown();
     }
 }
@@ -299,7 +314,7 @@ TEST_F(MonsterDeath, DemonsSetTheirFlagsAndAnnounce) {
     m->handleDeath();
     EXPECT_EQ(player.demonSlain[1], 1);
     EXPECT_EQ(shown().substr(0, 16), "You kill Ikuazz!");
-    EXPECT_EQ(countCalls("announceDemonSlain 2"), 1);
+    EXPECT_NE(loggedText().find("The demon's magic no longer blocks the way down."), std::string::npos);
 }
 
 TEST_F(MonsterDeath, PietyRingTouches) {

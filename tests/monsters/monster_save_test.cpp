@@ -1,6 +1,7 @@
 #include "monsters/monster_save.h"
 
-#include <sstream>
+#include <cstring>
+#include <memory>
 #include <vector>
 
 #include "monsters/named_demons.h"
@@ -14,6 +15,18 @@ std::string bytesOf(const Monster& m) {
     unsigned char bytes[MonsterRecordSize];
     encodeMonsterRecord(m, bytes);
     return std::string(reinterpret_cast<const char*>(bytes), MonsterRecordSize);
+}
+
+using Staged = std::vector<std::unique_ptr<Monster>>;
+
+std::string savedBlock() {
+    std::vector<std::uint8_t> image;
+    saveMonsterList(image);
+    return std::string(image.begin(), image.end());
+}
+
+MonsterBlockVerdict readBlock(const std::string& block, Staged& monsters) {
+    return readMonsterBlock(reinterpret_cast<const std::uint8_t*>(block.data()), block.size(), monsters);
 }
 
 std::uint64_t readLittleEndian(const std::string& data, std::size_t offset, int width) {
@@ -94,28 +107,30 @@ TEST_F(MonsterSave, RecordLayoutIsPackedLittleEndian) {
 }
 
 TEST_F(MonsterSave, BlockIsTheCountThenOneRecordPerMonster) {
-    std::ostringstream empty;
-    saveMonsterList(empty);
-    EXPECT_EQ(empty.str(), std::string(4, '\0'));
+    EXPECT_EQ(savedBlock(), std::string(4, '\0'));
 
     addMonster("a", 1, 1, 0);
     addMonster("b", 2, 1, 0);
     addMonster("c", 3, 1, 0);
-    std::ostringstream out;
-    saveMonsterList(out);
-    ASSERT_EQ(out.str().size(), 4 + 3 * MonsterRecordSize);
-    EXPECT_EQ(readLittleEndian(out.str(), 0, 4), 3u);
-    EXPECT_EQ(out.str().substr(4, MonsterRecordSize), bytesOf(*monsterList));
+    const std::string block = savedBlock();
+    ASSERT_EQ(block.size(), 4 + 3 * MonsterRecordSize);
+    EXPECT_EQ(readLittleEndian(block, 0, 4), 3u);
+    EXPECT_EQ(block.substr(4, MonsterRecordSize), bytesOf(*monsterList));
 }
 
-TEST_F(MonsterSave, CountsBelowOneLoadNothing) {
+std::string blockOf(std::int32_t count, const std::vector<Monster>& records) {
+    std::string block(4, '\0');
+    for (int i = 0; i < 4; ++i) block[i] = static_cast<char>(static_cast<std::uint32_t>(count) >> (8 * i));
+    for (const Monster& m : records) block += bytesOf(m);
+    return block;
+}
+
+TEST_F(MonsterSave, CountsBelowOneReadNothing) {
     for (std::int32_t count : {0, -3}) {
-        std::string block(4, '\0');
-        for (int i = 0; i < 4; ++i) block[i] = static_cast<char>(static_cast<std::uint32_t>(count) >> (8 * i));
-        block += bytesOf(distinctRecord());  // a record that must not be read
-        std::istringstream in(block);
-        loadMonsterList(in);
-        EXPECT_EQ(monsterList, nullptr) << count;
+        Staged monsters;
+        // A record follows that must not be read.
+        EXPECT_EQ(readBlock(blockOf(count, {distinctRecord()}), monsters), MonsterBlockVerdict::Read) << count;
+        EXPECT_TRUE(monsters.empty()) << count;
     }
 }
 
@@ -139,73 +154,48 @@ TEST_F(MonsterSave, ListRoundTripsFieldForField) {
 
     std::vector<std::string> saved;
     for (const Monster* m = monsterList; m; m = m->next) saved.push_back(bytesOf(*m));
-    std::ostringstream out;
-    saveMonsterList(out);
+    const std::string block = savedBlock();
     freeMonsterList();
 
-    std::istringstream in(out.str());
-    loadMonsterList(in);
+    Staged monsters;
+    ASSERT_EQ(readBlock(block, monsters), MonsterBlockVerdict::Read);
     std::vector<std::string> loaded;
-    for (const Monster* m = monsterList; m; m = m->next) loaded.push_back(bytesOf(*m));
+    for (const auto& m : monsters) loaded.push_back(bytesOf(*m));
     EXPECT_EQ(loaded, saved);
-    ASSERT_EQ(listNames(), "Vir've,Uramesiel,quick rat");
-    const Monster* virve = monsterList;
-    EXPECT_EQ(virve->ability, -5);
-    EXPECT_EQ(virve->trickVariant, 1);
-    EXPECT_EQ(virve->floor, 6);
-    EXPECT_EQ(virve->next->experience, 0);
-    EXPECT_EQ(virve->next->next->hitPoints, -2);
-    EXPECT_EQ(virve->next->next->energy, 777);
-    EXPECT_EQ(virve->next->next->next, nullptr);
+    ASSERT_EQ(monsters.size(), 3u);
+    EXPECT_STREQ(monsters[0]->name, "Vir've");
+    EXPECT_EQ(monsters[0]->ability, -5);
+    EXPECT_EQ(monsters[0]->trickVariant, 1);
+    EXPECT_EQ(monsters[0]->floor, 6);
+    EXPECT_EQ(monsters[1]->experience, 0);
+    EXPECT_EQ(monsters[2]->hitPoints, -2);
+    EXPECT_EQ(monsters[2]->energy, 777);
+    for (const auto& m : monsters) EXPECT_EQ(m->next, nullptr);
+    EXPECT_EQ(monsterList, nullptr);  // reading leaves the running list alone
 }
 
-TEST_F(MonsterSave, UramesielsExperienceComesBackFromEightBytes) {
-    scriptRandomAnswers({1});
-    createNamedDemon(40, 9, 34, NamedDemonForm::Demon);
-    monsterList->experience = 163828;
-    std::ostringstream out;
-    ASSERT_TRUE(monsterList->writeTo(out));
-    Monster copy;
-    std::istringstream in(out.str());
-    ASSERT_TRUE(copy.readFrom(in));
-    EXPECT_EQ(copy.experience, 163828);
-    copy.experience = 5000000000LL;
-    std::ostringstream big;
-    copy.writeTo(big);
-    Monster again;
-    std::istringstream bigIn(big.str());
-    again.readFrom(bigIn);
-    EXPECT_EQ(again.experience, 5000000000LL);
-}
-
-TEST_F(MonsterSave, UnusableStreamsReadAndWriteNothing) {
-    Monster m = distinctRecord();
-    std::ostringstream out;
-    out.setstate(std::ios::badbit);
-    EXPECT_FALSE(m.writeTo(out));
-    EXPECT_EQ(out.str(), "");
-
-    std::istringstream in(bytesOf(Monster{}));
-    in.setstate(std::ios::failbit);
-    EXPECT_FALSE(m.readFrom(in));
-    EXPECT_EQ(bytesOf(m), bytesOf(distinctRecord()));
+TEST_F(MonsterSave, ExperienceComesBackFromEightBytes) {
+    for (std::int64_t experience : {std::int64_t{163828}, std::int64_t{0}, std::int64_t{5000000000LL}}) {
+        Monster m = distinctRecord();
+        m.experience = experience;
+        unsigned char bytes[MonsterRecordSize];
+        encodeMonsterRecord(m, bytes);
+        Monster copy;
+        decodeMonsterRecord(bytes, copy);
+        EXPECT_EQ(copy.experience, experience);
+    }
 }
 
 TEST_F(MonsterSave, NameWithoutItsEndIsClosed) {
     Monster m = distinctRecord();
     std::memset(m.name, 'x', sizeof m.name);
-    std::istringstream in(bytesOf(m));
+    unsigned char bytes[MonsterRecordSize];
+    encodeMonsterRecord(m, bytes);
     Monster loaded;
-    ASSERT_TRUE(loaded.readFrom(in));
+    loaded.next = &m;
+    decodeMonsterRecord(bytes, loaded);
     EXPECT_EQ(std::string(loaded.name), std::string(69, 'x'));
     EXPECT_EQ(loaded.next, nullptr);
-}
-
-std::string blockOf(std::int32_t count, const std::vector<Monster>& records) {
-    std::string block(4, '\0');
-    for (int i = 0; i < 4; ++i) block[i] = static_cast<char>(static_cast<std::uint32_t>(count) >> (8 * i));
-    for (const Monster& m : records) block += bytesOf(m);
-    return block;
 }
 
 Monster plausibleRecord() {
@@ -217,7 +207,7 @@ Monster plausibleRecord() {
     return m;
 }
 
-TEST_F(MonsterSave, PlausibleBlockLoadsInOrder) {
+TEST_F(MonsterSave, PlausibleBlockReadsInOrderAndIgnoresWhatFollows) {
     Monster a = plausibleRecord();
     Monster b = plausibleRecord();
     b.x = 79;
@@ -228,31 +218,30 @@ TEST_F(MonsterSave, PlausibleBlockLoadsInOrder) {
     c.x = 0;
     c.y = 0;
     c.floor = 0;
-    std::istringstream in(blockOf(3, {a, b, c}));
-    loadMonsterList(in);
-    ASSERT_EQ(listLength(), 3);
-    EXPECT_EQ(monsterList->next->x, 79);
-    EXPECT_EQ(monsterList->next->next->floor, 0);
+    Staged monsters;
+    ASSERT_EQ(readBlock(blockOf(3, {a, b, c}) + "trailing bytes", monsters), MonsterBlockVerdict::Read);
+    ASSERT_EQ(monsters.size(), 3u);
+    EXPECT_EQ(monsters[1]->x, 79);
+    EXPECT_EQ(monsters[2]->floor, 0);
 }
 
-struct DamageCase {
-    const char* what;
-    std::string block;
-};
-
-TEST_F(MonsterSave, DamagedBlockStopsTheGame) {
+TEST_F(MonsterSave, DamagedBlockIsRefusedWithNothingKept) {
     auto with = [](void (*change)(Monster&)) {
         Monster m = plausibleRecord();
         change(m);
-        return blockOf(1, {m});
+        return blockOf(2, {plausibleRecord(), m});
     };
     std::string truncated = blockOf(1, {plausibleRecord()});
     truncated.resize(truncated.size() - 1);
-    const DamageCase cases[] = {
+    const struct {
+        const char* what;
+        std::string block;
+    } cases[] = {
         {"count larger than the records", blockOf(2, {plausibleRecord()})},
         {"huge count", blockOf(0x7FFFFFFF, {})},
         {"truncated record", truncated},
         {"missing count", std::string(2, '\0')},
+        {"no block at all", std::string()},
         {"x off the map", with([](Monster& m) { m.x = 80; })},
         {"negative x", with([](Monster& m) { m.x = -1; })},
         {"y off the map", with([](Monster& m) { m.y = 19; })},
@@ -260,32 +249,12 @@ TEST_F(MonsterSave, DamagedBlockStopsTheGame) {
         {"negative floor", with([](Monster& m) { m.floor = -1; })},
         {"action cost 0", with([](Monster& m) { m.actionCost = 0; })},
     };
-    for (const DamageCase& c : cases) {
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EXIT(
-            {
-                memterm::pushKey(' ');
-                std::istringstream in(c.block);
-                loadMonsterList(in);
-                std::exit(0);
-            },
-            ::testing::ExitedWithCode(1), "");
+        Staged monsters;
+        EXPECT_EQ(readBlock(c.block, monsters), MonsterBlockVerdict::Damaged);
+        EXPECT_TRUE(monsters.empty());
     }
-}
-
-TEST_F(MonsterSave, DamagedBlockSaysSoAndWaitsForAKey) {
-    // The message is checked in a child that reports the screen on stderr.
-    EXPECT_EXIT(
-        {
-            memterm::pushKey(' ');
-            std::istringstream in(blockOf(2, {plausibleRecord()}));
-            std::atexit([] {
-                std::fprintf(stderr, "%s|%s|%zu", memterm::textAt(19, 20, 41).c_str(),
-                             memterm::textAt(28, 5, 20).c_str(), memterm::pendingKeys());
-            });
-            loadMonsterList(in);
-        },
-        ::testing::ExitedWithCode(1), "The saved game's monster data is damaged!\\|Press a key to exit.\\|0");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "core/globals.h"
 #include "core/startup.h"
 #include "core/tick_loop.h"
+#include "lifecycle/post_mortem.h"
 #include "lifecycle/termination.h"
 #include "tests/support/memory_terminal.h"
 
@@ -38,6 +39,8 @@ void resetGameState() {
     resetAppearanceTables();
     for (auto& key : keyBindings) key = 0;
     for (Skill& skill : skills) skill = Skill{};
+    for (ScoreEntry& row : hallOfFame) row = ScoreEntry{};
+    fixPostMortemTime(nullptr);
     previousFightingStyle = -1;
     quickMoveDelay = 0;
     commandCode = 0;
@@ -47,6 +50,8 @@ void resetGameState() {
     arrowItemType = 0;
     monsterPerceptionRadius = 7;
     terminateRequested = 0;
+    gameUnderWay = false;
+    saveName.clear();
     std::signal(SIGINT, SIG_DFL);
     std::signal(SIGTERM, SIG_DFL);
     std::signal(SIGHUP, SIG_DFL);

@@ -290,11 +290,26 @@ void terminalSleepMicros(std::uint32_t micros) {
     if (!state().soak) state().sleeps.push_back(micros);
 }
 void terminalReadLine(char* buffer, int maxLength) {
+    // Like curses' line read with echo on: each key shows at the cursor in
+    // the current attribute; Backspace takes the last character back off
+    // the screen; a key beyond the length shows nothing.
+    State& s = state();
     int n = 0;
     for (;;) {
         int key = terminalReadKey();
         if (key == '\n' || key == '\r' || key == keys::Enter) break;
-        if (n < maxLength) buffer[n++] = static_cast<char>(key);
+        if (key == keys::Backspace || key == 127 || key == 8) {
+            if (n == 0) continue;
+            --n;
+            if (s.cursorX > 0) --s.cursorX;
+            put(' ');
+            --s.cursorX;
+            continue;
+        }
+        if (key < 32 || key > 255 || n >= maxLength) continue;
+        buffer[n++] = static_cast<char>(key);
+        logPrint(std::string(1, static_cast<char>(key)));
+        put(static_cast<char>(key));
     }
     buffer[n] = '\0';
 }

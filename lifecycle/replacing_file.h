@@ -1,0 +1,23 @@
+#pragma once
+// Writing a file so that a crash, a full disk or a failing device never
+// leaves it half written: the bytes go to "<path>.tmp" in the same folder,
+// which is flushed to the device and then renamed over the old file. Until
+// the rename the old file stays as it was.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// Replaces the file at path with the bytes. False, with the temporary file
+// removed and the old file untouched, when any step fails.
+bool replaceFile(const std::string& path, const std::uint8_t* bytes, std::size_t size);
+
+// Failures the tests make the next replaceFile meet; each is used once.
+enum class WriteFault {
+    None,
+    AfterBytes,  // the device takes only the given number of bytes
+    Sync,        // flushing to the device fails
+    Close,       // closing the temporary file fails
+    Rename,      // renaming it over the old file fails
+};
+void injectWriteFault(WriteFault fault, std::size_t afterBytes = 0);

@@ -1,0 +1,455 @@
+#include "lifecycle/save_image.h"
+
+#include <cstring>
+
+#include "character/skill_table.h"
+#include "core/globals.h"
+#include "dungeon/floor_kinds.h"
+#include "lifecycle/character_name.h"
+#include "monsters/monster_save.h"
+#include "world/trap_kind.h"
+#include "world/weather.h"
+
+namespace {
+
+// The builders number their layouts 1..5; 0 is a floor no builder made.
+constexpr int LastFloorLayout = 5;
+constexpr std::size_t NameImageSize = 15;
+// Everything in the image before the player.
+constexpr std::size_t TablesImageSize = PotionAppearanceCount * AppearanceImageSize +
+                                        WandAppearanceCount * AppearanceImageSize +
+                                        AccessoryAppearanceCount * AccessoryAppearanceImageSize + SkillCount;
+
+bool within(std::int64_t value, std::int64_t low, std::int64_t high) { return value >= low && value <= high; }
+
+void writeItem(ImageWriter& out, const ItemData& item) {
+    unsigned char bytes[ItemDataImageSize];
+    encodeItemData(item, bytes);
+    out.raw(bytes, ItemDataImageSize);
+}
+
+// A list of items: its count, then the records. A count of 0 or below reads
+// nothing.
+bool readItems(ImageReader& in, std::vector<ItemData>& items) {
+    const std::int32_t count = in.i32();
+    if (in.damaged() || !in.hasRecords(count, ItemDataImageSize)) return false;
+    if (count <= 0) return true;
+    items.reserve(static_cast<std::size_t>(count));
+    for (std::int32_t i = 0; i < count; ++i) {
+        unsigned char bytes[ItemDataImageSize];
+        std::memcpy(bytes, in.here(), ItemDataImageSize);
+        in.skip(ItemDataImageSize);
+        ItemData item;
+        decodeItemData(bytes, item);
+        if (!within(item.type, 0, ItemTypeCount - 1)) return false;
+        items.push_back(item);
+    }
+    return true;
+}
+
+void writeItems(ImageWriter& out, const std::vector<ItemData>& items) {
+    out.i32(static_cast<std::int32_t>(items.size()));
+    for (const ItemData& item : items) writeItem(out, item);
+}
+
+void writeSage(ImageWriter& out, const cSage& sage) {
+    out.i32(sage.x);
+    out.i32(sage.y);
+    out.i32(sage.floor);
+    out.i32(sage.price);
+    out.u8(sage.seen);
+    out.zeros(3);
+}
+
+bool readSage(ImageReader& in, cSage& sage) {
+    sage.x = in.i32();
+    sage.y = in.i32();
+    sage.floor = in.i32();
+    sage.price = in.i32();
+    sage.seen = in.u8();
+    in.skip(3);
+    return onMap(sage.x, sage.y) && within(sage.floor, 0, FloorCount - 1);
+}
+
+void writeAppearance(ImageWriter& out, const Appearance& row) {
+    out.i32(row.itemType);
+    out.u8(row.taken);
+    out.u16(row.colour);
+    out.text(row.name.c_str(), NameFieldSize);
+}
+
+bool readAppearance(ImageReader& in, Appearance& row) {
+    row.itemType = in.i32();
+    row.taken = in.u8();
+    row.colour = in.u16();
+    row.name = in.text(NameFieldSize);
+    return within(row.itemType, -1, ItemTypeCount - 1);
+}
+
+void writeAccessoryAppearance(ImageWriter& out, const AccessoryAppearance& row) {
+    out.i32(row.itemType);
+    out.u8(row.taken);
+    out.u16(row.colour);
+    out.u8(row.isRing);
+    out.text(row.name.c_str(), NameFieldSize);
+}
+
+bool readAccessoryAppearance(ImageReader& in, AccessoryAppearance& row) {
+    row.itemType = in.i32();
+    row.taken = in.u8();
+    row.colour = in.u16();
+    row.isRing = in.u8();
+    row.name = in.text(NameFieldSize);
+    return within(row.itemType, -1, ItemTypeCount - 1);
+}
+
+// The version, the sages, the appearances and the learned flags.
+bool readTables(ImageReader& in, SavedGame& game) {
+    const std::int32_t sageCount = in.i32();
+    if (in.damaged() || !in.hasRecords(sageCount, SageImageSize)) return false;
+    if (sageCount > 0) game.sages.reserve(static_cast<std::size_t>(sageCount));
+    for (std::int32_t i = 0; i < sageCount; ++i) {
+        cSage sage;
+        if (!readSage(in, sage)) return false;
+        game.sages.push_back(sage);
+    }
+    if (!in.has(TablesImageSize)) return false;
+    for (Appearance& row : game.potionAppearances) {
+        if (!readAppearance(in, row)) return false;
+    }
+    for (Appearance& row : game.wandAppearances) {
+        if (!readAppearance(in, row)) return false;
+    }
+    for (AccessoryAppearance& row : game.accessoryAppearances) {
+        if (!readAccessoryAppearance(in, row)) return false;
+    }
+    for (std::uint8_t& known : game.learnedSkills) known = in.u8();
+    return true;
+}
+
+}  // namespace
+
+// ---- the writer and the reader ----
+
+void ImageWriter::text(const char* text, std::size_t size) {
+    const std::size_t length = strnlen(text, size - 1);
+    raw(reinterpret_cast<const std::uint8_t*>(text), length);
+    zeros(size - length);
+}
+
+const std::uint8_t* ImageReader::take(std::size_t count) {
+    if (!has(count)) {
+        damaged_ = true;
+        at_ = end_;
+        return nullptr;
+    }
+    const std::uint8_t* field = at_;
+    at_ += count;
+    return field;
+}
+
+std::uint8_t ImageReader::u8() {
+    const std::uint8_t* field = take(1);
+    return field ? field[0] : 0;
+}
+
+std::uint16_t ImageReader::u16() {
+    const std::uint8_t* field = take(2);
+    return field ? static_cast<std::uint16_t>(field[0] | field[1] << 8) : 0;
+}
+
+std::int32_t ImageReader::i32() {
+    const std::uint8_t* field = take(4);
+    if (!field) return 0;
+    const std::uint32_t bits = static_cast<std::uint32_t>(field[0]) | static_cast<std::uint32_t>(field[1]) << 8 |
+                               static_cast<std::uint32_t>(field[2]) << 16 | static_cast<std::uint32_t>(field[3]) << 24;
+    return static_cast<std::int32_t>(bits);
+}
+
+std::int64_t ImageReader::i64() {
+    const auto low = static_cast<std::uint32_t>(i32());
+    const auto high = static_cast<std::uint32_t>(i32());
+    return static_cast<std::int64_t>(static_cast<std::uint64_t>(high) << 32 | low);
+}
+
+void ImageReader::skip(std::size_t count) { take(count); }
+
+std::string ImageReader::text(std::size_t size) {
+    const std::uint8_t* field = take(size);
+    if (!field) return std::string();
+    const char* chars = reinterpret_cast<const char*>(field);
+    return std::string(chars, strnlen(chars, size - 1));
+}
+
+// ---- the player ----
+
+void Player::writeTo(ImageWriter& out) const {
+    out.text(name, NameImageSize);
+    for (std::int32_t value : {x, y, floorIndex, deepestFloorIndex, gold}) out.i32(value);
+    // The slots in the image's own order, which is not the record's.
+    for (std::int32_t slot : {mainWeapon, secondWeapon, thrownWeapon, shield, chestArmour, leggings, helmet, boots,
+                              gauntlets, rightRing, leftRing, amulet, clothShirt, clothTrousers, clothCap, clothSocks,
+                              clothGloves, mainHandSwap, secondHandSwap}) {
+        out.i32(slot);
+    }
+    for (std::int32_t value : {carryCapacity, carriedWeight, turnCount, level}) out.i32(value);
+    out.raw(identifiedTypes, sizeof identifiedTypes);
+    out.raw(demonSlain, sizeof demonSlain);
+    out.u8(bestEnding);
+    out.i32(dodgeChance);
+    out.u8(burdened);
+    for (std::int32_t value : {hitPoints, maxHitPoints, specialPoints, maxSpecialPoints, sightRadius, warmth}) {
+        out.i32(value);
+    }
+    out.u16(glyphColour);
+    out.i32(piety);
+    out.i32(pendingDamageBonus);
+    out.u8(static_cast<std::uint8_t>(glyph));
+    for (std::int32_t value : {strength, dexterity, stamina, agility, vitality, speed, actionCost, energy,
+                               hpRegenCounter, hpRegenPeriod, hpRegenAmount, spRegenCounter, spRegenPeriod,
+                               spRegenAmount}) {
+        out.i32(value);
+    }
+    out.i64(experience);
+    out.i64(experienceForNextLevel);
+    for (std::int32_t value : {hitThreshold, naturalArmour, race, training}) out.i32(value);
+    out.u8(repeatKey);
+    out.i32(quickRestTurns);
+    out.u8(autoPickUpAmmo);
+    out.u8(lowHpWarned);
+    for (std::int32_t value :
+         {poisonTurns, bleedingTurns, feverTurns, sicknessTurns, confusionTurns, sleepTurns, paralysisTurns,
+          clumsinessTurns, frostbite, slownessTurns, immobilisedTurns, horrorTurns, berserkState, berserkTurns,
+          oneHandedProficiency, twoHandedProficiency, shieldProficiency, throwingProficiency, rangedProficiency,
+          twoWeaponProficiency, fightingStyle, monstersSlain}) {
+        out.i32(value);
+    }
+    out.u8(cellTrapHandled);
+    for (std::int32_t value : {preparedAttack, timesSaved, skillPoints, strengthBoost, dexterityBoost, agilityBoost,
+                               speedBoost, stoneSkin, quickSkill, prayersMade, goldPaidToSages, resurrectionBet,
+                               frostbiteMaxHpLoss, frostbiteHpLoss}) {
+        out.i32(value);
+    }
+    out.u8(resurrectionInsured);
+    for (std::int32_t value :
+         {resurrections, goldPaidToSmiths, lastThrownType, extraHp, extraSp, extraDodge, extraSpeed,
+          extraSpRegeneration, extraHpRegeneration, extraSkillPoint, extraCarryingCapacity, extraMeleeCritical,
+          extraRangedCritical, extraMeleeToHit, extraRangedToHit, extraThrownDamage, startMode}) {
+        out.i32(value);
+    }
+    writeItems(out, carriedItems);
+}
+
+bool Player::readFrom(ImageReader& in) {
+    if (!in.has(PlayerImageSize)) return false;
+    const std::uint8_t* nameField = in.here();
+    in.skip(NameImageSize);
+    const std::size_t nameLength = strnlen(reinterpret_cast<const char*>(nameField), NameImageSize);
+    // Paths are built from the name, so it must be one a character can have.
+    if (nameLength < 1 || nameLength > static_cast<std::size_t>(MaxNameLength)) return false;
+    std::memset(name, 0, sizeof name);
+    std::memcpy(name, nameField, nameLength);
+    if (!usableName(name)) return false;
+    for (std::int32_t* field : {&x, &y, &floorIndex, &deepestFloorIndex, &gold}) *field = in.i32();
+    for (std::int32_t* slot : {&mainWeapon, &secondWeapon, &thrownWeapon, &shield, &chestArmour, &leggings, &helmet,
+                               &boots, &gauntlets, &rightRing, &leftRing, &amulet, &clothShirt, &clothTrousers,
+                               &clothCap, &clothSocks, &clothGloves, &mainHandSwap, &secondHandSwap}) {
+        *slot = in.i32();
+    }
+    for (std::int32_t* field : {&carryCapacity, &carriedWeight, &turnCount, &level}) *field = in.i32();
+    for (std::uint8_t& known : identifiedTypes) known = in.u8();
+    for (std::uint8_t& slain : demonSlain) slain = in.u8();
+    bestEnding = in.u8();
+    dodgeChance = in.i32();
+    burdened = in.u8();
+    for (std::int32_t* field : {&hitPoints, &maxHitPoints, &specialPoints, &maxSpecialPoints, &sightRadius, &warmth}) {
+        *field = in.i32();
+    }
+    glyphColour = in.u16();
+    piety = in.i32();
+    pendingDamageBonus = in.i32();
+    glyph = static_cast<char>(in.u8());
+    for (std::int32_t* field : {&strength, &dexterity, &stamina, &agility, &vitality, &speed, &actionCost, &energy,
+                                &hpRegenCounter, &hpRegenPeriod, &hpRegenAmount, &spRegenCounter, &spRegenPeriod,
+                                &spRegenAmount}) {
+        *field = in.i32();
+    }
+    experience = in.i64();
+    experienceForNextLevel = in.i64();
+    for (std::int32_t* field : {&hitThreshold, &naturalArmour, &race, &training}) *field = in.i32();
+    repeatKey = in.u8();
+    quickRestTurns = in.i32();
+    autoPickUpAmmo = in.u8();
+    lowHpWarned = in.u8();
+    for (std::int32_t* field :
+         {&poisonTurns, &bleedingTurns, &feverTurns, &sicknessTurns, &confusionTurns, &sleepTurns, &paralysisTurns,
+          &clumsinessTurns, &frostbite, &slownessTurns, &immobilisedTurns, &horrorTurns, &berserkState,
+          &berserkTurns, &oneHandedProficiency, &twoHandedProficiency, &shieldProficiency, &throwingProficiency,
+          &rangedProficiency, &twoWeaponProficiency, &fightingStyle, &monstersSlain}) {
+        *field = in.i32();
+    }
+    cellTrapHandled = in.u8();
+    for (std::int32_t* field : {&preparedAttack, &timesSaved, &skillPoints, &strengthBoost, &dexterityBoost,
+                                &agilityBoost, &speedBoost, &stoneSkin, &quickSkill, &prayersMade, &goldPaidToSages,
+                                &resurrectionBet, &frostbiteMaxHpLoss, &frostbiteHpLoss}) {
+        *field = in.i32();
+    }
+    resurrectionInsured = in.u8();
+    for (std::int32_t* field :
+         {&resurrections, &goldPaidToSmiths, &lastThrownType, &extraHp, &extraSp, &extraDodge, &extraSpeed,
+          &extraSpRegeneration, &extraHpRegeneration, &extraSkillPoint, &extraCarryingCapacity, &extraMeleeCritical,
+          &extraRangedCritical, &extraMeleeToHit, &extraRangedToHit, &extraThrownDamage, &startMode}) {
+        *field = in.i32();
+    }
+    carriedItems.clear();
+    if (!readItems(in, carriedItems)) return false;
+
+    // Values the game uses as indices, positions or table rows.
+    const auto packSize = static_cast<std::int64_t>(carriedItems.size());
+    for (std::int32_t slot : equipment) {
+        if (!within(slot, -1, packSize - 1)) return false;
+    }
+    return onMap(x, y) && within(floorIndex, 0, FloorCount - 1) && within(deepestFloorIndex, 0, FloorCount - 1) &&
+           within(quickSkill, -1, SkillCount - 1) && within(preparedAttack, 0, SkillEffect::Taunt) &&
+           within(race, Human, Dwarf) && within(training, Warrior, Ranger) &&
+           within(fightingStyle, StyleNormal, StyleFast) && within(startMode, MainEntrance, Shortcut) &&
+           within(berserkState, BerserkNone, BerserkSwifter) && within(lastThrownType, -1, ItemTypeCount - 1) &&
+           level >= 1 && experienceForNextLevel >= 1;
+}
+
+// ---- cells and floors ----
+
+void Cell::writeTo(ImageWriter& out) const {
+    out.i32(coins);
+    out.u8(static_cast<std::uint8_t>(glyph));
+    out.u8(inView);
+    out.u16(colour);
+    out.u8(shownAsRemembered);
+    out.u8(seen);
+    out.u8(visible);
+    out.u8(remembered);
+    out.u8(iceblockCandidate);
+    out.zeros(3);
+    out.i32(occupied);
+    out.u8(wallDrawn);
+    out.i32(trapKind);
+    out.i32(featureState);
+    out.u8(static_cast<std::uint8_t>(memoryGlyph));
+    out.u16(memoryColour);
+    writeItems(out, items);
+}
+
+bool Cell::readFrom(ImageReader& in) {
+    if (!in.has(CellImageSize)) return false;
+    coins = in.i32();
+    glyph = static_cast<char>(in.u8());
+    inView = in.u8();
+    colour = in.u16();
+    shownAsRemembered = in.u8();
+    seen = in.u8();
+    visible = in.u8();
+    remembered = in.u8();
+    iceblockCandidate = in.u8();
+    in.skip(3);
+    occupied = in.i32();
+    in.u8();
+    // Every wall is drawn afresh in the loaded game.
+    wallDrawn = 0;
+    trapKind = in.i32();
+    featureState = in.i32();
+    memoryGlyph = static_cast<char>(in.u8());
+    memoryColour = in.u16();
+    items.clear();
+    return readItems(in, items) && within(trapKind, NoTrap, TrapKindCount);
+}
+
+void Floor::writeTo(ImageWriter& out) const {
+    for (const Cell& cell : cells) cell.writeTo(out);
+    for (std::int32_t word : {generatorScratch, kind, layout, weather}) out.i32(word);
+}
+
+bool Floor::readFrom(ImageReader& in) {
+    for (Cell& cell : cells) {
+        if (!cell.readFrom(in)) return false;
+    }
+    if (!in.has(FloorWordsSize)) return false;
+    generatorScratch = in.i32();
+    kind = in.i32();
+    layout = in.i32();
+    weather = in.i32();
+    return within(kind, KindOrdinary, KindStupid) && within(layout, 0, LastFloorLayout) &&
+           within(weather, WeatherNone, WeatherFreezingDrizzle);
+}
+
+// ---- the whole image ----
+
+std::vector<std::uint8_t> buildSaveImage() {
+    std::vector<std::uint8_t> bytes;
+    // A game without items, sages or monsters takes about 1.9 MB.
+    bytes.reserve(2u << 20);
+    ImageWriter out(bytes);
+    out.i32(dataVersion);
+    out.i32(static_cast<std::int32_t>(sages.size()));
+    for (const cSage& sage : sages) writeSage(out, sage);
+    for (const Appearance& row : potionAppearances) writeAppearance(out, row);
+    for (const Appearance& row : wandAppearances) writeAppearance(out, row);
+    for (const AccessoryAppearance& row : accessoryAppearances) writeAccessoryAppearance(out, row);
+    for (const Skill& skill : skills) out.u8(skill.known);
+    player.writeTo(out);
+    for (const Floor& floor : dungeon) floor.writeTo(out);
+    saveMonsterList(bytes);
+    return bytes;
+}
+
+ImageVerdict parseSaveImage(const std::uint8_t* data, std::size_t size, SavedGame& game) {
+    ImageReader in(data, size);
+    const std::int32_t version = in.i32();
+    if (in.damaged()) return ImageVerdict::Damaged;
+    if (version != dataVersion) return ImageVerdict::WrongVersion;
+    if (!readTables(in, game) || !game.player.readFrom(in)) return ImageVerdict::Damaged;
+    for (int f = 0; f < FloorCount; ++f) {
+        if (!game.floors[f].readFrom(in)) return ImageVerdict::Damaged;
+    }
+    switch (readMonsterBlock(in.here(), in.left(), game.monsters)) {
+        case MonsterBlockVerdict::Read: return ImageVerdict::Loaded;
+        case MonsterBlockVerdict::OutOfMemory: return ImageVerdict::OutOfMemory;
+        case MonsterBlockVerdict::Damaged: break;
+    }
+    return ImageVerdict::MonstersDamaged;
+}
+
+void commitSavedGame(SavedGame& game) {
+    sages = std::move(game.sages);
+    for (int i = 0; i < PotionAppearanceCount; ++i) potionAppearances[i] = game.potionAppearances[i];
+    for (int i = 0; i < WandAppearanceCount; ++i) wandAppearances[i] = game.wandAppearances[i];
+    for (int i = 0; i < AccessoryAppearanceCount; ++i) accessoryAppearances[i] = game.accessoryAppearances[i];
+    initSkillTable();
+    for (int i = 0; i < SkillCount; ++i) skills[i].known = game.learnedSkills[i];
+
+    // Fields outside the image belong to this run.
+    Player& loaded = game.player;
+    loaded.target = nullptr;
+    loaded.activeBuff = 0;
+    loaded.actedThisTurn = player.actedThisTurn;
+    loaded.iceBlockTargeted = player.iceBlockTargeted;
+    loaded.keypadDigit = player.keypadDigit;
+    loaded.dotKeyBound = player.dotKeyBound;
+    loaded.greetingShown = player.greetingShown;
+    player = std::move(loaded);
+
+    for (int f = 0; f < FloorCount; ++f) dungeon[f] = std::move(game.floors[f]);
+
+    if (monsterList) freeMonsterList();
+    Monster* tail = nullptr;
+    for (std::unique_ptr<Monster>& owned : game.monsters) {
+        Monster* monster = owned.release();
+        monster->next = nullptr;
+        if (tail) {
+            tail->next = monster;
+        } else {
+            monsterList = monster;
+        }
+        tail = monster;
+    }
+    game.monsters.clear();
+}

@@ -1,0 +1,185 @@
+// The demon-slain messages and the end of a won game.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "character/skill_table.h"
+#include "core/output.h"
+#include "core/random.h"
+#include "lifecycle/demon_slain.h"
+#include "lifecycle/victory.h"
+#include "tests/lifecycle/end_of_game_fixture.h"
+#include "tests/support/end_of_game_files.h"
+
+namespace {
+
+const char* const Slay = "You slay the vile demon and its corpse splatters into pieces with a moaning howl.";
+const char* const Surge = "You feel a surge of power nearby! The demon's magic no longer blocks the way down.";
+const char* const Blood = "Your clothes get wet from the blood.";
+const char* const Warming =
+    "You feel almost instantly how the environment around you starts to warm after the cancellation of "
+    "Uramesiel's spell. You spend a moment thinking about the peace and quietness above. But... Something "
+    "doesn't feel right. Your adventurer's sixth sense tells you so. Wait a minute! 1+1=2. Your brain assembles "
+    "the bits of information. Now that you have cancelled the frost spell, the temperature rises back to normal. "
+    "And the deeper you are, the hotter it gets. *BLEEP*! You're going to get deep fried if you can't escape "
+    "quickly!";
+
+class EndingsTest : public EndOfGameTest {
+protected:
+    void TearDown() override {
+        clearScriptedAnswers();
+        EndOfGameTest::TearDown();
+    }
+
+    // Every message so far, oldest first, without colour codes, "-More-"
+    // prompts and runs of blanks.
+    static std::string loggedText() {
+        std::string all;
+        for (int i = MessageHistorySize - 1; i >= 0; --i) all += messageLog.history[i] + " ";
+        for (const std::string& line : messageLog.lines) all += line + " ";
+        all = stripColourCodes(all);
+        for (std::size_t at; (at = all.find("-More-")) != std::string::npos;) all.replace(at, 6, " ");
+        std::string out;
+        for (char c : all) {
+            if (c == ' ' && (out.empty() || out.back() == ' ')) continue;
+            out += c;
+        }
+        while (!out.empty() && out.back() == ' ') out.pop_back();
+        return out;
+    }
+};
+
+TEST_F(EndingsTest, DemonSlainMessages) {
+    struct Case {
+        const char* what;
+        int demon;
+        int splash;  // the answer of below(10)
+        bool wearsShirt;
+        std::string said;
+    };
+    const std::string slay = Slay;
+    const std::vector<Case> cases = {
+        {"Vir've", 1, 3, true, slay + " " + Surge},
+        {"Ikuazz", 2, 9, false, slay + " " + Surge},
+        {"Omuerp, blood on the shirt", 3, 0, true, slay + " " + Blood + " " + Surge},
+        {"Nonehes, blood but no clothes", 4, 0, false, slay + " " + Surge},
+        {"Uramesiel", 5, 1, true, slay + " " + Warming},
+        {"Uramesiel, blood on the shirt", 5, 0, true, slay + " " + Blood + " " + Warming},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        messageLog = MessageLog{};
+        player = Player{};
+        if (c.wearsShirt) {
+            player.clothShirt = carry("linen shirt");
+            player.carriedItems[player.clothShirt].prefixOrWetness = -1;
+        }
+        clearScriptedAnswers();
+        scriptRandomAnswers({c.splash});
+        memterm::pushKeys("xxxxxx");  // the warming text fills the lines more than once
+        announceDemonSlain(c.demon);
+        EXPECT_EQ(loggedText(), c.said);
+        ASSERT_FALSE(scriptedDrawRequests().empty());
+        EXPECT_EQ(scriptedDrawRequests()[0], 10);
+        if (c.wearsShirt) {
+            EXPECT_EQ(player.carriedItems[player.clothShirt].prefixOrWetness >= 250, c.splash == 0);
+        }
+        memterm::reset();
+    }
+}
+
+TEST_F(EndingsTest, TheEndingScreens) {
+    struct Case {
+        bool best;
+        std::vector<std::pair<int, std::string>> rows;  // a few rows of the text
+        std::vector<int> emptyRows;
+    };
+    const Case cases[] = {
+        {true,
+         {{2, "The surface people have already noticed the change of weather before you arrive."},
+          {11, "the party people stop telling you \"Well done, mate!\", but everyone still"},
+          {12, "remembers your noble deeds and thinks of you as the saviour and hero of the time"},
+          {22, "Now message me and tell me about your adventures and this victory! :)"}},
+         {1, 9, 13, 16, 20, 23}},
+        {false,
+         {{2, "The surface people have already noticed a change of weather before you arrive."},
+          {13, "next generation. There will be a moment of peace, but it won't last forever."},
+          {21, "Congratulations, the second best ending! Perhaps next time it's the best ending?"},
+          {22, "I hope you enjoyed the adventure. Do message me and tell me all about it! :)"}},
+         {1, 9, 14, 20, 23}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.best);
+        memterm::reset();
+        player.bestEnding = c.best;
+        player.floorIndex = -1;
+        // Keys typed before the pause are read after it; none of them is '5',
+        // so the wait goes on until the scripted keys run out.
+        memterm::pushKeys("ax");
+        EXPECT_THROW(showEnding(), std::runtime_error);
+        EXPECT_EQ(memterm::keysRead(), 2u);
+        EXPECT_TRUE(memterm::printed("The End", 35, 0, Cyan));
+        EXPECT_TRUE(memterm::printed("To exit, wait 10 seconds and press '5'.", 19, 24, Cyan));
+        for (const auto& [row, text] : c.rows) {
+            EXPECT_EQ(memterm::textAt(0, row, static_cast<int>(text.size())), text) << row;
+            EXPECT_EQ(memterm::colourAt(0, row), LightCyan) << row;
+        }
+        for (int row : c.emptyRows) EXPECT_EQ(memterm::rowText(row), std::string(80, ' ')) << row;
+        std::uint64_t slept = 0;
+        for (std::uint32_t micros : memterm::sleeps()) slept += micros;
+        EXPECT_GE(slept, 9999000u);
+        EXPECT_LE(slept, 10000000u);
+    }
+}
+
+TEST_F(EndingsTest, AWonGameEntersTheHallOfFameShowsTheEndAndWritesItsPostMortem) {
+    initSkillTable();
+    scratch->write("Tess.shd", std::string("a saved game\n"));
+    player.floorIndex = -1;
+    player.deepestFloorIndex = 34;
+    player.hitPoints = 20;
+    for (std::uint8_t& slain : player.demonSlain) slain = 1;
+    carry("potion of healing");
+    player.carriedItems[0].identified = 0;
+    EXPECT_EXIT(
+        {
+            // The keys before '5' are ignored; then the hall of fame, the
+            // inventory, the equipment, the message history, the learning
+            // screen and the three pages.
+            memterm::pushKeys("ax5kzzzzabc");
+            std::atexit([] {
+                const auto& log = memterm::printLog();
+                auto first = [&](std::size_t from, const std::string& text) {
+                    for (std::size_t i = from; i < log.size(); ++i)
+                        if (log[i].text.find(text) != std::string::npos) return static_cast<long>(i);
+                    return -1L;
+                };
+                const long fame = first(0, "He saved the surface people and won!");
+                const long history = first(fame, "Message Buffer");
+                const long learning = first(history, "Skill points:");
+                const long pages = first(learning, "Character Info: ");
+                std::vector<std::uint32_t> pauses;
+                for (std::uint32_t micros : memterm::sleeps())
+                    if (micros == 150000) pauses.push_back(micros);
+                bool allKnown = player.carriedItems[0].identified == 1;
+                for (std::uint8_t known : player.identifiedTypes) allKnown = allKnown && known;
+                const std::string text = postMortemText();
+                std::fprintf(stderr, "%s; order %d; pauses %zu; known %d; victory %d; save \"%s\"\n",
+                             endOfGameReport().c_str(), fame >= 0 && history > fame && learning > history && pages > learning,
+                             pauses.size(), allKnown,
+                             text.find("before his victory.") != std::string::npos &&
+                                 text.find("-----Map-----") == std::string::npos,
+                             readFile("Tess.shd").c_str());
+            });
+            showEnding();
+        },
+        ::testing::ExitedWithCode(1),
+        "hall of fame: He saved the surface people and won!; post-mortem: He saved the surface people and won!; "
+        "order 1; pauses 3; known 1; victory 1; save \"a saved game\n\"");
+}
+
+}  // namespace

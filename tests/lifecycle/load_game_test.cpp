@@ -1,0 +1,339 @@
+// Loading a saved game: the load screen, a missing save, another version,
+// and damaged images, which are refused with nothing of the running program
+// changed.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <functional>
+
+#include "character/skill_table.h"
+#include "lifecycle/run_length.h"
+#include "lifecycle/save_game.h"
+#include "lifecycle/save_image.h"
+#include "tests/lifecycle/save_fixture.h"
+#include "tests/support/dungeon_fixture.h"
+#include "tests/support/memory_terminal.h"
+#include "tests/support/screen_at_exit.h"
+
+namespace {
+
+using LoadGame = SaveTest;
+
+// A second game in the globals, so that a refused load can be seen to
+// leave it as it was.
+void makeRunningGame() {
+    resetGameState();
+    dataVersion = 105;
+    std::snprintf(player.name, sizeof player.name, "Other");
+    player.gold = 5;
+    sages.push_back(cSage{});
+    potionAppearances[3].name = "murky";
+    initSkillTable();
+    skills[7].known = 1;
+    dungeon[9].at(1, 1).items.push_back(ItemData{});
+    auto* m = new Monster;
+    m->floor = 9;
+    appendMonster(m);
+}
+
+TEST_F(LoadGame, TheScreenAsksForTheNameAndEchoesIt) {
+    writePackedSave("Tess", image());
+    resetGameState();
+    dataVersion = 105;
+    memterm::reset();
+    // The tenth key shows nothing; a Backspace takes back the wrong letter.
+    memterm::pushKeys("Tesx");
+    memterm::pushKey(keys::Backspace);
+    memterm::pushKeys("sabcdef");
+    memterm::pushKey('\n');
+    // "Tessabcde" has no save: the missing-file screen takes its key.
+    memterm::pushKey(' ');
+    EXPECT_FALSE(promptLoadGame());
+    EXPECT_TRUE(memterm::printed("What is the name of the saved character?", 19, 5, 15));
+    EXPECT_TRUE(memterm::printed("(The relevant save file's name without .shd)", 17, 6, 15));
+    const char* shown = "Tessabcde";
+    for (int i = 0; i < 9; ++i) EXPECT_TRUE(memterm::printed(std::string(1, shown[i]), 32 + i, 8, 11)) << i;
+    EXPECT_FALSE(memterm::printed("f", 41, 8, 11));
+    EXPECT_TRUE(memterm::printed("Loading...", 30, 5, 3));
+    EXPECT_TRUE(memterm::printed("Couldn't open the save file. Are you sure that it exists?", 11, 5, 4));
+    EXPECT_TRUE(memterm::printed("Press a key to return to the main menu", 19, 6, 4));
+    EXPECT_TRUE(exists("Tess.shd"));
+
+    memterm::reset();
+    memterm::pushKeys("Tesx");
+    memterm::pushKey(127);
+    memterm::pushKeys("s\n");
+    ASSERT_TRUE(promptLoadGame());
+    EXPECT_EQ(memterm::pendingKeys(), 0u);
+    EXPECT_STREQ(player.name, "Tess");
+    // The remembered map of the player's floor is drawn.
+    EXPECT_EQ(memterm::charAt(5, 5 + 1), ' ');
+}
+
+TEST_F(LoadGame, MissingOrUnusableNamesChangeNothing) {
+    writePackedSave("Tess", image());
+    // An unreadable save (here a folder) counts as missing.
+    std::filesystem::create_directory("Dir.shd");
+    makeRunningGame();
+    const Bytes before = image();
+    const std::uint64_t hashBefore = dungeonHash();
+    for (const char* name : {"Nobody", "", "../x", "Dir", ".shd", "a/b"}) {
+        SCOPED_TRACE(name);
+        memterm::reset();
+        memterm::pushKey('x');
+        EXPECT_FALSE(loadGame(name));
+        EXPECT_EQ(memterm::pendingKeys(), 0u);
+        EXPECT_TRUE(memterm::printed("Couldn't open the save file. Are you sure that it exists?", 11, 5, 4));
+        EXPECT_TRUE(memterm::printed("Press a key to return to the main menu", 19, 6, 4));
+        EXPECT_TRUE(sameImage(before, image()));
+        EXPECT_EQ(dungeonHash(), hashBefore);
+        EXPECT_EQ(saveName, "");
+    }
+}
+
+TEST_F(LoadGame, ANormalLoadRemovesTheSaveANamedOneKeepsIt) {
+    writePackedSave("Tess", image());
+    resetGameState();
+    dataVersion = 105;
+    memterm::reset();
+    ASSERT_TRUE(loadGame("Tess"));
+    EXPECT_FALSE(exists("Tess.shd"));
+    EXPECT_EQ(saveName, "Tess");
+    // The training's starting skill is marked again for the loaded game.
+    int marked = 0;
+    for (const Skill& skill : skills) marked += skill.description.find("starting skill") != std::string::npos;
+    EXPECT_EQ(marked, 1);
+    memterm::pushKey(' ');
+    EXPECT_FALSE(loadGame("Tess"));
+
+    makeSmallGame();
+    writePackedSave("Tess", image());
+    const Bytes file = readFile("Tess.shd");
+    resetGameState();
+    dataVersion = 105;
+    programArgs = {"-name", "Tess"};
+    ASSERT_TRUE(loadGame("Tess"));
+    EXPECT_EQ(readFile("Tess.shd"), file);
+}
+
+TEST_F(LoadGame, ARenamedSaveIsSavedUnderItsNewName) {
+    writePackedSave("Renamed", image());
+    resetGameState();
+    dataVersion = 105;
+    programArgs = {"-name", "Renamed"};
+    ASSERT_TRUE(loadGame("Renamed"));
+    EXPECT_STREQ(player.name, "Tess");  // shown as saved
+    EXPECT_EQ(saveName, "Renamed");
+    ASSERT_TRUE(writeSave());
+    EXPECT_FALSE(exists("Tess.shd"));
+}
+
+// The parts of an image that a damaged save gets wrong, as changes to the
+// small game's image.
+struct Damage {
+    const char* what;
+    std::function<void(Bytes&)> change;
+    ImageVerdict verdict;
+};
+
+std::vector<Damage> damages() {
+    using V = ImageVerdict;
+    auto cut = [](std::function<std::size_t(const Bytes&)> at) { return [at](Bytes& b) { b.resize(at(b)); }; };
+    auto set = [](std::function<std::size_t(const Bytes&)> at, int width, std::int64_t value) {
+        return [at, width, value](Bytes& b) { SaveTest::setField(b, at(b), width, value); };
+    };
+    auto inPlayer = [](std::size_t offset) { return [offset](const Bytes&) { return SaveTest::playerOffset() + offset; }; };
+    auto name = [](const char* text, std::size_t length) {
+        return [text, length](Bytes& b) {
+            std::memset(b.data() + SaveTest::playerOffset(), 0, 15);
+            std::memcpy(b.data() + SaveTest::playerOffset(), text, length);
+        };
+    };
+    const std::size_t pack = 5;
+    const auto floors = [](const Bytes&) { return SaveTest::floorsOffset(); };
+    const auto monsters = [](const Bytes& b) { return SaveTest::monstersOffset(b); };
+    const auto cellCount = [](const Bytes&) { return SaveTest::floorsOffset() + 32; };
+    return {
+        {"empty", cut([](const Bytes&) { return 0; }), V::Damaged},
+        {"cut inside the version", cut([](const Bytes&) { return 3; }), V::Damaged},
+        {"cut after the version", cut([](const Bytes&) { return 4; }), V::Damaged},
+        {"cut after the sage count", cut([](const Bytes&) { return 8; }), V::Damaged},
+        {"cut after the sages", cut([](const Bytes&) { return 8 + 60; }), V::Damaged},
+        {"cut after the appearances", cut([](const Bytes&) { return SaveTest::playerOffset() - 45; }), V::Damaged},
+        {"cut after the learned skills", cut(inPlayer(0)), V::Damaged},
+        {"cut inside the player", cut(inPlayer(400)), V::Damaged},
+        {"cut inside the pack", cut(inPlayer(736 + 30)), V::Damaged},
+        {"cut after the player", cut(floors), V::Damaged},
+        {"cut after the first floor", cut([](const Bytes&) { return SaveTest::floorsOffset() + 54736 + 72; }),
+         V::Damaged},
+        {"cut before the monster block", cut(monsters), V::MonstersDamaged},
+        {"cut inside a monster", cut([](const Bytes& b) { return b.size() - 100; }), V::MonstersDamaged},
+        {"pack count 0x7fffffff", set(inPlayer(732), 4, 0x7fffffff), V::Damaged},
+        {"cell item count 1,000,000", set(cellCount, 4, 1000000), V::Damaged},
+        {"sage count 2^31 - 1", set([](const Bytes&) { return 4; }, 4, 0x7fffffff), V::Damaged},
+        {"monster count beyond the bytes", set(monsters, 4, 4), V::MonstersDamaged},
+        {"pack item type 250", set(inPlayer(736), 4, 250), V::Damaged},
+        {"pack item type -2", set(inPlayer(736), 4, -2), V::Damaged},
+        {"cell item type 250", set([](const Bytes&) { return SaveTest::floorsOffset() + 200 * 36 + 36; }, 4, 250),
+         V::Damaged},
+        {"slot equal to the pack count", set(inPlayer(35), 4, pack), V::Damaged},
+        {"slot -2", set(inPlayer(99), 4, -2), V::Damaged},
+        {"floor index 35", set(inPlayer(23), 4, 35), V::Damaged},
+        {"floor index -1", set(inPlayer(23), 4, -1), V::Damaged},
+        {"deepest floor 35", set(inPlayer(27), 4, 35), V::Damaged},
+        {"x 80", set(inPlayer(15), 4, 80), V::Damaged},
+        {"y 19", set(inPlayer(19), 4, 19), V::Damaged},
+        {"quickSkill 45", set(inPlayer(639), 4, 45), V::Damaged},
+        {"preparedAttack 46", set(inPlayer(607), 4, 46), V::Damaged},
+        {"race 0", set(inPlayer(503), 4, 0), V::Damaged},
+        {"training 4", set(inPlayer(507), 4, 4), V::Damaged},
+        {"fighting style 6", set(inPlayer(598), 4, 6), V::Damaged},
+        {"start mode 2", set(inPlayer(728), 4, 2), V::Damaged},
+        {"berserk state 10", set(inPlayer(566), 4, 10), V::Damaged},
+        {"level 0", set(inPlayer(123), 4, 0), V::Damaged},
+        {"experience for the next level 0", set(inPlayer(487), 8, 0), V::Damaged},
+        {"last thrown type 250", set(inPlayer(672), 4, 250), V::Damaged},
+        {"the name \"\"", name("", 0), V::Damaged},
+        {"the name \"a/b\"", name("a/b", 3), V::Damaged},
+        {"the name \"Abcdefghij\"", name("Abcdefghij", 10), V::Damaged},
+        {"the name \".x\"", name(".x", 2), V::Damaged},
+        {"a name without NUL", name("AAAAAAAAAAAAAAA", 15), V::Damaged},
+        {"appearance item type 250", set([](const Bytes&) { return 8 + 60; }, 4, 250), V::Damaged},
+        {"sage floor 35", set([](const Bytes&) { return 8 + 8; }, 4, 35), V::Damaged},
+        {"sage x 80", set([](const Bytes&) { return 8; }, 4, 80), V::Damaged},
+        {"trap kind 19", set([](const Bytes&) { return SaveTest::floorsOffset() + 21; }, 4, 19), V::Damaged},
+        {"floor kind 18", set([](const Bytes&) { return SaveTest::floorsOffset() + 54736 + 72 - 12; }, 4, 18),
+         V::Damaged},
+        {"floor layout 6", set([](const Bytes&) { return SaveTest::floorsOffset() + 54736 + 72 - 8; }, 4, 6),
+         V::Damaged},
+        {"weather 3", set([](const Bytes&) { return SaveTest::floorsOffset() + 54736 + 72 - 4; }, 4, 3),
+         V::Damaged},
+        {"a monster off the map", set([](const Bytes& b) { return SaveTest::monstersOffset(b) + 4; }, 4, 80),
+         V::MonstersDamaged},
+        {"version 104", set([](const Bytes&) { return 0; }, 4, 104), V::WrongVersion},
+    };
+}
+
+TEST_F(LoadGame, DamagedImagesAreRefusedAndChangeNothing) {
+    const Bytes good = image();
+    {
+        SavedGame game;
+        ASSERT_EQ(parseSaveImage(good.data(), good.size(), game), ImageVerdict::Loaded);
+    }
+    makeRunningGame();
+    const Bytes before = image();
+    const std::uint64_t hashBefore = dungeonHash();
+    // The damages are written against the small game's layout.
+    resetGameState();
+    makeSmallGame();
+    std::vector<std::pair<std::string, Bytes>> damaged;
+    for (const Damage& d : damages()) {
+        Bytes bytes = good;
+        d.change(bytes);
+        damaged.emplace_back(d.what, bytes);
+    }
+    makeRunningGame();
+    std::size_t row = 0;
+    for (const Damage& d : damages()) {
+        SCOPED_TRACE(d.what);
+        const Bytes& bytes = damaged[row++].second;
+        SavedGame game;
+        EXPECT_EQ(parseSaveImage(bytes.data(), bytes.size(), game), d.verdict);
+        EXPECT_TRUE(sameImage(before, image()));
+        EXPECT_EQ(dungeonHash(), hashBefore);
+    }
+}
+
+TEST_F(LoadGame, HarmlessOddsLoad) {
+    const std::size_t pack = player.carriedItems.size();
+    // A cell without items: (0, 1) of floor 0.
+    const std::size_t emptyCellCount = floorsOffset() + 36 + 32;
+    ASSERT_EQ(pack, 5u);
+    const struct {
+        const char* what;
+        std::function<void(Bytes&)> change;
+        std::function<void()> check;
+    } cases[] = {
+        {"a cell item count of -5", [=](Bytes& b) { setField(b, emptyCellCount, 4, -5); },
+         [] { EXPECT_TRUE(dungeon[0].at(0, 1).items.empty()); }},
+        {"an appearance name without NUL",
+         [](Bytes& b) { std::memset(b.data() + 8 + 60 + 7, 'n', 80); },
+         [] { EXPECT_EQ(potionAppearances[0].name, std::string(79, 'n')); }},
+        {"bytes after the monster block", [](Bytes& b) { b.insert(b.end(), 1000, 0xAB); },
+         [] { EXPECT_STREQ(monsterList->next->next->name, "Vir've"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        resetGameState();
+        makeSmallGame();
+        Bytes bytes = image();
+        c.change(bytes);
+        writePackedSave("Tess", bytes);
+        resetGameState();
+        dataVersion = 105;
+        memterm::reset();
+        ASSERT_TRUE(loadGame("Tess"));
+        c.check();
+    }
+}
+
+// The refusal screens end the program after one key and keep the save.
+TEST_F(LoadGame, RefusalsShowTheirTextWaitForAKeyAndKeepTheSave) {
+    const Bytes good = image();
+    Bytes wrongVersion = good;
+    setField(wrongVersion, 0, 4, 104);
+    Bytes cut = good;
+    cut.resize(1000);
+    Bytes badMonster = good;
+    setField(badMonster, monstersOffset(good) + 4 + 97, 4, 35);
+    Bytes badSlot = good;
+    setField(badSlot, playerOffset() + 35, 4, 5);
+    // Pairs of (0, 255) unpack to 256 zero bytes each: past 64 MiB.
+    Bytes hugePacked;
+    for (int i = 0; i < (64 << 20) / 256 + 1; ++i) {
+        hugePacked.push_back(0);
+        hugePacked.push_back(255);
+    }
+    const struct {
+        const char* what;
+        Bytes file;
+        bool packed;
+        std::vector<ExpectedText> screen;
+    } cases[] = {
+        {"another version", wrongVersion, false,
+         {{10, 5, "The save file's version and the game's version don't match", 4},
+          {25, 6, "Press a key to exit.", 4}}},
+        {"a cut image", cut, false,
+         {{19, 20, "The saved game's data is damaged!", 4}, {28, 5, "Press a key to exit.", 4}}},
+        {"a bad slot", badSlot, false,
+         {{19, 20, "The saved game's data is damaged!", 4}, {28, 5, "Press a key to exit.", 4}}},
+        {"a monster beyond the dungeon", badMonster, false,
+         {{19, 20, "The saved game's monster data is damaged!", 4}, {28, 5, "Press a key to exit.", 4}}},
+        {"a packed file too big", hugePacked, true,
+         {{19, 20, "The saved game's data is damaged!", 4}, {28, 5, "Press a key to exit.", 4}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.packed) {
+            scratch->write("Tess.shd", c.file);
+        } else {
+            writePackedSave("Tess", c.file);
+        }
+        const Bytes file = readFile("Tess.shd");
+        EXPECT_EXIT(
+            {
+                resetGameState();
+                dataVersion = 105;
+                memterm::reset();
+                memterm::pushKey('k');
+                expectScreenAtExit(c.screen);
+                loadGame("Tess");
+                std::exit(3);
+            },
+            ::testing::ExitedWithCode(1), ScreenAsExpected);
+        EXPECT_EQ(readFile("Tess.shd"), file);
+    }
+}
+
+}  // namespace

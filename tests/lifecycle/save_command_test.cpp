@@ -1,0 +1,156 @@
+// The save command, the replacing file writer behind it and the quit
+// command.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "lifecycle/replacing_file.h"
+#include "lifecycle/run_length.h"
+#include "lifecycle/save_game.h"
+#include "lifecycle/save_image.h"
+#include "tests/lifecycle/save_fixture.h"
+#include "tests/support/memory_terminal.h"
+
+namespace {
+
+using SaveCommand = SaveTest;
+
+Bytes unpack(const Bytes& packed) {
+    Bytes raw;
+    EXPECT_TRUE(rleDecode(packed.data(), packed.size(), raw));
+    return raw;
+}
+
+bool inHistory(const std::string& text) {
+    for (const std::string& line : messageLog.history) {
+        if (stripColourCodes(line).rfind(text, 0) == 0) return true;
+    }
+    return false;
+}
+
+bool rowBlank(int row) { return memterm::rowText(row) == std::string(80, ' '); }
+
+TEST_F(SaveCommand, DecliningWritesNothing) {
+    for (int key : {'n', 'N'}) {
+        SCOPED_TRACE(static_cast<char>(key));
+        memterm::reset();
+        memterm::pushKeys("a");
+        memterm::pushKey('\n');
+        memterm::pushKey(key);
+        EXPECT_EQ(saveAndQuitCommand(player), 0);
+        EXPECT_EQ(memterm::pendingKeys(), 0u);
+        // Flushed as the first message line, row 19.
+        EXPECT_TRUE(inHistory("Do you want to save (and quit) the game? (y/n)"));
+        EXPECT_TRUE(rowBlank(19));
+        EXPECT_FALSE(exists("Tess.shd"));
+        EXPECT_EQ(player.timesSaved, 2);
+    }
+}
+
+TEST_F(SaveCommand, YesSavesSaysSoAndEnds) {
+    for (char key : {'y', 'Y'}) {
+        SCOPED_TRACE(key);
+        std::remove("Tess.shd");
+        player.timesSaved = 2;
+        EXPECT_EXIT(
+            {
+                memterm::reset();
+                memterm::pushKey(key);
+                std::atexit([] {
+                    const bool shown = memterm::printed("Saving, please wait...", 0, 19, 11) &&
+                                       memterm::printed("Saved!", 0, 19, 11) && memterm::ended();
+                    std::fputs(shown ? "saved and said so" : "not as expected", stderr);
+                });
+                saveAndQuitCommand(player);
+                std::exit(3);
+            },
+            ::testing::ExitedWithCode(1), "saved and said so");
+        player.timesSaved = 3;
+        EXPECT_TRUE(sameImage(image(), unpack(readFile("Tess.shd"))));
+        for (const char* leftover : {"Tess.shd.tmp", "TempLoadTess.shd"}) EXPECT_FALSE(exists(leftover)) << leftover;
+    }
+}
+
+TEST_F(SaveCommand, AFailedSaveKeepsTheOldOneAndTheGameGoesOn) {
+    const struct {
+        const char* what;
+        WriteFault fault;
+        std::size_t afterBytes;
+    } faults[] = {
+        {"no byte written", WriteFault::AfterBytes, 0},
+        {"cut inside", WriteFault::AfterBytes, 1000},
+        {"the sync", WriteFault::Sync, 0},
+        {"the close", WriteFault::Close, 0},
+        {"the rename", WriteFault::Rename, 0},
+    };
+    const std::string earlierText = "an earlier save";
+    const Bytes earlier(earlierText.begin(), earlierText.end());
+    for (bool earlierSave : {true, false}) {
+        for (const auto& f : faults) {
+            SCOPED_TRACE(std::string(f.what) + (earlierSave ? ", over an earlier save" : ", first save"));
+            std::remove("Tess.shd");
+            if (earlierSave) scratch->write("Tess.shd", earlier);
+            memterm::reset();
+            memterm::pushKeys("yx ");
+            injectWriteFault(f.fault, f.afterBytes);
+            EXPECT_EQ(saveAndQuitCommand(player), 0);
+            EXPECT_EQ(memterm::pendingKeys(), 0u);
+            EXPECT_FALSE(memterm::printed("Saved!", 0, 19, 11));
+            EXPECT_TRUE(memterm::printed("Saving failed, so the game goes on. Press space.", 0, 19, 4));
+            EXPECT_TRUE(rowBlank(19));
+            EXPECT_EQ(player.timesSaved, 2);
+            EXPECT_EQ(exists("Tess.shd"), earlierSave);
+            if (earlierSave) {
+                EXPECT_EQ(readFile("Tess.shd"), earlier);
+            }
+            EXPECT_FALSE(exists("Tess.shd.tmp"));
+        }
+    }
+    // The next save goes through.
+    ASSERT_TRUE(writeSave());
+    EXPECT_EQ(player.timesSaved, 3);
+    EXPECT_TRUE(sameImage(image(), unpack(readFile("Tess.shd"))));
+}
+
+TEST_F(SaveCommand, ReplacingAFileLeavesOnlyTheNewOne) {
+    scratch->write("f", std::string("old"));
+    const Bytes bytes = {1, 2, 3};
+    ASSERT_TRUE(replaceFile("f", bytes.data(), bytes.size()));
+    EXPECT_EQ(readFile("f"), bytes);
+    EXPECT_FALSE(exists("f.tmp"));
+    // A folder that does not exist: nothing can be written.
+    EXPECT_FALSE(replaceFile("no-such-folder/f", bytes.data(), bytes.size()));
+}
+
+TEST_F(SaveCommand, QuitAsksForACapitalY) {
+    memterm::pushKeys("yxn");
+    quitWithoutSavingCommand(player);
+    EXPECT_EQ(memterm::pendingKeys(), 0u);
+    EXPECT_TRUE(memterm::printed("Do you really want to quit without saving? (Y/n)", 0, 20, 11));
+    EXPECT_TRUE(rowBlank(20));
+    memterm::pushKey('N');
+    quitWithoutSavingCommand(player);
+    EXPECT_EQ(memterm::pendingKeys(), 0u);
+}
+
+TEST_F(SaveCommand, QuittingRemovesOnlyANamedPlayersSave) {
+    for (bool named : {true, false}) {
+        SCOPED_TRACE(named ? "named player" : "title-menu game");
+        programArgs = named ? std::vector<const char*>{"-name", "Tessalonika"} : std::vector<const char*>{"Noargs"};
+        saveName = "Tessalon";  // differs from Player::name: the save goes by saveName
+        scratch->write("Tessalon.shd", std::string("a save"));
+        scratch->write("Tess.shd", std::string("another save"));
+        EXPECT_EXIT(
+            {
+                memterm::pushKey('Y');
+                quitWithoutSavingCommand(player);
+                std::exit(3);
+            },
+            ::testing::ExitedWithCode(1), "");
+        EXPECT_EQ(exists("Tessalon.shd"), !named);
+        EXPECT_TRUE(exists("Tess.shd"));
+    }
+}
+
+}  // namespace
