@@ -77,5 +77,7 @@ void terminalSleepMicros(std::uint32_t micros);
 // without echo and without waiting for a line end; the terminal is left as
 // it was.
 int terminalReadKeyAfterEnd();
-// Reads a line of at most maxLength characters with echo, for name prompts.
+// Reads a line of at most maxLength characters for name prompts, echoing
+// each key at the cursor in the current attribute; Backspace takes back the
+// last character, and keys beyond maxLength show nothing.
 void terminalReadLine(char* buffer, int maxLength);

@@ -21,14 +21,21 @@ namespace {
 
 void blankRow(int row) { printTextAt(messageLog.blankLine, 0, row, Black); }
 
-// Reads the whole file; false when it cannot be opened or read.
+// Packed, a save is never bigger than its image and half of it again (a
+// string of byte pairs); a bigger file is not read to its end.
+constexpr std::size_t MaxPackedSaveSize = MaxUnpackedSaveSize / 2 * 3;
+
+// Reads the whole file, or a byte more than MaxPackedSaveSize; false when it
+// cannot be opened or read.
 bool readSaveFile(const std::string& path, std::vector<std::uint8_t>& bytes) {
     bytes.clear();
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) return false;
     std::uint8_t chunk[1 << 16];
     std::size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) bytes.insert(bytes.end(), chunk, chunk + got);
+    while (bytes.size() <= MaxPackedSaveSize && (got = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
+        bytes.insert(bytes.end(), chunk, chunk + got);
+    }
     const bool ok = !std::ferror(file);
     std::fclose(file);
     return ok;
@@ -71,6 +78,8 @@ std::string saveFilePath(const std::string& name) { return name + ".shd"; }
 void removeSaveFile(const std::string& name) { std::remove(saveFilePath(name).c_str()); }
 
 bool writeSave() {
+    // Without a name there is no file of this game to write.
+    if (!usableName(saveName.c_str())) return false;
     ++player.timesSaved;
     const std::vector<std::uint8_t> image = buildSaveImage();
     std::vector<std::uint8_t> packed;
@@ -138,7 +147,7 @@ bool loadGame(const char* name) {
     std::vector<std::uint8_t> image;
     SavedGame game;
     ImageVerdict verdict = ImageVerdict::Damaged;
-    if (rleDecode(packed.data(), packed.size(), image, MaxUnpackedSaveSize)) {
+    if (packed.size() <= MaxPackedSaveSize && rleDecode(packed.data(), packed.size(), image, MaxUnpackedSaveSize)) {
         verdict = parseSaveImage(image.data(), image.size(), game);
     }
     switch (verdict) {

@@ -40,10 +40,16 @@ e2e_start() {
 }
 
 e2e_stop() {
+  e2e_stop_session
+  if [ -n "$E2E_FRESH_DIR" ]; then rm -rf "$E2E_FRESH_DIR"; fi
+}
+
+# Ends the session of e2e_start but keeps the fresh game folder, so that a
+# second e2e_start runs the game again in it (a saved game resumed).
+e2e_stop_session() {
   tmux kill-session -t "$E2E_SESSION" >/dev/null 2>&1 || true
   [ -n "${E2E_DIR:-}" ] && rm -rf "$E2E_DIR"
   E2E_DIR=""
-  if [ -n "$E2E_FRESH_DIR" ]; then rm -rf "$E2E_FRESH_DIR"; fi
 }
 
 e2e_screen() {
@@ -100,6 +106,27 @@ e2e_exit_status() {
     sleep 0.1
   done
   echo "timeout"
+}
+
+# Prints "column row" of the first '@' on the map rows 0-18; nothing when
+# there is none.
+e2e_player_at() {
+  e2e_screen | head -19 | awk '{ i = index($0, "@"); if (i > 0) { print i - 1, NR - 1; exit } }'
+}
+
+# The turn count "T: n" of the status panel on row 24.
+e2e_turns() {
+  e2e_row 24 | sed -n 's/.*T: \([0-9]*\).*/\1/p'
+}
+
+# Fails unless the game folder holds the file.
+e2e_expect_file() {
+  [ -e "$1" ] || { echo "missing: $1" >&2; return 1; }
+}
+
+# Fails when the game folder holds the file.
+e2e_expect_no_file() {
+  [ ! -e "$1" ] || { echo "left behind: $1" >&2; return 1; }
 }
 
 # Fails unless the text stands at the column of the row.

@@ -38,6 +38,10 @@ void makeRunningGame() {
 }
 
 TEST_F(LoadGame, TheScreenAsksForTheNameAndEchoesIt) {
+    // A remembered stair on the player's floor, to be drawn after the load.
+    dungeon[3].at(2, 2).remembered = 1;
+    dungeon[3].at(2, 2).memoryGlyph = '>';
+    dungeon[3].at(2, 2).memoryColour = 7;
     writePackedSave("Tess", image());
     resetGameState();
     dataVersion = 105;
@@ -67,8 +71,9 @@ TEST_F(LoadGame, TheScreenAsksForTheNameAndEchoesIt) {
     ASSERT_TRUE(promptLoadGame());
     EXPECT_EQ(memterm::pendingKeys(), 0u);
     EXPECT_STREQ(player.name, "Tess");
-    // The remembered map of the player's floor is drawn.
-    EXPECT_EQ(memterm::charAt(5, 5 + 1), ' ');
+    // The remembered map of the player's floor is drawn, on a cleared screen.
+    EXPECT_EQ(memterm::charAt(2, 2), '>');
+    EXPECT_FALSE(memterm::findText("Loading..."));
 }
 
 TEST_F(LoadGame, MissingOrUnusableNamesChangeNothing) {
@@ -175,6 +180,7 @@ std::vector<Damage> damages() {
         {"monster count beyond the bytes", set(monsters, 4, 4), V::MonstersDamaged},
         {"pack item type 250", set(inPlayer(736), 4, 250), V::Damaged},
         {"pack item type -2", set(inPlayer(736), 4, -2), V::Damaged},
+        // The stack of (10, 10) on floor 0, after 200 cells without items.
         {"cell item type 250", set([](const Bytes&) { return SaveTest::floorsOffset() + 200 * 36 + 36; }, 4, 250),
          V::Damaged},
         {"slot equal to the pack count", set(inPlayer(35), 4, pack), V::Damaged},
