@@ -15,7 +15,7 @@ bool playerOnAFloor() { return player.floorIndex >= 0 && player.floorIndex < Flo
 void drawPlayerLayers() {
     if (playerOnAFloor()) dungeon[player.floorIndex].drawView();
     drawMonsters();
-    for (cSage& sage : sages) sage.draw();
+    drawSages();
     player.updateGlyphColour();
     printCharAt(player.glyph, player.x, player.y, player.glyphColour);
     terminalRefresh();

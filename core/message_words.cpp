@@ -2,7 +2,9 @@
 
 #include "core/globals.h"
 
-void appendWords(const std::string& text) {
+void appendWords(const std::string& text) { appendWords(messageLog, text); }
+
+void appendWords(MessageLog& log, const std::string& text) {
     std::size_t start = 0;
     while (start < text.size()) {
         std::size_t end = text.find(' ', start);
@@ -11,7 +13,7 @@ void appendWords(const std::string& text) {
         } else {
             while (end < text.size() && text[end] == ' ') ++end;
         }
-        messageLog.appendWord(text.substr(start, end - start).c_str());
+        log.appendWord(text.substr(start, end - start).c_str());
         start = end;
     }
 }

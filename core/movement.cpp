@@ -62,16 +62,16 @@ void arriveOn(Player& p, char glyph) {
     if (onMap(p.x, p.y)) floor.at(p.x, p.y).occupied = 1;
 }
 
+int topFloor(const Player& p) { return p.startMode == Shortcut ? 7 : 0; }
+
+}  // namespace
+
 void showNewFloor(Player& p) {
     clearScreen();
     dungeon[p.floorIndex].drawRemembered();
     fieldOfView.compute(dungeon[p.floorIndex], p.x, p.y, p.sightRadius);
     redrawScreen();
 }
-
-int topFloor(const Player& p) { return p.startMode == Shortcut ? 7 : 0; }
-
-}  // namespace
 
 int Player::stepInDirection(int direction) {
     Floor& floor = dungeon[floorIndex];

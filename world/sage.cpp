@@ -10,3 +10,7 @@ bool isSageAt(int dx, int dy, int x, int y, int floor) {
 }
 
 bool isSageAtPlayerOffset(int dx, int dy) { return isSageAt(dx, dy, player.x, player.y, player.floorIndex); }
+
+void drawSages() {
+    for (cSage& sage : sages) sage.draw();
+}

@@ -19,3 +19,6 @@ struct cSage {
 bool isSageAt(int dx, int dy, int x, int y, int floor);
 // Whether a sage stands at that offset from the player on his floor.
 bool isSageAtPlayerOffset(int dx, int dy);
+// Draws every sage in the order of the list (those of other floors draw
+// nothing).
+void drawSages();

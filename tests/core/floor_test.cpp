@@ -163,6 +163,13 @@ TEST(SageTest, IsSageAtAndPlayerOffset) {
     sages.push_back(sage);
     EXPECT_TRUE(isSageAt(1, 0, 5, 5, 2));
     EXPECT_FALSE(isSageAt(1, 0, 5, 5, 1));
+    sage.x = 10;
+    sage.y = 5;
+    sage.floor = 3;
+    sages.push_back(sage);
+    EXPECT_TRUE(isSageAt(0, 0, 10, 5, 3));
+    EXPECT_TRUE(isSageAt(1, -1, 9, 6, 3));
+    EXPECT_FALSE(isSageAt(0, 0, 10, 5, 4));
     Player saved = player;
     player.x = 5;
     player.y = 6;

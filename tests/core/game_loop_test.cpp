@@ -351,12 +351,21 @@ TEST_F(GameLoopTest, PietyLinkWhenEnteringADemonFloor) {
     dungeon[6].at(4, 4).glyph = '<';
     player.piety = 300;
     player.deepestFloorIndex = 6;  // been here: no demon floor announcement to answer
-    EXPECT_EQ(press(">"), 1);
-    EXPECT_NE(messages().find("Your link to the Goddess weakens as you go deeper. You need to sacrifice more to get "
+    // The arrival's stairs sentence fills the third line: a space answers
+    // its "-More-", and the piety sentence is read from the history.
+    EXPECT_EQ(press("> "), 1);
+    std::string shownText;
+    // The history keeps the newest line first.
+    for (int i = MessageHistorySize - 1; i >= 0; --i) {
+        std::string text = stripColourCodes(messageLog.history[i]);
+        while (!text.empty() && text.back() == ' ') text.pop_back();
+        if (!text.empty()) shownText += text + " ";
+    }
+    EXPECT_NE(shownText.find("Your link to the Goddess weakens as you go deeper. You need to sacrifice more to get "
                               "an answer here: Your piety on the previous floor was 136%. A piety of 200% would've "
-                              "been enough to maintain the link. "),
+                              "been enough to maintain the link."),
               std::string::npos)
-        << messages();
+        << shownText;
 }
 
 TEST_F(GameLoopTest, PietyLinkWhenLeavingADemonFloorUpwards) {

@@ -240,6 +240,25 @@ TEST_F(MapDrawingTest, RefreshFloorItemGlyphsKeepsTheMemoryOfVisibleCells) {
     EXPECT_EQ(cell(23, 6).memoryColour, 0);
 }
 
+TEST_F(MapDrawingTest, SagesOfThePlayersFloorAreDrawnByTheRedraw) {
+    const int spots[3][3] = {{20, 5, 0}, {21, 5, 1}, {22, 5, 0}};
+    for (const auto& spot : spots) {
+        sages.push_back(cSage{});
+        sages.back().x = spot[0];
+        sages.back().y = spot[1];
+        sages.back().floor = spot[2];
+        cell(spot[0], spot[1]).inView = 1;
+    }
+    redrawScreen();
+    EXPECT_EQ(memterm::charAt(20, 5), '@');
+    EXPECT_EQ(memterm::colourAt(20, 5), Yellow);
+    EXPECT_EQ(memterm::charAt(21, 5), '.');
+    EXPECT_EQ(memterm::charAt(22, 5), '@');
+    EXPECT_EQ(sages[0].seen, 1);
+    EXPECT_EQ(sages[1].seen, 0);
+    EXPECT_EQ(sages[2].seen, 1);
+}
+
 TEST_F(MapDrawingTest, ConfusingPassagesKeepNothingOutOfView) {
     floor().kind = 6;
     cell(30, 8).items.push_back(item(Sword));
@@ -252,14 +271,14 @@ TEST_F(MapDrawingTest, ConfusingPassagesKeepNothingOutOfView) {
     cell(33, 8).occupied = 1;
     for (int x = 30; x <= 33; ++x) cell(x, 8).inView = 1;
     floor().drawView();
-    for (cSage& sage : sages) sage.draw();
+    drawSages();
     EXPECT_EQ(memterm::charAt(30, 8), '(');
     EXPECT_EQ(memterm::charAt(33, 8), '@');
     EXPECT_EQ(sages.back().seen, 1);
     for (int x = 30; x <= 33; ++x) EXPECT_EQ(cell(x, 8).remembered, 0) << x;
 
     floor().drawView();  // out of view: blanked
-    for (cSage& sage : sages) sage.draw();
+    drawSages();
     for (int x = 30; x <= 33; ++x) {
         EXPECT_EQ(memterm::charAt(x, 8), ' ') << x;
         EXPECT_EQ(memterm::colourAt(x, 8), Black) << x;

@@ -186,6 +186,14 @@ std::string brokenInvariant(bool betweenTicks) {
     if (player.floorIndex < 0 || player.floorIndex >= FloorCount) return why.str() + ": no such floor";
     if (player.x < 1 || player.x > MapWidth - 2 || player.y < 1 || player.y > MapHeight - 2)
         return why.str() + ": on or beyond the map's frame";
+    // Steps, stairs, the trap teleport and the trapdoor all leave the
+    // player's cell marked and free of monsters.
+    const int playerCellOccupied = dungeon[player.floorIndex].at(player.x, player.y).occupied;
+    if (playerCellOccupied != 1) return why.str() + ": his cell has occupied " + std::to_string(playerCellOccupied);
+    for (Monster* m = monsterList; m; m = m->next) {
+        if (m->floor == player.floorIndex && m->x == player.x && m->y == player.y && m->hitPoints > 0)
+            return why.str() + ": the monster \"" + std::string(m->name) + "\" stands on his cell";
+    }
     if (player.specialPoints < 0) return "the special points fell to " + std::to_string(player.specialPoints);
     // The quick skill names a row of the default order, which the learning
     // screen may have sorted away while the keys ran out.
