@@ -397,7 +397,7 @@ TEST_F(Drinking, HolyWaterAsTheOnlyItemHasNothingToBless) {
 
 TEST_F(Drinking, ThroughTheInventoryADrinkIsOneTurn) {
     // Holy water left unused still took the turn.
-    const int sword = carry(kindNamed("crude copper sword"), 1, 30, BlessCursed);
+    carry(kindNamed("crude copper sword"), 1, 30, BlessCursed);
     const int type = potionKind(PotionHolyWater);
     player.identifiedTypes[type] = 1;
     carry(type);
@@ -407,7 +407,6 @@ TEST_F(Drinking, ThroughTheInventoryADrinkIsOneTurn) {
     EXPECT_EQ(memterm::pendingKeys(), 0u);
     EXPECT_EQ(player.carriedItems.size(), 1u);
     EXPECT_EQ(player.carriedItems[0].blessState, BlessCursed) << "the holy water was wasted";
-    (void)sword;
 }
 
 struct RandomCase {
