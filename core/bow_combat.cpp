@@ -124,7 +124,7 @@ int Player::shootCommand() {
     if (!targetStillInView(*this)) target = nullptr;
     iceBlockTargeted = 0;
     if (target == nullptr) {
-        target = promptForTarget(" = shoot", true);
+        target = promptForTarget(" = shoot", true, 19, 0);
         if (target == nullptr) return iceBlockTargeted ? 1 : 0;
     }
     if (horrorTurns >= 1 && target->ability == MonsterAbility::CausesFear) {

@@ -347,10 +347,11 @@ struct Player {
     bool describeMonsterAt(int column, int row);
     // The target cursor; null when cancelled (or after an iceblock shot).
     Monster* selectTarget(bool forShooting, int mode);
-    // The target prompt of the shoot and throw commands ("Select a target,
-    // Z = exit, <shoot key> or <throw key><actionText>") and its cursor;
-    // clears the prompt rows afterwards. Null when cancelled.
-    Monster* promptForTarget(const char* actionText, bool forShooting);
+    // The target prompt ("Select a target, Z = exit, <shoot key> or <throw
+    // key><actionText>") on a message row and its cursor in the mode of
+    // selectTarget; clears the rows from 19 to the prompt's (and row 20 of
+    // the monster's name) afterwards. Null when cancelled.
+    Monster* promptForTarget(const char* actionText, bool forShooting, int row, int mode);
     // One bow shot at the monster; the record may be gone afterwards.
     void shootAt(Monster& monster);
     // Lands one spent missile on a cell of the player's floor, or breaks it.
@@ -392,6 +393,13 @@ struct Player {
     void useItem(int index);
     void drinkPotion(int index);
     void zapWand(int index);
+    // The holy-water and repair pickers (items/item_pickers.cpp). Blessing
+    // answers 1 when an item was blessed; repairing with apply answers 1
+    // when an item was repaired, without apply the pack index of the chosen
+    // item, left as it was. Both answer -1 for an empty pack or when the
+    // player left the list.
+    int chooseItemToBless();
+    int chooseItemToRepair(bool apply);
 
     // --- Equipment screen and menu (items/) ---
     // Paints the equipment in the full layout (a..s) or the short one (a..p)

@@ -158,19 +158,20 @@ Monster* Player::selectTarget(bool forShooting, int mode) {
     }
 }
 
-Monster* Player::promptForTarget(const char* actionText, bool forShooting) {
-    for (int row = 19; row <= 21; ++row) clearRow(row);
+Monster* Player::promptForTarget(const char* actionText, bool forShooting, int row, int mode) {
+    for (int line = row; line <= 21; ++line) clearRow(line);
     std::string prompt = "Select a target, Z = exit, ";
     prompt += static_cast<char>(keyBindings[ShootBow]);
     prompt += " or ";
     prompt += static_cast<char>(keyBindings[Throw]);
     prompt += actionText;
-    printTextAt(prompt, 0, 19, LightCyan);
+    printTextAt(prompt, 0, row, LightCyan);
     showCursor();
-    Monster* chosen = selectTarget(forShooting, 0);
+    Monster* chosen = selectTarget(forShooting, mode);
     hideCursorUnlessAccessible();
-    clearRow(19);
-    clearRow(20);
+    // The monster's name shows on row 20 while the cursor is on it.
+    const int lastRow = row > 20 ? row : 20;
+    for (int line = 19; line <= lastRow; ++line) clearRow(line);
     return chosen;
 }
 

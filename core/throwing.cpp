@@ -46,7 +46,7 @@ int Player::throwCommand() {
     }
     if (!targetStillInView(*this)) target = nullptr;
     if (target == nullptr) {
-        target = promptForTarget(" = throw", false);
+        target = promptForTarget(" = throw", false, 19, 0);
         if (target == nullptr) return 0;
     }
     if (horrorTurns >= 1 && target->ability == MonsterAbility::CausesFear) {

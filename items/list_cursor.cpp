@@ -72,6 +72,17 @@ ListCursor openItemList(const Player& p) {
     return cursor;
 }
 
+void drawItemListTitles(const char* firstLine, const char* secondLine) {
+    printTextAt(firstLine, 0, 0, Cyan);
+    printTextAt(secondLine, 0, 1, Cyan);
+    for (int row = 0; row <= 1; ++row) {
+        printCharAt('|', 0, row, Cyan);
+        printCharAt('|', 79, row, Cyan);
+    }
+    printTextAt(std::string(80, '-'), 0, 2, Cyan);
+    printTextAt("Eq.  Qty.  Durab.  Base+  Weight  Name", 0, 3, Cyan);
+}
+
 void redrawItemList(const Player& p, const ListCursor& cursor) {
     p.drawItemListPage(cursor.page);
     highlight(p, cursor, true);

@@ -29,6 +29,10 @@ ListCursor openItemList(const Player& p);
 // - '+' or page down: the first row of the next page.
 bool moveListCursor(const Player& p, ListCursor& cursor, int key);
 
+// The title rows of a carried-item list: its two key lines in cyan between
+// '|' marks at columns 0 and 79, a line of '-' and the column heads.
+void drawItemListTitles(const char* firstLine, const char* secondLine);
+
 // Draws the page the cursor is on and highlights the selected row.
 void redrawItemList(const Player& p, const ListCursor& cursor);
 

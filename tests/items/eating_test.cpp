@@ -163,7 +163,13 @@ TEST_F(Eating, TheUseCommandHandsOverByClass) {
     const struct {
         int type;
         std::vector<std::string> calls;
-    } cases[] = {{RedPotion, {"drinkPotion"}}, {Wand, {"zapWand"}}, {Sword, {}}, {Gem, {}}, {Ring, {}}};
+        std::size_t left;  // pack entries afterwards
+        const char* words;
+    } cases[] = {{RedPotion, {}, 0u, "You take the purple potion. "},
+                 {Wand, {"zapWand"}, 1u, ""},
+                 {Sword, {}, 1u, ""},
+                 {Gem, {}, 1u, ""},
+                 {Ring, {}, 1u, ""}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.type);
         player.carriedItems.clear();
@@ -172,8 +178,13 @@ TEST_F(Eating, TheUseCommandHandsOverByClass) {
         carry(c.type);
         player.useItem(0);
         EXPECT_EQ(standInCalls(), c.calls);
-        EXPECT_EQ(player.carriedItems.size(), 1u);
-        EXPECT_EQ(pendingMessage(), "");
+        EXPECT_EQ(player.carriedItems.size(), c.left);
+        const std::string words = c.words;
+        if (words.empty()) {
+            EXPECT_EQ(pendingMessage(), "");
+        } else {
+            EXPECT_EQ(pendingMessage().substr(0, words.size()), words);
+        }
     }
 }
 

@@ -201,21 +201,22 @@ TEST_F(Inventory, RefusalsWaitForSpaceOnRow24) {
     }
 }
 
-TEST_F(Inventory, UsingHandsPotionsFoodAndWandsOverAndIgnoresTheRest) {
+TEST_F(Inventory, UsingDrinksPotionsHandsWandsOverAndIgnoresTheRest) {
     const struct {
         int type;
-        const char* handOff;  // nullptr: nothing happens
-    } cases[] = {{RedPotion, "drinkPotion"}, {Wand, "zapWand"}, {Ring, nullptr},
-                 {Gem, nullptr},         {Ore, nullptr},      {Arrow, nullptr}};
+        bool used;
+        const char* handOff;  // nullptr: no stand-in is called
+    } cases[] = {{RedPotion, true, nullptr}, {Wand, true, "zapWand"}, {Ring, false, nullptr},
+                 {Gem, false, nullptr},      {Ore, false, nullptr},   {Arrow, false, nullptr}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.type);
         player.carriedItems.clear();
         standInCalls().clear();
         memterm::reset();
         carry(c.type);
-        if (c.handOff) {
+        if (c.used) {
             EXPECT_EQ(show("u"), 1);
-            EXPECT_EQ(standInCalls(), std::vector<std::string>{c.handOff});
+            EXPECT_EQ(standInCalls(), c.handOff ? std::vector<std::string>{c.handOff} : std::vector<std::string>{});
             EXPECT_TRUE(mapDrawn());
         } else {
             EXPECT_EQ(show("uz"), 0);
@@ -223,6 +224,7 @@ TEST_F(Inventory, UsingHandsPotionsFoodAndWandsOverAndIgnoresTheRest) {
             EXPECT_FALSE(noticeShown()) << "no notice either";
         }
     }
+    EXPECT_TRUE(logged("You take the purple potion. "));
 }
 
 TEST_F(Inventory, ACellOfTwentyTwoEntriesTakesNoDrop) {
