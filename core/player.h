@@ -383,7 +383,15 @@ struct Player {
     // Eats food, drinks a potion or zaps a wand (items/eating.cpp).
     void useItem(int index);
     void drinkPotion(int index);
+    // Zaps the wand at the pack index: the charge, the message and the
+    // effect of its kind (items/wand_zap.cpp).
     void zapWand(int index);
+    // The picker of the curse-detection wand: the pack index of an unknown
+    // wearable item, or -1 (items/item_wands.cpp).
+    int chooseItemToDetectCurse();
+    // The identification picker of the sages and the identify wand
+    // (world/identify_picker.cpp).
+    int chooseItemToIdentify(std::uint8_t fromItemEffect);
 
     // --- Equipment screen and menu (items/) ---
     // Paints the equipment in the full layout (a..s) or the short one (a..p)

@@ -1,7 +1,6 @@
-// Stand-ins until potions and wands work: the use command hands them over,
-// and nothing happens.
+// Stand-in until potions work: the use command hands them over, and nothing
+// happens.
 #include "core/player.h"
 #include "core/stand_in_trace.h"
 
 void Player::drinkPotion(int) { standInCalls().push_back("drinkPotion"); }
-void Player::zapWand(int) { standInCalls().push_back("zapWand"); }

@@ -20,14 +20,8 @@ constexpr int MostEntriesForADrop = 21;
 bool readOnly(const Player& p) { return p.hitPoints < 1 || p.floorIndex == -1; }
 
 void drawTitleRows() {
-    printTextAt("  8 = up     page up = previous page   u = use    d = drop 1   D = drop stack   ", 0, 0, Cyan);
-    printTextAt("  2 = down   page down = next page     z = exit   e = examine item properties   ", 0, 1, Cyan);
-    for (int row = 0; row <= 1; ++row) {
-        printCharAt('|', 0, row, Cyan);
-        printCharAt('|', 79, row, Cyan);
-    }
-    printTextAt(std::string(80, '-'), 0, 2, Cyan);
-    printTextAt("Eq.  Qty.  Durab.  Base+  Weight  Name", 0, 3, Cyan);
+    drawItemListTitle("  8 = up     page up = previous page   u = use    d = drop 1   D = drop stack   ",
+                      "  2 = down   page down = next page     z = exit   e = examine item properties   ");
 }
 
 // The arrow and page keys become the list's digits and signs, Esc and '`'

@@ -95,6 +95,17 @@ bool moveListCursor(const Player& p, ListCursor& cursor, int key) {
     }
 }
 
+void drawItemListTitle(const char* firstRow, const char* secondRow) {
+    printTextAt(firstRow, 0, 0, Cyan);
+    printTextAt(secondRow, 0, 1, Cyan);
+    for (int row = 0; row <= 1; ++row) {
+        printCharAt('|', 0, row, Cyan);
+        printCharAt('|', 79, row, Cyan);
+    }
+    printTextAt(std::string(80, '-'), 0, 2, Cyan);
+    printTextAt("Eq.  Qty.  Durab.  Base+  Weight  Name", 0, 3, Cyan);
+}
+
 void showListNotice(const std::string& text, int column) {
     printTextAt(messageLog.blankLine, 0, 24, Black);
     printTextAt(text, column, 24, LightCyan);

@@ -32,6 +32,10 @@ bool moveListCursor(const Player& p, ListCursor& cursor, int key);
 // Draws the page the cursor is on and highlights the selected row.
 void redrawItemList(const Player& p, const ListCursor& cursor);
 
+// The title of a carried-item list in cyan: the two key rows framed by '|'
+// at both edges, a line of '-' and the column heads.
+void drawItemListTitle(const char* firstRow, const char* secondRow);
+
 // Shows the text on row 24 in light cyan from the column, waits for the
 // space bar and blanks the row again.
 void showListNotice(const std::string& text, int column);

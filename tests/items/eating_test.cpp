@@ -162,7 +162,7 @@ TEST_F(Eating, TheUseCommandHandsOverByClass) {
     const struct {
         int type;
         std::vector<std::string> calls;
-    } cases[] = {{RedPotion, {"drinkPotion"}}, {Wand, {"zapWand"}}, {Sword, {}}, {Gem, {}}, {Ring, {}}};
+    } cases[] = {{RedPotion, {"drinkPotion"}}, {Sword, {}}, {Gem, {}}, {Ring, {}}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.type);
         player.carriedItems.clear();

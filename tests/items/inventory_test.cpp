@@ -201,12 +201,11 @@ TEST_F(Inventory, RefusalsWaitForSpaceOnRow24) {
     }
 }
 
-TEST_F(Inventory, UsingHandsPotionsFoodAndWandsOverAndIgnoresTheRest) {
+TEST_F(Inventory, UsingHandsPotionsOverAndIgnoresTheRest) {
     const struct {
         int type;
         const char* handOff;  // nullptr: nothing happens
-    } cases[] = {{RedPotion, "drinkPotion"}, {Wand, "zapWand"}, {Ring, nullptr},
-                 {Gem, nullptr},         {Ore, nullptr},      {Arrow, nullptr}};
+    } cases[] = {{RedPotion, "drinkPotion"}, {Ring, nullptr}, {Gem, nullptr}, {Ore, nullptr}, {Arrow, nullptr}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.type);
         player.carriedItems.clear();
@@ -223,6 +222,16 @@ TEST_F(Inventory, UsingHandsPotionsFoodAndWandsOverAndIgnoresTheRest) {
             EXPECT_FALSE(noticeShown()) << "no notice either";
         }
     }
+}
+
+TEST_F(Inventory, ZappingAnEmptyWandStillTakesATurn) {
+    carry(Wand);
+    player.carriedItems[0].durability = 0;
+    scriptRandomAnswers({7});  // no last charge
+    EXPECT_EQ(show("u"), 1);
+    EXPECT_TRUE(logged("Nothing happens. "));
+    EXPECT_EQ(player.carriedItems[0].knownEmpty, 1);
+    EXPECT_TRUE(mapDrawn());
 }
 
 TEST_F(Inventory, ACellOfTwentyTwoEntriesTakesNoDrop) {
