@@ -83,12 +83,19 @@ protected:
     // Everything said since the test began, shown or pending.
     std::string said() {
         std::string all;
-        for (const std::string& line : messageLog.history) {
+        for (int i = MessageHistorySize - 1; i >= 0; --i) {  // the newest line comes first
+            const std::string& line = messageLog.history[i];
             std::string text = stripColourCodes(line);
             while (!text.empty() && text.back() == ' ') text.pop_back();
             if (!text.empty()) all += text + " ";
         }
         return all + messages();
+    }
+    // How many 50 ms pauses the terminal made.
+    static int pauses() {
+        int count = 0;
+        for (std::uint32_t micros : memterm::sleeps()) count += micros == 50000;
+        return count;
     }
     // How many prints put the character at (x, y) in the colour.
     static int drawnAt(char ch, int x, int y, int colour) {
