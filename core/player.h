@@ -392,6 +392,8 @@ struct Player {
     // Eats food, drinks a potion or zaps a wand (items/eating.cpp).
     void useItem(int index);
     void drinkPotion(int index);
+    // Zaps the wand at the pack index: the charge, the message and the
+    // effect of its kind (items/wand_zap.cpp).
     void zapWand(int index);
     // The holy-water and repair pickers (items/item_pickers.cpp). Blessing
     // answers 1 when an item was blessed; repairing with apply answers 1
@@ -400,6 +402,12 @@ struct Player {
     // player left the list.
     int chooseItemToBless();
     int chooseItemToRepair(bool apply);
+    // The picker of the curse-detection wand: the pack index of an unknown
+    // wearable item, or -1 (items/item_wands.cpp).
+    int chooseItemToDetectCurse();
+    // The identification picker of the sages and the identify wand
+    // (world/identify_picker.cpp).
+    int chooseItemToIdentify(std::uint8_t fromItemEffect);
 
     // --- Equipment screen and menu (items/) ---
     // Paints the equipment in the full layout (a..s) or the short one (a..p)

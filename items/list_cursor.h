@@ -36,6 +36,7 @@ void drawItemListTitles(const char* firstLine, const char* secondLine);
 // Draws the page the cursor is on and highlights the selected row.
 void redrawItemList(const Player& p, const ListCursor& cursor);
 
+
 // Shows the text on row 24 in light cyan from the column, waits for the
 // space bar and blanks the row again.
 void showListNotice(const std::string& text, int column);

@@ -167,8 +167,6 @@ TEST_F(Death, FinalDeathShowsTheEndAndLeaves) {
             // key for each of the three character pages.
             memterm::pushKeys(" xzzzlzabc");
             std::atexit([] {
-                std::string trace;
-                for (const std::string& call : standInCalls()) trace += call + ";";
                 const int history = firstPrintAfter(0, std::string(80, '-'), 0, 2);
                 const int learning = firstPrintAfter(history + 1, "Skill points:", 33, 3);
                 const int pages = firstPrintAfter(learning, "Character Info: ", 28, 0);
@@ -181,8 +179,8 @@ TEST_F(Death, FinalDeathShowsTheEndAndLeaves) {
                 // screens showed him everything.
                 const std::string text = postMortemText();
                 const bool tagged = text.find("\nmurky potion (unidentified)\n") != std::string::npos;
-                std::fprintf(stderr, "%s %s; map %d item %d keys %zu screens %d map %d known %d points %d\n",
-                             trace.c_str(), endOfGameReport().c_str(),
+                std::fprintf(stderr, "%s; map %d item %d keys %zu screens %d map %d known %d points %d\n",
+                             endOfGameReport().c_str(),
                              text.find("He was killed by a thing.\n\n\n-----Map-----") != std::string::npos, tagged,
                              memterm::pendingKeys(), history >= 0 && learning > history && pages > learning && memory > pages,
                              mapDrawn, known, player.skillPoints);
@@ -191,7 +189,7 @@ TEST_F(Death, FinalDeathShowsTheEndAndLeaves) {
             std::exit(0);
         },
         ::testing::ExitedWithCode(1),
-        "^ hall of fame: He was killed by a thing\\.; post-mortem: He was killed by a "
+        "^hall of fame: He was killed by a thing\\.; post-mortem: He was killed by a "
         "thing\\.; map 1 item 1 keys 0 screens 1 map 0 known 1 points 1");
 }
 

@@ -11,7 +11,6 @@
 
 #include "core/globals.h"
 #include "core/random.h"
-#include "core/stand_in_trace.h"
 #include "monsters/monster.h"
 #include "tests/support/item_kinds_fixture.h"
 #include "tests/support/memory_terminal.h"
@@ -51,7 +50,6 @@ protected:
         initItemPrefixes();
         sages.clear();
         programArgs.clear();
-        standInCalls().clear();
         memterm::reset();
         clearScriptedAnswers();
         rng.seed(4321);

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "core/stand_in_trace.h"
 #include "tests/items/item_list_fixture.h"
 #include "tests/support/end_of_game_files.h"
 #include "tests/support/scratch_directory.h"
@@ -21,13 +20,8 @@ class Eating : public ItemListTest {
 protected:
     void SetUp() override {
         ItemListTest::SetUp();
-        standInCalls().clear();
         player.hitPoints = 20;
         player.maxHitPoints = 30;
-    }
-    void TearDown() override {
-        standInCalls().clear();
-        ItemListTest::TearDown();
     }
 };
 
@@ -162,22 +156,18 @@ TEST_F(Eating, TheLastUnitLeavesThePackAndTheSlotsFollow) {
 TEST_F(Eating, TheUseCommandHandsOverByClass) {
     const struct {
         int type;
-        std::vector<std::string> calls;
         std::size_t left;  // pack entries afterwards
         const char* words;
-    } cases[] = {{RedPotion, {}, 0u, "You take the purple potion. "},
-                 {Wand, {"zapWand"}, 1u, ""},
-                 {Sword, {}, 1u, ""},
-                 {Gem, {}, 1u, ""},
-                 {Ring, {}, 1u, ""}};
+    } cases[] = {{RedPotion, 0u, "You take the purple potion. "},
+                 {Sword, 1u, ""},
+                 {Gem, 1u, ""},
+                 {Ring, 1u, ""}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.type);
         player.carriedItems.clear();
-        standInCalls().clear();
         messageLog = MessageLog{};
         carry(c.type);
         player.useItem(0);
-        EXPECT_EQ(standInCalls(), c.calls);
         EXPECT_EQ(player.carriedItems.size(), c.left);
         const std::string words = c.words;
         if (words.empty()) {

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "core/key_bindings.h"
-#include "core/stand_in_trace.h"
 #include "tests/items/item_list_fixture.h"
 
 namespace {
@@ -21,11 +20,9 @@ class Inventory : public ItemListTest {
 protected:
     void SetUp() override {
         ItemListTest::SetUp();
-        standInCalls().clear();
         player.hitPoints = player.maxHitPoints = 30;
     }
     void TearDown() override {
-        standInCalls().clear();
         ItemListTest::TearDown();
     }
     // Runs the screen on the keys; every key must be read.
@@ -201,30 +198,36 @@ TEST_F(Inventory, RefusalsWaitForSpaceOnRow24) {
     }
 }
 
-TEST_F(Inventory, UsingDrinksPotionsHandsWandsOverAndIgnoresTheRest) {
+TEST_F(Inventory, UsingDrinksPotionsAndIgnoresWhatCannotBeUsed) {
     const struct {
         int type;
         bool used;
-        const char* handOff;  // nullptr: no stand-in is called
-    } cases[] = {{RedPotion, true, nullptr}, {Wand, true, "zapWand"}, {Ring, false, nullptr},
-                 {Gem, false, nullptr},      {Ore, false, nullptr},   {Arrow, false, nullptr}};
+    } cases[] = {{RedPotion, true}, {Ring, false}, {Gem, false}, {Ore, false}, {Arrow, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.type);
         player.carriedItems.clear();
-        standInCalls().clear();
         memterm::reset();
         carry(c.type);
         if (c.used) {
             EXPECT_EQ(show("u"), 1);
-            EXPECT_EQ(standInCalls(), c.handOff ? std::vector<std::string>{c.handOff} : std::vector<std::string>{});
             EXPECT_TRUE(mapDrawn());
         } else {
             EXPECT_EQ(show("uz"), 0);
-            EXPECT_TRUE(standInCalls().empty());
+            EXPECT_EQ(player.carriedItems.size(), 1u);
             EXPECT_FALSE(noticeShown()) << "no notice either";
         }
     }
     EXPECT_TRUE(logged("You take the purple potion. "));
+}
+
+TEST_F(Inventory, ZappingAnEmptyWandStillTakesATurn) {
+    carry(Wand);
+    player.carriedItems[0].durability = 0;
+    scriptRandomAnswers({7});  // no last charge
+    EXPECT_EQ(show("u"), 1);
+    EXPECT_TRUE(logged("Nothing happens. "));
+    EXPECT_EQ(player.carriedItems[0].knownEmpty, 1);
+    EXPECT_TRUE(mapDrawn());
 }
 
 TEST_F(Inventory, ACellOfTwentyTwoEntriesTakesNoDrop) {

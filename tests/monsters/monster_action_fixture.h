@@ -8,7 +8,6 @@
 #include "core/item_type.h"
 #include "core/message_log.h"
 #include "core/output.h"
-#include "core/stand_in_trace.h"
 #include "tests/monsters/monster_fixture.h"
 
 class MonsterActionTest : public MonsterTest {
@@ -18,7 +17,6 @@ protected:
         messageLog = MessageLog{};
         for (ItemType& type : itemTypes) type = ItemType{};
         initItemPrefixes();
-        standInCalls().clear();
         carve(0, 1, 1, MapWidth - 2, MapHeight - 2);
         player.x = 10;
         player.y = 10;
@@ -79,12 +77,5 @@ protected:
             if (at != std::string::npos) return memterm::colourAt(static_cast<int>(at), row);
         }
         return -2;
-    }
-
-    static int countCalls(const std::string& name) {
-        int n = 0;
-        for (const std::string& call : standInCalls())
-            if (call == name) ++n;
-        return n;
     }
 };

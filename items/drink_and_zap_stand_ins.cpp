@@ -1,6 +1,0 @@
-// Stand-in until wands work: the use command hands them over, and nothing
-// happens.
-#include "core/player.h"
-#include "core/stand_in_trace.h"
-
-void Player::zapWand(int) { standInCalls().push_back("zapWand"); }

@@ -1,0 +1,62 @@
+#include "items/item_picker.h"
+
+#include "core/globals.h"
+#include "core/message_words.h"
+#include "core/output.h"
+#include "core/screen_copy.h"
+#include "items/list_cursor.h"
+
+namespace {
+
+constexpr int Escape = 27;
+
+bool leaveKey(int key) { return key == 'z' || key == 'Z' || key == Escape || key == '`'; }
+
+bool chooseKey(const ItemPicker& picker, int key) {
+    return key == picker.chooseKey || key == '\n' || key == '\r' || key == keys::Enter;
+}
+
+// Answers whether the player confirmed; a no blanks the question again.
+bool confirmLeaving(const char* question) {
+    printTextAt(messageLog.blankLine, 0, 24, Black);
+    printTextAt(question, 6, 24, LightCyan);
+    for (;;) {
+        const int key = readKey();
+        if (key == 'y' || key == 'Y') return true;
+        if (key == 'n' || key == 'N') break;
+    }
+    printTextAt(messageLog.blankLine, 0, 24, Black);
+    return false;
+}
+
+void closePicker(const Player& p) {
+    clearScreen();
+    dungeon[p.floorIndex].drawRemembered();
+}
+
+}  // namespace
+
+int pickCarriedItem(Player& p, const ItemPicker& picker) {
+    if (p.carriedItems.empty()) {
+        appendWords("Your inventory is empty! ");
+        moveCursorToPlayer();
+        return -1;
+    }
+    ListCursor cursor = openItemList(p);
+    drawItemListTitles(picker.firstTitleRow, picker.secondTitleRow);
+    for (;;) {
+        const int key = readKey();
+        if (moveListCursor(p, cursor, key)) continue;
+        if (chooseKey(picker, key)) {
+            const int index = cursor.index();
+            if (!picker.accepts(p.carriedItems[index])) continue;
+            closePicker(p);
+            return index;
+        }
+        if (leaveKey(key)) {
+            if (picker.leaveQuestion && !confirmLeaving(picker.leaveQuestion)) continue;
+            closePicker(p);
+            return -1;
+        }
+    }
+}
