@@ -149,10 +149,44 @@ int countFloorInRectCounted(const OpenCellCounts& counts, int left, int top, int
 
 }  // namespace
 
+namespace {
+
+// The rectangles an attachment tests for each carving direction, as offsets
+// from the spot plus multiples of the corridor's length: the corridor with
+// the cells on both sides of it, which must hold no open floor, and the
+// wider band whose open cells decide the attachment. Read from a table, so
+// that a drawn direction costs no branch the processor must guess.
+struct BandRule {
+    int left, leftPerLength, top, topPerLength, width, widthPerLength, height, heightPerLength;
+};
+struct AttachRules {
+    BandRule clear;
+    BandRule counted;
+    // The cell past the corridor may reach these bounds, no further.
+    int lowestPastX, highestPastX, lowestPastY, highestPastY;
+};
+constexpr int Unbounded = 1000;
+constexpr AttachRules attachRules[4] = {
+    // North
+    {{-1, 0, 1, -1, 3, 0, 0, 1}, {-2, 0, 0, -1, 5, 0, 0, 1}, -Unbounded, Unbounded, 2, Unbounded},
+    // South
+    {{-1, 0, 0, 0, 3, 0, 0, 1}, {-2, 0, 0, 0, 5, 0, 0, 1}, -Unbounded, Unbounded, -Unbounded, 16},
+    // West
+    {{1, -1, -1, 0, 0, 1, 3, 0}, {0, -1, -2, 0, 0, 1, 5, 0}, 2, Unbounded, -Unbounded, Unbounded},
+    // East
+    {{0, 0, -1, 0, 0, 1, 3, 0}, {0, 0, -2, 0, 0, 1, 5, 0}, -Unbounded, 77, -Unbounded, Unbounded},
+};
+static_assert(South == North + 1 && West == North + 2 && East == North + 3);
+
+}  // namespace
+
 int attachFeatureCounted(Floor& floor, const OpenCellCounts& counts, MapSpot& spot, LayoutGrid& grid, int type) {
     int x = spot.x;
     int y = spot.y;
     int scratch = floor.generatorScratch;
+    // The directions a corridor may not take: the last one and its reverse.
+    unsigned barred = 0;
+    if (scratch >= North && scratch <= East) barred = (1u << scratch) | (1u << reverseOf(scratch));
     return drawLocally(rng, [&](LocalDraws& draws) {
         for (int attempt = 0; attempt < 8; ++attempt) {
             int drawLength = draws.below(5);
@@ -161,36 +195,26 @@ int attachFeatureCounted(Floor& floor, const OpenCellCounts& counts, MapSpot& sp
             bool turned = false;
             for (int tries = 0; tries < layoutLimits.searchTries && !turned; ++tries) {
                 direction = randomCarveDirection(draws);
-                turned = direction != scratch && direction != reverseOf(scratch);
+                turned = ((barred >> direction) & 1u) == 0;
             }
             if (!turned) return AttachGaveUp;
-            // The corridor and the cells on both sides of it hold no open
-            // floor.
-            int open = 0;
-            switch (direction) {
-                case North:
-                    if (counts.masks.anyOpenInRect(x - 1, y - length + 1, 3, length)) return AttachFailed;
-                    if (y - length < 2) continue;
-                    open = countFloorInRectCounted(counts, x - 2, y - length, 5, length);
-                    break;
-                case South:
-                    if (counts.masks.anyOpenInRect(x - 1, y, 3, length)) return AttachFailed;
-                    if (y + length > 16) continue;
-                    open = countFloorInRectCounted(counts, x - 2, y, 5, length);
-                    break;
-                case West:
-                    if (counts.masks.anyOpenInRect(x - length + 1, y - 1, length, 3)) return AttachFailed;
-                    if (x - length < 2) continue;
-                    open = countFloorInRectCounted(counts, x - length, y - 2, length, 5);
-                    break;
-                default:
-                    if (counts.masks.anyOpenInRect(x, y - 1, length, 3)) return AttachFailed;
-                    if (x + length > 77) continue;
-                    open = countFloorInRectCounted(counts, x, y - 2, length, 5);
-                    break;
-            }
+            const AttachRules& rules = attachRules[direction - North];
+            const BandRule& clear = rules.clear;
+            if (counts.masks.anyOpenInShortRect(x + clear.left + clear.leftPerLength * length,
+                                                y + clear.top + clear.topPerLength * length,
+                                                clear.width + clear.widthPerLength * length,
+                                                clear.height + clear.heightPerLength * length))
+                return AttachFailed;
             int pastX = x + length * stepX(direction);
             int pastY = y + length * stepY(direction);
+            bool inBounds = (pastX >= rules.lowestPastX) & (pastX <= rules.highestPastX) &
+                            (pastY >= rules.lowestPastY) & (pastY <= rules.highestPastY);
+            if (!inBounds) continue;
+            const BandRule& counted = rules.counted;
+            int open = countFloorInRectCounted(counts, x + counted.left + counted.leftPerLength * length,
+                                               y + counted.top + counted.topPerLength * length,
+                                               counted.width + counted.widthPerLength * length,
+                                               counted.height + counted.heightPerLength * length);
             if (open == 1) continue;
             if (open == 5) {
                 if (type >= 3 && counts.masks.isOpen(pastX, pastY)) {

@@ -9,8 +9,10 @@
 #include "core/player.h"  // DirectionCode: carving uses North, South, West, East
 
 
-inline int stepX(int direction) { return direction == East ? 1 : direction == West ? -1 : 0; }
-inline int stepY(int direction) { return direction == South ? 1 : direction == North ? -1 : 0; }
+// Written without branches: the builders step along randomly drawn
+// directions, which no branch predictor can guess.
+inline int stepX(int direction) { return static_cast<int>(direction == East) - static_cast<int>(direction == West); }
+inline int stepY(int direction) { return static_cast<int>(direction == South) - static_cast<int>(direction == North); }
 inline int reverseOf(int direction) {
     switch (direction) {
         case North: return South;
@@ -125,6 +127,16 @@ struct OpenCellMasks {
         std::uint64_t rows = ((std::uint64_t{1} << height) - 1) << (top + Margin);
         std::uint64_t any = 0;
         for (int x = left; x < left + width; ++x) any |= columns[x + Margin];
+        return (any & rows) != 0;
+    }
+    // anyOpenInRect for a rectangle of at most 8 columns, without a loop
+    // whose length varies: it reads the 8 columns from left on, which must
+    // all lie within the margin.
+    bool anyOpenInShortRect(int left, int top, int width, int height) const {
+        if (width < 1 || height < 1) return false;
+        std::uint64_t rows = ((std::uint64_t{1} << height) - 1) << (top + Margin);
+        std::uint64_t any = 0;
+        for (int i = 0; i < 8; ++i) any |= columns[left + i + Margin] & (std::uint64_t{0} - (i < width));
         return (any & rows) != 0;
     }
     // Whether every cell of the 3 x 3 block around (x, y) is open.

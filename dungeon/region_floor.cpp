@@ -41,10 +41,37 @@ struct CandidateCheck {
     bool refused = false;
     bool pillars = false;
 
-    char get(int x, int y) const { return onMap(x, y) && counts.masks.isOpen(x, y) ? '.' : '#'; }
+    // Both without branches, as the cells a candidate reaches are random.
+    // A candidate stays within the masks' margin of the map.
+    char get(int x, int y) const { return onMap(x, y) & counts.masks.isOpen(x, y) ? '.' : '#'; }
+    // set(x, y) on every cell of the line from the spot that carveGridLine
+    // would write, a corridor of at most MaxLine cells: a fixed number of
+    // steps, so that the random length costs no guessed branch.
+    static constexpr int MaxLine = 12;
+    void line(int direction, int length, MapSpot from) {
+        if (length > MaxLine) {
+            carveGridLine(direction, length, from.x, from.y, *this, 'a');
+            return;
+        }
+        int dx = stepX(direction);
+        int dy = stepY(direction);
+        bool refusing = false;
+        for (int k = 0; k < MaxLine; ++k) {
+            int x = from.x + k * dx;
+            int y = from.y + k * dy;
+            bool written = (k < length) & onMap(x, y);
+            written &= !counts.masks.isOpen(x, y);
+            bool notStart = (x != start.x) | (y != start.y);
+            bool frame = (x == 0) | (y == 0) | (x == MapWidth - 1) | (y == MapHeight - 1);
+            int index = (x * MapHeight + y) * written;  // 0 for a cell not written
+            refusing |= written & notStart & (frame | (counts.near[index] != 0));
+        }
+        refused |= refusing;
+    }
     void set(int x, int y, char) {
-        if (refused || (x == start.x && y == start.y)) return;
-        refused = onFrame(x, y) || counts.near[x * MapHeight + y] != 0;
+        bool notStart = (x != start.x) | (y != start.y);
+        bool frame = (x == 0) | (y == 0) | (x == MapWidth - 1) | (y == MapHeight - 1);
+        refused |= notStart & (frame | (counts.near[x * MapHeight + y] != 0));
     }
 };
 
@@ -52,9 +79,9 @@ struct CandidateCheck {
 MapSpot drawLine(int direction, int length, MapSpot from, LayoutGrid& grid, char letter) {
     return carveGridLine(direction, length, from.x, from.y, grid, letter);
 }
-MapSpot drawLine(int direction, int length, MapSpot from, CandidateCheck& check, char letter) {
-    if (!check.refused) return carveGridLine(direction, length, from.x, from.y, check, letter);
+MapSpot drawLine(int direction, int length, MapSpot from, CandidateCheck& check, char) {
     if (length < 1) return from;
+    if (!check.refused) check.line(direction, length, from);
     return {from.x + length * stepX(direction), from.y + length * stepY(direction)};
 }
 bool skipsCells(const LayoutGrid&) { return false; }
@@ -147,11 +174,11 @@ bool drawRegion(Floor& floor, Grid& grid, MapSpot start, bool& hasRoom, Draws& d
     for (int k = 0; k <= 9; ++k) {
         char letter = static_cast<char>('b' + k);
         int n = (10 - k) / 2 + 1;
-        bool roomNow = k == 9 && spot.y <= 13 && spot.x <= 74;
+        bool roomNow = (k == 9) & (spot.y <= 13) & (spot.x <= 74);
         if (!roomNow) {
             for (;;) {
                 int draw = draws.below(3);
-                if (draw != 0 || spot.y > 14 || spot.x > 75) break;
+                if ((draw != 0) | (spot.y > 14) | (spot.x > 75)) break;
                 if (k > 5) {
                     roomNow = true;
                     break;
