@@ -248,17 +248,7 @@ bool Floor::randomWallBesideFloor(MapSpot& spot) const {
 }
 
 bool randomWallBesideFloorCounted(const OpenCellCounts& counts, MapSpot& spot) {
-    return drawLocally(rng, [&](LocalDraws& draws) {
-        for (int tries = 0; tries < layoutLimits.searchTries; ++tries) {
-            int x = draws.below(MapWidth) - 1;
-            int y = draws.below(MapHeight) - 1;
-            // x or y of -1 finds no spot.
-            if (!counts.wallBesideFloor[OpenCellCounts::spotIndex(x, y)]) continue;
-            spot = {x, y};
-            return true;
-        }
-        return false;
-    });
+    return drawLocally(rng, [&](LocalDraws& draws) { return randomWallBesideFloorCounted(counts, spot, draws); });
 }
 
 bool Floor::placeStairs(int which) {

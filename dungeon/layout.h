@@ -176,8 +176,21 @@ struct OpenCellCounts {
 };
 
 // Floor::randomWallBesideFloor read from the counts, for a floor whose cells
-// are all '#' or '.': the same draws and the same answer.
+// are all '#' or '.': the same draws and the same answer. Draws from the
+// game's generator, or from the given draws (a LocalDraws of a hot loop).
 bool randomWallBesideFloorCounted(const OpenCellCounts& counts, MapSpot& spot);
+template <typename Draws>
+bool randomWallBesideFloorCounted(const OpenCellCounts& counts, MapSpot& spot, Draws& draws) {
+    for (int tries = 0; tries < layoutLimits.searchTries; ++tries) {
+        int x = draws.below(MapWidth) - 1;
+        int y = draws.below(MapHeight) - 1;
+        // x or y of -1 finds no spot.
+        if (!counts.wallBesideFloor[OpenCellCounts::spotIndex(x, y)]) continue;
+        spot = {x, y};
+        return true;
+    }
+    return false;
+}
 
 // Whether a grid character is a structure letter.
 inline bool isGridLetter(char c) { return c != '#' && c != '.'; }
