@@ -65,6 +65,20 @@ public:
         return RandomGenerator::drawBelow(newest, second, third, oldest, carry, n);
     }
 
+    // The copy's state at one moment, to draw the same numbers again from
+    // there. Not while test answers are queued: those are taken only once.
+    struct Mark {
+        std::uint32_t newest, second, third, oldest, carry;
+    };
+    Mark mark() const { return {newest, second, third, oldest, carry}; }
+    void rewind(const Mark& m) {
+        newest = m.newest;
+        second = m.second;
+        third = m.third;
+        oldest = m.oldest;
+        carry = m.carry;
+    }
+
 private:
     explicit LocalDraws(RandomGenerator& source)
         : source(source),

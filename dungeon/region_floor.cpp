@@ -199,6 +199,31 @@ bool drawRegion(Floor& floor, Grid& grid, MapSpot start, bool& hasRoom, Draws& d
     return true;
 }
 
+enum class Search { Found, Exhausted, GaveUp };
+
+// Draws candidates from wall spots beside the floor only to check them (see
+// buildRegionFloor), until one may pass: Found leaves the draws where that
+// candidate began, to be drawn again into the grid. Exhausted when the
+// retries ran out, GaveUp when a search reached its bound.
+Search findCandidate(Floor& floor, const OpenCellCounts& counts, int& retries, MapSpot& start, LocalDraws& draws) {
+    for (;;) {
+        --retries;
+        if (!randomWallBesideFloorCounted(counts, start, draws)) return Search::GaveUp;
+        LocalDraws::Mark before = draws.mark();
+        int scratchBefore = floor.generatorScratch;
+        CandidateCheck check{counts, start};
+        bool hasRoom = false;
+        bool drawn = drawRegion(floor, check, start, hasRoom, draws);
+        if (check.pillars || (drawn && hasRoom && !check.refused)) {
+            draws.rewind(before);
+            floor.generatorScratch = scratchBefore;
+            return Search::Found;
+        }
+        if (!drawn) return Search::GaveUp;
+        if (retries == 0) return Search::Exhausted;
+    }
+}
+
 bool buildRegionFloor(Floor& floor) {
     int drawX = rng.below(MapWidth);
     int drawY = rng.below(MapHeight);
@@ -214,29 +239,20 @@ bool buildRegionFloor(Floor& floor) {
     counts.recount(floor);
     int retries = RegionRetries;
     for (;;) {
-        --retries;
         MapSpot start;
-        if (!randomWallBesideFloorCounted(counts, start)) return false;
         bool hasRoom = false;
         // Most candidates are refused. A candidate's draws do not depend on
         // what the grid holds, so it is first drawn only to check it, and
         // drawn again from the same generator state into the grid only when
         // it may pass. (Scripted test answers cannot be drawn twice.)
-        if (!randomAnswersScripted) {
-            RandomGenerator before = rng;
-            int scratchBefore = floor.generatorScratch;
-            CandidateCheck check{counts, start};
-            bool drawn = drawLocally(
-                rng, [&](LocalDraws& draws) { return drawRegion(floor, check, start, hasRoom, draws); });
-            if (!check.pillars) {
-                if (!drawn) return false;
-                if (!hasRoom || check.refused) {
-                    if (retries == 0) break;
-                    continue;
-                }
-            }
-            rng = before;
-            floor.generatorScratch = scratchBefore;
+        if (randomAnswersScripted) {
+            --retries;
+            if (!randomWallBesideFloorCounted(counts, start)) return false;
+        } else {
+            Search search = drawLocally(
+                rng, [&](LocalDraws& draws) { return findCandidate(floor, counts, retries, start, draws); });
+            if (search == Search::GaveUp) return false;
+            if (search == Search::Exhausted) break;
         }
         grid.restoreFrom(floor);
         if (!drawRegion(floor, grid, start, hasRoom, rng)) return false;
