@@ -6,7 +6,7 @@
 
 namespace {
 
-bool onFrame(int x, int y) { return x == 0 || y == 0 || x == MapWidth - 1 || y == MapHeight - 1; }
+bool onFrame(int x, int y) { return (x == 0) | (y == 0) | (x == MapWidth - 1) | (y == MapHeight - 1); }
 
 // The checks of one letter cell: off the frame, no old floor in its 3 x 3
 // block, at most 3 cells of the next letter and 2 of the previous one.
@@ -41,9 +41,15 @@ struct CandidateCheck {
     bool refused = false;
     bool pillars = false;
 
-    // Both without branches, as the cells a candidate reaches are random.
-    // A candidate stays within the masks' margin of the map.
+    // All without branches, as the cells a candidate reaches are random. A
+    // candidate stays within the masks' margin of the map.
     char get(int x, int y) const { return onMap(x, y) & counts.masks.isOpen(x, y) ? '.' : '#'; }
+    void set(int x, int y, char) { refused |= refuses(x, y); }
+    // Whether writing the map cell (x, y) refuses the candidate.
+    bool refuses(int x, int y) const {
+        bool notStart = (x != start.x) | (y != start.y);
+        return notStart & (onFrame(x, y) | (counts.near[x * MapHeight + y] != 0));
+    }
     // set(x, y) on every cell of the line from the spot that carveGridLine
     // would write, a corridor of at most MaxLine cells: a fixed number of
     // steps, so that the random length costs no guessed branch.
@@ -59,19 +65,11 @@ struct CandidateCheck {
         for (int k = 0; k < MaxLine; ++k) {
             int x = from.x + k * dx;
             int y = from.y + k * dy;
-            bool written = (k < length) & onMap(x, y);
-            written &= !counts.masks.isOpen(x, y);
-            bool notStart = (x != start.x) | (y != start.y);
-            bool frame = (x == 0) | (y == 0) | (x == MapWidth - 1) | (y == MapHeight - 1);
-            int index = (x * MapHeight + y) * written;  // 0 for a cell not written
-            refusing |= written & notStart & (frame | (counts.near[index] != 0));
+            bool written = (k < length) & onMap(x, y) & !counts.masks.isOpen(x, y);
+            // A cell not written is looked up as (0, 0), and its answer dropped.
+            refusing |= written & refuses(x * written, y * written);
         }
         refused |= refusing;
-    }
-    void set(int x, int y, char) {
-        bool notStart = (x != start.x) | (y != start.y);
-        bool frame = (x == 0) | (y == 0) | (x == MapWidth - 1) | (y == MapHeight - 1);
-        refused |= notStart & (frame | (counts.near[x * MapHeight + y] != 0));
     }
 };
 
