@@ -51,8 +51,9 @@ struct RandomGenerator {
 };
 
 // A generator's state copied into local variables for one hot loop, where
-// the compiler can keep it in registers instead of storing every step back:
-// the same draws as the generator's own. Made only by drawLocally below,
+// the compiler can keep it in registers instead of storing every step back,
+// and its next outputs made ahead in small blocks: the same draws as the
+// generator's own. Made only by drawLocally below,
 // which writes the state back. While test answers are queued the copy hands
 // every draw to the generator itself.
 class LocalDraws {
@@ -62,10 +63,43 @@ public:
 
     int below(int n) {
         if (scripted) [[unlikely]] return source.below(n);
-        return RandomGenerator::drawBelow(newest, second, third, oldest, carry, n);
+        if (n == 1) return 0;
+        if (n <= 0) return INT32_MIN;
+        if (next == End) [[unlikely]] refill();
+        auto output = static_cast<std::uint32_t>(sums[next++]);
+        std::uint64_t product = static_cast<std::uint64_t>(output) * static_cast<std::uint32_t>(n);
+        return static_cast<int>(product >> 32);
+    }
+
+    // The copy's state at one moment, to draw the same numbers again from
+    // there. Not while test answers are queued: those are taken only once.
+    struct Mark {
+        std::uint32_t newest, second, third, oldest, carry;
+    };
+    Mark mark() const {
+        return {low(sums[next - 1]), low(sums[next - 2]), low(sums[next - 3]), low(sums[next - 4]),
+                static_cast<std::uint32_t>(sums[next - 1] >> 32)};
+    }
+    void rewind(const Mark& m) {
+        newest = m.newest;
+        second = m.second;
+        third = m.third;
+        oldest = m.oldest;
+        carry = m.carry;
+        startBlocks();
     }
 
 private:
+    // The recurrence runs ahead of the draws in blocks of Block steps, kept
+    // as sums (carry above output) after the last Kept steps of the block
+    // before, which make the state after any draw. Computed in one stretch,
+    // a block's steps do not wait on the branches the builders take on each
+    // draw, which the processor often guesses wrong.
+    static constexpr int Kept = 4;
+    static constexpr int Block = 16;
+    static constexpr int End = Kept + Block;
+    static std::uint32_t low(std::uint64_t sum) { return static_cast<std::uint32_t>(sum); }
+
     explicit LocalDraws(RandomGenerator& source)
         : source(source),
           scripted(randomAnswersScripted),
@@ -73,19 +107,42 @@ private:
           second(source.state[1]),
           third(source.state[2]),
           oldest(source.state[3]),
-          carry(source.state[4]) {}
+          carry(source.state[4]) {
+        startBlocks();
+    }
+    // The state words in the registers become the last steps made, with no
+    // block ahead yet.
+    void startBlocks() {
+        sums[End - 4] = oldest;
+        sums[End - 3] = third;
+        sums[End - 2] = second;
+        sums[End - 1] = (static_cast<std::uint64_t>(carry) << 32) | newest;
+        next = End;
+    }
+    void refill() {
+        for (int i = 0; i < Kept; ++i) sums[i] = sums[Block + i];
+        for (int i = Kept; i < End; ++i) {
+            RandomGenerator::step(newest, second, third, oldest, carry);
+            sums[i] = (static_cast<std::uint64_t>(carry) << 32) | newest;
+        }
+        next = Kept;
+    }
     void writeBack() {
         if (scripted) return;  // the generator drew for itself
-        source.state[0] = newest;
-        source.state[1] = second;
-        source.state[2] = third;
-        source.state[3] = oldest;
-        source.state[4] = carry;
+        Mark m = mark();
+        source.state[0] = m.newest;
+        source.state[1] = m.second;
+        source.state[2] = m.third;
+        source.state[3] = m.oldest;
+        source.state[4] = m.carry;
     }
 
     RandomGenerator& source;
     bool scripted;
+    int next = End;
+    // The state after the last step of the block ahead.
     std::uint32_t newest, second, third, oldest, carry;
+    std::uint64_t sums[End];
 
     template <typename Loop>
     friend auto drawLocally(RandomGenerator& source, Loop loop);
@@ -95,8 +152,8 @@ private:
 // the state back as soon as it returns; answers what the loop answers. The
 // loop draws only through its LocalDraws: nothing it calls may draw from the
 // generator. (No destructor does the writing back, and the loop with all it
-// calls is inlined here where the compiler can, so that the copy never needs
-// an address and stays in registers.)
+// calls is inlined here where the compiler can, so that the copy's state
+// words never need an address and stay in registers.)
 template <typename Loop>
 [[gnu::flatten]] auto drawLocally(RandomGenerator& source, Loop loop) {
     LocalDraws draws(source);

@@ -9,12 +9,19 @@ namespace {
 // The outcome of one chain.
 enum class Chain { Accepted, Rejected, GaveUp };
 
-Chain growChain(Floor& floor, LayoutGrid& grid, OpenCellCounts& counts, MapSpot spot) {
+template <typename Draws>
+int attachFeatureWith(Floor& floor, const OpenCellCounts& counts, MapSpot& spot, LayoutGrid& grid, int type,
+                      Draws& draws);
+template <typename Draws>
+bool findFeatureWallSpotWith(const OpenCellCounts& counts, MapSpot& spot, Draws& draws);
+
+template <typename Draws>
+Chain growChain(Floor& floor, LayoutGrid& grid, OpenCellCounts& counts, MapSpot spot, Draws& draws) {
     // After each attachment: 1 goes on, -50 keeps the chain at once, 0
     // rejects it.
     Chain outcome = Chain::Accepted;
     auto attachGoesOn = [&](int type) {
-        int result = attachFeatureCounted(floor, counts, spot, grid, type);
+        int result = attachFeatureWith(floor, counts, spot, grid, type, draws);
         if (result == AttachDone) return true;
         if (result == AttachBrokeThrough) {
             outcome = Chain::Accepted;
@@ -29,7 +36,7 @@ Chain growChain(Floor& floor, LayoutGrid& grid, OpenCellCounts& counts, MapSpot 
         if (!attachGoesOn(type)) return outcome;
     // Up to five more corridors, with chances 5, 4, 3, 2 and 1 in 10.
     for (int threshold = 4; threshold <= 8; ++threshold) {
-        int draw = rng.below(10);
+        int draw = draws.below(10);
         if (draw <= threshold) break;
         if (!attachGoesOn(3)) return outcome;
     }
@@ -93,26 +100,32 @@ bool buildGrownRooms(Floor& floor) {
     counts.recount(floor);
     LayoutGrid grid;
     grid.copyFrom(floor);
-    bool firstChain = true;
-    // Cleared for every build, so that a build started again grows afresh.
-    int failures = 0;
-    for (;;) {
-        ++failures;
-        if (failures == GrownRoomFailureLimit) break;
-        grid.restoreFrom(floor);
-        MapSpot spot;
-        if (firstChain) {
-            if (!randomWallBesideFloorCounted(counts, spot)) return false;
-        } else if (!findFeatureWallSpotCounted(floor, counts, spot)) {
-            break;  // no spot left to grow from: growth ends here
+    // The chains draw from one local copy of the generator: a dungeon grows
+    // over a hundred thousand of them, most rejected after a few draws.
+    bool grown = drawLocally(rng, [&](LocalDraws& draws) {
+        bool firstChain = true;
+        // Cleared for every build, so that a build started again grows afresh.
+        int failures = 0;
+        for (;;) {
+            ++failures;
+            if (failures == GrownRoomFailureLimit) break;
+            grid.restoreFrom(floor);
+            MapSpot spot;
+            if (firstChain) {
+                if (!randomWallBesideFloorCounted(counts, spot, draws)) return false;
+            } else if (!findFeatureWallSpotWith(counts, spot, draws)) {
+                break;  // no spot left to grow from: growth ends here
+            }
+            Chain outcome = growChain(floor, grid, counts, spot, draws);
+            if (outcome == Chain::GaveUp) return false;
+            if (outcome == Chain::Rejected) continue;
+            keepGridLetters(floor, grid, counts);
+            failures = 0;
+            firstChain = false;
         }
-        Chain outcome = growChain(floor, grid, counts, spot);
-        if (outcome == Chain::GaveUp) return false;
-        if (outcome == Chain::Rejected) continue;
-        keepGridLetters(floor, grid, counts);
-        failures = 0;
-        firstChain = false;
-    }
+        return true;
+    });
+    if (!grown) return false;
 
     if (!columnsOpenEnough(floor, 0, 31)) return false;
     if (!columnsOpenEnough(floor, 48, 79)) return false;
@@ -148,64 +161,89 @@ int countFloorInRectCounted(const OpenCellCounts& counts, int left, int top, int
     return counts.masks.openInRect(left, top, width, height);
 }
 
-}  // namespace
+// The rectangles an attachment tests for each carving direction, as offsets
+// from the spot plus multiples of the corridor's length: the corridor with
+// the cells on both sides of it, which must hold no open floor, and the
+// wider band whose open cells decide the attachment. Read from a table, so
+// that a drawn direction costs no branch the processor must guess.
+struct BandRule {
+    int left, leftPerLength, top, topPerLength, width, widthPerLength, height, heightPerLength;
+};
+struct AttachRules {
+    BandRule clear;
+    BandRule counted;
+    // The cell past the corridor may reach these bounds, no further.
+    int lowestPastX, highestPastX, lowestPastY, highestPastY;
+};
+constexpr int Unbounded = 1000;
+constexpr AttachRules attachRules[4] = {
+    // North
+    {{-1, 0, 1, -1, 3, 0, 0, 1}, {-2, 0, 0, -1, 5, 0, 0, 1}, -Unbounded, Unbounded, 2, Unbounded},
+    // South
+    {{-1, 0, 0, 0, 3, 0, 0, 1}, {-2, 0, 0, 0, 5, 0, 0, 1}, -Unbounded, Unbounded, -Unbounded, 16},
+    // West
+    {{1, -1, -1, 0, 0, 1, 3, 0}, {0, -1, -2, 0, 0, 1, 5, 0}, 2, Unbounded, -Unbounded, Unbounded},
+    // East
+    {{0, 0, -1, 0, 0, 1, 3, 0}, {0, 0, -2, 0, 0, 1, 5, 0}, -Unbounded, 77, -Unbounded, Unbounded},
+};
+static_assert(South == North + 1 && West == North + 2 && East == North + 3);
 
-int attachFeatureCounted(Floor& floor, const OpenCellCounts& counts, MapSpot& spot, LayoutGrid& grid, int type) {
+template <typename Draws>
+int attachFeatureWith(Floor& floor, const OpenCellCounts& counts, MapSpot& spot, LayoutGrid& grid, int type,
+                      Draws& draws) {
     int x = spot.x;
     int y = spot.y;
     int scratch = floor.generatorScratch;
-    return drawLocally(rng, [&](LocalDraws& draws) {
-        for (int attempt = 0; attempt < 8; ++attempt) {
-            int drawLength = draws.below(5);
-            int length = drawLength + 4;
-            int direction = 0;
-            bool turned = false;
-            for (int tries = 0; tries < layoutLimits.searchTries && !turned; ++tries) {
-                direction = randomCarveDirection(draws);
-                turned = direction != scratch && direction != reverseOf(scratch);
-            }
-            if (!turned) return AttachGaveUp;
-            // The corridor and the cells on both sides of it hold no open
-            // floor.
-            int open = 0;
-            switch (direction) {
-                case North:
-                    if (counts.masks.anyOpenInRect(x - 1, y - length + 1, 3, length)) return AttachFailed;
-                    if (y - length < 2) continue;
-                    open = countFloorInRectCounted(counts, x - 2, y - length, 5, length);
-                    break;
-                case South:
-                    if (counts.masks.anyOpenInRect(x - 1, y, 3, length)) return AttachFailed;
-                    if (y + length > 16) continue;
-                    open = countFloorInRectCounted(counts, x - 2, y, 5, length);
-                    break;
-                case West:
-                    if (counts.masks.anyOpenInRect(x - length + 1, y - 1, length, 3)) return AttachFailed;
-                    if (x - length < 2) continue;
-                    open = countFloorInRectCounted(counts, x - length, y - 2, length, 5);
-                    break;
-                default:
-                    if (counts.masks.anyOpenInRect(x, y - 1, length, 3)) return AttachFailed;
-                    if (x + length > 77) continue;
-                    open = countFloorInRectCounted(counts, x, y - 2, length, 5);
-                    break;
-            }
-            int pastX = x + length * stepX(direction);
-            int pastY = y + length * stepY(direction);
-            if (open == 1) continue;
-            if (open == 5) {
-                if (type >= 3 && counts.masks.isOpen(pastX, pastY)) {
-                    carveGridLine(direction, length, x, y, grid, 'x');
-                    return AttachBrokeThrough;
-                }
-                continue;
-            }
-            spot = carveGridLine(direction, length, x, y, grid, 'x');
-            floor.generatorScratch = direction;
-            return AttachDone;
+    // The directions a corridor may not take: the last one and its reverse.
+    unsigned barred = 0;
+    if (scratch >= North && scratch <= East) barred = (1u << scratch) | (1u << reverseOf(scratch));
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        int drawLength = draws.below(5);
+        int length = drawLength + 4;
+        int direction = 0;
+        bool turned = false;
+        for (int tries = 0; tries < layoutLimits.searchTries && !turned; ++tries) {
+            direction = randomCarveDirection(draws);
+            turned = ((barred >> direction) & 1u) == 0;
         }
-        return AttachFailed;
-    });
+        if (!turned) return AttachGaveUp;
+        const AttachRules& rules = attachRules[direction - North];
+        const BandRule& clear = rules.clear;
+        if (counts.masks.anyOpenInShortRect(x + clear.left + clear.leftPerLength * length,
+                                            y + clear.top + clear.topPerLength * length,
+                                            clear.width + clear.widthPerLength * length,
+                                            clear.height + clear.heightPerLength * length))
+            return AttachFailed;
+        int pastX = x + length * stepX(direction);
+        int pastY = y + length * stepY(direction);
+        bool inBounds = (pastX >= rules.lowestPastX) & (pastX <= rules.highestPastX) &
+                        (pastY >= rules.lowestPastY) & (pastY <= rules.highestPastY);
+        if (!inBounds) continue;
+        const BandRule& counted = rules.counted;
+        int open = countFloorInRectCounted(counts, x + counted.left + counted.leftPerLength * length,
+                                           y + counted.top + counted.topPerLength * length,
+                                           counted.width + counted.widthPerLength * length,
+                                           counted.height + counted.heightPerLength * length);
+        if (open == 1) continue;
+        if (open == 5) {
+            if (type >= 3 && counts.masks.isOpen(pastX, pastY)) {
+                carveGridLine(direction, length, x, y, grid, 'x');
+                return AttachBrokeThrough;
+            }
+            continue;
+        }
+        spot = carveGridLine(direction, length, x, y, grid, 'x');
+        floor.generatorScratch = direction;
+        return AttachDone;
+    }
+    return AttachFailed;
+}
+
+
+}  // namespace
+
+int attachFeatureCounted(Floor& floor, const OpenCellCounts& counts, MapSpot& spot, LayoutGrid& grid, int type) {
+    return drawLocally(rng, [&](LocalDraws& draws) { return attachFeatureWith(floor, counts, spot, grid, type, draws); });
 }
 
 bool Floor::findFeatureWallSpot(MapSpot& spot) const {
@@ -223,18 +261,25 @@ bool Floor::findFeatureWallSpot(MapSpot& spot) const {
     });
 }
 
+namespace {
+
+template <typename Draws>
+bool findFeatureWallSpotWith(const OpenCellCounts& counts, MapSpot& spot, Draws& draws) {
+    for (int tries = 0; tries < layoutLimits.searchTries; ++tries) {
+        int x = draws.below(MapWidth) - 1;
+        int y = draws.below(MapHeight) - 1;
+        // x or y of -1 finds no spot.
+        if (!counts.featureSpot[OpenCellCounts::spotIndex(x, y)]) continue;
+        spot = {x, y};
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 bool findFeatureWallSpotCounted(const Floor&, const OpenCellCounts& counts, MapSpot& spot) {
-    return drawLocally(rng, [&](LocalDraws& draws) {
-        for (int tries = 0; tries < layoutLimits.searchTries; ++tries) {
-            int x = draws.below(MapWidth) - 1;
-            int y = draws.below(MapHeight) - 1;
-            // x or y of -1 finds no spot.
-            if (!counts.featureSpot[OpenCellCounts::spotIndex(x, y)]) continue;
-            spot = {x, y};
-            return true;
-        }
-        return false;
-    });
+    return drawLocally(rng, [&](LocalDraws& draws) { return findFeatureWallSpotWith(counts, spot, draws); });
 }
 
 bool Floor::placePassageIceblocks() {

@@ -16,7 +16,9 @@ int countOpenAround(const Floor& floor, int x, int y, int radius) {
 }
 
 bool isFeatureWallSpot(const Floor& floor, int x, int y, int near, int wide) {
-    return near == 3 && wide == 5 && floor.at(x, y).glyph == '#';
+    // Without branches: the counts change as cells open, which the
+    // processor cannot guess.
+    return (near == 3) & (wide == 5) & (floor.at(x, y).glyph == '#');
 }
 
 void OpenCellCounts::recount(const Floor& floor) {
@@ -62,10 +64,10 @@ void OpenCellCounts::opened(const Floor& floor, int x, int y) {
         for (int cy = top; cy <= bottom; ++cy) {
             int index = cx * MapHeight + cy;
             ++wide[index];
-            bool besideIt = cx >= x - 1 && cx <= x + 1 && cy >= y - 1 && cy <= y + 1;
-            if (besideIt) ++near[index];
+            bool besideIt = (cx >= x - 1) & (cx <= x + 1) & (cy >= y - 1) & (cy <= y + 1);
+            near[index] = static_cast<std::uint8_t>(near[index] + besideIt);
             featureSpot[spotIndex(cx, cy)] = isFeatureWallSpot(floor, cx, cy, near[index], wide[index]);
-            wallBesideFloor[spotIndex(cx, cy)] = near[index] >= 3 && !masks.isOpen(cx, cy);
+            wallBesideFloor[spotIndex(cx, cy)] = (near[index] >= 3) & !masks.isOpen(cx, cy);
         }
     }
 }
@@ -246,17 +248,7 @@ bool Floor::randomWallBesideFloor(MapSpot& spot) const {
 }
 
 bool randomWallBesideFloorCounted(const OpenCellCounts& counts, MapSpot& spot) {
-    return drawLocally(rng, [&](LocalDraws& draws) {
-        for (int tries = 0; tries < layoutLimits.searchTries; ++tries) {
-            int x = draws.below(MapWidth) - 1;
-            int y = draws.below(MapHeight) - 1;
-            // x or y of -1 finds no spot.
-            if (!counts.wallBesideFloor[OpenCellCounts::spotIndex(x, y)]) continue;
-            spot = {x, y};
-            return true;
-        }
-        return false;
-    });
+    return drawLocally(rng, [&](LocalDraws& draws) { return randomWallBesideFloorCounted(counts, spot, draws); });
 }
 
 bool Floor::placeStairs(int which) {

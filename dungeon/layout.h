@@ -9,8 +9,10 @@
 #include "core/player.h"  // DirectionCode: carving uses North, South, West, East
 
 
-inline int stepX(int direction) { return direction == East ? 1 : direction == West ? -1 : 0; }
-inline int stepY(int direction) { return direction == South ? 1 : direction == North ? -1 : 0; }
+// Written without branches: the builders step along randomly drawn
+// directions, which no branch predictor can guess.
+inline int stepX(int direction) { return static_cast<int>(direction == East) - static_cast<int>(direction == West); }
+inline int stepY(int direction) { return static_cast<int>(direction == South) - static_cast<int>(direction == North); }
 inline int reverseOf(int direction) {
     switch (direction) {
         case North: return South;
@@ -127,6 +129,16 @@ struct OpenCellMasks {
         for (int x = left; x < left + width; ++x) any |= columns[x + Margin];
         return (any & rows) != 0;
     }
+    // anyOpenInRect for a rectangle of at most 8 columns, without a loop
+    // whose length varies: it reads the 8 columns from left on, which must
+    // all lie within the margin.
+    bool anyOpenInShortRect(int left, int top, int width, int height) const {
+        if (width < 1 || height < 1) return false;
+        std::uint64_t rows = ((std::uint64_t{1} << height) - 1) << (top + Margin);
+        std::uint64_t any = 0;
+        for (int i = 0; i < 8; ++i) any |= columns[left + i + Margin] & (std::uint64_t{0} - (i < width));
+        return (any & rows) != 0;
+    }
     // Whether every cell of the 3 x 3 block around (x, y) is open.
     bool blockOpen(int x, int y) const {
         std::uint64_t rows = std::uint64_t{7} << (y - 1 + Margin);
@@ -164,8 +176,21 @@ struct OpenCellCounts {
 };
 
 // Floor::randomWallBesideFloor read from the counts, for a floor whose cells
-// are all '#' or '.': the same draws and the same answer.
+// are all '#' or '.': the same draws and the same answer. Draws from the
+// game's generator, or from the given draws (a LocalDraws of a hot loop).
 bool randomWallBesideFloorCounted(const OpenCellCounts& counts, MapSpot& spot);
+template <typename Draws>
+bool randomWallBesideFloorCounted(const OpenCellCounts& counts, MapSpot& spot, Draws& draws) {
+    for (int tries = 0; tries < layoutLimits.searchTries; ++tries) {
+        int x = draws.below(MapWidth) - 1;
+        int y = draws.below(MapHeight) - 1;
+        // x or y of -1 finds no spot.
+        if (!counts.wallBesideFloor[OpenCellCounts::spotIndex(x, y)]) continue;
+        spot = {x, y};
+        return true;
+    }
+    return false;
+}
 
 // Whether a grid character is a structure letter.
 inline bool isGridLetter(char c) { return c != '#' && c != '.'; }

@@ -7,7 +7,7 @@
 
 namespace {
 
-bool onFrame(int x, int y) { return x == 0 || y == 0 || x == MapWidth - 1 || y == MapHeight - 1; }
+bool onFrame(int x, int y) { return (x == 0) | (y == 0) | (x == MapWidth - 1) | (y == MapHeight - 1); }
 
 // The checks of one letter cell: off the frame, no old floor in its 3 x 3
 // block, at most 3 cells of the next letter and 2 of the previous one.
@@ -42,10 +42,35 @@ struct CandidateCheck {
     bool refused = false;
     bool pillars = false;
 
-    char get(int x, int y) const { return onMap(x, y) && counts.masks.isOpen(x, y) ? '.' : '#'; }
-    void set(int x, int y, char) {
-        if (refused || (x == start.x && y == start.y)) return;
-        refused = onFrame(x, y) || counts.near[x * MapHeight + y] != 0;
+    // All without branches, as the cells a candidate reaches are random. A
+    // candidate stays within the masks' margin of the map.
+    char get(int x, int y) const { return onMap(x, y) & counts.masks.isOpen(x, y) ? '.' : '#'; }
+    void set(int x, int y, char) { refused |= refuses(x, y); }
+    // Whether writing the map cell (x, y) refuses the candidate.
+    bool refuses(int x, int y) const {
+        bool notStart = (x != start.x) | (y != start.y);
+        return notStart & (onFrame(x, y) | (counts.near[x * MapHeight + y] != 0));
+    }
+    // set(x, y) on every cell of the line from the spot that carveGridLine
+    // would write, a corridor of at most MaxLine cells: a fixed number of
+    // steps, so that the random length costs no guessed branch.
+    static constexpr int MaxLine = 12;
+    void line(int direction, int length, MapSpot from) {
+        if (length > MaxLine) {
+            carveGridLine(direction, length, from.x, from.y, *this, 'a');
+            return;
+        }
+        int dx = stepX(direction);
+        int dy = stepY(direction);
+        bool refusing = false;
+        for (int k = 0; k < MaxLine; ++k) {
+            int x = from.x + k * dx;
+            int y = from.y + k * dy;
+            bool written = (k < length) & onMap(x, y) & !counts.masks.isOpen(x, y);
+            // A cell not written is looked up as (0, 0), and its answer dropped.
+            refusing |= written & refuses(x * written, y * written);
+        }
+        refused |= refusing;
     }
 };
 
@@ -53,9 +78,9 @@ struct CandidateCheck {
 MapSpot drawLine(int direction, int length, MapSpot from, LayoutGrid& grid, char letter) {
     return carveGridLine(direction, length, from.x, from.y, grid, letter);
 }
-MapSpot drawLine(int direction, int length, MapSpot from, CandidateCheck& check, char letter) {
-    if (!check.refused) return carveGridLine(direction, length, from.x, from.y, check, letter);
+MapSpot drawLine(int direction, int length, MapSpot from, CandidateCheck& check, char) {
     if (length < 1) return from;
+    if (!check.refused) check.line(direction, length, from);
     return {from.x + length * stepX(direction), from.y + length * stepY(direction)};
 }
 bool skipsCells(const LayoutGrid&) { return false; }
@@ -148,11 +173,11 @@ bool drawRegion(Floor& floor, Grid& grid, MapSpot start, bool& hasRoom, Draws& d
     for (int k = 0; k <= 9; ++k) {
         char letter = static_cast<char>('b' + k);
         int n = (10 - k) / 2 + 1;
-        bool roomNow = k == 9 && spot.y <= 13 && spot.x <= 74;
+        bool roomNow = (k == 9) & (spot.y <= 13) & (spot.x <= 74);
         if (!roomNow) {
             for (;;) {
                 int draw = draws.below(3);
-                if (draw != 0 || spot.y > 14 || spot.x > 75) break;
+                if ((draw != 0) | (spot.y > 14) | (spot.x > 75)) break;
                 if (k > 5) {
                     roomNow = true;
                     break;
@@ -173,6 +198,31 @@ bool drawRegion(Floor& floor, Grid& grid, MapSpot start, bool& hasRoom, Draws& d
     return true;
 }
 
+enum class Search { Found, Exhausted, GaveUp };
+
+// Draws candidates from wall spots beside the floor only to check them (see
+// buildRegionFloor), until one may pass: Found leaves the draws where that
+// candidate began, to be drawn again into the grid. Exhausted when the
+// retries ran out, GaveUp when a search reached its bound.
+Search findCandidate(Floor& floor, const OpenCellCounts& counts, int& retries, MapSpot& start, LocalDraws& draws) {
+    for (;;) {
+        --retries;
+        if (!randomWallBesideFloorCounted(counts, start, draws)) return Search::GaveUp;
+        LocalDraws::Mark before = draws.mark();
+        int scratchBefore = floor.generatorScratch;
+        CandidateCheck check{counts, start};
+        bool hasRoom = false;
+        bool drawn = drawRegion(floor, check, start, hasRoom, draws);
+        if (check.pillars || (drawn && hasRoom && !check.refused)) {
+            draws.rewind(before);
+            floor.generatorScratch = scratchBefore;
+            return Search::Found;
+        }
+        if (!drawn) return Search::GaveUp;
+        if (retries == 0) return Search::Exhausted;
+    }
+}
+
 bool buildRegionFloor(Floor& floor) {
     int drawX = rng.below(MapWidth);
     int drawY = rng.below(MapHeight);
@@ -188,29 +238,20 @@ bool buildRegionFloor(Floor& floor) {
     counts.recount(floor);
     int retries = RegionRetries;
     for (;;) {
-        --retries;
         MapSpot start;
-        if (!randomWallBesideFloorCounted(counts, start)) return false;
         bool hasRoom = false;
         // Most candidates are refused. A candidate's draws do not depend on
         // what the grid holds, so it is first drawn only to check it, and
         // drawn again from the same generator state into the grid only when
         // it may pass. (Scripted test answers cannot be drawn twice.)
-        if (!randomAnswersScripted) {
-            RandomGenerator before = rng;
-            int scratchBefore = floor.generatorScratch;
-            CandidateCheck check{counts, start};
-            bool drawn = drawLocally(
-                rng, [&](LocalDraws& draws) { return drawRegion(floor, check, start, hasRoom, draws); });
-            if (!check.pillars) {
-                if (!drawn) return false;
-                if (!hasRoom || check.refused) {
-                    if (retries == 0) break;
-                    continue;
-                }
-            }
-            rng = before;
-            floor.generatorScratch = scratchBefore;
+        if (randomAnswersScripted) {
+            --retries;
+            if (!randomWallBesideFloorCounted(counts, start)) return false;
+        } else {
+            Search search = drawLocally(
+                rng, [&](LocalDraws& draws) { return findCandidate(floor, counts, retries, start, draws); });
+            if (search == Search::GaveUp) return false;
+            if (search == Search::Exhausted) break;
         }
         grid.restoreFrom(floor);
         if (!drawRegion(floor, grid, start, hasRoom, rng)) return false;

@@ -80,6 +80,35 @@ TEST(LocalDraws, DrawTheGeneratorsNumbersAndWriteItsStateBack) {
     for (int i = 0; i < 5; ++i) EXPECT_EQ(copied.state[i], plain.state[i]) << "a loop that answers nothing";
 }
 
+TEST(LocalDraws, DrawAcrossManyBlocksAndRewindToAMark) {
+    RandomGenerator plain(77);
+    RandomGenerator copied(77);
+    std::vector<int> expected;
+    for (int i = 0; i < 100; ++i) expected.push_back(plain.below(2 + i % 90));
+    std::vector<int> again;
+    std::vector<int> drawn = drawLocally(copied, [&](LocalDraws& draws) {
+        std::vector<int> answers;
+        for (int i = 0; i < 37; ++i) answers.push_back(draws.below(2 + i % 90));
+        LocalDraws::Mark mark = draws.mark();
+        for (int i = 37; i < 80; ++i) again.push_back(draws.below(2 + i % 90));
+        draws.rewind(mark);
+        for (int i = 37; i < 100; ++i) answers.push_back(draws.below(2 + i % 90));
+        return answers;
+    });
+    EXPECT_EQ(drawn, expected);
+    EXPECT_EQ(again, std::vector<int>(expected.begin() + 37, expected.begin() + 80));
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(copied.state[i], plain.state[i]);
+    for (int stop : {1, 15, 16, 17, 32, 33}) {
+        RandomGenerator reference(5);
+        RandomGenerator local(5);
+        for (int i = 0; i < stop; ++i) reference.below(1000);
+        drawLocally(local, [&](LocalDraws& draws) {
+            for (int i = 0; i < stop; ++i) draws.below(1000);
+        });
+        for (int i = 0; i < 5; ++i) EXPECT_EQ(local.state[i], reference.state[i]) << "after " << stop << " draws";
+    }
+}
+
 TEST(LocalDraws, TakeScriptedAnswersAndDrawOnOnceTheyRunOut) {
     RandomGenerator rng(9);
     RandomGenerator reference(9);
