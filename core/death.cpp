@@ -43,12 +43,17 @@ const char* const InsuranceMessage =
 
 [[noreturn]] void dieForGood(Player& p, const char* deathText) {
     if (namedPlayerMode()) removeSaveFile(saveName);
-    const bool entered = enterHallOfFame(hallOfFame, deathText);
-    saveHallOfFame();
+    const ScoreRecord record = enterHallOfFame(hallOfFame, deathText);
 
-    appendWords("You die... Press space. ");
+    if (record == ScoreRecord::NotMade) {
+        appendWords("You die... ");
+        appendWords(HallOfFameMissedText);
+        appendWords(" Press space. ");
+    } else {
+        appendWords("You die... Press space. ");
+    }
     showAndWait();
-    if (entered) {
+    if (record == ScoreRecord::Entered) {
         clearScreen();
         showHallOfFame(hallOfFame);
     }

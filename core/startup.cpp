@@ -20,6 +20,7 @@
 #include "items/appearance.h"
 #include "lifecycle/hall_of_fame.h"
 #include "lifecycle/character_name.h"
+#include "lifecycle/name_claim.h"
 #include "lifecycle/post_mortem.h"
 #include "lifecycle/save_game.h"
 #include "lifecycle/termination.h"
@@ -190,6 +191,12 @@ int runGame(int argc, char** argv) {
     if (argIs(0, "-name") && !usableName(programArgs[1])) {
         writeStdout("That name can't be used.");
         return -1;
+    }
+    // Before the save is looked for, and before curses takes the terminal,
+    // so that the refusal stands on it after the program ends.
+    if (argIs(0, "-name") && !claimPlayerName(programArgs[1])) {
+        std::fprintf(stderr, "%s\n", nameInUseText(programArgs[1]).c_str());
+        return 1;
     }
     initGame();
     for (;;) runTick();

@@ -108,12 +108,13 @@ void decodeHallOfFame(const std::uint8_t* bytes, std::size_t size, ScoreEntry* t
     }
 }
 
-void loadHallOfFame(ScoreEntry* table) {
+bool loadHallOfFame(ScoreEntry* table) {
     std::ifstream in(ScoresFileName, std::ios::binary);
-    if (!in) return;
+    if (!in) return false;
     std::vector<std::uint8_t> bytes(ScoresFileBytes);
     in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     decodeHallOfFame(bytes.data(), static_cast<std::size_t>(in.gcount()), table);
+    return true;
 }
 
 void showHallOfFame(ScoreEntry* table) {

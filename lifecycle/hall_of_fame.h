@@ -36,8 +36,9 @@ std::vector<std::uint8_t> encodeHallOfFame(const ScoreEntry* table);
 void decodeHallOfFame(const std::uint8_t* bytes, std::size_t size, ScoreEntry* table);
 
 // Reads the scores file into the table; a missing or unreadable file leaves
-// the table as it is, with no message.
-void loadHallOfFame(ScoreEntry* table);
+// the table as it is, with no message, and false comes back. Showing the
+// table takes no lock: the file is only ever replaced whole.
+bool loadHallOfFame(ScoreEntry* table);
 // The hall-of-fame screen of the table; ends the program in the
 // "-scores" mode, otherwise draws the title screen again after the key while
 // the player lives.

@@ -1,9 +1,14 @@
 #include "lifecycle/hall_of_fame_entry.h"
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <iterator>
 #include <string>
+#include <system_error>
 
 #include "core/globals.h"
+#include "lifecycle/file_lock.h"
 #include "lifecycle/replacing_file.h"
 
 namespace {
@@ -66,8 +71,28 @@ int insertScoreEntry(ScoreEntry* table, const ScoreEntry& entry) {
     return -1;
 }
 
-bool enterHallOfFame(ScoreEntry*, const char* deathText) {
-    return insertScoreEntry(hallOfFame, buildScoreEntry(player, deathText)) >= 0;
+ScoreRecord recordScore(const ScoreEntry& entry) {
+    const int lock = takeFileLock(ScoresLockFileName, ScoresLockWaitMs);
+    if (lock < 0) return ScoreRecord::NotMade;
+    ScoreEntry table[HallOfFameSize];
+    // A file that is there but cannot be read must not be replaced by a table
+    // that lost its rows.
+    std::error_code error;
+    const std::filesystem::file_type type = std::filesystem::status(ScoresFileName, error).type();
+    const bool missing = type == std::filesystem::file_type::not_found;
+    if (!missing && (type != std::filesystem::file_type::regular || !loadHallOfFame(table))) {
+        releaseFileLock(lock);
+        return ScoreRecord::NotMade;
+    }
+    std::copy(std::begin(table), std::end(table), hallOfFame);
+    const bool entered = insertScoreEntry(hallOfFame, entry) >= 0;
+    if (entered) saveHallOfFame();
+    releaseFileLock(lock);
+    return entered ? ScoreRecord::Entered : ScoreRecord::TooLow;
+}
+
+ScoreRecord enterHallOfFame(ScoreEntry*, const char* deathText) {
+    return recordScore(buildScoreEntry(player, deathText));
 }
 
 void saveHallOfFame() {

@@ -13,9 +13,29 @@ ScoreEntry buildScoreEntry(const Player& p, const char* deathText);
 // row it took, or -1 when the table is full of better or equal scores.
 int insertScoreEntry(ScoreEntry* table, const ScoreEntry& entry);
 
-// Builds the score entry of the ending game from the player and inserts it
-// into the global table (the argument is not used); true when it entered.
-bool enterHallOfFame(ScoreEntry* table, const char* deathText);
+// The lock file of the scores file, beside it.
+constexpr const char* ScoresLockFileName = "scores.lock";
+// How long an ending game waits for another one to finish its entry.
+constexpr int ScoresLockWaitMs = 5000;
+// Shown at the end of a game whose entry could not be made.
+constexpr const char* HallOfFameMissedText = "The hall of fame could not be updated, so this game is not in it.";
+
+enum class ScoreRecord {
+    Entered,    // the entry is in the table and the file
+    TooLow,     // the table is full of better or equal scores
+    NotMade,    // the lock could not be had in time, or the file not read
+};
+
+// The one step in which games sharing the folder change the scores file:
+// holding its lock, reads the file as it is now into the global table
+// (missing: an empty table), inserts the entry and replaces the file. Without
+// the lock within ScoresLockWaitMs, or with a file that is there but cannot
+// be read, the file and the table stay as they were.
+ScoreRecord recordScore(const ScoreEntry& entry);
+// Records the entry of the ending game, built from the player (the argument
+// is not used).
+ScoreRecord enterHallOfFame(ScoreEntry* table, const char* deathText);
 // Writes the global table to the scores file, replacing the old file only
 // once the new one is whole; a failure keeps the old file and is not shown.
+// Another game may be writing too: recordScore calls this under the lock.
 void saveHallOfFame();

@@ -12,6 +12,7 @@
 #include "core/screen_copy.h"
 #include "core/startup.h"
 #include "lifecycle/character_name.h"
+#include "lifecycle/name_claim.h"
 #include "lifecycle/replacing_file.h"
 #include "lifecycle/run_length.h"
 #include "lifecycle/save_image.h"
@@ -49,6 +50,15 @@ bool reportMissingSave() {
     } else {
         printTextAt("Press a key to return to the main menu", 19, 6, Red);
     }
+    terminalRefresh();
+    readKey();
+    return false;
+}
+
+bool reportNameInUse(const char* name) {
+    const std::string text = nameInUseText(name);
+    printTextAt(text, (80 - static_cast<int>(text.size())) / 2, 5, Red);
+    printTextAt("Press a key to return to the main menu", 19, 6, Red);
     terminalRefresh();
     readKey();
     return false;
@@ -143,7 +153,10 @@ bool promptLoadGame() {
 bool loadGame(const char* name) {
     std::vector<std::uint8_t> packed;
     // A name that could lead out of the folder opens nothing.
-    if (!usableName(name) || !readSaveFile(saveFilePath(name), packed)) return reportMissingSave();
+    if (!usableName(name)) return reportMissingSave();
+    // Another game playing this name may write its save at any moment.
+    if (!claimPlayerName(name)) return reportNameInUse(name);
+    if (!readSaveFile(saveFilePath(name), packed)) return reportMissingSave();
     std::vector<std::uint8_t> image;
     SavedGame game;
     ImageVerdict verdict = ImageVerdict::Damaged;

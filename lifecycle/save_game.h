@@ -32,7 +32,8 @@ int saveAndQuitCommand(Player& player);
 // The load screen of the title menu: asks for the name and loads that save.
 bool promptLoadGame();
 // Restores the saved game of the name; false when there is none (or it
-// cannot be read, or the name is not one a character can have). A damaged
+// cannot be read, or the name is not one a character can have, or another
+// game plays that name: the name is claimed before the save is looked for). A damaged
 // save or one of another version ends the program with a message, and
 // nothing of the running program has changed.
 bool loadGame(const char* name);

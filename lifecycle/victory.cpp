@@ -1,6 +1,7 @@
 #include "lifecycle/victory.h"
 
 #include <cstring>
+#include <string>
 
 #include "core/globals.h"
 #include "core/output.h"
@@ -81,9 +82,16 @@ void showEnding() {
     while (readKey() != '5') {
     }
 
-    const bool entered = enterHallOfFame(hallOfFame, VictoryText);
-    saveHallOfFame();
-    if (entered) {
+    const ScoreRecord record = enterHallOfFame(hallOfFame, VictoryText);
+    if (record == ScoreRecord::NotMade) {
+        // Below the ending's text, in place of the way out of it.
+        printTextAt(std::string(40, ' '), 19, 24, Black);
+        printTextAt(HallOfFameMissedText, 7, 23, Red);
+        printTextAt("Press a key.", 34, 24, Red);
+        terminalRefresh();
+        readKey();
+    }
+    if (record == ScoreRecord::Entered) {
         clearScreen();
         showHallOfFame(hallOfFame);
     }

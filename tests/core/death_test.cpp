@@ -1,10 +1,14 @@
 #include "core/death.h"
 
+#include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "character/skill_table.h"
+#include "lifecycle/file_lock.h"
+#include "lifecycle/hall_of_fame_entry.h"
 #include "tests/core/upkeep_fixture.h"
 #include "tests/support/end_of_game_files.h"
 #include "tests/support/scratch_directory.h"
@@ -212,6 +216,39 @@ TEST_F(Death, FinalDeathScreenSaysYouDie) {
             std::exit(0);
         },
         ::testing::ExitedWithCode(1), "shown");
+}
+
+// Another game holding the scores file for longer than the wait: this one
+// ends all the same, after five seconds, telling the player his game is not
+// in the hall of fame, and the file is left to the other game.
+TEST_F(Death, AHallOfFameHeldByAnotherGameIsToldAndSkipped) {
+    ScratchDirectory scratch;
+    const int otherGame = takeFileLock(ScoresLockFileName, 0);
+    ASSERT_GE(otherGame, 0);
+    EXPECT_EXIT(
+        {
+            player.hitPoints = 0;
+            memterm::pushKeys(" zz   ");
+            static auto start = std::chrono::steady_clock::now();
+            std::atexit([] {
+                const auto waited = std::chrono::steady_clock::now() - start;
+                // The text is longer than a line: "Press space." goes on to
+                // the next one.
+                bool told = false;
+                for (const std::string& line : messageLog.history) {
+                    const std::string text = stripColourCodes(line);
+                    told = told || text.rfind("You die... The hall of fame could not be updated, so this game is "
+                                              "not in it.  ", 0) == 0;
+                }
+                std::fprintf(stderr, "told %d waited %d file %d\n", told,
+                             waited >= std::chrono::seconds(5) && waited < std::chrono::seconds(7),
+                             std::filesystem::exists(ScoresFileName) ? 1 : 0);
+            });
+            player.checkDeath("He froze to death.", '#');
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(1), "told 1 waited 1 file 0");
+    releaseFileLock(otherGame);
 }
 
 }  // namespace

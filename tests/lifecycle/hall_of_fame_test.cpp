@@ -4,12 +4,19 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "core/output.h"
+#include "lifecycle/file_lock.h"
 #include "lifecycle/hall_of_fame_entry.h"
 #include "lifecycle/replacing_file.h"
 #include "tests/lifecycle/end_of_game_fixture.h"
@@ -175,18 +182,70 @@ TEST_F(HallOfFameTest, InsertionKeepsTheTableSorted) {
     EXPECT_STREQ(hallOfFame[8].name, "R20");
 }
 
-TEST_F(HallOfFameTest, EnteringTheGameUsesThePlayerAndTheGlobalTable) {
+TEST_F(HallOfFameTest, EnteringTheGameUsesThePlayerAndTheFileAsItIsNow) {
+    // Another game ended after this one read the table at its start: the
+    // entry goes into the file as that game left it.
     fill({90, 80, 70, 60, 50, 40, 30, 20, 10});
+    saveHallOfFame();
+    for (ScoreEntry& entry : hallOfFame) entry = row(5, "Stale");
     player.floorIndex = 12;
     player.deepestFloorIndex = 12;
     player.monstersSlain = 345;
     player.demonSlain[0] = 1;
-    EXPECT_TRUE(enterHallOfFame(nullptr, "He froze to death."));
-    EXPECT_EQ(scores(), (std::vector<int>{90, 80, 70, 60, 50, 40, 30, 27, 20}));
+    EXPECT_EQ(enterHallOfFame(nullptr, "He froze to death."), ScoreRecord::Entered);
+    const std::vector<int> entered = {90, 80, 70, 60, 50, 40, 30, 27, 20};
+    EXPECT_EQ(scores(), entered);
+    EXPECT_STREQ(hallOfFame[7].name, "Tess");
+    for (ScoreEntry& entry : hallOfFame) entry = ScoreEntry{};
+    loadHallOfFame(hallOfFame);
+    EXPECT_EQ(scores(), entered);
+
+    // Too low a score leaves the file alone and the table as the file has it.
+    const std::vector<std::uint8_t> before = readBytes(ScoresFileName);
     player.demonSlain[0] = 0;
     player.deepestFloorIndex = 0;
     player.level = 1;
-    EXPECT_FALSE(enterHallOfFame(nullptr, "He froze to death."));
+    for (ScoreEntry& entry : hallOfFame) entry = row(5, "Stale");
+    EXPECT_EQ(enterHallOfFame(nullptr, "He froze to death."), ScoreRecord::TooLow);
+    EXPECT_EQ(scores(), entered);
+    EXPECT_EQ(readBytes(ScoresFileName), before);
+
+    // With no file yet the table starts empty.
+    std::filesystem::remove(ScoresFileName);
+    EXPECT_EQ(enterHallOfFame(nullptr, "He froze to death."), ScoreRecord::Entered);
+    EXPECT_EQ(scores(), (std::vector<int>{4, -1, -1, -1, -1, -1, -1, -1, -1}));
+    EXPECT_EQ(readBytes(ScoresFileName).size(), ScoresFileBytes);
+}
+
+TEST_F(HallOfFameTest, TheEntryLetsGoOfTheLockAndALockOfADeadGameBlocksNothing) {
+    EXPECT_EQ(recordScore(row(50)), ScoreRecord::Entered);
+    EXPECT_TRUE(std::filesystem::exists(ScoresLockFileName));
+    const int lock = takeFileLock(ScoresLockFileName, 0);
+    EXPECT_GE(lock, 0) << "the entry kept the lock";
+    releaseFileLock(lock);
+
+    // A game killed while it held the lock.
+    const pid_t child = fork();
+    if (child == 0) {
+        if (takeFileLock(ScoresLockFileName, 0) >= 0) std::raise(SIGKILL);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the child did not get the lock";
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(recordScore(row(60)), ScoreRecord::Entered);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    EXPECT_EQ(scores(), (std::vector<int>{60, 50, -1, -1, -1, -1, -1, -1, -1}));
+}
+
+TEST_F(HallOfFameTest, AFileThatCannotBeReadIsNotReplaced) {
+    // A folder where the file should be stands for a file that cannot be read.
+    std::filesystem::create_directory(ScoresFileName);
+    fill({90});
+    EXPECT_EQ(recordScore(row(50)), ScoreRecord::NotMade);
+    EXPECT_EQ(scores(), (std::vector<int>{90, -1, -1, -1, -1, -1, -1, -1, -1}));
+    EXPECT_TRUE(std::filesystem::is_directory(ScoresFileName));
 }
 
 TEST_F(HallOfFameTest, TheFileHoldsNineRowsOf116Bytes) {

@@ -1,0 +1,20 @@
+#pragma once
+// Advisory locks that let several games share one folder. A lock is an
+// exclusive flock on a small file of its own; the system lets go of it when
+// the process ends in any way, so a game that was killed never blocks a later
+// one. The files themselves stay: removing one while another game waits on
+// it would let two games hold "the" lock at once.
+
+#include <string>
+
+// What takeFileLock answers when it holds no lock.
+constexpr int LockBusy = -1;         // another open of the file held it all the wait
+constexpr int LockUnavailable = -2;  // the file could not be opened or made
+
+// Opens the lock file, making it when it is missing, and takes the lock,
+// trying for at most waitMs milliseconds (0: one try). The descriptor that
+// holds it, or LockBusy or LockUnavailable.
+int takeFileLock(const std::string& path, int waitMs);
+// Lets go of a lock taken by takeFileLock; the answers that hold none are
+// ignored.
+void releaseFileLock(int fd);

@@ -1,0 +1,30 @@
+#include "lifecycle/name_claim.h"
+
+#include "lifecycle/character_name.h"
+#include "lifecycle/file_lock.h"
+
+namespace {
+
+std::string claimedName;
+int claimFd = -1;
+
+}  // namespace
+
+std::string nameLockPath(const std::string& name) { return name + ".shd.lock"; }
+
+bool claimPlayerName(const std::string& name) {
+    const std::string cut = cutName(name.c_str());
+    if (claimFd >= 0 && cut == claimedName) return true;
+    if (!usableName(cut.c_str())) return false;
+    const int fd = takeFileLock(nameLockPath(cut), 0);
+    if (fd == LockBusy) return false;
+    // Where no lock file can be made no other game can hold one either, and
+    // no save can be written beside it: the name counts as free.
+    if (fd < 0) return true;
+    releaseFileLock(claimFd);
+    claimFd = fd;
+    claimedName = cut;
+    return true;
+}
+
+std::string nameInUseText(const std::string& name) { return cutName(name.c_str()) + " is already playing here."; }

@@ -1,0 +1,20 @@
+#pragma once
+// One game per name: a game holds the lock of its character's name for the
+// rest of its life, so that no second game can load or write that name's
+// save at the same time, whether it runs in the named-player mode or not.
+
+#include <string>
+
+// "<name>.shd.lock", beside the save: no name a character can have makes it
+// the hall of fame's lock file.
+std::string nameLockPath(const std::string& name);
+// Takes the lock of the name (cut to the length a name has) without waiting,
+// and keeps it until the program ends: true when the name is free or already
+// this game's, false when another game holds it (or the name cannot be
+// used). Where its lock file cannot
+// be made (a folder nobody may write in) the name counts as free. A name
+// taken before is given up once another one is claimed.
+bool claimPlayerName(const std::string& name);
+// The text that refuses a name another game holds: "<name> is already
+// playing here."
+std::string nameInUseText(const std::string& name);
