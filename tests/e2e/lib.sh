@@ -47,7 +47,17 @@ e2e_stop() {
 # Ends the session of e2e_start but keeps the fresh game folder, so that a
 # second e2e_start runs the game again in it (a saved game resumed).
 e2e_stop_session() {
+  # Closing the window hangs the game up, and a game under way saves itself
+  # on the way out: wait for that before the folder goes.
+  local pid
+  pid="$(e2e_game_pid 2>/dev/null || true)"
   tmux kill-session -t "$E2E_SESSION" >/dev/null 2>&1 || true
+  if [ -n "$pid" ]; then
+    for _ in $(seq 1 50); do
+      [ -e "/proc/$pid" ] || break
+      sleep 0.1
+    done
+  fi
   [ -n "${E2E_DIR:-}" ] && rm -rf "$E2E_DIR"
   E2E_DIR=""
 }
