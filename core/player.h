@@ -330,6 +330,9 @@ struct Player {
     int showEquipment(int reset, int lastBless);
     void trainProficiency(int kind);
     void levelUp(int atCreation, int skipAnnouncement);
+    // Fills the empty pack of a new character with the kit of the
+    // weaponry chosen (a WeaponryKit, lifecycle/starting_kit.h) and equips it.
+    void giveStartingKit(int kit);
     // The damage range of the wielded weapon(s) as the character pages show
     // it ("2-6", or "2-6/1-3" with a second weapon); the main weapon's upper
     // end goes to *maximum. The text lives until the next call.

@@ -19,6 +19,7 @@
 #include "dungeon/generation.h"
 #include "items/appearance.h"
 #include "lifecycle/hall_of_fame.h"
+#include "lifecycle/character_creation.h"
 #include "lifecycle/character_name.h"
 #include "lifecycle/name_claim.h"
 #include "lifecycle/post_mortem.h"
@@ -103,7 +104,6 @@ void startNewGame() {
     shuffleAccessoryAppearances();
     player.applyTrainingToSkills(0);
     generateDungeon();
-    if (!namedPlayerMode()) saveName = player.name;
     player.placeOnUpStairs();
     dungeon[player.floorIndex].at(player.x, player.y).occupied = 1;
     clearScreen();
@@ -157,7 +157,7 @@ void initGame() {
     terminalKeypad(true);
     if (terminalColumns() < 80 || terminalLines() < 25) refuseSmallTerminal();
     std::signal(SIGINT, SIG_IGN);
-    if (argIs(0, "-name")) installTerminateHandler();
+    installTerminateHandler();
     recordGameStartTime();
     monsterList = nullptr;
     loadMonsterTypes(monsterTypes);

@@ -1,6 +1,8 @@
 #pragma once
-// The help screen.
+// The help screen: every command that can be bound, with its key.
 
 struct Player;
 
+// Shows the list until a key is pressed, then brings the map back; takes no
+// game time.
 void helpCommand(Player& player);

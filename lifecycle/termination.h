@@ -1,6 +1,6 @@
 #pragma once
-// The terminate signal of the named-player mode, and the hang-up of the
-// terminal. The handler only notes the request; the game acts on it at a safe
+// The terminate signal, and the hang-up of the terminal, in both start
+// modes. The handler only notes the request; the game acts on it at a safe
 // point (between actions, and in the terminal's blocking key read, which
 // every wait for a key goes through), where saving and leaving curses are
 // safe.

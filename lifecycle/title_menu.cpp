@@ -1,52 +1,42 @@
 #include "lifecycle/title_menu.h"
 
-#include <cstdint>
-#include <cstdio>
 #include <string>
-#include <initializer_list>
 
-#include "character/skill_table.h"
 #include "core/globals.h"
+#include "core/output.h"
+#include "core/screen_copy.h"
+#include "core/startup.h"
+#include "lifecycle/character_creation.h"
+#include "lifecycle/hall_of_fame.h"
+#include "lifecycle/post_mortem.h"
 #include "lifecycle/save_game.h"
+#include "lifecycle/title_screen.h"
+#include "lifecycle/tutorial.h"
 
-namespace {
-
-// Adds one item of the named kind to the pack; answers its pack index.
-int giveItem(const char* name, int quantity) {
-    int type = findItemType(name);
-    if (type < 0) return -1;
-    ItemData item;
-    item.type = type;
-    item.durability = itemTypes[type].maxDurability;
-    item.quantity = quantity;
-    item.identified = 1;
-    player.carriedItems.push_back(item);
-    player.identifiedTypes[type] = 1;
-    return static_cast<int>(player.carriedItems.size()) - 1;
-}
-
-}  // namespace
-
-// Until the real title screen exists, every start is a new adventure.
 bool runTitleMenu() {
-    createCharacter();
-    return true;
-}
-
-// Until character creation exists: the default character with a small kit,
-// enough to walk, fight and shoot.
-void createCharacter() {
-    initSkillTable();
-    const std::string name = namedPlayerMode() ? saveName : "Wanderer";
-    std::snprintf(player.name, sizeof player.name, "%s", name.c_str());
-    player.mainWeapon = giveItem("crude copper sword", 1);
-    player.mainHandSwap = giveItem("crude willow bow", 1);
-    giveItem("arrow", 30);
-    // Every proficiency starts at 1, so that each can grow by use.
-    for (std::int32_t* proficiency : {&player.oneHandedProficiency, &player.twoHandedProficiency,
-                                      &player.shieldProficiency, &player.throwingProficiency,
-                                      &player.rangedProficiency, &player.twoWeaponProficiency}) {
-        *proficiency = 1;
+    drawTitleScreen();
+    for (;;) {
+        switch (readKey()) {
+            case MenuNewAdventure: createCharacter(); return true;
+            case MenuLoadGame:
+                if (promptLoadGame()) return false;
+                clearScreen();
+                drawTitleScreen();
+                break;
+            case MenuHallOfFame: showHallOfFame(hallOfFame); break;
+            case MenuTutorial: {
+                clearScreen();
+                // Reading the tutorial here counts as the first run: the
+                // folder it creates keeps a later game from showing it again.
+                std::string unusedPath;
+                int unusedFirstRun = -1;
+                buildPostMortemPath(unusedPath, unusedFirstRun);
+                showTutorial(true);
+                drawTitleScreen();
+                break;
+            }
+            case MenuQuit: fatalQuit();
+            default: break;
+        }
     }
-    player.sortInventory();
 }

@@ -49,7 +49,7 @@ TEST_F(FightingStyleTest, TheFirstPromptWaitsForAStyle) {
     EXPECT_EQ(player.fightingStyle, StyleAggressive);
     EXPECT_EQ(previousFightingStyle, StyleNormal);
     EXPECT_TRUE(memterm::findText("Style: Aggr"));
-    EXPECT_EQ(player.hitThreshold, 450) << "the derived statistics are recomputed";
+    EXPECT_EQ(player.hitThreshold, 440) << "the derived statistics are recomputed";
     EXPECT_EQ(player.turnCount, turns);
 }
 

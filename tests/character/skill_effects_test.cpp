@@ -152,6 +152,7 @@ TEST_F(SkillEffectsTest, AttributeBoosts) {
 }
 
 TEST_F(SkillEffectsTest, ValuesThatDoNothing) {
+    const int specialPoints = player.specialPoints;
     for (int effect : {0, 36, 37, 38, 39, 40, 41, -1, 46, 1000}) {
         SCOPED_TRACE(effect);
         messageLog = MessageLog{};
@@ -160,7 +161,7 @@ TEST_F(SkillEffectsTest, ValuesThatDoNothing) {
         EXPECT_EQ(player.useSkill(effect), 0);
         EXPECT_EQ(player.preparedAttack, 7);
         EXPECT_EQ(player.activeBuff, 27);
-        EXPECT_EQ(player.specialPoints, 10);
+        EXPECT_EQ(player.specialPoints, specialPoints);
         EXPECT_EQ(messages(), "");
     }
 }

@@ -23,6 +23,7 @@ constexpr int EnhancedAccuracy = 39;  // a passive
 
 class SkillMenuTest : public PlayTest {
 protected:
+    const char* character() const override { return DwarfWarrior; }
     void SetUp() override {
         PlayTest::SetUp();
         // A new Warrior: the table is in place and his starting skill known.

@@ -300,7 +300,7 @@ TEST_F(SkillTableTest, AnotherTrainingChangesNothing) {
 class NewGameSkillsTest : public GameTest {};
 
 TEST_F(NewGameSkillsTest, ANewWarriorKnowsHisRendingStrikeAndCanTrain) {
-    startNewGame(1);
+    startNewGame(1, DwarfWarrior);
     EXPECT_STREQ(skills[37].name, "Warrior's rending strike");
     EXPECT_EQ(skills[37].known, 1);
     EXPECT_EQ(player.quickSkill, 37);
@@ -309,8 +309,12 @@ TEST_F(NewGameSkillsTest, ANewWarriorKnowsHisRendingStrikeAndCanTrain) {
             EXPECT_EQ(skills[row].known, 0) << row;
         }
     }
-    for (int proficiency : {player.oneHandedProficiency, player.twoHandedProficiency, player.shieldProficiency,
-                            player.throwingProficiency, player.rangedProficiency, player.twoWeaponProficiency}) {
-        EXPECT_EQ(proficiency, 1);
-    }
+    // The training's proficiencies, the two-handed one raised by the kit:
+    // every one is above 0, so each can grow by use.
+    EXPECT_EQ(player.oneHandedProficiency, 2);
+    EXPECT_EQ(player.twoHandedProficiency, 3);
+    EXPECT_EQ(player.shieldProficiency, 2);
+    EXPECT_EQ(player.throwingProficiency, 1);
+    EXPECT_EQ(player.rangedProficiency, 1);
+    EXPECT_EQ(player.twoWeaponProficiency, 1);
 }

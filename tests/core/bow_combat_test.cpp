@@ -87,7 +87,7 @@ TEST_F(BowCombatTest, OneShotHitsMissesOrIsDodged) {
         clearScriptedAnswers();
     }
     drawStatusPanel();
-    EXPECT_TRUE(memterm::findText("Arw: 22 "));
+    EXPECT_TRUE(memterm::findText("Arw: 67 "));
 }
 
 TEST_F(BowCombatTest, RefusalsTakeNoTime) {
@@ -100,7 +100,16 @@ TEST_F(BowCombatTest, RefusalsTakeNoTime) {
          "Your ring glows. Only melee combat feels like an option!"},
         {"a sword in hand", [](BowCombatTest&) { std::swap(player.mainWeapon, player.mainHandSwap); },
          "Equip a ranged weapon."},
-        {"no arrows", [](BowCombatTest&) { player.carriedItems.pop_back(); }, "You need more arrows."},
+        {"no arrows",
+         [](BowCombatTest&) {
+             for (int i = 0; i < static_cast<int>(player.carriedItems.size()); ++i) {
+                 if (player.carriedItems[i].type != arrowItemType) continue;
+                 player.carriedItems.erase(player.carriedItems.begin() + i);
+                 player.shiftSlotsAfterErase(i);
+                 return;
+             }
+         },
+         "You need more arrows."},
     };
     const Player kit = player;
     for (const Case& c : cases) {
@@ -121,7 +130,7 @@ TEST_F(BowCombatTest, RefusalsTakeNoTime) {
     EXPECT_EQ(press("f\n"), 0);
     EXPECT_TRUE(shown("You're too horrified to shoot at that monster!"));
     EXPECT_EQ(player.target, ghost);
-    EXPECT_EQ(player.countArrows(), 30);
+    EXPECT_EQ(player.countArrows(), 75);
 }
 
 TEST_F(BowCombatTest, SpentArrowsBreakLandOrAreLost) {
@@ -192,7 +201,7 @@ TEST_F(BowCombatTest, ADoubleShotStopsWhenTheFirstArrowKills) {
     EXPECT_EQ(scriptedAnswersLeft(), 0u);
     EXPECT_FALSE(listed(rat));
     EXPECT_EQ(player.target, nullptr);
-    EXPECT_EQ(player.countArrows(), 29);
+    EXPECT_EQ(player.countArrows(), 74);
     EXPECT_EQ(player.preparedAttack, 0);
     EXPECT_EQ(player.monstersSlain, 1);
 
@@ -202,22 +211,23 @@ TEST_F(BowCombatTest, ADoubleShotStopsWhenTheFirstArrowKills) {
     std::vector<int> both = hit();
     for (int draw : hit()) both.push_back(draw);
     EXPECT_EQ(shootAt(bear, both), 1);
-    EXPECT_EQ(player.countArrows(), 27);
+    EXPECT_EQ(player.countArrows(), 72);
     EXPECT_EQ(player.target, bear);
     EXPECT_EQ(player.preparedAttack, 0);
 }
 
 TEST_F(BowCombatTest, TheLastArrowLeavesThePackAndEverySlotThatHeldIt) {
-    // Pack: bow 0, sword 1, arrows 2 (the kit in its order), then an amulet at 3.
-    player.carriedItems[2].quantity = 1;
-    player.thrownWeapon = 2;
+    // Pack: firemead 0, bow 1, sword 2, arrows 3, flintstones 4 (the kit in
+    // its order), then an amulet at 5.
+    player.carriedItems[3].quantity = 1;
+    player.thrownWeapon = 3;
     wearAccessory(player.amulet, 0);
     Monster* bear = foe("bear", 1000);
     player.berserkState = BerserkSwifter;  // two shots without a prepared skill
     EXPECT_EQ(shootAt(bear, hit()), 1);
     EXPECT_TRUE(shown("Not enough arrows."));
     EXPECT_EQ(player.countArrows(), 0);
-    EXPECT_EQ(player.carriedItems.size(), 3u);
+    EXPECT_EQ(player.carriedItems.size(), 5u);
     EXPECT_EQ(player.thrownWeapon, -1);
     // The pack is sorted again; every slot still names its item.
     EXPECT_EQ(player.carriedItems[player.amulet].type, ItemTypeCount - 1);
@@ -247,7 +257,7 @@ TEST_F(BowCombatTest, PreparedShots) {
     messageLog = MessageLog{};
     player.preparedAttack = 18;
     EXPECT_EQ(shootAt(m, {999, 0, 99, 1}), 1);
-    EXPECT_EQ(player.countArrows(), 30);
+    EXPECT_EQ(player.countArrows(), 75);
     EXPECT_EQ(arrowsOn(12, 10), 0);
     EXPECT_EQ(scriptedAnswersLeft(), 0u);
     clearScriptedAnswers();
@@ -295,7 +305,7 @@ TEST_F(BowCombatTest, AMadShotFiresTwiceThenMayConfuse) {
     draws.push_back(2);  // for 2 + 2 turns
     EXPECT_EQ(shootAt(m, draws), 1);
     EXPECT_EQ(scriptedAnswersLeft(), 0u);
-    EXPECT_EQ(player.countArrows(), 28);
+    EXPECT_EQ(player.countArrows(), 73);
     EXPECT_EQ(player.confusionTurns, 4);
     EXPECT_EQ(player.preparedAttack, 0);
 }

@@ -65,7 +65,7 @@ TEST_F(GameLoopTest, NewGameShowsTheMapPanelAndGreeting) {
     EXPECT_EQ(memterm::textAt(0, 19, 44), "Good luck in the depths. Press '?' for help.");
     EXPECT_EQ(memterm::colourAt(0, 19), 11);
     EXPECT_EQ(memterm::rowText(22), std::string(80, '-'));
-    EXPECT_NE(memterm::rowText(23).find("HP: 28/28"), std::string::npos);
+    EXPECT_NE(memterm::rowText(23).find("HP: 21/21"), std::string::npos);
     EXPECT_NE(memterm::rowText(24).find("DL: 1 T: 0"), std::string::npos);
     EXPECT_EQ(arrowItemType >= 0 && std::strcmp(itemTypes[arrowItemType].name, "arrow") == 0, true);
     EXPECT_EQ(std::string(itemPrefixes[31].name), "blood bane");
@@ -80,9 +80,11 @@ TEST_F(GameLoopTest, NewGameShowsTheMapPanelAndGreeting) {
 TEST_F(GameLoopTest, ANewGameInAFreshFolderReachesTheGreetingAndLeavesNothingBehind) {
     struct Mode {
         std::vector<const char*> args;
+        std::string keys;  // the title menu, creation and the first-run tutorial
         std::set<std::string> addedEntries;
     };
-    const Mode modes[] = {{{"Noargs"}, {"Mortems"}}, {{"-name", "Tester"}, {}}};
+    const Mode modes[] = {{{"Noargs"}, std::string("1") + RangerWithBow + "Tester\n123", {"Mortems"}},
+                          {{"-name", "Tester"}, RangerWithBow, {}}};
     for (const Mode& mode : modes) {
         SCOPED_TRACE(mode.args[0]);
         resetGameState();
@@ -95,6 +97,7 @@ TEST_F(GameLoopTest, ANewGameInAFreshFolderReachesTheGreetingAndLeavesNothingBeh
         };
         std::set<std::string> expected = entries();
         programArgs = mode.args;
+        memterm::pushKeys(mode.keys);
         rng.seed(77);
         initGame();
         EXPECT_EQ(memterm::textAt(0, 19, 44), "Good luck in the depths. Press '?' for help.");
@@ -411,6 +414,8 @@ TEST_F(GameLoopTest, CommandsThatTakeNoTime) {
         if (command == ChangeStyle) memterm::pushKey('1');
         // The three character pages wait for a key each.
         if (command == CharacterInfo) memterm::pushKeys("   ");
+        // The help screen waits for any key.
+        if (command == Help) memterm::pushKey(' ');
         EXPECT_EQ(executeCommand(player), 0);
     }
 }

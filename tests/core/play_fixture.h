@@ -22,7 +22,7 @@ class PlayTest : public GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
-        startNewGame(1);
+        startNewGame(1, character());
         openFloor(0, 10, 10);
         // Proficiency 0 never trains, so a scripted hit draws nothing for it.
         player.oneHandedProficiency = player.twoHandedProficiency = player.shieldProficiency = 0;
@@ -38,6 +38,8 @@ protected:
         clearScriptedAnswers();
         GameTest::TearDown();
     }
+    // The character of the test's new game.
+    virtual const char* character() const { return RangerWithBow; }
     // The field of view and the map drawing that marks the visible cells.
     void see() {
         fieldOfView.compute(dungeon[player.floorIndex], player.x, player.y, player.sightRadius);

@@ -56,20 +56,20 @@ TEST_F(TargetingTest, TheShootCursorStartsOnTheNearestMonsterAndEnterShoots) {
     EXPECT_TRUE(memterm::printed("Select a target, Z = exit, f or t = shoot", 0, 19, 11));
     EXPECT_TRUE(memterm::printed(padded("superior rat"), 0, 20, 11));
     EXPECT_EQ(player.target, rat);
-    EXPECT_EQ(player.countArrows(), 29);
+    EXPECT_EQ(player.countArrows(), 74);
     EXPECT_EQ(memterm::rowText(20), std::string(80, ' '));
 
     // While it stays in view, the next shot goes at it without a cursor.
     memterm::reset();
     EXPECT_EQ(press("f"), 1);
-    EXPECT_EQ(player.countArrows(), 28);
+    EXPECT_EQ(player.countArrows(), 73);
     EXPECT_FALSE(memterm::findText("Select a target"));
 
     // Out of view, it is forgotten and the cursor asks again.
     dungeon[0].at(13, 10).visible = 0;
     EXPECT_EQ(press("fz"), 0);
     EXPECT_EQ(player.target, nullptr);
-    EXPECT_EQ(player.countArrows(), 28);
+    EXPECT_EQ(player.countArrows(), 73);
 }
 
 TEST_F(TargetingTest, TheCursorStaysOnTheMapAndCancelsOnThePlayer) {
@@ -78,11 +78,11 @@ TEST_F(TargetingTest, TheCursorStaysOnTheMapAndCancelsOnThePlayer) {
     // Off the map the cursor would not come back to the player with these
     // keys, and the confirmation on him would not cancel.
     EXPECT_EQ(press("f4446888" "2f"), 0);
-    EXPECT_EQ(player.countArrows(), 30);
+    EXPECT_EQ(player.countArrows(), 75);
     EXPECT_EQ(player.target, nullptr);
     // A confirmation on an empty cell or a wall is ignored; 'z' leaves.
     EXPECT_EQ(press("f6f44fz"), 0);
-    EXPECT_EQ(player.countArrows(), 30);
+    EXPECT_EQ(player.countArrows(), 75);
 }
 
 TEST_F(TargetingTest, TheChangeTargetCommandSetsOrClearsTheTarget) {

@@ -99,18 +99,20 @@ TEST_F(ThrowingTest, RefusalsAndACancelledCursorTakeNoTime) {
 }
 
 TEST_F(ThrowingTest, TheLastItemEmptiesTheSlotAndIsRemembered) {
-    // Pack: sword, bow, arrows, darts (one left), then a ring.
+    // Pack: firemead, bow, sword, arrows, flintstones, darts (one left), then
+    // a ring.
     player.carriedItems[player.thrownWeapon].quantity = 1;
     ItemData ring;
     ring.type = kindNamed("arrow");
     player.carriedItems.push_back(ring);
-    player.rightRing = 4;
+    player.rightRing = 6;
     Monster* rat = foe("rat", 1000);
     EXPECT_EQ(throwAt(rat, {999, 0, 99, 5}), 1);
     EXPECT_EQ(player.thrownWeapon, -1);
     EXPECT_EQ(player.lastThrownType, dart);
-    EXPECT_EQ(player.carriedItems.size(), 4u);
-    EXPECT_EQ(player.rightRing, 3);
+    EXPECT_EQ(player.carriedItems.size(), 6u);
+    // The pack is sorted again: the ring, of the arrows' kind, follows them.
+    EXPECT_EQ(player.rightRing, 4);
     EXPECT_EQ(dartsOn(12, 10), 1);
     // With the slot empty, the next throw asks for a thrown weapon.
     EXPECT_EQ(press("t"), 0);

@@ -47,7 +47,17 @@ e2e_stop() {
 # Ends the session of e2e_start but keeps the fresh game folder, so that a
 # second e2e_start runs the game again in it (a saved game resumed).
 e2e_stop_session() {
+  # Closing the window hangs the game up, and a game under way saves itself
+  # on the way out: wait for that before the folder goes.
+  local pid
+  pid="$(e2e_game_pid 2>/dev/null || true)"
   tmux kill-session -t "$E2E_SESSION" >/dev/null 2>&1 || true
+  if [ -n "$pid" ]; then
+    for _ in $(seq 1 50); do
+      [ -e "/proc/$pid" ] || break
+      sleep 0.1
+    done
+  fi
   [ -n "${E2E_DIR:-}" ] && rm -rf "$E2E_DIR"
   E2E_DIR=""
 }
@@ -191,6 +201,8 @@ e2e_start_named_and_wait() {
   local game_dir="$1" name="$2"
   e2e_fresh_game_dir "$game_dir"
   e2e_start "$E2E_FRESH_DIR" 80 25 -name "$name"
+  e2e_wait_for "Are you a battle-hardened veteran?"
+  e2e_type "$E2E_DWARF_WARRIOR"
   e2e_wait_for "Good luck in the depths."
   e2e_open_a_waiting_screen
   E2E_GAME_PID="$(e2e_game_pid)"
@@ -212,4 +224,60 @@ e2e_open_a_waiting_screen() {
   done
   echo "no waiting screen came up" >&2
   return 1
+}
+
+# The creation keys of two characters at the main entrance: start mode, a
+# specific character, race, training, weaponry and bonus attribute.
+E2E_DWARF_WARRIOR="111112"  # two-handed weapon, vitality
+E2E_HUMAN_RANGER="112222"   # one-handed weapon and bow, vitality
+
+# Sends each character of the text as one key.
+e2e_type() {
+  local text="$1" i
+  for ((i = 0; i < ${#text}; i++)); do e2e_keys -l "${text:i:1}"; done
+}
+
+# Answers the title menu's new adventure, the creation screens with the
+# keys given and the name screen with the name; in a folder without
+# "Mortems" then reads the three pages of the first-run tutorial.
+e2e_create_character() {
+  local creation="$1" name="$2"
+  e2e_wait_for "Welcome to the Skarn Hollows!"
+  e2e_keys 1
+  e2e_wait_for "Are you a battle-hardened veteran?"
+  e2e_type "$creation"
+  e2e_wait_for "What is your name?"
+  e2e_type "$name"
+  e2e_keys Enter
+  e2e_answer_first_run_tutorial
+}
+
+# When the first-run tutorial comes up, reads its three pages.
+e2e_answer_first_run_tutorial() {
+  for _ in $(seq 1 100); do
+    if e2e_screen | grep -qF "Good luck in the depths."; then return 0; fi
+    if e2e_screen | grep -qF "This seems to be your first time playing"; then
+      e2e_keys 1
+      e2e_wait_for "press '2' to continue"
+      e2e_keys 2
+      e2e_wait_for "press '3' to start playing."
+      e2e_keys 3
+      return 0
+    fi
+    sleep 0.1
+  done
+  echo "neither the tutorial nor the map came up" >&2
+  e2e_screen >&2
+  return 1
+}
+
+# Starts a normal game in a fresh copy of the game folder and creates the
+# character of the creation keys, named as given (default "Tess"), up to
+# the greeting on the map.
+e2e_start_new_game() {
+  local game_dir="$1" creation="${2:-$E2E_DWARF_WARRIOR}" name="${3:-Tess}"
+  e2e_fresh_game_dir "$game_dir"
+  e2e_start "$E2E_FRESH_DIR" 80 25
+  e2e_create_character "$creation" "$name"
+  e2e_wait_for "Good luck in the depths."
 }

@@ -6,13 +6,13 @@ here="$(cd "$(dirname "$0")" && pwd)"
 source "$here/lib.sh"
 game_dir="$1"
 
-e2e_start "$game_dir" 80 25
+e2e_start_new_game "$game_dir"
 e2e_wait_for "Good luck in the depths. Press '?' for help."
 e2e_wait_for "DL: 1 T: 0"
 
 e2e_keys C
-e2e_wait_for "Character Info: Wanderer"
-e2e_expect_at 28 0 "Character Info: Wanderer"
+e2e_wait_for "Character Info: Tess"
+e2e_expect_at 28 0 "Character Info: Tess"
 e2e_keys x
 e2e_wait_for "Chance to hit:"
 e2e_keys x

@@ -7,7 +7,7 @@ here="$(cd "$(dirname "$0")" && pwd)"
 source "$here/lib.sh"
 game_dir="$1"
 
-e2e_start "$game_dir" 80 25
+e2e_start_new_game "$game_dir" "$E2E_HUMAN_RANGER"
 e2e_wait_for "Good luck in the depths. Press '?' for help."
 e2e_wait_for "DL: 1 T: 0"
 
@@ -40,7 +40,7 @@ for _ in $(seq 1 50); do
   e2e_screen | grep -qF "z = Close equipment" || break
   sleep 0.1
 done
-e2e_wait_for "HP: 28/28"
+e2e_wait_for "HP: 21/21"
 if e2e_screen | grep -qF "z = Close equipment"; then
   echo "the equipment screen stayed after z" >&2
   exit 1

@@ -5,7 +5,7 @@ here="$(cd "$(dirname "$0")" && pwd)"
 source "$here/lib.sh"
 game_dir="$1"
 
-e2e_start "$game_dir" 80 25
+e2e_start_new_game "$game_dir"
 e2e_wait_for "DL: 1 T: 0"
 e2e_keys C-c
 sleep 0.5

@@ -6,7 +6,7 @@ here="$(cd "$(dirname "$0")" && pwd)"
 source "$here/lib.sh"
 game_dir="$1"
 
-e2e_start "$game_dir" 80 25
+e2e_start_new_game "$game_dir" "$E2E_HUMAN_RANGER"
 e2e_wait_for "Good luck in the depths. Press '?' for help."
 e2e_wait_for "DL: 1 T: 0"
 
@@ -22,7 +22,7 @@ for name in "1H crude copper sword" "2H crude willow bow" "arrow"; do
     exit 1
   fi
 done
-e2e_expect_at 5 6 "30"
+e2e_expect_at 5 7 "75"
 
 e2e_keys z
 e2e_wait_gone "Eq.  Qty." "the inventory stayed after 'z'"

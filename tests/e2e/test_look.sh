@@ -23,7 +23,7 @@ expect_cursor() {
   return 1
 }
 
-e2e_start "$game_dir" 80 25
+e2e_start_new_game "$game_dir"
 e2e_wait_for "Good luck in the depths. Press '?' for help."
 e2e_wait_for "DL: 1 T: 0"
 

@@ -11,7 +11,7 @@ game_dir="$1"
 # dungeon, in which the walk below reaches the stairs alive. A change to
 # generation or combat that alters the dice may need another clock here.
 export E2E_CLOCK="${E2E_CLOCK:-2026-01-01 07:00:00}"
-e2e_start "$game_dir" 80 25
+e2e_start_new_game "$game_dir"
 e2e_wait_for "Good luck in the depths. Press '?' for help."
 e2e_expect_at 0 19 "Good luck in the depths. Press '?' for help."
 e2e_expect_at 0 22 "--------------------------------------------------------------------------------"

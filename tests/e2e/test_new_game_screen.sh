@@ -7,23 +7,36 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 game_dir="$1"
 
+source "$here/lib.sh"
+
 session="skarn-e2e-screen-$$"
 record="$(mktemp)"
+e2e_fresh_game_dir "$game_dir"
+fresh="$E2E_FRESH_DIR"
 cleanup() {
   tmux kill-session -t "$session" >/dev/null 2>&1 || true
   rm -f "$record"
+  rm -rf "$fresh"
 }
 trap cleanup EXIT
-# The short pause lets the recording start before the game prints anything.
 tmux -f /dev/null new-session -d -s "$session" -x 80 -y 25 \
-  "sleep 0.5; cd '$game_dir' && TERM=xterm-256color ./skarn; sleep 30"
+  "cd '$fresh' && TERM=xterm-256color ./skarn; sleep 30"
 tmux set-option -t "$session" status off >/dev/null
-tmux pipe-pane -t "$session" -o "cat >> '$record'"
 
-for _ in $(seq 1 100); do
-  if tmux capture-pane -p -t "$session" | grep -qF "Good luck in the depths. Press '?' for help."; then break; fi
-  sleep 0.1
-done
+# The lib's helpers answer the title menu, creation and the first-run
+# tutorial in this session; the recording starts before the name's Enter,
+# which starts the generation.
+E2E_SESSION="$session"
+e2e_wait_for "Welcome to the Skarn Hollows!"
+e2e_keys 1
+e2e_wait_for "Are you a battle-hardened veteran?"
+e2e_type "$E2E_DWARF_WARRIOR"
+e2e_wait_for "What is your name?"
+e2e_type Tess
+tmux pipe-pane -t "$session" -o "cat >> '$record'"
+e2e_keys Enter
+e2e_answer_first_run_tutorial
+e2e_wait_for "Good luck in the depths. Press '?' for help."
 
 python3 - "$record" <<'PY'
 import re, sys

@@ -14,6 +14,8 @@ fresh="$E2E_FRESH_DIR"
 start_rin() {
   rm -f "$fresh/Rin.shd"
   e2e_start "$fresh" 80 25 -name Rin
+  e2e_wait_for "Are you a battle-hardened veteran?"
+  e2e_type "$E2E_DWARF_WARRIOR"
   e2e_wait_for "Good luck in the depths."
   at="$(e2e_player_at)"
   pid="$(e2e_game_pid)"

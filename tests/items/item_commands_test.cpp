@@ -19,9 +19,9 @@ TEST_F(ItemCommands, PickingUpTakesATurnAndSortsThePack) {
     const int potion = kindNamed("potion of healing");
     ASSERT_GE(potion, 0);
     addItemToList(here().items, potion, 0, 0, 0, 0, -1, 0);
-    ASSERT_EQ(player.carriedItems.size(), 3u);
+    ASSERT_EQ(player.carriedItems.size(), 5u);
     EXPECT_EQ(press(key(PickUp)), 1);
-    ASSERT_EQ(player.carriedItems.size(), 4u);
+    ASSERT_EQ(player.carriedItems.size(), 6u);
     EXPECT_EQ(player.carriedItems[0].type, potion) << "potions go before the weapons";
     EXPECT_EQ(itemTypes[player.carriedItems[player.mainWeapon].type].itemClass, ClassWeapon)
         << "the slots follow their items";
@@ -34,10 +34,10 @@ TEST_F(ItemCommands, TheInventoryTakesATurnOnlyWhenSomethingWasDone) {
     EXPECT_EQ(press(key(Inventory) + "z"), 0);
     EXPECT_TRUE(memterm::findText("DL: 1 T: 0"));
 
-    // The arrows are the last record: up from the first item reaches them.
-    // Two drops, one turn.
+    // The arrows come before the last record, the flintstones: two steps up
+    // from the first item reach them. Two drops, one turn.
     const std::size_t records = player.carriedItems.size();
-    EXPECT_EQ(press(key(Inventory) + "8dd" + "z"), 1);
+    EXPECT_EQ(press(key(Inventory) + "88dd" + "z"), 1);
     EXPECT_EQ(player.carriedItems.size(), records);
     ASSERT_EQ(here().items.size(), 1u);
     EXPECT_EQ(here().items[0].type, arrowItemType);

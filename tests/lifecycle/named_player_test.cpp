@@ -9,6 +9,7 @@
 
 #include "core/startup.h"
 #include "core/tick_loop.h"
+#include "lifecycle/character_name.h"
 #include "lifecycle/replacing_file.h"
 #include "lifecycle/run_length.h"
 #include "lifecycle/save_game.h"
@@ -28,6 +29,8 @@ protected:
         resetGameState();
         memterm::reset();
         nameOnCommandLine(name);
+        // A new character is created from the keys, with no name screen.
+        if (!fileExists(saveFilePath(cutName(name)).c_str())) memterm::pushKeys(RangerWithBow);
         rng.seed(5);
         initGame();
     }

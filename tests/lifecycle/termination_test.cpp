@@ -12,6 +12,8 @@
 #include <functional>
 
 #include "core/player.h"
+#include "core/startup.h"
+#include "core/tick_loop.h"
 #include "tests/core/play_fixture.h"
 
 namespace {
@@ -140,6 +142,73 @@ TEST_F(TerminationTest, ADeadNamedPlayersSaveIsRemovedOnTheWayOut) {
             ::testing::ExitedWithCode(1), "");
         // Outside the named mode a file of that name belongs to another game.
         EXPECT_EQ(std::filesystem::exists("Tester.shd"), !named);
+    }
+}
+
+// A game of the title menu: closing its window saves it like a named
+// player's, also after it was loaded, which removes its save.
+class TitleMenuTermination : public GameTest {
+protected:
+    void startFromTitle(const std::string& keys) {
+        resetGameState();
+        memterm::reset();
+        programArgs = {"Noargs"};
+        memterm::pushKeys(keys);
+        rng.seed(9);
+        initGame();
+    }
+    static void endBySignal(int signalNumber) {
+        EXPECT_EXIT(
+            {
+                memterm::pushSignal(signalNumber);
+                // The ticks run until the player's turn reads a key.
+                try {
+                    for (int tick = 0; tick < 1000; ++tick) runTick();
+                } catch (...) {
+                }
+                std::exit(3);
+            },
+            ::testing::ExitedWithCode(1), "");
+    }
+};
+
+TEST_F(TitleMenuTermination, AGameUnderWayIsSavedAndALoadedOneToo) {
+    startNewGame(1, DwarfWarrior);
+    struct sigaction hangUp {};
+    sigaction(SIGHUP, nullptr, &hangUp);
+    EXPECT_EQ(hangUp.sa_handler, onTerminateSignal);
+    const int x = player.x;
+    endBySignal(SIGHUP);
+    ASSERT_TRUE(std::filesystem::exists("Tester.shd"));
+
+    // Loading removes the save; the terminate signal writes it again.
+    startFromTitle("2Tester\n");
+    EXPECT_EQ(player.x, x);
+    EXPECT_FALSE(std::filesystem::exists("Tester.shd"));
+    endBySignal(SIGTERM);
+    EXPECT_TRUE(std::filesystem::exists("Tester.shd"));
+}
+
+TEST_F(TitleMenuTermination, BeforeAGameIsUnderWayNothingIsSaved) {
+    // At the title menu and on the name screen.
+    for (const char* keys : {"", "1111112Tess"}) {
+        SCOPED_TRACE(keys);
+        EXPECT_EXIT(
+            {
+                try {
+                    resetGameState();
+                    memterm::reset();
+                    programArgs = {"Noargs"};
+                    memterm::pushKeys(keys);
+                    memterm::pushSignal(SIGTERM);
+                    initGame();
+                } catch (...) {
+                }
+                std::exit(3);
+            },
+            ::testing::ExitedWithCode(1), "");
+        EXPECT_FALSE(std::filesystem::exists("Tess.shd"));
+        EXPECT_FALSE(std::filesystem::exists("Tester.shd"));
     }
 }
 

@@ -62,9 +62,24 @@ constexpr int AddressSanitizerStatus = 72;
 constexpr int UndefinedBehaviourStatus = 73;
 constexpr int HarnessErrorStatus = 74;
 
-// Once the title menu and character creation read keys, the keys that
-// answer them for a new game go here, ahead of the random keys.
-constexpr const char* NewGameScript = "";
+// The keys that answer the title menu, character creation and the
+// first-run tutorial, ahead of the random keys: for most seeds a specific
+// character (race, training, weaponry and bonus taken from the seed), for
+// some a random one, and for some a specific one through the shortcut, whose
+// level-ups and tutorial are left to the random keys.
+std::string newGameScript(std::uint32_t seed) {
+    const char race = static_cast<char>('1' + seed % 3);
+    const char training = static_cast<char>('1' + (seed / 3) % 3);
+    const char weaponry = static_cast<char>('1' + (seed / 9) % 2);
+    const char bonus = static_cast<char>('1' + (seed / 2) % 5);
+    const std::string specific = std::string("1") + race + training + weaponry + bonus;
+    switch (seed % 5) {
+        case 1:
+        case 3: return "112Soak\n123";
+        case 4: return "12" + specific + "Soak\n";
+        default: return "11" + specific + "Soak\n123";
+    }
+}
 
 // What a child tells its parent, through a file both map.
 struct SoakStatus {
@@ -105,7 +120,7 @@ std::vector<int> keyPool() {
 // keys, cut at the limit. The same seed always gives the same keys.
 std::vector<int> keysForSeed(std::uint32_t seed, std::size_t limit) {
     std::vector<int> sequence;
-    for (const char* c = NewGameScript; *c; ++c) sequence.push_back(static_cast<unsigned char>(*c));
+    for (char c : newGameScript(seed)) sequence.push_back(static_cast<unsigned char>(c));
     std::vector<int> pool = keyPool();
     std::seed_seq mix{seed, 0x5eedu, 0x50a6u};
     std::mt19937 keyGenerator(mix);
@@ -374,7 +389,7 @@ bool startChild(Child& child, const fs::path& runFolder, const std::string& self
     std::string asan = withOptions("ASAN_OPTIONS", "exitcode=72");
     std::string ubsan = withOptions("UBSAN_OPTIONS", "exitcode=73:print_stacktrace=1:halt_on_error=1");
     std::string seedText = std::to_string(child.seed);
-    std::string keysText = std::to_string(KeysPerSeed + std::strlen(NewGameScript));
+    std::string keysText = std::to_string(KeysPerSeed + newGameScript(child.seed).size());
     fs::path errorsPath = child.folder / "errors";
     fs::path gameFolder = child.folder / "game";
     pid_t pid = fork();
@@ -547,9 +562,10 @@ int main(int argc, char** argv) {
         runSeed(static_cast<std::uint32_t>(std::strtoul(argv[2], nullptr, 10)), std::strtoul(argv[3], nullptr, 10));
     }
     if (const char* seedText = std::getenv("SKARN_SOAK_SEED")) {
-        std::size_t limit = KeysPerSeed + std::strlen(NewGameScript);
+        const auto seed = static_cast<std::uint32_t>(std::strtoul(seedText, nullptr, 10));
+        std::size_t limit = KeysPerSeed + newGameScript(seed).size();
         if (const char* keysText = std::getenv("SKARN_SOAK_KEYS")) limit = std::strtoul(keysText, nullptr, 10);
-        return runForeground(static_cast<std::uint32_t>(std::strtoul(seedText, nullptr, 10)), limit);
+        return runForeground(seed, limit);
     }
     return runAllSeeds();
 }

@@ -8,6 +8,7 @@
 #include "core/startup.h"
 #include "core/tick_loop.h"
 #include "lifecycle/post_mortem.h"
+#include "lifecycle/save_game.h"
 #include "lifecycle/termination.h"
 #include "tests/support/memory_terminal.h"
 
@@ -73,8 +74,14 @@ void GameTest::TearDown() {
     scratch.reset();
 }
 
-void GameTest::startNewGame(std::uint32_t seed) {
+void GameTest::startNewGame(std::uint32_t seed, const char* character) {
     programArgs.push_back("Noargs");
+    // A new adventure of the character named "Tester"; then the three pages
+    // of the first-run tutorial, when this folder shows it.
+    memterm::pushKey('1');
+    memterm::pushKeys(character);
+    memterm::pushKeys("Tester\n");
+    if (!fileExists("Mortems")) memterm::pushKeys("123");
     rng.seed(seed);
     initGame();
 }

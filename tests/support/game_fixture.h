@@ -10,6 +10,14 @@
 
 #include "tests/support/scratch_directory.h"
 
+// The creation keys of a character at the main entrance: start mode, a
+// specific character, race, training, weaponry and bonus attribute.
+// A Human Ranger with a one-handed weapon, a bow and arrows, boosted in
+// vitality.
+constexpr const char* RangerWithBow = "112222";
+// A Dwarf Warrior with a two-handed weapon, boosted in vitality.
+constexpr const char* DwarfWarrior = "111112";
+
 // Puts every global of the game back to its state before start-up.
 void resetGameState();
 
@@ -17,8 +25,9 @@ class GameTest : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
-    // Runs the real start-up of a new game (title menu road) with the seed.
-    void startNewGame(std::uint32_t seed);
+    // Runs the real start-up of a new game (title menu road) with the seed,
+    // creating the character of the creation keys.
+    void startNewGame(std::uint32_t seed, const char* character = RangerWithBow);
     // Turns the player's floor into open ground inside a wall frame, with no
     // monsters, and puts the player at (x, y).
     void openFloor(int floorIndex, int x, int y);
