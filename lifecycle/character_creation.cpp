@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <initializer_list>
 #include <string>
 
@@ -11,6 +12,7 @@
 #include "core/screen_copy.h"
 #include "lifecycle/character_name.h"
 #include "lifecycle/save_game.h"
+#include "lifecycle/name_claim.h"
 #include "lifecycle/starting_kit.h"
 
 namespace {
@@ -254,7 +256,16 @@ void askName(Player& p, bool random, const std::string& sentence) {
         // A save and a post-mortem are named after the character, so the
         // name must not lead out of the game's folder.
         if (!usableName(typed)) {
-            refuseName("That name can't be used.", 28, "A name can't contain slashes or start with a dot.", 15);
+            if (std::strcmp(typed, HallOfFameName) == 0)
+                refuseName("That name can't be used.", 28, "The hall of fame's file has that name.", 21);
+            else
+                refuseName("That name can't be used.", 28, "A name can't contain slashes or start with a dot.", 15);
+            continue;
+        }
+        // Another game in this folder may be playing the name right now.
+        if (!claimPlayerName(typed)) {
+            const std::string inUse = nameInUseText(typed);
+            refuseName(inUse.c_str(), (80 - static_cast<int>(inUse.size())) / 2, "Choose another name.", 30);
             continue;
         }
         if (fileExists(saveFilePath(typed).c_str())) {

@@ -7,8 +7,11 @@
 // The longest name a character has.
 constexpr int MaxNameLength = 9;
 
-// Whether the name can be used in a path: not empty, no leading '.', and no
-// '/', '\\' or control character.
+// The name no character may have: "<name>.shd" is the hall of fame's file.
+constexpr const char* HallOfFameName = "scores";
+
+// Whether the name can be used in a path: not empty, no leading '.', no
+// '/', '\\' or control character, and not the hall of fame's name.
 bool usableName(const char* name);
 // The name as a character carries it: its first MaxNameLength characters.
 std::string cutName(const char* name);

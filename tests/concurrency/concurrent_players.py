@@ -157,6 +157,23 @@ def save_and_quit(games, folder):
             raise Failure(f"{game.args[1]}.shd is missing after saving")
 
 
+# The creation answers of a new character: the main entrance, a dwarf
+# warrior with a two-handed weapon and vitality as his bonus.
+CREATION_KEYS = "111112"
+
+
+def create_characters(games, what):
+    """Answers the creation screens of new named games, then waits for the
+    map; answers, for each game, the seconds from now until its map."""
+    start = time.monotonic()
+    wait_until(games, lambda g: g.shows("Are you a battle-hardened veteran?"), what + ": the creation screens")
+    for game in games:
+        game.send(CREATION_KEYS)
+    created = time.monotonic() - start
+    took = wait_until(games, lambda g: g.shows("Good luck in the depths.") and shows_map(g), what)
+    return [created + t for t in took]
+
+
 def figures(times):
     return f"first {min(times):.2f} s, median {sorted(times)[len(times) // 2]:.2f} s, last {max(times):.2f} s"
 
@@ -164,7 +181,7 @@ def figures(times):
 def one_game_alone(folder):
     solo = Game(folder, ["-name", "Solo"])
     try:
-        took = wait_until([solo], lambda g: g.shows("Good luck in the depths.") and shows_map(g), "one game alone")[0]
+        took = create_characters([solo], "one game alone")[0]
         solo.send("X")
         wait_until([solo], lambda g: g.shows("Do you really want to quit without saving? (Y/n)"), "the quit question")
         solo.send("Y")
@@ -245,7 +262,7 @@ def main():
 
         names = [f"P{i:02d}" for i in range(1, GAMES + 1)]
         games = [Game(folder, ["-name", name]) for name in names]
-        took = wait_until(games, lambda g: g.shows("Good luck in the depths.") and shows_map(g), "new games")
+        took = create_characters(games, "new games")
         print(f"{GAMES} new games at once reached the map: {figures(took)}")
         save_and_quit(games, folder)
 

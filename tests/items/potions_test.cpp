@@ -138,15 +138,15 @@ TEST_F(Drinking, EveryEffectThatEndsInTheRedraw) {
              EXPECT_EQ(p.specialPoints, 7);
              EXPECT_EQ(p.hitPoints, 30);
          }},
-        {"attribute 0", PotionAttribute, nothing, {0}, {5}, "Tastes sweet. Your strength increases! ",
+        {"attribute 0", PotionAttribute, [&p] { p.strength = 12; }, {0}, {5}, "Tastes sweet. Your strength increases! ",
          [&p] { EXPECT_EQ(p.strength, 13); }},
-        {"attribute 1", PotionAttribute, nothing, {1}, {5}, "Tastes sweet. Your vitality increases! ",
+        {"attribute 1", PotionAttribute, [&p] { p.vitality = 11; }, {1}, {5}, "Tastes sweet. Your vitality increases! ",
          [&p] { EXPECT_EQ(p.vitality, 12); }},
-        {"attribute 2", PotionAttribute, nothing, {2}, {5}, "Tastes sweet. Your dexterity increases! ",
+        {"attribute 2", PotionAttribute, [&p] { p.dexterity = 9; }, {2}, {5}, "Tastes sweet. Your dexterity increases! ",
          [&p] { EXPECT_EQ(p.dexterity, 10); }},
-        {"attribute 3", PotionAttribute, nothing, {3}, {5}, "Tastes sweet. Your agility increases! ",
+        {"attribute 3", PotionAttribute, [&p] { p.agility = 9; }, {3}, {5}, "Tastes sweet. Your agility increases! ",
          [&p] { EXPECT_EQ(p.agility, 10); }},
-        {"attribute 4", PotionAttribute, nothing, {4}, {5}, "Tastes sweet. Your stamina increases! ",
+        {"attribute 4", PotionAttribute, [&p] { p.stamina = 9; }, {4}, {5}, "Tastes sweet. Your stamina increases! ",
          [&p] { EXPECT_EQ(p.stamina, 10); }},
         {"cure ailments gives the frostbite back", PotionCureAilments,
          [&p] {

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -12,6 +16,7 @@
 #include "core/globals.h"
 #include "core/output.h"
 #include "core/random.h"
+#include "lifecycle/save_game.h"
 #include "tests/support/game_fixture.h"
 #include "tests/support/item_kinds_fixture.h"
 #include "tests/support/memory_terminal.h"
@@ -243,6 +248,20 @@ TEST_F(CharacterCreation, TheNameScreen) {
     // Each refusal blanks the input row and the two message rows.
     for (int row : {10, 15, 16}) EXPECT_EQ(count(std::string(80, ' '), 0, row, Black), 4) << row;
     EXPECT_EQ(fileText("Tess.shd"), "a save") << "the test only reads the save";
+}
+
+TEST_F(CharacterCreation, NamesOfTheHallOfFameAndOfAnotherGameAreRefused) {
+    // Another game in the folder plays Rin: it holds the name's lock.
+    const int held = open("Rin.shd.lock", O_CREAT | O_RDWR, 0644);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
+    create("111112\nscores\nkRin\nkTess\n");
+    close(held);
+    EXPECT_STREQ(player.name, "Tess");
+    EXPECT_TRUE(memterm::printed("The hall of fame's file has that name.", 21, 16, Red));
+    EXPECT_TRUE(memterm::printed("Rin is already playing here.", 26, 15, Red));
+    EXPECT_TRUE(memterm::printed("Choose another name.", 30, 16, Red));
+    EXPECT_FALSE(fileExists("scores.shd")) << "nothing is written for the refused name";
 }
 
 TEST_F(CharacterCreation, ARefusedNameTakesTheRandomSentenceAway) {
