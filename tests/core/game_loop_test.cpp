@@ -83,7 +83,7 @@ TEST_F(GameLoopTest, ANewGameInAFreshFolderReachesTheGreetingAndLeavesNothingBeh
         std::string keys;  // the title menu, creation and the first-run tutorial
         std::set<std::string> addedEntries;
     };
-    const Mode modes[] = {{{"Noargs"}, std::string("1") + RangerWithBow + "Tester\n123", {"Mortems"}},
+    const Mode modes[] = {{{"Noargs"}, std::string("1") + RangerWithBow + "Tester\n123", {"Mortems", "Tester.shd.lock"}},
                           {{"-name", "Tester"}, RangerWithBow, {}}};
     for (const Mode& mode : modes) {
         SCOPED_TRACE(mode.args[0]);
