@@ -129,7 +129,7 @@ void Player::openSmithMenu() {
             case 'Z':
             case 'z':
             case Escape:
-            case '`': appendWords("\"Come back soon!\""); return;
+            case '`': logSentence("\"Come back soon!\""); return;
             default: break;
         }
     }
@@ -145,20 +145,20 @@ void Player::smithRepairItem() {
     say("\"You may decide how much you pay me and thus decide the amount of repairing:\"", 19);
     const int payment = chooseGoldFraction(*this);
     if (payment == 0) {
-        appendWords("Zero gold isn't enough.");
+        logSentence("Zero gold isn't enough.");
         return;
     }
     blankRows(19, 21);
     say("\"Are you willing to pay " + std::to_string(payment) + " gold for the repairing?\" (y/n)", 19);
     if (!answeredYes()) {
-        appendWords("\"Well, it's your funeral...\"");
+        logSentence("\"Well, it's your funeral...\"");
         return;
     }
     paySmith(*this, payment);
     const float points = kind.itemClass == ClassCloth ? 20.0f : 30.0f;
     item.durability += static_cast<int>(static_cast<float>(payment) / static_cast<float>(base) * points);
     item.durability = std::min(item.durability, kind.maxDurability);
-    appendWords(
+    logSentence(
         "The smith takes the item, picks up his tools and starts working at a blinding speed! Your eyes are too "
         "slow to keep up with his hands, but soon he smiles broadly and says: \"Good as new!\"");
 }
@@ -179,11 +179,11 @@ void Player::smithDestroyItem(int index) {
                         std::to_string(item.durability) + " durability left.\"",
         20);
     if (!answeredYes()) {
-        appendWords("\"Well, it seems you like being stuck to that piece of junk.\"");
+        logSentence("\"Well, it seems you like being stuck to that piece of junk.\"");
         return;
     }
     if (price > gold) {
-        appendWords("You don't have enough money!");
+        logSentence("You don't have enough money!");
         return;
     }
     paySmith(*this, price);
@@ -195,7 +195,7 @@ void Player::smithDestroyItem(int index) {
         toggleEquipItem(index);
     }
     removeCarriedItem(*this, index);
-    appendWords(
+    logSentence(
         "The smith takes from his toolbox a hammer with a single huge spike in the middle of it and tells you to "
         "stand very still. He heaves the hammer above his head, swings at your " +
         name + " and you're thrown on the ground by the force of the blow. When you stand back up, you notice the " +
@@ -205,7 +205,7 @@ void Player::smithDestroyItem(int index) {
 void Player::smithExchangeMaterial() {
     blankRows(19, 21);
     if (!carriesMaterial(*this)) {
-        appendWords("You don't have any material items to exchange.");
+        logSentence("You don't have any material items to exchange.");
         return;
     }
     say("\"Which one of your material items would you like to exchange?\" (Press space)", 19);
@@ -222,7 +222,7 @@ void Player::smithExchangeMaterial() {
             candidates.push_back(type);
     }
     if (candidates.empty()) {
-        appendWords("\"I have nothing to trade that material for.\"");
+        logSentence("\"I have nothing to trade that material for.\"");
         return;
     }
     const bool two = candidates.size() == 2;
@@ -237,14 +237,14 @@ void Player::smithExchangeMaterial() {
     while (chosen < 0) {
         const int key = readKey();
         if (key == 'z' || key == 'Z') {
-            appendWords("\"Come back if you change your mind!\"");
+            logSentence("\"Come back if you change your mind!\"");
             return;
         }
         if (key == 'A' || key == 'a') chosen = candidates[0];
         if (two && (key == 'B' || key == 'b')) chosen = candidates[1];
     }
     if (cost > gold) {
-        appendWords("You don't have enough money!");
+        logSentence("You don't have enough money!");
         return;
     }
     paySmith(*this, cost);
@@ -258,13 +258,13 @@ void Player::smithExchangeMaterial() {
     if (!joined) carriedItems.push_back(newItem(chosen, -1, -1));
     sortInventory();
     updateDerivedStats();
-    appendWords("You exchange the materials.");
+    logSentence("You exchange the materials.");
 }
 
 void Player::smithCraftItem() {
     blankRows(19, 21);
     if (!carriesMaterial(*this)) {
-        appendWords("You don't have any material items to craft.");
+        logSentence("You don't have any material items to craft.");
         return;
     }
     say("\"Which one of your material items would you like to craft?\"", 19);
@@ -278,7 +278,7 @@ void Player::smithCraftItem() {
     const int grade = material.primaryValue;
     const int use = material.secondaryValue;
     if (grade < 1 || use < MaterialArmour || use > MaterialArmourOrMeleeWeapon) {
-        appendWords(CannotCraft);
+        logSentence(CannotCraft);
         return;
     }
     bool armour = use == MaterialArmour;
@@ -305,19 +305,19 @@ void Player::smithCraftItem() {
     say("\"You may decide how much you pay me and thus decide the quality of the item:\"", 19);
     const int payment = chooseGoldFraction(*this);
     if (payment == 0) {
-        appendWords("Zero gold isn't enough.");
+        logSentence("Zero gold isn't enough.");
         return;
     }
     blankRows(19, 21);
     say("\"Are you willing to pay " + std::to_string(payment) + " gold for the crafting?\" (y/n)", 19);
     if (!answeredYes()) {
-        appendWords("\"Perhaps some other time then.\"");
+        logSentence("\"Perhaps some other time then.\"");
         return;
     }
     const int level = armour || payment >= grade * 100 ? grade * 10 - 5 : grade * 10 - 10;
     const int type = craftedKind(armour ? ClassArmour : ClassWeapon, subKind, level);
     if (type < 0) {
-        appendWords(CannotCraft);
+        logSentence(CannotCraft);
         return;
     }
     paySmith(*this, payment);
@@ -334,7 +334,7 @@ void Player::smithCraftItem() {
     carriedItems.push_back(newItem(type, durability, prefix));
     sortInventory();
     updateDerivedStats();
-    appendWords(
+    logSentence(
         "The smith takes your material and payment, weighs the amount of gold in his hand and gets to work. The "
         "sounds of forging fill the vicinity. A short moment passes before the deep smith turns back to you and "
         "hands you the still warm product.");

@@ -84,6 +84,8 @@ void showMapBehindDialogue(const Player& p) {
     refreshGameScreen();
 }
 
+void logSentence(const std::string& text) { appendWords(text + " "); }
+
 void printCentredAt(const std::string& text, int row, std::uint16_t colour) {
     const int column = std::max(0, (79 - static_cast<int>(text.size())) / 2);
     printTextAt(text.substr(0, ScreenColumns), column, row, colour);
@@ -125,19 +127,19 @@ void Player::sellItem(int index) {
     for (;;) {
         const int key = readKey();
         if (key == 'y' || key == 'Y' || key == 'o' || key == 'O') {
-            appendWords("\"Here you go.\"");
+            logSentence("\"Here you go.\"");
             gold += value;
             useUpOneCarriedItem(*this, index);
             return;
         }
         if ((key == 'a' || key == 'A') && !single) {
-            appendWords("\"Here you go.\"");
+            logSentence("\"Here you go.\"");
             gold += value * item.quantity;
             removeCarriedItem(*this, index);
             return;
         }
         if (key == 'n' || key == 'N') {
-            appendWords("\"Oh..\"");
+            logSentence("\"Oh..\"");
             return;
         }
     }

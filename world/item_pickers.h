@@ -25,3 +25,7 @@ void printCentredAt(const std::string& text, int row, std::uint16_t colour);
 // Puts the map back behind a service's question: the field of view from the
 // player and the game screen.
 void showMapBehindDialogue(const Player& p);
+
+// Appends a sentence of a sage or a smith to the message log, with the blank
+// that parts it from the next one.
+void logSentence(const std::string& text);

@@ -138,7 +138,7 @@ int Player::openSageMenu() {
             case 'Z':
             case 'z':
             case Escape:
-            case '`': appendWords("\"Good luck on your quest.\""); return 1;
+            case '`': logSentence("\"Good luck on your quest.\""); return 1;
             default: break;
         }
     }
@@ -147,11 +147,11 @@ int Player::openSageMenu() {
 void Player::buyHealing(int sage) {
     int& price = sages[sage].price;
     if (gold < price / 2) {
-        appendWords("You don't have enough gold.");
+        logSentence("You don't have enough gold.");
         return;
     }
     if (healthy(*this)) {
-        appendWords("\"You are already healthy enough.\"");
+        logSentence("\"You are already healthy enough.\"");
         return;
     }
     sicknessTurns = 0;
@@ -172,7 +172,7 @@ void Player::buyHealing(int sage) {
     specialPoints = maxSpecialPoints;
     paySage(*this, price / 2);
     price += price / 6;
-    appendWords(
+    logSentence(
         "The sage gives you a bottle of strange liquid. You drink the whole potion, which tastes like mud. Before "
         "you notice, you are already healthy again.");
 }
@@ -188,17 +188,17 @@ void Player::buyUncursing(int index, int sage) {
     say("\"Shall I uncurse your " + name + " ?\" (y/n)", 19);
     say("\"It would cost " + std::to_string(price) + " coins.\"", 20);
     if (!answeredYes()) {
-        appendWords("\"Oh..\"");
+        logSentence("\"Oh..\"");
         return;
     }
     if (gold < price) {
-        appendWords("You don't have enough money!");
+        logSentence("You don't have enough money!");
         return;
     }
     paySage(*this, price);
     base += price / 3;
     item.blessState = BlessNormal;
-    appendWords("The sage stares at your cursed " + name + " and begins to scream a spell! Your " + name +
+    logSentence("The sage stares at your cursed " + name + " and begins to scream a spell! Your " + name +
                 " begins to glow as the sage finishes his spell. " + name + " feels much lighter now.");
 }
 
@@ -221,11 +221,11 @@ void Player::buyIdentification(int index, int sage) {
     say("\"Shall I identify your " + appearance + "?\" (y/n)", 19);
     say("\"It would cost " + std::to_string(price) + " coins.\"", 20);
     if (!answeredYes()) {
-        appendWords("\"Oh..\"");
+        logSentence("\"Oh..\"");
         return;
     }
     if (gold < price) {
-        appendWords("You don't have enough money.");
+        logSentence("You don't have enough money.");
         return;
     }
     identifiedTypes[item.type] = 1;
@@ -241,18 +241,18 @@ void Player::buyHeatingOrFood(int sage) {
     int& base = sages[sage].price;
     const int price = base / 2;
     if (gold < price) {
-        appendWords("You don't have enough gold.");
+        logSentence("You don't have enough gold.");
         return;
     }
     if (finalDemonSlain(*this)) {
         if (warmth <= 999) {
-            appendWords("\"You are already cold enough.\".");
+            logSentence("\"You are already cold enough.\".");
             return;
         }
         warmth = 1000;
         paySage(*this, price);
         base += base / 6;
-        appendWords(
+        logSentence(
             "The sage points his wand at you! Suddenly you are surrounded by shimmering light. The sweaty heat "
             "seems to lift from your body. You feel cold.");
         return;
@@ -267,24 +267,24 @@ void Player::buyHeatingOrFood(int sage) {
             // Without a firemead kind there is nothing to hand over, so
             // nothing is charged.
             if (!firemeadExists()) {
-                appendWords("\"I have no firemead left.\"");
+                logSentence("\"I have no firemead left.\"");
                 return;
             }
             paySage(*this, price);
             base += base / 6;
-            appendWords("The sage takes the money and hands you a bottle of firemead.");
+            logSentence("The sage takes the money and hands you a bottle of firemead.");
             giveFiremead(*this);
             return;
         }
         if (key == 'H') {
             if (warmth >= 9001) {
-                appendWords("\"You are already warm enough.\".");
+                logSentence("\"You are already warm enough.\".");
                 return;
             }
             warmth = 9000;
             paySage(*this, price);
             base += base / 6;
-            appendWords(
+            logSentence(
                 "The sage points his wand at you! Suddenly you are surrounded by shimmering light. The cold seems "
                 "to lift from your body. You feel hot.");
             for (int piece = 0; piece < 5; ++piece) dryClothes(1500);
@@ -311,18 +311,18 @@ void Player::buyArrows(int sage) {
     }
     const int price = prices[choice];
     if (gold < price) {
-        appendWords("You don't have enough money.");
+        logSentence("You don't have enough money.");
         return;
     }
     addArrows(counts[choice]);
     paySage(*this, price);
     base += price / 3;
-    appendWords("\"Here you go.\"");
+    logSentence("\"Here you go.\"");
 }
 
 void Player::buyResurrectionInsurance() {
     if (resurrectionInsured) {
-        appendWords("\"You have already insured yourself.\"");
+        logSentence("\"You have already insured yourself.\"");
         messageLog.flush(false);
         return;
     }
@@ -338,11 +338,11 @@ void Player::buyResurrectionInsurance() {
     const bool yes = answeredYes();
     blankRows(19, 20);
     if (!yes) {
-        appendWords("\"Do come back if you change your mind.\"");
+        logSentence("\"Do come back if you change your mind.\"");
         messageLog.flush(false);
         return;
     }
-    appendWords(
+    logSentence(
         "The sage nods approvingly and writes something in his tiny notebook. You feel a small tingle inside.");
     messageLog.flush(false);
     paySage(*this, price);
