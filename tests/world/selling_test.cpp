@@ -112,6 +112,27 @@ TEST_F(Selling, QuickSellingTheLastRowMovesTheCursorBack) {
     EXPECT_EQ(player.carriedItems.size(), 19u);
 }
 
+TEST_F(Selling, TheCursorRulesOfThePacks) {
+    struct Case {
+        int items;
+        const char* keys;
+        int chosen;
+    };
+    const Case cases[] = {
+        {1, "8s", 0},   {1, "2s", 0},    {2, "8s", 1},    {2, "22s", 0},     {2, "2s", 1},
+        {21, "8s", 20}, {21, "82s", 0},  {21, "+s", 20},  {21, "+-s", 0},    {21, "+++s", 20},
+        {25, "8s", 24}, {25, "8-s", 0},  {25, "88888s", 20}, {25, "+2222s", 24}, {25, "+22222s", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.items) + " " + c.keys);
+        player.carriedItems.clear();
+        for (int i = 0; i < c.items; ++i) carry(Sword, 0, -1, 1);
+        memterm::pushKeys(c.keys);
+        EXPECT_EQ(player.chooseItemToSell(), c.chosen);
+        EXPECT_EQ(memterm::pendingKeys(), 0u);
+    }
+}
+
 TEST_F(Selling, TheEquippedItemPickerAnswersOnlyCursedItems) {
     const int helmet = carry(Plate, BlessCursed, -1, 1);
     const int ring = carry(Ring, BlessBlessed, -1, 1);
