@@ -14,6 +14,7 @@
 #include "core/output.h"
 #include "dungeon/floor_kinds.h"
 #include "items/equipment.h"
+#include "items/pack.h"
 #include "monsters/monster.h"
 #include "monsters/named_demons.h"
 
@@ -55,24 +56,6 @@ void reportMissOrDodge(const Monster& m, int result) {
         messageLog.appendWord("miss ");
         appendWords(nameInSentence(m) + ".@C ");
     }
-}
-
-bool useUpOneCarriedItem(Player& p, int packIndex) {
-    if (packIndex < 0 || packIndex >= static_cast<int>(p.carriedItems.size())) return false;
-    ItemData& item = p.carriedItems[packIndex];
-    if (item.quantity > 1) {
-        item.quantity -= 1;
-        return false;
-    }
-    // No slot may keep pointing at the item that left.
-    for (std::int32_t& slot : p.equipment) {
-        if (slot == packIndex) slot = -1;
-    }
-    p.shiftSlotsAfterErase(packIndex);
-    p.carriedItems.erase(p.carriedItems.begin() + packIndex);
-    p.sortInventory();
-    p.updateDerivedStats();
-    return true;
 }
 
 void useUpOneArrow(Player& p) { useUpOneCarriedItem(p, arrowStackIndex(p)); }

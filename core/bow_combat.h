@@ -24,10 +24,6 @@ enum Code : int {
 };
 }
 
-// Takes one item from the carried stack at the pack index; the last one
-// leaves the pack, and every equipment slot that held it is emptied.
-// Answers whether the stack left the pack.
-bool useUpOneCarriedItem(Player& p, int packIndex);
 // Takes one arrow from the carried arrow stack, if there is one.
 void useUpOneArrow(Player& p);
 // "You miss the rat." for result 1, "The rat dodges your attack." for 2.

@@ -34,6 +34,14 @@ enum WeaponGrip : int {
     GripBow = 2,
 };
 
+// ItemType::secondaryValue of a material: what a smith can make of it.
+enum MaterialUse : int {
+    MaterialArmour = 1,
+    MaterialBow = 2,
+    MaterialMeleeWeapon = 3,
+    MaterialArmourOrMeleeWeapon = 4,
+};
+
 // ItemType::subKind of armour, cloth and accessories.
 enum WearLocation : int {
     WearWeapon = 1,  // no kind's sub-kind: the weapon slots where a slot is asked by location

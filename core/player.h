@@ -411,6 +411,28 @@ struct Player {
     // The identification picker of the sages and the identify wand
     // (world/identify_picker.cpp).
     int chooseItemToIdentify(std::uint8_t fromItemEffect);
+    // The pickers and selling of the sages and smiths (world/item_pickers.cpp):
+    // each picker answers a pack index or -1; selling asks first.
+    int chooseItemToSell();
+    void sellItem(int index);
+    int chooseEquippedItem();
+    int chooseMaterialItem();
+    // The sage's menu and services (world/sage_services.cpp): the menu
+    // answers 1 when a turn passed; sage is a row of sages, index a pack
+    // index or -1.
+    int openSageMenu();
+    void buyHealing(int sage);
+    void buyUncursing(int index, int sage);
+    void buyIdentification(int index, int sage);
+    void buyHeatingOrFood(int sage);
+    void buyArrows(int sage);
+    void buyResurrectionInsurance();
+    // The deep smith's forge (world/deep_smith.cpp).
+    void openSmithMenu();
+    void smithRepairItem();
+    void smithDestroyItem(int index);
+    void smithExchangeMaterial();
+    void smithCraftItem();
 
     // --- Equipment screen and menu (items/) ---
     // Paints the equipment in the full layout (a..s) or the short one (a..p)

@@ -4,6 +4,7 @@
 
 #include "character/progression.h"
 #include "core/bow_combat.h"
+#include "items/pack.h"
 #include "core/gear_queries.h"
 #include "core/globals.h"
 #include "core/key_bindings.h"

@@ -47,6 +47,13 @@ int pickCarriedItem(Player& p, const ItemPicker& picker) {
     for (;;) {
         const int key = readKey();
         if (moveListCursor(p, cursor, key)) continue;
+        if (picker.ownKey) {
+            const int answer = picker.ownKey(p, cursor, key);
+            if (answer != PickerKeepGoing) {
+                closePicker(p);
+                return answer;
+            }
+        }
         if (chooseKey(picker, key)) {
             const int index = cursor.index();
             if (!picker.accepts(p.carriedItems[index])) continue;

@@ -9,6 +9,11 @@
 #include <functional>
 
 #include "core/player.h"
+#include "items/list_cursor.h"
+
+// What a picker's own key did: nothing more to do, or the list closes with
+// the index (or -1).
+inline constexpr int PickerKeepGoing = -2;
 
 struct ItemPicker {
     const char* firstTitleRow;
@@ -17,6 +22,10 @@ struct ItemPicker {
     std::function<bool(const ItemData&)> accepts;
     // Asked on row 24 before leaving; null leaves at once.
     const char* leaveQuestion = nullptr;
+    // Asked first about every key that is not a list key; PickerKeepGoing
+    // lets the picker's own rules run, anything else closes the list with
+    // that answer.
+    std::function<int(Player&, ListCursor&, int key)> ownKey = nullptr;
 };
 
 // The pack index chosen, or -1 when the player left. An empty pack gives

@@ -42,6 +42,29 @@ void Player::shiftSlotsAfterErase(int erasedIndex) {
     }
 }
 
+bool useUpOneCarriedItem(Player& p, int packIndex) {
+    if (packIndex < 0 || packIndex >= static_cast<int>(p.carriedItems.size())) return false;
+    ItemData& item = p.carriedItems[packIndex];
+    if (item.quantity > 1) {
+        item.quantity -= 1;
+        return false;
+    }
+    removeCarriedItem(p, packIndex);
+    return true;
+}
+
+void removeCarriedItem(Player& p, int packIndex) {
+    if (packIndex < 0 || packIndex >= static_cast<int>(p.carriedItems.size())) return;
+    // No slot may keep pointing at the item that left.
+    for (std::int32_t& slot : p.equipment) {
+        if (slot == packIndex) slot = -1;
+    }
+    p.shiftSlotsAfterErase(packIndex);
+    p.carriedItems.erase(p.carriedItems.begin() + packIndex);
+    p.sortInventory();
+    p.updateDerivedStats();
+}
+
 // By class; within a class identified kinds first; then potions, rings,
 // amulets and wands in the order they had, every other class by kind and
 // within a kind in the order they had. Each slot follows its item.

@@ -5,6 +5,14 @@
 // erased item; Player::addArrows joins arrows to the pack;
 // Player::uncurseWornItems and Player::cursedItemInSlot answer or lift the
 // curses of worn items; Player::checkOverburdened refuses a step under too
-// much weight.
+// much weight. Two functions take items out of the pack.
 
 #include "core/player.h"
+
+// Takes one item from the carried stack at the pack index; the last one
+// leaves the pack, and every equipment slot that held it is emptied.
+// Answers whether the stack left the pack.
+bool useUpOneCarriedItem(Player& p, int packIndex);
+// Takes the whole stack at the pack index out of the pack, emptying every
+// slot that held it first.
+void removeCarriedItem(Player& p, int packIndex);

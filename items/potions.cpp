@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/bow_combat.h"
+#include "items/pack.h"
 #include "core/globals.h"
 #include "core/map_drawing.h"
 #include "core/message_words.h"

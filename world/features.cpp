@@ -8,11 +8,10 @@
 #include "core/terminal.h"
 #include "monsters/monster.h"
 
-// The features, the Goddess and the dungeon's folk come later; until then
+// The features and the Goddess come later; until then
 // nothing answers and no time passes.
 int Player::useDungeonFeature() { return 0; }
 int Player::prayToGoddess() { return 0; }
-int Player::chatWithAdjacentNpc() { return 0; }
 
 namespace {
 

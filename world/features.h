@@ -1,2 +1,2 @@
 #pragma once
-// Usable dungeon features, prayer, talking to sages and smiths, looking.
+// Usable dungeon features, prayer, looking.

@@ -110,6 +110,9 @@ std::vector<int> keyPool() {
         pool.insert(*c);
         ++unbound;
     }
+    // The answers of the services' questions and menus, so that a question
+    // does not swallow the rest of a seed's keys.
+    for (int key : {'y', 'n', 'r', 'z', 'A', 'H'}) pool.insert(key);
     // Saving or quitting would end the run without testing anything.
     pool.erase(keyBindings[Save]);
     pool.erase(keyBindings[Quit]);

@@ -1,0 +1,31 @@
+#pragma once
+// The pickers of the sage's, the smith's and the altar's services, and
+// selling: Player::chooseItemToSell (with its quick sell) and
+// Player::sellItem, Player::chooseEquippedItem (a cursed worn item by its
+// slot letter), Player::chooseMaterialItem, and the value one carried item
+// fetches.
+
+#include <string>
+
+#include "core/player.h"
+
+// The gold one unit of the carried item fetches on the player's floor:
+// magic items of a known kind their price times the floor factory, unknown
+// ones 20 times it, an empty wand half; food half its price per factor;
+// everything else its price.
+int itemSellValue(const Player& p, int index);
+
+// Whether one of the equipment slots holds the carried item.
+bool isEquippedItem(const Player& p, int index);
+
+// Prints the text centred on the row (never left of column 0, at most one
+// screen line of it).
+void printCentredAt(const std::string& text, int row, std::uint16_t colour);
+
+// Puts the map back behind a service's question: the field of view from the
+// player and the game screen.
+void showMapBehindDialogue(const Player& p);
+
+// Appends a sentence of a sage or a smith to the message log, with the blank
+// that parts it from the next one.
+void logSentence(const std::string& text);
