@@ -150,13 +150,7 @@ void Player::checkDeath(const char* deathText, int killerGlyph) {
     immobilisedTurns = 0;
     horrorTurns = 0;
     slownessTurns = 0;
-    if (frostbite > 0) {
-        frostbite = 0;
-        maxHitPoints += frostbiteMaxHpLoss;
-        hitPoints += frostbiteHpLoss;
-        frostbiteMaxHpLoss = 0;
-        frostbiteHpLoss = 0;
-    }
+    if (frostbite > 0) endFrostbite();
 
     hitPoints = kind == Comeback::Insurance ? maxHitPoints / 2 : maxHitPoints;
     specialPoints = maxSpecialPoints;

@@ -292,6 +292,8 @@ struct Player {
     void checkDeath(const char* deathText, int killerGlyph);
     void updateWarmth();
     void tickFrostbite();
+    // Ends a frostbite at once: the hit points it took come back.
+    void endFrostbite();
     void tickPoison();
     void tickBleeding();
     void tickFever();

@@ -113,8 +113,12 @@ void Player::tickFrostbite() {
     if (frostbite <= 0) return;
     frostbite -= warmth / 1000;
     if (frostbite > 0) return;
-    frostbite = 0;
     appendWords("You recover from the frostbite. ");
+    endFrostbite();
+}
+
+void Player::endFrostbite() {
+    frostbite = 0;
     maxHitPoints += frostbiteMaxHpLoss;
     hitPoints += frostbiteHpLoss;
     frostbiteMaxHpLoss = 0;

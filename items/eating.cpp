@@ -68,11 +68,7 @@ void eat(Player& p, int index) {
     }
 
     if ((p.warmth > warmthBefore || p.warmth == BoilingWarmth) && p.frostbite >= 1) {
-        p.frostbite = 0;
-        p.maxHitPoints += p.frostbiteMaxHpLoss;
-        p.hitPoints += p.frostbiteHpLoss;
-        p.frostbiteMaxHpLoss = 0;
-        p.frostbiteHpLoss = 0;
+        p.endFrostbite();
         appendWords("You recover from the frostbite. ");
     }
     useUpOneCarriedItem(p, index);

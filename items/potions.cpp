@@ -116,13 +116,7 @@ void cureAilments(Player& p) {
     p.horrorTurns = 0;
     p.slownessTurns = 0;
     p.immobilisedTurns = 0;
-    if (p.frostbite > 0) {
-        p.frostbite = 0;
-        p.maxHitPoints += p.frostbiteMaxHpLoss;
-        p.hitPoints += p.frostbiteHpLoss;
-        p.frostbiteMaxHpLoss = 0;
-        p.frostbiteHpLoss = 0;
-    }
+    if (p.frostbite > 0) p.endFrostbite();
 }
 
 // The floor and bodies within 19 columns and 9 rows come into view, and

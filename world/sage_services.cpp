@@ -161,13 +161,7 @@ void Player::buyHealing(int sage) {
     clumsinessTurns = 0;
     horrorTurns = 0;
     slownessTurns = 0;
-    if (frostbite > 0) {
-        frostbite = 0;
-        maxHitPoints += frostbiteMaxHpLoss;
-        hitPoints += frostbiteHpLoss;
-        frostbiteMaxHpLoss = 0;
-        frostbiteHpLoss = 0;
-    }
+    if (frostbite > 0) endFrostbite();
     hitPoints = maxHitPoints;
     specialPoints = maxSpecialPoints;
     paySage(*this, price / 2);
