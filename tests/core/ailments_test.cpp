@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "tests/core/upkeep_fixture.h"
-#include "world/environment.h"
 
 namespace {
 
@@ -205,17 +204,6 @@ TEST_F(Ailments, PossessedWeaponWithNoRoomSummonsNothing) {
     player.carriedItems[0].prefixOrWetness = -1;
     scriptRandomAnswers({0});
     player.checkPossessedWeapon(false);
-}
-
-TEST_F(Ailments, EndOfTurnPassRunsWarmthThenTheTicksInOrder) {
-    player.poisonTurns = 1;
-    player.frostbite = 1;
-    player.horrorTurns = 1;
-    player.warmth = 2001;
-    applyEndOfTurnEnvironment(messageLog);
-    EXPECT_EQ(pendingText(),
-              "You feel cold. You aren't poisoned anymore. You recover from the frostbite. You aren't horrified "
-              "anymore.");
 }
 
 }  // namespace

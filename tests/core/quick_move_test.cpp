@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "dungeon/floor_kinds.h"
 #include "tests/core/play_fixture.h"
 #include "world/sage.h"
 
@@ -17,6 +18,8 @@ protected:
     void drawMap(const std::vector<std::string>& picture, int x0 = 2, int y0 = 2) {
         Floor& floor = dungeon[0];
         floor = Floor{};
+        // No wandering monster comes to cut a run short.
+        floor.kind = KindDull;
         for (int y = 0; y < static_cast<int>(picture.size()); ++y) {
             for (int x = 0; x < static_cast<int>(picture[y].size()); ++x) {
                 char c = picture[y][x];

@@ -26,7 +26,7 @@ MOVE_KEYS = {
 }
 # Never walked on: rock, the unexplored, deep smiths and sages, and the
 # features that do something to whoever steps on them.
-BLOCKED = set("# @;0")
+BLOCKED = set("# @;0`")
 
 
 def tmux(*args):

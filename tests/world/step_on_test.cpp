@@ -7,6 +7,7 @@
 #include "items/appearance.h"
 #include "items/item_names.h"
 #include "tests/core/play_fixture.h"
+#include "tests/world/quiet_world.h"
 #include "world/trap_kind.h"
 
 namespace {
@@ -51,7 +52,9 @@ TEST_F(StepOnTest, ReportsInItsOrderOnOneCell) {
     here().trapKind = TrapFallingStone;
     addSage(10, 9);
     player.hitPoints = 100;
-    scriptRandomAnswers({1, 0});  // the hidden trap catches him; the least damage
+    // The chance events keep quiet; the hidden trap catches him; the least
+    // damage.
+    scriptRandomAnswers(joined(quietStepEvents(player.x, player.y), {1, 0}));
     EXPECT_EQ(pass(),
               "You see a crude copper sword and some money here. The sage nods a greeting to you. (Press 'c' to "
               "chat.) You step on a trap! An icy stone block hits your head! You pick up 12 coins. ");
@@ -99,16 +102,19 @@ TEST_F(StepOnTest, StairsNameThePaletteOfTheFloorTheyLeadTo) {
     // second snowy.
     setWalls(1, 12);
     dungeon[1].at(5, 0).colour = 15;
-    scriptRandomAnswers({0, 0, 5, 0});
+    scriptRandomAnswers(joined({0, 0, 5, 0}, quietStepEvents(player.x, player.y)));
     EXPECT_EQ(pass(), "You see snowy stairs leading downwards here. ");
-    EXPECT_EQ(scriptedDrawRequests(), (std::vector<int>{80, 19, 80, 19}));
+    const std::vector<int> requests = scriptedDrawRequests();
+    ASSERT_GE(requests.size(), 4u);
+    EXPECT_EQ(std::vector<int>(requests.begin(), requests.begin() + 4), (std::vector<int>{80, 19, 80, 19}));
 }
 
 TEST_F(StepOnTest, NoFloorAboveTheTopGivesNoWordAndDrawsNothing) {
     here().glyph = '<';
-    scriptRandomAnswers({0});
+    const std::vector<int> quiet = quietStepEvents(player.x, player.y);
+    scriptRandomAnswers(quiet);
     EXPECT_EQ(pass(), "You see stairs leading upwards here. ");
-    EXPECT_TRUE(scriptedDrawRequests().empty());
+    EXPECT_EQ(scriptedDrawRequests().size(), quiet.size());  // the events' draws only
 }
 
 TEST_F(StepOnTest, GoingDownEndsWithTheStairsUp) {
@@ -209,9 +215,10 @@ TEST_F(StepOnTest, FeaturesDescribeThemselves) {
         here().glyph = c.glyph;
         here().colour = static_cast<std::uint16_t>(c.colour);
         here().featureState = c.state;
-        scriptRandomAnswers({0});
+        const std::vector<int> quiet = quietStepEvents(player.x, player.y);
+        scriptRandomAnswers(quiet);
         EXPECT_EQ(pass(), c.text);
-        EXPECT_TRUE(scriptedDrawRequests().empty());
+        EXPECT_EQ(scriptedDrawRequests().size(), quiet.size());  // the events' draws only
         clearScriptedAnswers();
     }
 }

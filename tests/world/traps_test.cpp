@@ -11,6 +11,7 @@
 #include "tests/core/play_fixture.h"
 #include "tests/support/end_of_game_files.h"
 #include "tests/support/scratch_directory.h"
+#include "tests/world/quiet_world.h"
 #include "world/step_on.h"
 #include "world/trap_kind.h"
 
@@ -115,7 +116,13 @@ TEST_F(TrapTest, AvoidedTrapsShowAndStay) {
 
 TEST_F(TrapTest, OneChancePerArrival) {
     dungeon[0].at(11, 10).trapKind = TrapEnergyDrain;
-    scriptRandomAnswers({0});  // the hidden trap is avoided
+    // The chance events of the step keep quiet before the trap's draw.
+    const auto arrive = [](int x, int trapAnswers) {
+        std::vector<int> answers = quietStepEvents(x, TrapY);
+        answers.insert(answers.end(), static_cast<std::size_t>(trapAnswers), 0);
+        scriptRandomAnswers(answers);
+    };
+    arrive(TrapX + 1, 1);  // the hidden trap is avoided
     EXPECT_EQ(press(key(MoveEast)), 1);
     EXPECT_TRUE(said("You avoid the hidden trap!"));
     player.specialPoints = 5;
@@ -124,8 +131,9 @@ TEST_F(TrapTest, OneChancePerArrival) {
     EXPECT_EQ(scriptedAnswersLeft(), 1u);
     EXPECT_EQ(player.specialPoints, 5);
     clearScriptedAnswers();
+    arrive(TrapX, 0);
     EXPECT_EQ(press(key(MoveWest)), 1);
-    scriptRandomAnswers({0});  // the revealed trap catches him
+    arrive(TrapX + 1, 1);  // the revealed trap catches him
     EXPECT_EQ(press(key(MoveEast)), 1);
     EXPECT_TRUE(said("You step on a trap! The magical trap sucks your energy away."));
     EXPECT_EQ(player.specialPoints, 0);
