@@ -167,8 +167,7 @@ int listenForMonsters(Player& p) {
         }
     }
     terminalRefresh();
-    while (readKey() != ' ') {
-    }
+    waitForSpaceKey();
     returnToMap();
     return 1;
 }

@@ -59,11 +59,6 @@ void closeTraitChoice(const Player& p) {
 
 }  // namespace
 
-void waitForSpaceKey() {
-    while (readKey() != ' ') {
-    }
-}
-
 void drawDevelopmentFrame() {
     for (int x = 0; x <= 39; ++x) printCharAt('-', x, 10, Cyan);
     for (int x = 0; x <= 79; ++x) {

@@ -21,9 +21,6 @@ struct TraitRow {
 };
 extern const TraitRow traitRows[TraitCount];
 
-// Reads keys until the space bar (code 32) comes.
-void waitForSpaceKey();
-
 // The lines of the development screen, in colour 3.
 void drawDevelopmentFrame();
 // The five attributes to choose from: in their own colours for the level-up,

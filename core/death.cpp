@@ -18,11 +18,6 @@ namespace {
 
 enum class Comeback { Bet, Amulet, Insurance, None };
 
-void waitForSpaceKey() {
-    while (readKey() != ' ') {
-    }
-}
-
 // Shows the fallen player and his surroundings and waits for the space bar.
 void showAndWait() {
     fieldOfView.compute(dungeon[player.floorIndex], player.x, player.y, player.sightRadius);

@@ -195,8 +195,7 @@ void waitForSpace() {
     // No second prompt from the flush: this one already waits for space, and
     // a sleeping player would otherwise see "Press space. " twice.
     messageLog.flush(true);
-    while (readKey() != ' ') {
-    }
+    waitForSpaceKey();
 }
 
 bool endsInS(const char* text) {

@@ -89,3 +89,8 @@ int readKeyNoWait() {
         repaintScreen();
     }
 }
+
+void waitForSpaceKey() {
+    while (readKey() != ' ') {
+    }
+}

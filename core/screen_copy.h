@@ -28,3 +28,5 @@ int readKey();
 // Non-blocking read: keys::Error when no key is waiting; a change of size is
 // answered as by readKey.
 int readKeyNoWait();
+// Reads keys until the space bar comes.
+void waitForSpaceKey();

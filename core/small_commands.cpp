@@ -24,11 +24,6 @@ void markIdentified(Player& p, int slot) {
     if (slot >= 0 && slot < static_cast<int>(p.carriedItems.size())) p.carriedItems[slot].identified = 1;
 }
 
-void waitForSpaceKey() {
-    while (readKey() != ' ') {
-    }
-}
-
 }  // namespace
 
 bool Player::seesHostileMonster() const {

@@ -35,8 +35,7 @@ void appendWordList(std::initializer_list<const char*> words) {
 void showAndWaitForSpace() {
     messageLog.appendWord("Press space. ");
     messageLog.flush(true);
-    while (readKey() != ' ') {
-    }
+    waitForSpaceKey();
 }
 
 // "Your <name> is" (or "are" for a plural cloth or armour name; a weapon is

@@ -30,11 +30,6 @@ constexpr int PickerRowsPerPage = 19;
 
 bool isLeaveKey(int key) { return key == EscapeKey || key == '`' || key == 'z' || key == 'Z'; }
 
-void waitForSpaceBar() {
-    while (readKey() != ' ') {
-    }
-}
-
 void printMessageLines(std::initializer_list<const char*> lines, int colour) {
     int row = FirstMessageRow;
     for (const char* line : lines) printTextAt(line, MessageColumn, row++, colour);
@@ -49,7 +44,7 @@ void refuse(std::initializer_list<const char*> lines) {
     printMessageLines(lines, Red);
     const int pressRow = FirstMessageRow + static_cast<int>(lines.size());
     printTextAt("   (Press space)", MessageColumn, pressRow, Red);
-    waitForSpaceBar();
+    waitForSpaceKey();
     eraseMessageRows(pressRow);
 }
 

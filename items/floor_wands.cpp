@@ -24,11 +24,6 @@ constexpr int ShovelCells = 6;
 
 Cell& cellAt(const Player& p, int x, int y) { return dungeon[p.floorIndex].at(x, y); }
 
-void waitForSpaceBar() {
-    while (readKey() != ' ') {
-    }
-}
-
 void summon(WandZap& zap, bool variant) {
     Player& p = zap.p;
     int chosenX = -1;
@@ -150,13 +145,13 @@ void teleport(WandZap& zap) {
 // "Press space." under a detection screen, and the wait for it.
 void closeDetectionScreen(int colour) {
     printTextAt("Press space.", 33, 23, static_cast<std::uint16_t>(colour));
-    waitForSpaceBar();
+    waitForSpaceKey();
 }
 
 void announceDetection(const char* text) {
     appendWords(text);
     messageLog.flush(false);
-    waitForSpaceBar();
+    waitForSpaceKey();
 }
 
 void detection(WandZap& zap) {

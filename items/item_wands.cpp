@@ -18,11 +18,6 @@
 
 namespace {
 
-void waitForSpaceBar() {
-    while (readKey() != ' ') {
-    }
-}
-
 // The class of a wish key in either case; -1 for any other key. 'm' draws
 // a wand, a potion or an accessory.
 int wishedClass(int key) {
@@ -76,7 +71,7 @@ void identify(WandZap& zap) {
     zap.learnKind();
     appendWords("This wand seems to be able to identify something. It vibrates harder near your items. Press space. ");
     returnToMap();
-    waitForSpaceBar();
+    waitForSpaceKey();
     const int index = p.chooseItemToIdentify(1);
     if (index == -1) return;
     ItemData& item = p.carriedItems[index];
@@ -145,7 +140,7 @@ void detectCurse(WandZap& zap) {
     appendWords(
         "This wand seems to be able to detect curses. It vibrates harder near your wearable items. Press space. ");
     returnToMap();
-    waitForSpaceBar();
+    waitForSpaceKey();
     const int index = p.chooseItemToDetectCurse();
     if (index == -1) return;
     ItemData& item = p.carriedItems[index];

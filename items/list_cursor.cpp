@@ -109,7 +109,6 @@ bool moveListCursor(const Player& p, ListCursor& cursor, int key) {
 void showListNotice(const std::string& text, int column) {
     printTextAt(messageLog.blankLine, 0, 24, Black);
     printTextAt(text, column, 24, LightCyan);
-    while (readKey() != ' ') {
-    }
+    waitForSpaceKey();
     printTextAt(messageLog.blankLine, 0, 24, Black);
 }

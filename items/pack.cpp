@@ -30,8 +30,7 @@ int Player::checkOverburdened() {
     if (carriedWeight <= carryCapacity) return 0;
     appendWords("You are overburdened! (Press space) ");
     messageLog.flush(true);
-    while (readKey() != ' ') {
-    }
+    waitForSpaceKey();
     for (int row = 19; row <= 21; ++row) printTextAt(messageLog.blankLine, 0, row, 0);
     return 1;
 }

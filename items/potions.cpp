@@ -35,11 +35,6 @@ struct Drink {
     }
 };
 
-void waitForSpaceKey() {
-    while (readKey() != ' ') {
-    }
-}
-
 int addHalfOfMaximum(int value, int maximum) {
     const int raised = value + maximum / 2;
     return raised > maximum ? maximum : raised;

@@ -124,8 +124,7 @@ int saveAndQuitCommand(Player&) {
         blankRow(19);
         printTextAt("Saving failed, so the game goes on. Press space.", 0, 19, Red);
         terminalRefresh();
-        while (readKey() != ' ') {
-        }
+        waitForSpaceKey();
         break;
     }
     blankRow(19);

@@ -209,8 +209,7 @@ void Player::smithExchangeMaterial() {
         return;
     }
     say("\"Which one of your material items would you like to exchange?\" (Press space)", 19);
-    while (readKey() != ' ') {
-    }
+    waitForSpaceKey();
     const int index = chooseMaterialItem();
     if (index < 0) return;
     const int ownType = carriedItems[index].type;
@@ -270,8 +269,7 @@ void Player::smithCraftItem() {
     say("\"Which one of your material items would you like to craft?\"", 19);
     say("\"Don't worry, I'll ask for a confirmation after you've given me the specifics.\"", 20);
     printTextAt("(Press space)", 33, 21, LightCyan);
-    while (readKey() != ' ') {
-    }
+    waitForSpaceKey();
     const int index = chooseMaterialItem();
     if (index < 0) return;
     const ItemType& material = itemTypes[carriedItems[index].type];

@@ -231,8 +231,7 @@ void rollFallingStalactite(MessageLog& log) {
                 "You hear a crack! Before you are able to react, an icy stalactite is already on its way down. "
                 "*Crash* and you faint. Press space. ");
     log.flush(false);
-    while (readKey() != ' ') {
-    }
+    waitForSpaceKey();
     const int sleep = rng.below(250);
     player.sleepTurns += 150 + sleep;
     hurtPlayer(3, "He was crushed by a falling stalactite.");
