@@ -270,6 +270,7 @@ struct Player {
     int pickUp();
     void triggerNoxiousArmour(int packIndex);
     int useDungeonFeature();
+    void readPedestalScroll();
     int prayToGoddess();
     int chatWithAdjacentNpc();
     void lookAround();
