@@ -44,7 +44,8 @@ void healByPrayer(Player& p) {
     p.hitPoints = std::max(p.hitPoints, p.maxHitPoints);
     p.specialPoints = std::max(p.specialPoints, p.maxSpecialPoints);
 
-    const int kind = dungeon[p.floorIndex].kind;
+    const bool onAFloor = p.floorIndex >= 0 && p.floorIndex < FloorCount;
+    const int kind = onAFloor ? dungeon[p.floorIndex].kind : KindOrdinary;
     if (!p.demonSlain[Uramesiel]) {
         if (kind == KindTropical) {
             p.warmth = 2001;
@@ -174,6 +175,7 @@ int offerItem(Player& p, int index) {
     const int value = itemSellValue(p, index);
     bool all = false;
     if (item.quantity >= 2) {
+        blankRows(19, 19);
         ask("Sacrifice (O)ne, (A)ll or (N)one of your items?", 19);
         const int key = readOneOf("yYoOaAnN");
         if (key == 'n' || key == 'N') return 0;
