@@ -270,8 +270,24 @@ struct Player {
     int pickUp();
     void triggerNoxiousArmour(int packIndex);
     int useDungeonFeature();
+    // The usable features, each acting on the cell under the player
+    // (world/usable_features.cpp, spirit_veil.cpp, adventurer_body.cpp,
+    // blood_stand.cpp).
+    void useIceMirror();
+    void kickSnowman();
+    void diveIntoPool();
+    void lookBehindSpiritVeil();
+    void lootAdventurerBody();
+    void useBloodStand();
+    // The pack index of the weapon or armour piece chosen, or -1.
+    int chooseItemForBloodStand();
     void readPedestalScroll();
+    // The Goddess (world/altar.cpp): praying answers 1 when a prayer was
+    // said; the picker answers a pack index, -2 to offer gold or -1 for
+    // nothing, and the sacrifice offers what it chose (always 0).
     int prayToGoddess();
+    int chooseSacrifice();
+    int sacrificeAtAltar(int choice);
     int chatWithAdjacentNpc();
     void lookAround();
     void applyTrainingToSkills(int loading);

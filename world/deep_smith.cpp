@@ -59,10 +59,12 @@ ItemData newItem(int type, int durability, int prefix) {
     return item;
 }
 
-// Waits for one of the letters (either case) and answers its place.
-int chooseLetter(const std::string& letters) {
+// Waits for one of the letters (either case) and answers its place; with
+// canLeave, Esc, '`', 'z' or 'Z' answer -1.
+int chooseLetter(const std::string& letters, bool canLeave = false) {
     for (;;) {
         const int key = readKey();
+        if (canLeave && (key == Escape || key == '`' || key == 'z' || key == 'Z')) return -1;
         for (std::size_t i = 0; i < letters.size(); ++i) {
             if (key == letters[i] || key == letters[i] - 'A' + 'a') return static_cast<int>(i);
         }
@@ -84,7 +86,7 @@ constexpr const char* CannotCraft = "\"I can't craft anything like that from thi
 
 }  // namespace
 
-int chooseGoldFraction(const Player& p) {
+int chooseGoldFraction(const Player& p, bool canLeave) {
     std::string first;
     std::string second;
     for (int tenths = 1; tenths <= 10; ++tenths) {
@@ -98,7 +100,8 @@ int chooseGoldFraction(const Player& p) {
     }
     say(first, 20);
     say(second + " (all of your gold)", 21);
-    return goldFraction(p.gold, chooseLetter("ABCDEFGHIJ") + 1);
+    const int letter = chooseLetter("ABCDEFGHIJ", canLeave);
+    return letter < 0 ? -1 : goldFraction(p.gold, letter + 1);
 }
 
 int repairBase(int itemType) {

@@ -8,11 +8,6 @@
 #include "core/terminal.h"
 #include "monsters/monster.h"
 
-// The features and the Goddess come later; until then
-// nothing answers and no time passes.
-int Player::useDungeonFeature() { return 0; }
-int Player::prayToGoddess() { return 0; }
-
 namespace {
 
 constexpr int Escape = 27;

@@ -112,7 +112,7 @@ std::vector<int> keyPool() {
     }
     // The answers of the services' questions and menus, so that a question
     // does not swallow the rest of a seed's keys.
-    for (int key : {'y', 'n', 'r', 'z', 'A', 'H'}) pool.insert(key);
+    for (int key : {'y', 'n', 'r', 'z', 'A', 'H', 'Y', 'U'}) pool.insert(key);
     // Saving or quitting would end the run without testing anything.
     pool.erase(keyBindings[Save]);
     pool.erase(keyBindings[Quit]);

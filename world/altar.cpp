@@ -1,0 +1,278 @@
+#include "world/altar.h"
+
+#include <algorithm>
+
+#include "core/globals.h"
+#include "core/key_bindings.h"
+#include "core/message_words.h"
+#include "core/output.h"
+#include "core/screen_copy.h"
+#include "dungeon/floor_kinds.h"
+#include "items/item_picker.h"
+#include "items/list_cursor.h"
+#include "items/pack.h"
+#include "monsters/named_demons.h"
+#include "world/deep_smith.h"
+#include "world/item_pickers.h"
+#include "world/piety.h"
+
+namespace {
+
+void blankRows(int first, int last) {
+    for (int row = first; row <= last; ++row) printTextAt(messageLog.blankLine, 0, row, Black);
+}
+
+void ask(const std::string& text, int row) { printTextAt(text, 0, row, LightCyan); }
+
+// Waits for one of the keys and answers it.
+int readOneOf(const std::string& accepted) {
+    for (;;) {
+        const int key = readKey();
+        if (key > 0 && key < 256 && accepted.find(static_cast<char>(key)) != std::string::npos) return key;
+    }
+}
+
+bool isEnter(int key) { return key == '\n' || key == '\r' || key == keys::Enter; }
+
+// "113%": the piety as a share of one prayer.
+std::string pietyPercent(int piety, int cost) {
+    return std::to_string(static_cast<long long>(piety) * 100 / cost) + "%";
+}
+
+void healByPrayer(Player& p) {
+    appendWords("A breeze carries snow-flakes which melt on you. You feel better. ");
+    p.hitPoints = std::max(p.hitPoints, p.maxHitPoints);
+    p.specialPoints = std::max(p.specialPoints, p.maxSpecialPoints);
+
+    const bool onAFloor = p.floorIndex >= 0 && p.floorIndex < FloorCount;
+    const int kind = onAFloor ? dungeon[p.floorIndex].kind : KindOrdinary;
+    if (!p.demonSlain[Uramesiel]) {
+        if (kind == KindTropical) {
+            p.warmth = 2001;
+        } else if (p.warmth < 9000) {
+            p.warmth = 9000;
+        } else if (p.warmth > 10000) {
+            p.warmth = 8000;
+        }
+    } else if (kind == KindColdWalls) {
+        p.warmth = 8000;
+    } else if (p.warmth > 1000 || p.warmth < 0) {
+        p.warmth = 1000;
+    }
+
+    for (std::int32_t Player::*ailment :
+         {&Player::poisonTurns, &Player::bleedingTurns, &Player::confusionTurns, &Player::sicknessTurns,
+          &Player::feverTurns, &Player::clumsinessTurns, &Player::horrorTurns, &Player::slownessTurns,
+          &Player::immobilisedTurns})
+        p.*ailment = 0;
+    // The points were filled first, so a frostbite's return lifts the
+    // maximum above them.
+    if (p.frostbite > 0) p.endFrostbite();
+}
+
+void uncurseByPrayer(Player& p) {
+    appendWords(
+        "A warm and thin ice layer covers you. After a second of immobilized standing the layer is shattered. Your "
+        "equipment feels lighter. ");
+    p.uncurseWornItems(true);
+}
+
+// Answers whether the player, asked on the message rows, chose to pray.
+bool confirmPrayer() {
+    blankRows(19, 21);
+    ask("You sense the Goddess' presence. Do you really want to pray? (Y/n)", 19);
+    const int key = readOneOf("YnN");
+    blankRows(19, 19);
+    return key == 'Y';
+}
+
+// Answers whether the player chose the heal over the uncursing.
+bool chooseHeal() {
+    blankRows(19, 21);
+    ask("You can focus your mind on your physical well-being or your equipment.", 19);
+    ask("Do you want a full (H)eal or full (U)ncursing of what you're wearing?", 20);
+    const int key = readOneOf("HU");
+    blankRows(19, 20);
+    return key == 'H';
+}
+
+constexpr const char* EquippedNotice = "You can't sacrifice equipped items! (Press space)";
+constexpr const char* WorthlessNotice = "The Goddess doesn't accept such worthless items! (Press space)";
+
+// Shows the notice when the item may not be offered.
+bool refusedOffering(const Player& p, int index) {
+    if (isEquippedItem(p, index)) {
+        showListNotice(EquippedNotice, 15);
+        return true;
+    }
+    if (itemTypes[p.carriedItems[index].type].itemClass == ClassAmmunition) {
+        showListNotice(WorthlessNotice, 8);
+        return true;
+    }
+    return false;
+}
+
+// Offers one unit of the item under the cursor while the list stays open;
+// answers -1 when the pack ran empty and the list must close.
+int quickSacrifice(Player& p, ListCursor& cursor) {
+    const int index = cursor.index();
+    const int cost = prayerCost(p);
+    p.piety += itemSellValue(p, index);
+    const std::string feeling = pietyFeeling(p.piety, cost);
+    const std::string percent = pietyPercent(p.piety, cost);
+    const std::string text = feeling.empty() ? "You sacrifice it. Your piety is at " + percent + "."
+                                             : "You sacrifice it. " + feeling + " (Piety " + percent + ")";
+    const bool wasLast = index == static_cast<int>(p.carriedItems.size()) - 1;
+    const bool removed = useUpOneCarriedItem(p, index);
+    p.updateDerivedStats();
+    if (p.carriedItems.empty()) {
+        appendWords(text + " ");
+        return -1;
+    }
+    if (removed && wasLast) {
+        if (cursor.row > 0) {
+            cursor.row -= 1;
+        } else if (cursor.page > 0) {
+            cursor.page -= 1;
+        }
+    }
+    redrawItemList(p, cursor);
+    // Centred on the whole width; a text wider than the screen starts at
+    // its left edge and is cut at its right.
+    const int column = std::max(0, (ScreenColumns - static_cast<int>(text.size())) / 2);
+    printTextAt(text.substr(0, ScreenColumns), column, 24, LightCyan);
+    return PickerKeepGoing;
+}
+
+// Logs how the Goddess takes the gift, by the piety it brought.
+void reportGift(const Player& p) {
+    const int cost = prayerCost(p);
+    const std::string feeling = pietyFeeling(p.piety, cost);
+    if (!feeling.empty()) appendWords(feeling + " ");
+    appendWords("(Piety " + pietyPercent(p.piety, cost) + ") ");
+}
+
+int offerGold(Player& p) {
+    blankRows(19, 20);
+    ask("How much would you like to sacrifice? (z = exit)", 19);
+    const int amount = chooseGoldFraction(p, true);
+    if (amount < 0) return 0;
+    if (amount == 0) {
+        appendWords("Zero gold isn't enough. ");
+        return 0;
+    }
+    p.piety += amount;
+    p.gold -= amount;
+    appendWords(
+        "You place the money at the altar and pray. The money freezes completely and shatters into pieces! You feel "
+        "that the Goddess accepts your gift. ");
+    reportGift(p);
+    return 0;
+}
+
+int offerItem(Player& p, int index) {
+    const ItemData& item = p.carriedItems[index];
+    const int value = itemSellValue(p, index);
+    bool all = false;
+    if (item.quantity >= 2) {
+        blankRows(19, 19);
+        ask("Sacrifice (O)ne, (A)ll or (N)one of your items?", 19);
+        const int key = readOneOf("yYoOaAnN");
+        if (key == 'n' || key == 'N') return 0;
+        all = key == 'a' || key == 'A';
+    }
+    if (all) {
+        appendWords(
+            "You place the items at the altar and pray. The items freeze completely and shatter into pieces! You "
+            "feel that the Goddess accepts your gift. ");
+        p.piety += value * item.quantity;
+    } else {
+        appendWords(
+            "You place the item at the altar and pray. The item freezes completely and shatters into pieces! You "
+            "feel that the Goddess accepts your gift. ");
+        p.piety += value;
+    }
+    reportGift(p);
+    if (all) {
+        removeCarriedItem(p, index);
+    } else {
+        useUpOneCarriedItem(p, index);
+    }
+    p.updateDerivedStats();
+    return 0;
+}
+
+}  // namespace
+
+std::string pietyFeeling(int piety, int cost) {
+    if (piety < cost) return "";
+    if (piety >= 2 * cost) return "You feel a firm godly touch on your shoulder.";
+    if (piety >= cost + 220) return "You feel a light divine touch on your shoulder.";
+    return "You can almost feel Her touching your shoulder.";
+}
+
+int Player::prayToGoddess() {
+    const int cost = prayerCost(*this);
+    bool refused = false;
+    if (piety < cost) {
+        appendWords("You can't sense the Goddess' presence. You need to sacrifice more to reach Her. ");
+        refused = true;
+    } else if (confirmPrayer()) {
+        const bool heal = uncurseWornItems(false) == 0 || chooseHeal();
+        ++prayersMade;
+        if (heal) {
+            healByPrayer(*this);
+        } else {
+            uncurseByPrayer(*this);
+        }
+        updateDerivedStats();
+        piety -= cost;
+        return 1;
+    }
+    bool hinted = false;
+    if (floorIndex >= 0 && floorIndex < FloorCount && onMap(x, y) && dungeon[floorIndex].at(x, y).glyph == '_') {
+        appendWords(std::string("(To sacrifice at this altar, press '") + static_cast<char>(keyBindings[UseFeature]) +
+                    "'.) ");
+        hinted = true;
+    }
+    if (refused || hinted) messageLog.flush(false);
+    return 0;
+}
+
+int Player::chooseSacrifice() {
+    if (carriedItems.empty()) {
+        if (gold > 0) return -2;
+        appendWords("Your inventory is empty! ");
+        moveCursorToPlayer();
+        return -1;
+    }
+    bool money = false;
+    const ItemPicker picker{
+        "   8 = up     page down = next page     s = sacrifice     S = quick sacrifice",
+        "   2 = down   page up = previous page   m = offer money   z = exit",
+        0,
+        [](const ItemData&) { return false; },
+        nullptr,
+        [&money](Player& p, ListCursor& cursor, int key) {
+            if (key == 'm') {
+                if (p.gold < 1) return PickerKeepGoing;
+                money = true;
+                return -1;
+            }
+            const bool offer = key == 's';
+            const bool quick = key == 'S' || isEnter(key);
+            if (!offer && !quick) return PickerKeepGoing;
+            if (refusedOffering(p, cursor.index())) return PickerKeepGoing;
+            return offer ? cursor.index() : quickSacrifice(p, cursor);
+        },
+    };
+    const int index = pickCarriedItem(*this, picker);
+    if (money || index >= 0) showMapBehindDialogue(*this);
+    return money ? -2 : index;
+}
+
+int Player::sacrificeAtAltar(int choice) {
+    if (choice == -2) return offerGold(*this);
+    if (choice < 0 || choice >= static_cast<int>(carriedItems.size())) return 0;
+    return offerItem(*this, choice);
+}
