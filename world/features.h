@@ -1,2 +1,2 @@
 #pragma once
-// Usable dungeon features, prayer, looking.
+// Usable dungeon features and prayer.
