@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The look cursor on the real binary: it opens on the player, moves with the
-# arrow keys and leaves with Escape without taking a turn. (The examination
+# The look cursor on the real binary: it opens on the player and reads out
+# his cell (a new game starts on the stairs up), moves with the arrow keys
+# and leaves with Escape without taking a turn, the map as it was. (The examination
 # sheet is left to the unit tests: a random dungeon seldom shows a monster at
 # the start.)
 set -euo pipefail
@@ -27,9 +28,13 @@ e2e_start_new_game "$game_dir"
 e2e_wait_for "Good luck in the depths. Press '?' for help."
 e2e_wait_for "DL: 1 T: 0"
 
+map_before="$(e2e_screen | head -19)"
+
 e2e_keys l
 e2e_wait_for "z = exit"
 e2e_expect_at 72 21 "z = exit"
+[ "$(e2e_row 19)" = "stairs up" ] || { echo "row 19: $(e2e_row 19)" >&2; exit 1; }
+[ "$(e2e_row 20)" = "you (e = examine)" ] || { echo "row 20: $(e2e_row 20)" >&2; exit 1; }
 read -r px py <<<"$(cursor)"
 
 e2e_keys Right
@@ -42,5 +47,9 @@ expect_cursor "$px $py"
 e2e_keys Escape
 e2e_wait_gone "z = exit" "the look cursor stayed after Escape"
 e2e_wait_for "DL: 1 T: 0"
+for row in 19 20 21; do
+  [ -z "$(e2e_row "$row" | tr -d ' ')" ] || { echo "row $row not cleared: $(e2e_row "$row")" >&2; exit 1; }
+done
+[ "$(e2e_screen | head -19)" = "$map_before" ] || { echo "the map changed" >&2; e2e_screen >&2; exit 1; }
 
 e2e_quit_without_saving

@@ -1,2 +1,0 @@
-#pragma once
-// Usable dungeon features, prayer, looking.
