@@ -89,13 +89,13 @@ class CrashInjectionDeathTest : public GameTest {};
 
 TEST_F(CrashInjectionDeathTest, AKilledSaveLeavesTheOldOrTheNewSaveAndLoads) {
     constexpr std::uint32_t Seed = 11;
-    createGame(Seed, creationKeys('1', std::string(RangerWithBow).substr(1), "Tess"));
+    const std::size_t keys = startPlayedGame(Seed, creationKeys('1', std::string(RangerWithBow).substr(1), "Tess"), 300);
     ASSERT_EQ(saveName, "Tess");
     ASSERT_TRUE(writeSave());
     const Bytes old = readBytes("Tess.shd");
     // Nothing in the random keys may end the game before its second save.
     player.maxHitPoints = player.hitPoints = 1000000;
-    playSoakKeys(Seed, 300);
+    playQueuedKeys(keys);
 
     ++player.timesSaved;
     const Bytes image = buildSaveImage();

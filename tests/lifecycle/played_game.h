@@ -7,13 +7,18 @@
 #include <cstdint>
 #include <string>
 
-// The keys from the title menu to the end of the tutorial for a character
+// The keys from the title menu to the end of the name screen for a character
 // named name: the start mode ('1' the main entrance, '2' the shortcut), then
 // either a random character ("2") or a specific one ("1" and its choices).
 std::string creationKeys(char startMode, const std::string& character, const std::string& name);
-// Seeds the generator and runs the real start-up on the keys.
-void createGame(std::uint32_t seed, const std::string& keys);
-// Plays count random keys of the soak test, drawn with the seed; a screen
-// still open after them is closed with Escape and Space, so that the game
-// stands between two turns. A death ends the process, as in the game.
-void playSoakKeys(std::uint32_t seed, std::size_t count);
+
+// Queues the creation keys, then count random keys of the soak test drawn
+// with the seed, then keys that close any screen the last of them opened
+// and end the turn; seeds the generator and runs the real start-up, which
+// reads the creation keys (and as many random ones as the level-ups of the
+// shortcut ask for). Answers the count of keys read when the random keys are
+// used up, for playQueuedKeys.
+std::size_t startPlayedGame(std::uint32_t seed, const std::string& creation, std::size_t count);
+// Runs turns until the keys read reach the count, so the game stands
+// between two turns. A death ends the process, as in the game.
+void playQueuedKeys(std::size_t keysToRead);

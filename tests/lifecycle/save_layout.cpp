@@ -1,7 +1,9 @@
 #include "tests/lifecycle/save_layout.h"
 
+#include <algorithm>
 #include <functional>
 #include <initializer_list>
+#include <stdexcept>
 
 #include "character/skill.h"
 #include "core/floor.h"
@@ -258,6 +260,25 @@ std::string fieldStartingAt(const ImageRecord& record, std::size_t offset) {
         at += field.width;
     }
     return "";
+}
+
+std::size_t fieldOffset(const ImageRecord& record, const std::string& name) {
+    std::size_t at = 0;
+    for (const ImageField& field : record) {
+        if (name == field.name) return at;
+        at += field.width;
+    }
+    throw std::invalid_argument("the record has no field " + name);
+}
+
+std::vector<std::size_t> recordStarts(const std::vector<std::uint8_t>& image, const ImageRecord& kind) {
+    std::vector<std::size_t> starts;
+    const Visitor collect = [&](const SectionName&, std::size_t start, const ImageRecord& record) {
+        if (&record == &kind) starts.push_back(start);
+        return true;
+    };
+    ImageWalk(image, collect).run();
+    return starts;
 }
 
 ImagePlace placeInImage(const std::vector<std::uint8_t>& image, std::size_t offset) {

@@ -36,6 +36,12 @@ std::size_t recordSize(const ImageRecord& record);
 // field starts there.
 std::string fieldStartingAt(const ImageRecord& record, std::size_t offset);
 
+// Where the named field starts within the record.
+std::size_t fieldOffset(const ImageRecord& record, const std::string& name);
+// Where every record of the given kind starts in the image (the cells of all
+// floors, say), in order.
+std::vector<std::size_t> recordStarts(const std::vector<std::uint8_t>& image, const ImageRecord& record);
+
 // The section and field of one byte of an image, as "sage 2, floor" or
 // "floor 3, cell (10, 12), item 0: quantity".
 struct ImagePlace {
