@@ -1,6 +1,7 @@
 #include "tests/lifecycle/save_layout.h"
 
 #include <algorithm>
+#include <cctype>
 #include <functional>
 #include <initializer_list>
 #include <stdexcept>
@@ -45,7 +46,7 @@ public:
     void run() {
         if (!record([] { return std::string("version"); }, versionRecord())) return;
         const std::size_t sageCount = countAt(at_, sageRecord());
-        if (!record([] { return std::string("sages"); }, sageCountRecord())) return;
+        if (!record([] { return std::string("sage count"); }, sageCountRecord())) return;
         for (std::size_t i = 0; i < sageCount; ++i) {
             if (!record([i] { return "sage " + std::to_string(i); }, sageRecord())) return;
         }
@@ -326,9 +327,13 @@ std::vector<ImageSection> imageSections(const std::vector<std::uint8_t>& image) 
             }
         } else {
             name = section();
-            // One section for each appearance table.
-            for (const char* table : {"potion appearance", "wand appearance", "ring and amulet appearance"}) {
-                if (startsWith(name, table)) name = table + std::string("s");
+            // One section for the sages, each appearance table and the
+            // monsters.
+            for (const char* table : {"sage", "potion appearance", "wand appearance", "ring and amulet appearance",
+                                      "monster"}) {
+                if (startsWith(name, (table + std::string(" ")).c_str()) && std::isdigit(static_cast<unsigned char>(name.back()))) {
+                    name = table + std::string("s");
+                }
             }
         }
         if (name == lastGroup) return true;

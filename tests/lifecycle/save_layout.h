@@ -52,8 +52,9 @@ ImagePlace placeInImage(const std::vector<std::uint8_t>& image, std::size_t offs
 std::string describePlace(const std::vector<std::uint8_t>& image, std::size_t offset);
 
 // Where the image's sections start, in order, with the image's end last:
-// the version, the sages, the three appearance tables, the learned skills,
-// the player, the pack, each floor, the monster block and each monster.
+// the version, the sage count, the sages, the three appearance tables, the
+// learned skills, the player, the pack, each floor, the monster block's
+// count and the monsters.
 struct ImageSection {
     std::string name;
     std::size_t start;
