@@ -33,5 +33,6 @@ enum class ReplaceStep {
 // Called by replaceFile at each step with the number of bytes written so
 // far; at Writing it answers the most bytes the next piece may hold. The
 // game's own definition is weak and does nothing; test programs define
-// their own to stop the process at a chosen point, as a crash would.
+// their own to stop the process at a chosen point, as a crash would
+// (tests/support/kill_points.h).
 std::size_t replaceFileCheckpoint(ReplaceStep step, std::size_t written);

@@ -6,8 +6,6 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <set>
 
 #include "core/globals.h"
@@ -18,23 +16,15 @@
 #include "lifecycle/save_image.h"
 #include "tests/lifecycle/played_game.h"
 #include "tests/support/child_process.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/game_fixture.h"
 #include "tests/support/kill_points.h"
 #include "tests/support/memory_terminal.h"
+#include "tests/support/sanitizer_build.h"
 
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-
-Bytes readBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void writeBytes(const std::string& path, const Bytes& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
 
 bool exists(const std::string& path) { return std::filesystem::exists(path); }
 
@@ -92,7 +82,7 @@ TEST_F(CrashInjectionDeathTest, AKilledSaveLeavesTheOldOrTheNewSaveAndLoads) {
     const std::size_t keys = startPlayedGame(Seed, creationKeys('1', std::string(RangerWithBow).substr(1), "Tess"), 300);
     ASSERT_EQ(saveName, "Tess");
     ASSERT_TRUE(writeSave());
-    const Bytes old = readBytes("Tess.shd");
+    const Bytes old = readFileBytes("Tess.shd");
     // Nothing in the random keys may end the game before its second save.
     player.maxHitPoints = player.hitPoints = 1000000;
     playQueuedKeys(keys);
@@ -105,19 +95,23 @@ TEST_F(CrashInjectionDeathTest, AKilledSaveLeavesTheOldOrTheNewSaveAndLoads) {
     ASSERT_NE(fresh, old);
 
     std::vector<KillPoint> points = {atByte(0), atByte(1), atByte(fresh.size() - 1), atByte(fresh.size())};
-    for (int part = 1; part < 64; ++part) points.push_back(atByte(fresh.size() * part / 64));
+    // Each 64th part of the file; every fourth of them under the sanitizer.
+    for (int part = 1; part < 64; part += SanitizerBuild ? 4 : 1) points.push_back(atByte(fresh.size() * part / 64));
     for (const KillPoint& step : namedSteps()) points.push_back(step);
 
     std::set<Bytes> loaded;
     for (const KillPoint& point : points) {
         SCOPED_TRACE(point.name);
-        writeBytes("Tess.shd", old);
+        writeFileBytes("Tess.shd", old);
         std::filesystem::remove("Tess.shd.tmp");
         killWhileWriting(point, writeTheSave);
 
-        const Bytes after = readBytes("Tess.shd");
+        const Bytes after = readFileBytes("Tess.shd");
         EXPECT_TRUE(after == (point.afterRename() ? fresh : old)) << "a save of " << after.size() << " bytes";
-        if (!point.afterRename()) EXPECT_TRUE(readBytes("Tess.shd.tmp") == point.temporaryOf(fresh));
+        EXPECT_EQ(exists("Tess.shd.tmp"), !point.afterRename());
+        if (!point.afterRename()) {
+            EXPECT_TRUE(readFileBytes("Tess.shd.tmp") == point.temporaryOf(fresh));
+        }
 
         // The file loads in a fresh state (each content once: they are
         // byte for byte the same files).
@@ -139,7 +133,7 @@ TEST_F(CrashInjectionDeathTest, AKilledSaveLeavesTheOldOrTheNewSaveAndLoads) {
         ASSERT_TRUE(writeSave());
         --player.timesSaved;
         EXPECT_FALSE(exists("Tess.shd.tmp"));
-        EXPECT_TRUE(readBytes("Tess.shd") == fresh);
+        EXPECT_TRUE(readFileBytes("Tess.shd") == fresh);
     }
     EXPECT_EQ(loaded.size(), 2u);
 }
@@ -166,7 +160,7 @@ TEST_F(CrashInjectionDeathTest, AKilledScoresFileLeavesTheOldOrTheNewTable) {
     for (int row = 0; row < 5; ++row) oldTable[row] = scoreRow(900 - 100 * row, "Old");
     std::copy(std::begin(oldTable), std::end(oldTable), hallOfFame);
     saveHallOfFame();
-    const Bytes old = readBytes(ScoresFileName);
+    const Bytes old = readFileBytes(ScoresFileName);
     ASSERT_EQ(old.size(), ScoresFileBytes);
 
     ScoreEntry newTable[HallOfFameSize];
@@ -180,21 +174,24 @@ TEST_F(CrashInjectionDeathTest, AKilledScoresFileLeavesTheOldOrTheNewTable) {
     const std::string temporary = std::string(ScoresFileName) + ".tmp";
     for (const KillPoint& point : points) {
         SCOPED_TRACE(point.name);
-        writeBytes(ScoresFileName, old);
+        writeFileBytes(ScoresFileName, old);
         std::filesystem::remove(temporary);
         std::copy(std::begin(newTable), std::end(newTable), hallOfFame);
         killWhileWriting(point, writeTheScores);
 
-        const Bytes after = readBytes(ScoresFileName);
+        const Bytes after = readFileBytes(ScoresFileName);
         EXPECT_TRUE(after == (point.afterRename() ? fresh : old)) << "a file of " << after.size() << " bytes";
-        if (!point.afterRename()) EXPECT_TRUE(readBytes(temporary) == point.temporaryOf(fresh));
+        EXPECT_EQ(exists(temporary), !point.afterRename());
+        if (!point.afterRename()) {
+            EXPECT_TRUE(readFileBytes(temporary) == point.temporaryOf(fresh));
+        }
         ScoreEntry table[HallOfFameSize];
         ASSERT_TRUE(loadHallOfFame(table));
         EXPECT_TRUE(sameTable(table, point.afterRename() ? newTable : oldTable));
 
         saveHallOfFame();
         EXPECT_FALSE(exists(temporary));
-        EXPECT_TRUE(readBytes(ScoresFileName) == fresh);
+        EXPECT_TRUE(readFileBytes(ScoresFileName) == fresh);
     }
 }
 

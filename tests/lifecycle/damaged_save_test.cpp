@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <set>
 
 #include "core/globals.h"
@@ -17,6 +15,7 @@
 #include "tests/lifecycle/played_game.h"
 #include "tests/lifecycle/save_layout.h"
 #include "tests/support/dungeon_fixture.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/game_fixture.h"
 #include "tests/support/memory_terminal.h"
 #include "tests/support/screen_at_exit.h"
@@ -33,11 +32,6 @@ Bytes pack(const Bytes& image) {
     Bytes packed;
     rleEncode(image.data(), image.size(), packed);
     return packed;
-}
-
-Bytes readBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 bool refused(ImageVerdict verdict) {
@@ -124,7 +118,7 @@ TEST_F(DamagedSave, ACutSaveIsRefusedOnTheLoadScreenAndKept) {
                 std::exit(3);
             },
             ::testing::ExitedWithCode(1), ScreenAsExpected);
-        EXPECT_TRUE(readBytes("Tess.shd") == packed);
+        EXPECT_TRUE(readFileBytes("Tess.shd") == packed);
     }
 }
 

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <fstream>
 #include <sstream>
 
 #include "core/globals.h"
@@ -18,8 +17,10 @@
 #include "tests/lifecycle/save_layout.h"
 #include "tests/support/child_process.h"
 #include "tests/support/dungeon_fixture.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/game_fixture.h"
 #include "tests/support/memory_terminal.h"
+#include "tests/support/sanitizer_build.h"
 
 namespace {
 
@@ -33,22 +34,13 @@ constexpr int KeysPerGame = 500;
 constexpr int GameEndedStatus = 1;
 constexpr int MismatchStatus = 2;
 
-#if defined(__SANITIZE_ADDRESS__)
 // The sanitizer build plays a smaller share: the first test of each mode.
-constexpr int TestsPerMode = 1;
-#else
-constexpr int TestsPerMode = SeedsPerMode / SeedsPerTest;
-#endif
+constexpr int TestsPerMode = SanitizerBuild ? 1 : SeedsPerMode / SeedsPerTest;
 
 Bytes pack(const Bytes& image) {
     Bytes packed;
     rleEncode(image.data(), image.size(), packed);
     return packed;
-}
-
-void writeFile(const std::string& path, const Bytes& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 // The first difference of two images, or "".
@@ -74,7 +66,7 @@ std::string difference(const char* whatA, const Bytes& a, const char* whatB, con
 
 // Loads the packed image as "Tess.shd" into a fresh state.
 void loadFresh(const Bytes& packed, const char* what) {
-    writeFile("Tess.shd", packed);
+    writeFileBytes("Tess.shd", packed);
     resetGameState();
     dataVersion = 105;
     memterm::reset();

@@ -29,7 +29,8 @@ void killAtStep(ReplaceStep step) {
     killStep = step;
 }
 
-// Overrides the writer's empty checkpoint in every test program.
+// Overrides the writer's empty checkpoint in the program this file is linked
+// into: the unit tests, whose death tests arm it.
 std::size_t replaceFileCheckpoint(ReplaceStep step, std::size_t written) {
     constexpr std::size_t NoLimit = std::numeric_limits<std::size_t>::max();
     switch (armed) {
