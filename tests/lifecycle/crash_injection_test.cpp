@@ -79,7 +79,7 @@ class CrashInjectionDeathTest : public GameTest {};
 
 TEST_F(CrashInjectionDeathTest, AKilledSaveLeavesTheOldOrTheNewSaveAndLoads) {
     constexpr std::uint32_t Seed = 11;
-    const std::size_t keys = startPlayedGame(Seed, creationKeys('1', std::string(RangerWithBow).substr(1), "Tess"), 300);
+    const std::size_t keys = startPlayedGame(Seed, creationKeys(RangerWithBow[0], RangerWithBow + 1, "Tess"), 300);
     ASSERT_EQ(saveName, "Tess");
     ASSERT_TRUE(writeSave());
     const Bytes old = readFileBytes("Tess.shd");
@@ -92,7 +92,7 @@ TEST_F(CrashInjectionDeathTest, AKilledSaveLeavesTheOldOrTheNewSaveAndLoads) {
     --player.timesSaved;
     Bytes fresh;
     rleEncode(image.data(), image.size(), fresh);
-    ASSERT_NE(fresh, old);
+    ASSERT_TRUE(fresh != old);
 
     std::vector<KillPoint> points = {atByte(0), atByte(1), atByte(fresh.size() - 1), atByte(fresh.size())};
     // Each 64th part of the file; every fourth of them under the sanitizer.
