@@ -3,7 +3,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <limits>
 
 namespace {
 
@@ -16,12 +19,22 @@ WriteFault takeFault() {
     return fault;
 }
 
-bool writeAll(std::FILE* file, const std::uint8_t* bytes, std::size_t size, WriteFault fault) {
-    if (fault == WriteFault::AfterBytes && faultAfterBytes < size) {
-        std::fwrite(bytes, 1, faultAfterBytes, file);
-        return false;
+// Writes straight to the file, without a buffer of the program's own, so
+// that what was written is in the file whatever ends the program next.
+bool writeAll(int fd, const std::uint8_t* bytes, std::size_t size, WriteFault fault) {
+    const bool cut = fault == WriteFault::AfterBytes && faultAfterBytes < size;
+    const std::size_t end = cut ? faultAfterBytes : size;
+    std::size_t written = 0;
+    while (written < end) {
+        const std::size_t piece =
+            std::max<std::size_t>(1, std::min(end - written, replaceFileCheckpoint(ReplaceStep::Writing, written)));
+        const ssize_t took = ::write(fd, bytes + written, piece);
+        if (took < 0 && errno == EINTR) continue;
+        if (took <= 0) return false;
+        written += static_cast<std::size_t>(took);
     }
-    return std::fwrite(bytes, 1, size, file) == size;
+    replaceFileCheckpoint(ReplaceStep::Written, written);
+    return !cut;
 }
 
 // The rename is only lasting once the folder's entry is on the device too.
@@ -37,6 +50,10 @@ void syncFolderOf(const std::string& path) {
 
 }  // namespace
 
+__attribute__((weak)) std::size_t replaceFileCheckpoint(ReplaceStep, std::size_t) {
+    return std::numeric_limits<std::size_t>::max();
+}
+
 void injectWriteFault(WriteFault fault, std::size_t afterBytes) {
     pendingFault = fault;
     faultAfterBytes = afterBytes;
@@ -45,18 +62,20 @@ void injectWriteFault(WriteFault fault, std::size_t afterBytes) {
 bool replaceFile(const std::string& path, const std::uint8_t* bytes, std::size_t size) {
     const WriteFault fault = takeFault();
     const std::string temporary = path + ".tmp";
-    std::FILE* file = std::fopen(temporary.c_str(), "wb");
-    if (!file) return false;
-    bool ok = writeAll(file, bytes, size, fault);
-    ok = ok && std::fflush(file) == 0;
-    ok = ok && fault != WriteFault::Sync && ::fsync(::fileno(file)) == 0;
-    const bool closed = std::fclose(file) == 0 && fault != WriteFault::Close;
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    bool ok = writeAll(fd, bytes, size, fault);
+    ok = ok && fault != WriteFault::Sync && ::fsync(fd) == 0;
+    if (ok) replaceFileCheckpoint(ReplaceStep::Synced, size);
+    const bool closed = ::close(fd) == 0 && fault != WriteFault::Close;
     ok = ok && closed;
+    if (ok) replaceFileCheckpoint(ReplaceStep::Closed, size);
     ok = ok && fault != WriteFault::Rename && std::rename(temporary.c_str(), path.c_str()) == 0;
     if (!ok) {
         std::remove(temporary.c_str());
         return false;
     }
+    replaceFileCheckpoint(ReplaceStep::Renamed, size);
     syncFolderOf(path);
     return true;
 }

@@ -21,3 +21,18 @@ enum class WriteFault {
     Rename,      // renaming it over the old file fails
 };
 void injectWriteFault(WriteFault fault, std::size_t afterBytes = 0);
+
+// The points of replaceFile where a crash leaves something different behind.
+enum class ReplaceStep {
+    Writing,       // before each piece of the bytes goes to the temporary file
+    Written,       // every byte written, not yet flushed to the device
+    Synced,        // flushed, not yet closed
+    Closed,        // closed, not yet renamed over the old file
+    Renamed,       // renamed, the folder's entry not yet flushed
+};
+// Called by replaceFile at each step with the number of bytes written so
+// far; at Writing it answers the most bytes the next piece may hold. The
+// game's own definition is weak and does nothing; test programs define
+// their own to stop the process at a chosen point, as a crash would
+// (tests/support/kill_points.h).
+std::size_t replaceFileCheckpoint(ReplaceStep step, std::size_t written);

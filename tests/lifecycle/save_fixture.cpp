@@ -8,6 +8,7 @@
 #include "character/skill_table.h"
 #include "lifecycle/run_length.h"
 #include "lifecycle/save_image.h"
+#include "tests/lifecycle/save_layout.h"
 #include "tests/support/memory_terminal.h"
 
 namespace {
@@ -164,5 +165,5 @@ std::size_t SaveTest::monstersOffset(const Bytes& image) {
     std::size_t at = 0;
     while (at < expected.size() && at < actual.size() && expected[at] == actual[at]) ++at;
     return ::testing::AssertionFailure() << "images of " << expected.size() << " and " << actual.size()
-                                         << " bytes differ first at byte " << at;
+                                         << " bytes differ first at " << describePlace(expected, at);
 }

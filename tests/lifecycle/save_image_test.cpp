@@ -8,6 +8,7 @@
 
 #include "lifecycle/save_game.h"
 #include "tests/lifecycle/save_fixture.h"
+#include "tests/lifecycle/save_layout.h"
 #include "tests/support/memory_terminal.h"
 
 namespace {
@@ -127,6 +128,8 @@ TEST_F(SaveImage, PlayerFieldsStandAtTheirPlaces) {
     ASSERT_EQ(bytes.size(), 736u + 24u);
     value = 0x01020300;
     for (const I32Field& f : i32Fields) EXPECT_EQ(SaveTest::field(bytes, f.offset, 4), ++value) << f.name;
+    // The layout table that the other save tests read agrees.
+    for (const I32Field& f : i32Fields) EXPECT_EQ(fieldStartingAt(playerRecord(), f.offset), f.name);
     for (const auto& [offset, slot] : slots) EXPECT_EQ(SaveTest::field(bytes, offset, 4), 7000 + offset) << offset;
     const struct {
         const char* name;
@@ -183,6 +186,11 @@ TEST_F(SaveImage, CellFieldsStandAtTheirPlaces) {
         {"first item's type", 36, 4, 77},
     };
     for (const auto& f : fields) EXPECT_EQ(SaveTest::field(bytes, f.offset, f.width), f.value) << f.name;
+    for (const auto& f : fields) {
+        if (f.offset < CellImageSize && f.offset != 13) {
+            EXPECT_EQ(fieldStartingAt(cellRecord(), f.offset), f.name);
+        }
+    }
 }
 
 TEST_F(SaveImage, FloorsGoColumnByColumnThenTheirFourWords) {

@@ -29,7 +29,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <set>
 #include <sstream>
 #include <string>
@@ -43,6 +42,7 @@
 #include "core/tick_loop.h"
 #include "monsters/monster.h"
 #include "tests/support/memory_terminal.h"
+#include "tests/support/soak_keys.h"
 
 namespace fs = std::filesystem;
 
@@ -62,25 +62,6 @@ constexpr int AddressSanitizerStatus = 72;
 constexpr int UndefinedBehaviourStatus = 73;
 constexpr int HarnessErrorStatus = 74;
 
-// The keys that answer the title menu, character creation and the
-// first-run tutorial, ahead of the random keys: for most seeds a specific
-// character (race, training, weaponry and bonus taken from the seed), for
-// some a random one, and for some a specific one through the shortcut, whose
-// level-ups and tutorial are left to the random keys.
-std::string newGameScript(std::uint32_t seed) {
-    const char race = static_cast<char>('1' + seed % 3);
-    const char training = static_cast<char>('1' + (seed / 3) % 3);
-    const char weaponry = static_cast<char>('1' + (seed / 9) % 2);
-    const char bonus = static_cast<char>('1' + (seed / 2) % 5);
-    const std::string specific = std::string("1") + race + training + weaponry + bonus;
-    switch (seed % 5) {
-        case 1:
-        case 3: return "112Soak\n123";
-        case 4: return "12" + specific + "Soak\n";
-        default: return "11" + specific + "Soak\n123";
-    }
-}
-
 // What a child tells its parent, through a file both map.
 struct SoakStatus {
     std::atomic<std::uint32_t> keysRead;
@@ -92,45 +73,6 @@ SoakStatus* status = nullptr;
 
 void setReason(const std::string& text) {
     std::snprintf(status->reason, sizeof status->reason, "%s", text.c_str());
-}
-
-// ---- the keys ----
-
-std::vector<int> keyPool() {
-    std::set<int> pool;
-    for (int command = 0; command < CommandCodeCount; ++command) {
-        if (command == NoCommand || command == Idle) continue;
-        if (keyBindings[command] > 0) pool.insert(keyBindings[command]);
-    }
-    for (int digit = '0'; digit <= '9'; ++digit) pool.insert(digit);
-    for (int key : {keys::Up, keys::Down, keys::Left, keys::Right, int{' '}, int{'\n'}, 27}) pool.insert(key);
-    int unbound = 0;
-    for (const char* c = "bdhjknorvyz"; *c && unbound < 4; ++c) {
-        if (pool.count(*c)) continue;
-        pool.insert(*c);
-        ++unbound;
-    }
-    // The answers of the services' questions and menus, so that a question
-    // does not swallow the rest of a seed's keys.
-    for (int key : {'y', 'n', 'r', 'z', 'A', 'H', 'Y', 'U'}) pool.insert(key);
-    // Saving or quitting would end the run without testing anything.
-    pool.erase(keyBindings[Save]);
-    pool.erase(keyBindings[Quit]);
-    return {pool.begin(), pool.end()};
-}
-
-// The whole key sequence of a seed: the new-game script, then the random
-// keys, cut at the limit. The same seed always gives the same keys.
-std::vector<int> keysForSeed(std::uint32_t seed, std::size_t limit) {
-    std::vector<int> sequence;
-    for (char c : newGameScript(seed)) sequence.push_back(static_cast<unsigned char>(c));
-    std::vector<int> pool = keyPool();
-    std::seed_seq mix{seed, 0x5eedu, 0x50a6u};
-    std::mt19937 keyGenerator(mix);
-    std::uniform_int_distribution<std::size_t> pick(0, pool.size() - 1);
-    for (std::size_t i = 0; i < KeysPerSeed; ++i) sequence.push_back(pool[pick(keyGenerator)]);
-    if (sequence.size() > limit) sequence.resize(limit);
-    return sequence;
 }
 
 // ---- the invariants ----
@@ -302,7 +244,7 @@ void moveToDemonFloor(int floorIndex) {
     takeProgramArgs(1, argv);
     // The bound keys come from the game's own loading of the bindings file.
     loadKeyBindings();
-    for (int key : keysForSeed(seed, keyLimit)) memterm::pushKey(key);
+    for (int key : keysForSeed(seed, KeysPerSeed, keyLimit)) memterm::pushKey(key);
     memterm::enterSoakMode(keysUsedUp, noteKey);
     rng.seed(seed);
     initGame();

@@ -1,0 +1,194 @@
+// A generated game's save cut short or with one byte changed: a cut save is
+// refused as damaged with nothing changed and the file kept; a changed index
+// or count is refused or loads cleanly, and never reads out of bounds.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+#include "core/globals.h"
+#include "core/map_drawing.h"
+#include "lifecycle/run_length.h"
+#include "lifecycle/save_game.h"
+#include "lifecycle/save_image.h"
+#include "monsters/monster_save.h"
+#include "tests/lifecycle/played_game.h"
+#include "tests/lifecycle/save_layout.h"
+#include "tests/support/dungeon_fixture.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/game_fixture.h"
+#include "tests/support/memory_terminal.h"
+#include "tests/support/screen_at_exit.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr std::uint32_t Seed = 4;
+// A prime step, so that the cuts fall at every kind of place.
+constexpr std::size_t CutStep = 9973;
+
+Bytes pack(const Bytes& image) {
+    Bytes packed;
+    rleEncode(image.data(), image.size(), packed);
+    return packed;
+}
+
+bool refused(ImageVerdict verdict) {
+    return verdict == ImageVerdict::Damaged || verdict == ImageVerdict::MonstersDamaged;
+}
+
+class DamagedSave : public GameTest {
+protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        startPlayedGame(Seed, creationKeys('1', "2", "Tess"), 0);
+        image = buildSaveImage();
+        hash = dungeonHash();
+    }
+    // Parses the bytes as the load does, after packing and unpacking them.
+    static ImageVerdict parsePacked(const Bytes& packed) {
+        Bytes unpacked;
+        if (!rleDecode(packed.data(), packed.size(), unpacked, MaxUnpackedSaveSize)) return ImageVerdict::Damaged;
+        SavedGame game;
+        return parseSaveImage(unpacked.data(), unpacked.size(), game);
+    }
+    // The running game is the one the image was taken from.
+    void expectUnchanged() const {
+        EXPECT_TRUE(buildSaveImage() == image);
+        EXPECT_EQ(dungeonHash(), hash);
+    }
+
+    Bytes image;
+    std::uint64_t hash = 0;
+};
+
+TEST_F(DamagedSave, EveryCutIsRefusedAndChangesNothing) {
+    std::set<std::size_t> cuts;
+    for (std::size_t cut = CutStep; cut < image.size(); cut += CutStep) cuts.insert(cut);
+    const std::vector<ImageSection> sections = imageSections(image);
+    for (const ImageSection& section : sections) {
+        for (std::size_t cut : {section.start - 1, section.start, section.start + 1}) {
+            if (section.start > 0 && cut < image.size()) cuts.insert(cut);
+        }
+    }
+    cuts.insert(0);
+    ASSERT_GT(sections.size(), 40u);
+    for (std::size_t cut : cuts) {
+        SavedGame game;
+        const ImageVerdict verdict = parseSaveImage(image.data(), cut, game);
+        if (!refused(verdict)) ADD_FAILURE() << "the image cut at " << describePlace(image, cut) << " was not refused";
+    }
+    // The packed file cut short unpacks to the start of the image.
+    const Bytes packed = pack(image);
+    for (std::size_t cut = CutStep; cut < packed.size(); cut += CutStep) {
+        SCOPED_TRACE("the packed file cut at byte " + std::to_string(cut));
+        EXPECT_TRUE(refused(parsePacked(Bytes(packed.begin(), packed.begin() + static_cast<std::ptrdiff_t>(cut)))));
+    }
+    expectUnchanged();
+}
+
+// The real load of a cut save: the damage screen, the end of the program and
+// the file as it was, at the start of each kind of section.
+TEST_F(DamagedSave, ACutSaveIsRefusedOnTheLoadScreenAndKept) {
+    std::vector<std::pair<std::string, std::size_t>> cuts;
+    for (const ImageSection& section : imageSections(image)) {
+        const bool firstOfItsKind =
+            std::none_of(cuts.begin(), cuts.end(), [&](const auto& cut) {
+                return cut.first.substr(0, cut.first.find(' ')) == section.name.substr(0, section.name.find(' '));
+            });
+        if (firstOfItsKind && section.name != "version" && section.name != "end") cuts.emplace_back(section.name, section.start);
+    }
+    for (const auto& [name, cut] : cuts) {
+        SCOPED_TRACE("cut at the start of " + name);
+        const Bytes packed = pack(Bytes(image.begin(), image.begin() + static_cast<std::ptrdiff_t>(cut)));
+        scratch->write("Tess.shd", packed);
+        const bool inMonsters = name.rfind("monster", 0) == 0;
+        const std::vector<ExpectedText> screen = {
+            {19, 20, inMonsters ? MonsterBlockDamagedText : "The saved game's data is damaged!", 4},
+            {28, 5, "Press a key to exit.", 4}};
+        EXPECT_EXIT(
+            {
+                resetGameState();
+                dataVersion = 105;
+                memterm::reset();
+                memterm::pushKey('k');
+                expectScreenAtExit(screen);
+                loadGame("Tess");
+                std::exit(3);
+            },
+            ::testing::ExitedWithCode(1), ScreenAsExpected);
+        EXPECT_TRUE(readFileBytes("Tess.shd") == packed);
+    }
+}
+
+// One byte of an index or a count changed to values at the edges of its
+// range: the load refuses the save or puts a game in force that can be
+// drawn and saved again.
+TEST_F(DamagedSave, AChangedIndexOrCountIsRefusedOrLoadsCleanly) {
+    ASSERT_FALSE(player.carriedItems.empty());
+    ASSERT_NE(monsterList, nullptr);
+    struct Target {
+        std::string what;
+        std::size_t offset;
+        std::size_t width;
+    };
+    const std::size_t playerStart = recordStarts(image, playerRecord()).at(0);
+    auto inPlayer = [&](const char* field) {
+        return Target{std::string("the player's ") + field, playerStart + fieldOffset(playerRecord(), field), 4};
+    };
+    std::vector<Target> targets = {
+        inPlayer("mainWeapon"),
+        inPlayer("amulet"),
+        inPlayer("floorIndex"),
+        inPlayer("deepestFloorIndex"),
+        inPlayer("pack count"),
+        {"the sage count", recordStarts(image, sageCountRecord()).at(0), 4},
+        {"the first pack item's type", recordStarts(image, itemRecord()).at(0), 4},
+        {"the monster count", recordStarts(image, monsterCountRecord()).at(0), 4},
+        {"the first monster's floor", recordStarts(image, monsterRecord()).at(0) + fieldOffset(monsterRecord(), "floor"),
+         4},
+    };
+    if (!sages.empty()) {
+        targets.push_back({"the first sage's floor", recordStarts(image, sageRecord()).at(0) + 8, 4});
+    }
+    // A cell with items and one without, on the floors, and its first item.
+    const std::vector<std::size_t> cells = recordStarts(image, cellRecord());
+    const std::size_t itemCount = fieldOffset(cellRecord(), "item count");
+    auto countOf = [&](std::size_t cell) { return image[cell + itemCount]; };
+    const auto withItems = std::find_if(cells.begin(), cells.end(), [&](std::size_t c) { return countOf(c) > 0; });
+    ASSERT_NE(withItems, cells.end());
+    targets.push_back({"a cell's item count", *withItems + itemCount, 4});
+    targets.push_back({"the type of a cell's item", *withItems + CellImageSize, 4});
+    targets.push_back({"an empty cell's item count", cells.at(0) + itemCount, 4});
+
+    int loads = 0;
+    for (const Target& target : targets) {
+        for (std::size_t byte = 0; byte < target.width; ++byte) {
+            const std::size_t at = target.offset + byte;
+            for (int value : {0x00, 0x01, 0x7f, 0x80, 0xff, (image[at] + 1) & 0xff}) {
+                if (value == image[at]) continue;
+                SCOPED_TRACE(target.what + ", byte " + std::to_string(byte) + " set to " + std::to_string(value) +
+                             " at " + describePlace(image, at));
+                Bytes changed = image;
+                changed[at] = static_cast<std::uint8_t>(value);
+                SavedGame game;
+                const ImageVerdict verdict = parseSaveImage(changed.data(), changed.size(), game);
+                if (verdict != ImageVerdict::Loaded) {
+                    EXPECT_TRUE(refused(verdict));
+                    continue;
+                }
+                ++loads;
+                commitSavedGame(game);
+                refreshGameScreen();
+                const Bytes again = buildSaveImage();
+                SavedGame reread;
+                EXPECT_EQ(parseSaveImage(again.data(), again.size(), reread), ImageVerdict::Loaded);
+            }
+        }
+    }
+    // Some of the changes are harmless (a lower index, a count below 1).
+    EXPECT_GT(loads, 0);
+}
+
+}  // namespace
