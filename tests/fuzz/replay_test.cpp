@@ -15,6 +15,9 @@
 
 namespace fs = std::filesystem;
 
+// Names the target in the test's listing.
+void PrintTo(const NamedFuzzTarget& target, std::ostream* out) { *out << target.name; }
+
 namespace {
 
 std::vector<std::uint8_t> readInput(const fs::path& path) {

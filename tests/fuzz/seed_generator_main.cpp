@@ -18,6 +18,8 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "core/globals.h"
@@ -28,6 +30,7 @@
 #include "lifecycle/run_length.h"
 #include "lifecycle/save_image.h"
 #include "monsters/monster.h"
+#include "monsters/monster_save.h"
 #include "tests/fuzz/fuzz_targets.h"
 #include "tests/support/memory_terminal.h"
 #include "tests/support/scratch_directory.h"
@@ -37,6 +40,7 @@ namespace fs = std::filesystem;
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
+using NamedFiles = std::vector<std::pair<std::string, Bytes>>;
 
 [[noreturn]] void fail(const std::string& text) {
     std::fprintf(stderr, "skarn_fuzz_seeds: %s\n", text.c_str());
@@ -57,20 +61,27 @@ void writeBytes(const fs::path& path, const Bytes& bytes) {
 
 Bytes bytesOf(const std::string& text) { return Bytes(text.begin(), text.end()); }
 
-// The running game's image, packed, after checking that it loads.
-Bytes packedSaveOfRunningGame() {
+Bytes packed(const Bytes& image) {
+    Bytes bytes;
+    rleEncode(image.data(), image.size(), bytes);
+    return bytes;
+}
+
+// The running game's image, after checking that it loads.
+Bytes imageOfRunningGame() {
     const Bytes image = buildSaveImage();
     SavedGame game;
     if (parseSaveImage(image.data(), image.size(), game) != ImageVerdict::Loaded) fail("a save seed does not load");
-    Bytes packed;
-    rleEncode(image.data(), image.size(), packed);
-    return packed;
+    return image;
 }
 
 // The smallest game worth a save: every floor solid rock, a player with two
 // items, one of them worn, a third item on the ground, two sages and three
 // monsters. Built in a fresh process, whose globals are as at start-up.
-Bytes minimalSave() {
+constexpr int MinimalSages = 2;
+constexpr int MinimalCarried = 2;
+constexpr int MinimalMonsters = 3;
+Bytes minimalImage() {
     dataVersion = FuzzDataVersion;
     std::snprintf(player.name, sizeof player.name, "Seed");
     player.x = 40;
@@ -89,14 +100,14 @@ Bytes minimalSave() {
     ItemData ring;
     ring.type = 3;
     dungeon[0].at(41, 9).items = {ring};
-    for (int i = 0; i < 2; ++i) {
+    for (int i = 0; i < MinimalSages; ++i) {
         cSage sage;
         sage.x = 10 + i;
         sage.y = 4;
         sage.floor = 6 * i;
         sages.push_back(sage);
     }
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < MinimalMonsters; ++i) {
         auto* monster = new Monster;
         std::snprintf(monster->name, sizeof monster->name, "rat %d", i);
         monster->x = 20 + i;
@@ -106,12 +117,44 @@ Bytes minimalSave() {
         monster->actionCost = 1000;
         appendMonster(monster);
     }
-    return packedSaveOfRunningGame();
+    return imageOfRunningGame();
+}
+
+// Sets the count field at the offset to the largest count there is, after
+// checking that it holds the count the minimal game wrote there.
+void setHugeCount(Bytes& image, std::size_t offset, std::uint32_t expected) {
+    std::uint32_t count = 0;
+    for (int i = 0; i < 4; ++i) count |= static_cast<std::uint32_t>(image[offset + i]) << (8 * i);
+    if (count != expected) fail("the minimal image's layout has changed; no count at " + std::to_string(offset));
+    for (int i = 0; i < 4; ++i) image[offset + i] = i == 3 ? 0x7f : 0xff;
+}
+
+// The minimal game, and the minimal game with a count of 2^31 - 1 in each of
+// its lists in turn: the sages, the carried items, the items of the last
+// cell of the dungeon and the monsters. Each of those must be refused before
+// anything is allocated.
+NamedFiles minimalSaves() {
+    const Bytes image = minimalImage();
+    const std::size_t monstersAt = image.size() - 4 - MinimalMonsters * MonsterRecordSize;
+    const std::size_t lastCellItemsAt = monstersAt - FloorWordsSize - 4;
+    const std::size_t floorsAt =
+        monstersAt - FloorCount * (MapWidth * MapHeight * CellImageSize + FloorWordsSize) - ItemDataImageSize;
+    const std::size_t carriedAt = floorsAt - MinimalCarried * ItemDataImageSize - 4;
+    NamedFiles saves{{"minimal", packed(image)}};
+    for (auto [name, offset, expected] : {std::tuple{"sages", std::size_t{4}, MinimalSages},
+                                          std::tuple{"carried_items", carriedAt, MinimalCarried},
+                                          std::tuple{"cell_items", lastCellItemsAt, 0},
+                                          std::tuple{"monsters", monstersAt, MinimalMonsters}}) {
+        Bytes hostile = image;
+        setHugeCount(hostile, offset, static_cast<std::uint32_t>(expected));
+        saves.emplace_back(std::string("huge_count_of_") + name, packed(hostile));
+    }
+    return saves;
 }
 
 // A new game made by the real start-up with the seed, in a scratch folder
 // holding the game's data files.
-Bytes generatedSave(const fs::path& gameFolder, std::uint32_t seed) {
+Bytes generatedImage(const fs::path& gameFolder, std::uint32_t seed) {
     ScratchDirectory scratch;
     for (const char* name : {"items.shd", "monsters.shd", "floors.shd", "Keybindings.txt"}) {
         scratch.write(name, readBytes(gameFolder / name));
@@ -123,22 +166,23 @@ Bytes generatedSave(const fs::path& gameFolder, std::uint32_t seed) {
     memterm::pushKeys(seed % 2 ? "1112222Seed\n123" : "1111112Seed\n123");
     rng.seed(seed);
     initGame();
-    return packedSaveOfRunningGame();
+    return imageOfRunningGame();
 }
 
 // Runs the work in a child process of its own, so that each game starts
-// from the globals of a fresh program, and writes what it answers.
+// from the globals of a fresh program, and writes the files it answers into
+// the folder.
 template <typename Work>
-void writeFromChild(const fs::path& path, Work work) {
+void writeFromChild(const fs::path& folder, Work work) {
     const pid_t child = fork();
     if (child < 0) fail("cannot fork");
     if (child == 0) {
-        writeBytes(path, work());
+        for (const auto& [name, bytes] : work()) writeBytes(folder / name, bytes);
         std::_Exit(0);
     }
     int status = 0;
     waitpid(child, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) fail("could not make " + path.string());
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) fail("could not write the seeds of " + folder.string());
 }
 
 void writeScoreSeeds(const fs::path& folder) {
@@ -201,10 +245,11 @@ int main(int argc, char** argv) {
         fs::create_directories(seeds / target.name);
     }
 
-    writeFromChild(seeds / "save/minimal", minimalSave);
+    writeFromChild(seeds / "save", minimalSaves);
     for (std::uint32_t seed : {1u, 2u}) {
-        writeFromChild(seeds / ("save/new_game_" + std::to_string(seed)),
-                       [&gameFolder, seed] { return generatedSave(gameFolder, seed); });
+        writeFromChild(seeds / "save", [&gameFolder, seed] {
+            return NamedFiles{{"new_game_" + std::to_string(seed), packed(generatedImage(gameFolder, seed))}};
+        });
     }
     writeScoreSeeds(seeds / "scores");
     writeRunLengthSeeds(seeds / "rle");
