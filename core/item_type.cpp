@@ -64,20 +64,31 @@ std::uint16_t fileColourToColourIndex(std::int32_t fileColour) {
     return table[fileColour];
 }
 
-void loadItemTypes(ItemType (&table)[ItemTypeCount]) {
-    std::vector<std::uint8_t> bytes;
-    if (!readWholeFile("items.shd", bytes)) stopWithItemFileError("You don't have the items.shd file!", 23);
-    // A file too short for its rows would leave them partly read; it stops
-    // start-up like a wrong version does.
-    if (bytes.size() < 4) stopWithItemFileError("The items.shd file is damaged.", 22);
-    LittleEndianReader in(bytes.data());
-    itemTypesVersion = in.i32();
-    if (itemTypesVersion != dataVersion) stopWithItemFileError("Item file's version isn't correct.", 22);
-    if (bytes.size() < static_cast<std::size_t>(ItemFileSize)) stopWithItemFileError("The items.shd file is damaged.", 22);
+ItemFileVerdict parseItemTypes(const std::uint8_t* bytes, std::size_t size, std::int32_t expectedVersion,
+                               ItemType (&table)[ItemTypeCount], std::int32_t& version) {
+    // A file too short for its rows would leave them partly read; it is
+    // refused like a wrong version is.
+    if (size < 4) return ItemFileVerdict::Damaged;
+    LittleEndianReader in(bytes);
+    version = in.i32();
+    if (version != expectedVersion) return ItemFileVerdict::WrongVersion;
+    if (size < static_cast<std::size_t>(ItemFileSize)) return ItemFileVerdict::Damaged;
     for (ItemType& row : table) readItemRecord(in, row);
     // A file with more kinds than looks would make the new game's shuffle of
     // appearances search for a free one for ever.
-    if (!appearancesSuffice(table)) stopWithItemFileError("The items.shd file is damaged.", 22);
+    if (!appearancesSuffice(table)) return ItemFileVerdict::Damaged;
+    return ItemFileVerdict::Read;
+}
+
+void loadItemTypes(ItemType (&table)[ItemTypeCount]) {
+    std::vector<std::uint8_t> bytes;
+    if (!readWholeFile("items.shd", bytes)) stopWithItemFileError("You don't have the items.shd file!", 23);
+    switch (parseItemTypes(bytes.data(), bytes.size(), dataVersion, table, itemTypesVersion)) {
+        case ItemFileVerdict::Read: return;
+        case ItemFileVerdict::WrongVersion: stopWithItemFileError("Item file's version isn't correct.", 22);
+        case ItemFileVerdict::Damaged: break;
+    }
+    stopWithItemFileError("The items.shd file is damaged.", 22);
 }
 
 void mapItemTypeColours(ItemType (&table)[ItemTypeCount]) {

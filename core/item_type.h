@@ -1,6 +1,7 @@
 #pragma once
 // Item kinds (the rows of the items file) and the item prefixes.
 
+#include <cstddef>
 #include <cstdint>
 
 constexpr int ItemTypeCount = 250;
@@ -229,6 +230,13 @@ constexpr int ItemRecordSize = 103;
 constexpr long ItemFileSize = 4 + static_cast<long>(ItemTypeCount) * ItemRecordSize;
 constexpr int ItemNameSize = 64;
 
+enum class ItemFileVerdict { Read, WrongVersion, Damaged };
+// Parses the bytes of an items file into the table. version takes the
+// file's version word when there is one. Damaged: too short for its rows, or
+// more potion, wand, ring or amulet kinds than there are looks for them (or
+// an accessory worn elsewhere). The table is only fit to use after Read.
+ItemFileVerdict parseItemTypes(const std::uint8_t* bytes, std::size_t size, std::int32_t expectedVersion,
+                               ItemType (&table)[ItemTypeCount], std::int32_t& version);
 // Reads "items.shd" from the working directory into the table and
 // itemTypesVersion. A missing, mismatched or short file shows its error,
 // waits for a key and ends the program.

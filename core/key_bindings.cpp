@@ -19,6 +19,7 @@ constexpr unsigned char EndMarker = 189;
 // Slots 12 and 13 (NoCommand, Idle) are never read from the file.
 constexpr int LastSlot = CommandCodeCount;  // reading stops when n reaches it
 constexpr int AfterEndMarker = 40;
+static_assert(sizeof(KeyBindingTable::keys) == sizeof keyBindings, "the table holds what the game binds");
 
 [[noreturn]] void quitWithMessage(const char* text, int x, int y) {
     printTextAt(text, x, y, Red);
@@ -41,9 +42,9 @@ std::FILE* openBindingsFile() {
     return std::fopen("Keybindings.txt", "rb");
 }
 
-std::vector<unsigned char> readWholeFile(std::FILE* file) {
-    std::vector<unsigned char> data;
-    unsigned char buffer[4096];
+std::vector<std::uint8_t> readWholeFile(std::FILE* file) {
+    std::vector<std::uint8_t> data;
+    std::uint8_t buffer[4096];
     std::size_t got;
     while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) data.insert(data.end(), buffer, buffer + got);
     return data;
@@ -52,10 +53,11 @@ std::vector<unsigned char> readWholeFile(std::FILE* file) {
 bool isBlank(unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
 struct Reader {
-    const std::vector<unsigned char>& data;
+    const std::uint8_t* data;
+    std::size_t size;
     std::size_t pos = 0;
 
-    bool ended() const { return pos >= data.size(); }
+    bool ended() const { return pos >= size; }
     void skipBlanks() {
         while (!ended() && isBlank(data[pos])) ++pos;
     }
@@ -68,13 +70,13 @@ struct Reader {
         skipBlanks();
         std::size_t at = pos;
         bool negative = false;
-        if (at < data.size() && (data[at] == '+' || data[at] == '-')) {
+        if (at < size && (data[at] == '+' || data[at] == '-')) {
             negative = data[at] == '-';
             ++at;
         }
-        if (at >= data.size() || data[at] < '0' || data[at] > '9') return false;
+        if (at >= size || data[at] < '0' || data[at] > '9') return false;
         long long number = 0;
-        while (at < data.size() && data[at] >= '0' && data[at] <= '9') {
+        while (at < size && data[at] >= '0' && data[at] <= '9') {
             if (number <= INT_MAX) number = number * 10 + (data[at] - '0');
             ++at;
         }
@@ -239,15 +241,9 @@ int readKeyCommand() {
 
 }  // namespace
 
-void loadKeyBindings() {
-    player.dotKeyBound = 0;
-    std::FILE* file = openBindingsFile();
-    if (!file) quitWithMessage("You don't have the keybindings.txt file!", 20, 20);
-    const std::vector<unsigned char> data = readWholeFile(file);
-    std::fclose(file);
-
-    std::memset(keyBindings, 0, sizeof keyBindings);
-    Reader reader{data};
+KeyBindingsVerdict parseKeyBindings(const std::uint8_t* data, std::size_t size, KeyBindingTable& table) {
+    table = KeyBindingTable{};
+    Reader reader{data, size};
     int n = -1;
     while (!reader.ended()) {
         if (n == NoCommand || n == Idle) {
@@ -255,15 +251,15 @@ void loadKeyBindings() {
             continue;
         }
         // Nothing at all may follow the end marker.
-        if (n > LastSlot) quitMessedUpFile();
+        if (n > LastSlot) return KeyBindingsVerdict::MessedUp;
         if (n == -1) {
-            if (!reader.readNumber(quickMoveDelay)) break;
+            if (!reader.readNumber(table.quickMoveDelay)) break;
             n = 0;
             continue;
         }
         reader.skipBlanks();
         if (reader.ended()) break;
-        const unsigned char symbol = reader.data[reader.pos++];
+        const std::uint8_t symbol = reader.data[reader.pos++];
         if (symbol == EndMarker) {
             n = AfterEndMarker;
             continue;
@@ -272,27 +268,48 @@ void loadKeyBindings() {
             reader.skipLine();
             continue;
         }
-        if (symbol == '.') player.dotKeyBound = 1;
-        keyBindings[n] = symbol;
+        if (symbol == '.') table.dotKeyBound = 1;
+        table.keys[n] = symbol;
         ++n;
         if (n == LastSlot) break;
     }
     // Without its delay number the file binds nothing, and a game without
     // any command could not even be left.
-    if (n == -1) quitMessedUpFile();
+    if (n == -1) return KeyBindingsVerdict::MessedUp;
 
     const int bound = n < KeyBindingCount ? n : KeyBindingCount;
     for (int symbol = 32; symbol <= 126; ++symbol) {
         int count = 0;
         for (int i = 0; i < bound; ++i) {
-            if (keyBindings[i] == symbol) ++count;
+            if (table.keys[i] == symbol) ++count;
         }
         if (count < 2) continue;
-        printTextAt("You can't bind one symbol to two or more commands.", 15, 20, Red);
-        printTextAt("Please edit your Keybindings.txt and restart the game.", 13, 21, Red);
-        printCharAt(static_cast<char>(symbol), 0, 22, Red);
-        quitWithMessage("is the colliding symbol.", 23, 22);
+        table.collidingSymbol = static_cast<char>(symbol);
+        return KeyBindingsVerdict::CollidingSymbol;
     }
+    return KeyBindingsVerdict::Read;
+}
+
+void loadKeyBindings() {
+    player.dotKeyBound = 0;
+    std::FILE* file = openBindingsFile();
+    if (!file) quitWithMessage("You don't have the keybindings.txt file!", 20, 20);
+    const std::vector<std::uint8_t> data = readWholeFile(file);
+    std::fclose(file);
+
+    KeyBindingTable table;
+    switch (parseKeyBindings(data.data(), data.size(), table)) {
+        case KeyBindingsVerdict::Read: break;
+        case KeyBindingsVerdict::MessedUp: quitMessedUpFile();
+        case KeyBindingsVerdict::CollidingSymbol:
+            printTextAt("You can't bind one symbol to two or more commands.", 15, 20, Red);
+            printTextAt("Please edit your Keybindings.txt and restart the game.", 13, 21, Red);
+            printCharAt(table.collidingSymbol, 0, 22, Red);
+            quitWithMessage("is the colliding symbol.", 23, 22);
+    }
+    quickMoveDelay = table.quickMoveDelay;
+    std::memcpy(keyBindings, table.keys, sizeof keyBindings);
+    player.dotKeyBound = table.dotKeyBound;
 }
 
 bool commandHasKey(int code) { return keyBindings[code] != 0; }

@@ -1,6 +1,7 @@
 #pragma once
 // Key bindings, the accessibility marker and command input.
 
+#include <cstddef>
 #include <cstdint>
 
 // The command numbers. The key-bindings file binds them in this order,
@@ -46,6 +47,21 @@ enum CommandCode : std::int32_t {
 };
 constexpr int CommandCodeCount = 36;
 
+// What a key-bindings file binds: the quick-move delay, the symbol of every
+// command code (0 where none) and whether '.' is one of them.
+struct KeyBindingTable {
+    std::int32_t quickMoveDelay = 0;
+    std::uint8_t keys[40] = {};  // as many as keyBindings holds
+    std::uint8_t dotKeyBound = 0;
+    char collidingSymbol = 0;  // the symbol bound twice, with CollidingSymbol
+};
+enum class KeyBindingsVerdict {
+    Read,
+    MessedUp,         // no delay number, or something after the end marker
+    CollidingSymbol,  // a printable symbol bound to two commands
+};
+// Parses the bytes of a key-bindings file into the table.
+KeyBindingsVerdict parseKeyBindings(const std::uint8_t* data, std::size_t size, KeyBindingTable& table);
 // Reads "Keybindings.txt" (a named player's own file first) into
 // quickMoveDelay and keyBindings; a missing or bad file ends the program.
 void loadKeyBindings();

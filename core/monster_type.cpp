@@ -79,15 +79,26 @@ void readMonsterRecord(LittleEndianReader& in, MonsterType& row) {
 
 }  // namespace
 
+MonsterFileVerdict parseMonsterTypes(const std::uint8_t* bytes, std::size_t size, std::int32_t expectedVersion,
+                                     MonsterType (&table)[MonsterTypeCount], std::int32_t& version) {
+    // A file too short for its rows would leave them partly read; it is
+    // refused like a wrong version is.
+    if (size < 4) return MonsterFileVerdict::Damaged;
+    LittleEndianReader in(bytes);
+    version = in.i32();
+    if (version != expectedVersion) return MonsterFileVerdict::WrongVersion;
+    if (size < static_cast<std::size_t>(MonsterFileSize)) return MonsterFileVerdict::Damaged;
+    for (MonsterType& row : table) readMonsterRecord(in, row);
+    return MonsterFileVerdict::Read;
+}
+
 void loadMonsterTypes(MonsterType (&table)[MonsterTypeCount]) {
     std::vector<std::uint8_t> bytes;
     if (!readWholeFile("monsters.shd", bytes)) stopWithMissingFileHelp();
-    // A file too short for its rows would leave them partly read; it stops
-    // start-up like a wrong version does.
-    if (bytes.size() < 4) stopWithMonsterFileError("The monsters.shd file is damaged.");
-    LittleEndianReader in(bytes.data());
-    monsterTypesVersion = in.i32();
-    if (monsterTypesVersion != dataVersion) stopWithMonsterFileError("The monster file's version isn't correct.");
-    if (bytes.size() < static_cast<std::size_t>(MonsterFileSize)) stopWithMonsterFileError("The monsters.shd file is damaged.");
-    for (MonsterType& row : table) readMonsterRecord(in, row);
+    switch (parseMonsterTypes(bytes.data(), bytes.size(), dataVersion, table, monsterTypesVersion)) {
+        case MonsterFileVerdict::Read: return;
+        case MonsterFileVerdict::WrongVersion: stopWithMonsterFileError("The monster file's version isn't correct.");
+        case MonsterFileVerdict::Damaged: break;
+    }
+    stopWithMonsterFileError("The monsters.shd file is damaged.");
 }

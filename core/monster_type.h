@@ -1,6 +1,7 @@
 #pragma once
 // Monster kinds: the rows of the monsters file.
 
+#include <cstddef>
 #include <cstdint>
 
 constexpr int MonsterTypeCount = 250;
@@ -35,6 +36,12 @@ constexpr int MonsterTypeRecordSize = 138;
 constexpr long MonsterFileSize = 4 + static_cast<long>(MonsterTypeCount) * MonsterTypeRecordSize;
 constexpr int MonsterNameSize = 64;
 
+enum class MonsterFileVerdict { Read, WrongVersion, Damaged };
+// Parses the bytes of a monsters file into the table, every row's colour
+// mapped. version takes the file's version word when there is one. Damaged:
+// too short for its rows. The table is only fit to use after Read.
+MonsterFileVerdict parseMonsterTypes(const std::uint8_t* bytes, std::size_t size, std::int32_t expectedVersion,
+                                     MonsterType (&table)[MonsterTypeCount], std::int32_t& version);
 // Reads "monsters.shd" from the working directory into the table and
 // monsterTypesVersion and maps every row's colour. A missing, mismatched or
 // short file shows its error, waits for a key and ends the program.

@@ -383,21 +383,49 @@ bool Floor::readFrom(ImageReader& in) {
 
 // ---- the whole image ----
 
+namespace {
+
+// Everything of the image before the monster block.
+void writeImageHead(ImageWriter& out, const std::vector<cSage>& sageList, const Appearance* potions,
+                    const Appearance* wands, const AccessoryAppearance* accessories, const std::uint8_t* learned,
+                    const Player& hero, const Floor* floors) {
+    out.i32(dataVersion);
+    out.i32(static_cast<std::int32_t>(sageList.size()));
+    for (const cSage& sage : sageList) writeSage(out, sage);
+    for (int i = 0; i < PotionAppearanceCount; ++i) writeAppearance(out, potions[i]);
+    for (int i = 0; i < WandAppearanceCount; ++i) writeAppearance(out, wands[i]);
+    for (int i = 0; i < AccessoryAppearanceCount; ++i) writeAccessoryAppearance(out, accessories[i]);
+    for (int i = 0; i < SkillCount; ++i) out.u8(learned[i]);
+    hero.writeTo(out);
+    for (int f = 0; f < FloorCount; ++f) floors[f].writeTo(out);
+}
+
+}  // namespace
+
 std::vector<std::uint8_t> buildSaveImage() {
     std::vector<std::uint8_t> bytes;
     // A game without items, sages or monsters takes about 1.9 MB.
     bytes.reserve(2u << 20);
     ImageWriter out(bytes);
-    out.i32(dataVersion);
-    out.i32(static_cast<std::int32_t>(sages.size()));
-    for (const cSage& sage : sages) writeSage(out, sage);
-    for (const Appearance& row : potionAppearances) writeAppearance(out, row);
-    for (const Appearance& row : wandAppearances) writeAppearance(out, row);
-    for (const AccessoryAppearance& row : accessoryAppearances) writeAccessoryAppearance(out, row);
-    for (const Skill& skill : skills) out.u8(skill.known);
-    player.writeTo(out);
-    for (const Floor& floor : dungeon) floor.writeTo(out);
+    std::uint8_t learned[SkillCount];
+    for (int i = 0; i < SkillCount; ++i) learned[i] = skills[i].known;
+    writeImageHead(out, sages, potionAppearances, wandAppearances, accessoryAppearances, learned, player, dungeon);
     saveMonsterList(bytes);
+    return bytes;
+}
+
+std::vector<std::uint8_t> buildSaveImage(const SavedGame& game) {
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve(2u << 20);
+    ImageWriter out(bytes);
+    writeImageHead(out, game.sages, game.potionAppearances, game.wandAppearances, game.accessoryAppearances,
+                   game.learnedSkills, game.player, game.floors.get());
+    out.i32(static_cast<std::int32_t>(game.monsters.size()));
+    for (const std::unique_ptr<Monster>& monster : game.monsters) {
+        unsigned char record[MonsterRecordSize];
+        encodeMonsterRecord(*monster, record);
+        out.raw(record, MonsterRecordSize);
+    }
     return bytes;
 }
 

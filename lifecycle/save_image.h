@@ -96,6 +96,9 @@ struct SavedGame {
 
 // The image of the running game.
 std::vector<std::uint8_t> buildSaveImage();
+// The image of a parsed game, without putting it in force: a sound image
+// parsed and written back gives an image that parses to the same game.
+std::vector<std::uint8_t> buildSaveImage(const SavedGame& game);
 
 enum class ImageVerdict {
     Loaded,
