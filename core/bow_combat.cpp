@@ -223,14 +223,7 @@ void Player::shootAt(Monster& m) {
     } else if (preparedAttack == PreparedShot::Piercing) {
         flashStar(m.x, m.y, LightGreen);
         preparedAttack = SkillEffect::None;
-        if (demon) {
-            m.meleeArmour -= 1;
-            m.rangedArmour -= 1;
-            appendWords("The demon resists part of your special shot's effect! ");
-        } else {
-            m.meleeArmour = truncTimes(m.meleeArmour, 0.9);
-            m.rangedArmour = truncTimes(m.rangedArmour, 0.9);
-        }
+        pierceArmour(m, demon, "The demon resists part of your special shot's effect! ");
     }
 
     const int critRoll = rng.below(100);

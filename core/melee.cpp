@@ -46,6 +46,17 @@ void rendMonster(Player& p, Monster& m, bool thrown) {
     m.bleedDamage = std::max(1, greatest / 10);
 }
 
+void pierceArmour(Monster& m, bool demon, const char* demonResists) {
+    if (demon) {
+        m.meleeArmour -= 1;
+        m.rangedArmour -= 1;
+        appendWords(demonResists);
+    } else {
+        m.meleeArmour = truncTimes(m.meleeArmour, 0.9);
+        m.rangedArmour = truncTimes(m.rangedArmour, 0.9);
+    }
+}
+
 void confuseAfterMadAttack(Player& p) {
     const int roll = rng.below(2);
     if (roll != 0) return;
@@ -324,14 +335,7 @@ int Player::meleeStrike(Monster* monster, bool animate) {
         if (berserkState == BerserkDeadlier) critChance += 30;
         if (preparedAttack == PreparedStrike::Mad && blow == 0) critChance += 25;
         if (preparedAttack == PreparedStrike::Piercing) {
-            if (demon) {
-                m.meleeArmour -= 1;
-                m.rangedArmour -= 1;
-                appendWords("The demon resists part of your special strike's effect! ");
-            } else {
-                m.meleeArmour = truncTimes(m.meleeArmour, 0.9);
-                m.rangedArmour = truncTimes(m.rangedArmour, 0.9);
-            }
+            pierceArmour(m, demon, "The demon resists part of your special strike's effect! ");
             flashStar(m.x, m.y, LightGreen);
             preparedAttack = SkillEffect::None;
         }

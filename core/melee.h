@@ -52,5 +52,9 @@ int applyElementalPrefix(int prefix, const Monster& monster, int damage);
 // thrown one for a throw; any other is immune.
 void rendMonster(Player& p, Monster& m, bool thrown);
 
+// A piercing strike or shot weakens the monster's melee and ranged armour by
+// a tenth each; a demon loses one point of each and the text says it resists.
+void pierceArmour(Monster& m, bool demon, const char* demonResists);
+
 // After a mad strike or shot: half the time 2 to 4 more turns of confusion.
 void confuseAfterMadAttack(Player& p);
