@@ -132,13 +132,7 @@ int Player::shootCommand() {
             if (!targetStillInView(*this)) target = nullptr;
         }
     }
-    if (preparedAttack == PreparedShot::Mad) {
-        const int confusedRoll = rng.below(2);
-        if (confusedRoll == 0) {
-            const int extra = rng.below(3);
-            confusionTurns += 2 + extra;
-        }
-    }
+    if (preparedAttack == PreparedShot::Mad) confuseAfterMadAttack(*this);
     if (prepared) preparedAttack = SkillEffect::None;
     return 1;
 }
@@ -200,18 +194,7 @@ void Player::shootAt(Monster& m) {
                 m.stunTurns += 3;
             }
             break;
-        case PreparedShot::ArchersRending:
-            flashStar(m.x, m.y, LightRed);
-            preparedAttack = SkillEffect::None;
-            if (m.livingBeing != 1) {
-                appendWords("The monster is immune to bleeding! ");
-            } else {
-                int greatest = 0;
-                formatWeaponDamageRange(&greatest);
-                m.bleedTurns = 6;
-                m.bleedDamage = std::max(1, greatest / 10);
-            }
-            break;
+        case PreparedShot::ArchersRending: rendMonster(*this, m, false); break;
         case PreparedShot::Brutal:
             flashStar(m.x, m.y, Brown);
             preparedAttack = SkillEffect::None;
@@ -240,14 +223,7 @@ void Player::shootAt(Monster& m) {
     } else if (preparedAttack == PreparedShot::Piercing) {
         flashStar(m.x, m.y, LightGreen);
         preparedAttack = SkillEffect::None;
-        if (demon) {
-            m.meleeArmour -= 1;
-            m.rangedArmour -= 1;
-            appendWords("The demon resists part of your special shot's effect! ");
-        } else {
-            m.meleeArmour = truncTimes(m.meleeArmour, 0.9);
-            m.rangedArmour = truncTimes(m.rangedArmour, 0.9);
-        }
+        pierceArmour(m, demon, "The demon resists part of your special shot's effect! ");
     }
 
     const int critRoll = rng.below(100);

@@ -29,6 +29,41 @@ void flashStar(int x, int y, int colour) {
     sleepMs(50);
 }
 
+void rendMonster(Player& p, Monster& m, bool thrown) {
+    flashStar(m.x, m.y, LightRed);
+    p.preparedAttack = SkillEffect::None;
+    if (m.livingBeing != 1) {
+        appendWords("The monster is immune to bleeding! ");
+        return;
+    }
+    int greatest = 0;
+    if (thrown) {
+        p.formatThrownDamageRange(&greatest);
+    } else {
+        p.formatWeaponDamageRange(&greatest);
+    }
+    m.bleedTurns = 6;
+    m.bleedDamage = std::max(1, greatest / 10);
+}
+
+void pierceArmour(Monster& m, bool demon, const char* demonResists) {
+    if (demon) {
+        m.meleeArmour -= 1;
+        m.rangedArmour -= 1;
+        appendWords(demonResists);
+    } else {
+        m.meleeArmour = truncTimes(m.meleeArmour, 0.9);
+        m.rangedArmour = truncTimes(m.rangedArmour, 0.9);
+    }
+}
+
+void confuseAfterMadAttack(Player& p) {
+    const int roll = rng.below(2);
+    if (roll != 0) return;
+    const int extra = rng.below(3);
+    p.confusionTurns += 2 + extra;
+}
+
 int applyElementalPrefix(int prefix, const Monster& monster, int damage) {
     if (prefix != PrefixFrosty && prefix != PrefixFiery) return damage;
     const bool coldBeing =
@@ -275,16 +310,7 @@ int Player::meleeStrike(Monster* monster, bool animate) {
                 m.stunTurns += 3;
             }
         } else if (v == PreparedStrike::WarriorsRending) {
-            flashStar(m.x, m.y, LightRed);
-            preparedAttack = SkillEffect::None;
-            if (m.livingBeing == 1) {
-                int greatest = 0;
-                formatWeaponDamageRange(&greatest);
-                m.bleedTurns = 6;
-                m.bleedDamage = std::max(1, greatest / 10);
-            } else {
-                appendWords("The monster is immune to bleeding! ");
-            }
+            rendMonster(*this, m, false);
         } else if (v == PreparedStrike::Brutal || carryOver == PreparedStrike::Brutal) {
             if (v == PreparedStrike::Brutal) {
                 flashStar(m.x, m.y, Brown);
@@ -309,14 +335,7 @@ int Player::meleeStrike(Monster* monster, bool animate) {
         if (berserkState == BerserkDeadlier) critChance += 30;
         if (preparedAttack == PreparedStrike::Mad && blow == 0) critChance += 25;
         if (preparedAttack == PreparedStrike::Piercing) {
-            if (demon) {
-                m.meleeArmour -= 1;
-                m.rangedArmour -= 1;
-                appendWords("The demon resists part of your special strike's effect! ");
-            } else {
-                m.meleeArmour = truncTimes(m.meleeArmour, 0.9);
-                m.rangedArmour = truncTimes(m.rangedArmour, 0.9);
-            }
+            pierceArmour(m, demon, "The demon resists part of your special strike's effect! ");
             flashStar(m.x, m.y, LightGreen);
             preparedAttack = SkillEffect::None;
         }
@@ -440,13 +459,7 @@ int Player::attackInDirection(int direction) {
     // died may be gone, one that reincarnated stands there again.
     if (isLiveMonster(m) && m->hitPoints > 0 && m->x == tx && m->y == ty && m->floor == floorIndex) meleeStrike(m, false);
 
-    if (preparedAttack == PreparedStrike::Mad) {
-        const int roll = rng.below(2);
-        if (roll == 0) {
-            const int extra = rng.below(3);
-            confusionTurns += 2 + extra;
-        }
-    }
+    if (preparedAttack == PreparedStrike::Mad) confuseAfterMadAttack(*this);
     if (twoStrikes) preparedAttack = SkillEffect::None;
     return 1;
 }

@@ -45,3 +45,16 @@ struct Monster;
 // halved or raised by half, with its message; any other prefix or monster
 // leaves it unchanged.
 int applyElementalPrefix(int prefix, const Monster& monster, int damage);
+
+// A rending strike, shot or throw has landed: a light red '*' marks it and
+// the prepared attack is spent. A living monster bleeds for 6 turns, each
+// taking a tenth (at least 1) of the greatest damage of the weapon, or of the
+// thrown one for a throw; any other is immune.
+void rendMonster(Player& p, Monster& m, bool thrown);
+
+// A piercing strike or shot weakens the monster's melee and ranged armour by
+// a tenth each; a demon loses one point of each and the text says it resists.
+void pierceArmour(Monster& m, bool demon, const char* demonResists);
+
+// After a mad strike or shot: half the time 2 to 4 more turns of confusion.
+void confuseAfterMadAttack(Player& p);

@@ -309,6 +309,11 @@ struct Player {
     void checkDeath(const char* deathText, int killerGlyph);
     void updateWarmth();
     void tickFrostbite();
+    // Starts a frostbite of the given strength (added to the counter): a
+    // fifth of the maximum hit points and a tenth of the hit points are taken
+    // until it ends, and the hit points stay within the new maximum. The
+    // caller checks that none is running.
+    void startFrostbite(int strength);
     // Ends a frostbite at once: the hit points it took come back.
     void endFrostbite();
     void tickPoison();

@@ -88,18 +88,7 @@ void Player::throwAt(Monster& m) {
 
     trainProficiency(ThrowingKind);
     int d = rollDamage(true, true, false);
-    if (preparedAttack == PreparedShot::RangersRendingThrow) {
-        flashStar(m.x, m.y, LightRed);
-        preparedAttack = SkillEffect::None;
-        if (m.livingBeing != 1) {
-            appendWords("The monster is immune to bleeding! ");
-        } else {
-            int greatest = 0;
-            formatThrownDamageRange(&greatest);
-            m.bleedTurns = 6;
-            m.bleedDamage = std::max(1, greatest / 10);
-        }
-    }
+    if (preparedAttack == PreparedShot::RangersRendingThrow) rendMonster(*this, m, true);
     const int critRoll = rng.below(100);
     const bool critical = critRoll < critChance;
     if (critical) d = static_cast<int>(d * 1.8);

@@ -88,12 +88,7 @@ void Player::updateWarmth() {
         appendWords("The freezing cold air bites you! ");
         if (frostbite == 0) {
             appendWords("You get a frostbite. ");
-            frostbite += 125;
-            frostbiteMaxHpLoss = static_cast<int>(maxHitPoints * 0.2);
-            maxHitPoints -= frostbiteMaxHpLoss;
-            frostbiteHpLoss = std::max(0, static_cast<int>(hitPoints * 0.1));
-            hitPoints -= frostbiteHpLoss;
-            hitPoints = std::min(hitPoints, maxHitPoints);
+            startFrostbite(125);
         }
         checkDeath("He froze to death.", '#');
     }
@@ -115,6 +110,16 @@ void Player::tickFrostbite() {
     if (frostbite > 0) return;
     appendWords("You recover from the frostbite. ");
     endFrostbite();
+}
+
+// A dying player's hit points may already be below 0: the frostbite then
+// takes none, so that it never gives any back as a loss.
+void Player::startFrostbite(int strength) {
+    frostbite += strength;
+    frostbiteMaxHpLoss = static_cast<int>(maxHitPoints * 0.2);
+    maxHitPoints -= frostbiteMaxHpLoss;
+    frostbiteHpLoss = std::max(0, static_cast<int>(hitPoints * 0.1));
+    hitPoints = std::min(hitPoints - frostbiteHpLoss, maxHitPoints);
 }
 
 void Player::endFrostbite() {

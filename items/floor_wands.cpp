@@ -12,7 +12,7 @@
 #include "monsters/monster.h"
 #include "monsters/spawning.h"
 #include "world/sage.h"
-#include "world/trap_kind.h"
+#include "world/sense_screens.h"
 
 namespace {
 
@@ -142,58 +142,17 @@ void teleport(WandZap& zap) {
     if (cellAt(p, aim.x, aim.y).glyph == '.') flashStar(aim.x, aim.y, Magenta);
 }
 
-// "Press space." under a detection screen, and the wait for it.
-void closeDetectionScreen(int colour) {
-    printTextAt("Press space.", 33, 23, static_cast<std::uint16_t>(colour));
-    waitForSpaceKey();
-}
-
-void announceDetection(const char* text) {
-    appendWords(text);
-    messageLog.flush(false);
-    waitForSpaceKey();
-}
-
 void detection(WandZap& zap) {
-    Player& p = zap.p;
-    Floor& floor = dungeon[p.floorIndex];
+    const int floorIndex = zap.p.floorIndex;
     returnToMapQuietly();
     zap.learnKind();
-    announceDetection("You sense the special objects in this level. You sense the presence of traps! Press space. ");
-    clearScreen();
-    for (int x = 0; x < MapWidth; ++x) {
-        for (int y = 0; y < MapHeight; ++y) {
-            Cell& cell = floor.at(x, y);
-            if (cell.trapKind <= 0) continue;
-            printCharAt('^', x, y, LightRed);
-            cell.glyph = '^';
-            cell.colour = trapColour(cell.trapKind);
-        }
-    }
-    closeDetectionScreen(LightCyan);
-
+    showSenseScreen(floorIndex, SensedThings::Traps,
+                    "You sense the special objects in this level. You sense the presence of traps! Press space. ",
+                    LightCyan);
     returnToMapQuietly();
-    announceDetection("You sense the presence of monsters! Press space. ");
-    clearScreen();
-    for (const Monster* m = monsterList; m; m = m->next) {
-        if (m->floor == p.floorIndex && onMap(m->x, m->y)) printCharAt(m->glyph, m->x, m->y, m->colour);
-    }
-    closeDetectionScreen(LightCyan);
-
+    showSenseScreen(floorIndex, SensedThings::Monsters, "You sense the presence of monsters! Press space. ", LightCyan);
     returnToMapQuietly();
-    announceDetection("You sense the presence of items! Press space. ");
-    clearScreen();
-    for (int x = 0; x < MapWidth; ++x) {
-        for (int y = 0; y < MapHeight; ++y) {
-            const Cell& cell = floor.at(x, y);
-            if (!cell.items.empty()) {
-                printCharAt(itemTypes[cell.items.front().type].glyph, x, y, LightRed);
-            } else if (cell.coins > 0) {
-                printCharAt('$', x, y, Yellow);
-            }
-        }
-    }
-    closeDetectionScreen(Cyan);
+    showSenseScreen(floorIndex, SensedThings::Items, "You sense the presence of items! Press space. ", Cyan);
     returnToMapQuietly();
 }
 

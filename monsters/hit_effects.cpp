@@ -195,11 +195,7 @@ bool frostbite(Monster&) {
     const int chillRoll = rng.below(50);
     player.warmth -= 50 + chillRoll;
     const int lengthRoll = rng.below(100);
-    player.frostbite += 200 + lengthRoll;
-    player.frostbiteMaxHpLoss = static_cast<int>(player.maxHitPoints * 0.2);
-    player.maxHitPoints -= player.frostbiteMaxHpLoss;
-    player.frostbiteHpLoss = static_cast<int>(player.hitPoints * 0.1);
-    player.hitPoints = std::min(player.hitPoints - player.frostbiteHpLoss, player.maxHitPoints);
+    player.startFrostbite(200 + lengthRoll);
     return true;
 }
 

@@ -122,19 +122,9 @@ int quickSacrifice(Player& p, ListCursor& cursor) {
     const std::string percent = pietyPercent(p.piety, cost);
     const std::string text = feeling.empty() ? "You sacrifice it. Your piety is at " + percent + "."
                                              : "You sacrifice it. " + feeling + " (Piety " + percent + ")";
-    const bool wasLast = index == static_cast<int>(p.carriedItems.size()) - 1;
-    const bool removed = useUpOneCarriedItem(p, index);
-    p.updateDerivedStats();
-    if (p.carriedItems.empty()) {
+    if (!useUpOneFromOpenList(p, cursor)) {
         appendWords(text + " ");
         return -1;
-    }
-    if (removed && wasLast) {
-        if (cursor.row > 0) {
-            cursor.row -= 1;
-        } else if (cursor.page > 0) {
-            cursor.page -= 1;
-        }
     }
     redrawItemList(p, cursor);
     // Centred on the whole width; a text wider than the screen starts at

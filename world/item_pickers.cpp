@@ -41,19 +41,9 @@ int quickSell(Player& p, ListCursor& cursor) {
     const int value = itemSellValue(p, index);
     const std::string text = "You sell the " + quickSaleName(p, item) + " for " + std::to_string(value) + " gold. ";
     p.gold += value;
-    const bool wasLast = index == static_cast<int>(p.carriedItems.size()) - 1;
-    const bool removed = useUpOneCarriedItem(p, index);
-    p.updateDerivedStats();
-    if (p.carriedItems.empty()) {
+    if (!useUpOneFromOpenList(p, cursor)) {
         appendWords(text);
         return -1;
-    }
-    if (removed && wasLast) {
-        if (cursor.row > 0) {
-            cursor.row -= 1;
-        } else if (cursor.page > 0) {
-            cursor.page -= 1;
-        }
     }
     redrawItemList(p, cursor);
     printCentredAt(text, 24, LightCyan);
@@ -73,6 +63,22 @@ int itemSellValue(const Player& p, int index) {
     }
     if (type.itemClass == ClassFood) return static_cast<int>(static_cast<float>(type.price) * (factor * 0.5f));
     return type.price;
+}
+
+bool useUpOneFromOpenList(Player& p, ListCursor& cursor) {
+    const int index = cursor.index();
+    const bool wasLast = index == static_cast<int>(p.carriedItems.size()) - 1;
+    const bool removed = useUpOneCarriedItem(p, index);
+    p.updateDerivedStats();
+    if (p.carriedItems.empty()) return false;
+    if (removed && wasLast) {
+        if (cursor.row > 0) {
+            cursor.row -= 1;
+        } else if (cursor.page > 0) {
+            cursor.page -= 1;
+        }
+    }
+    return true;
 }
 
 bool isEquippedItem(const Player& p, int index) {

@@ -9,6 +9,8 @@
 
 #include "core/player.h"
 
+struct ListCursor;
+
 // The gold one unit of the carried item fetches on the player's floor:
 // magic items of a known kind their price times the floor factory, unknown
 // ones 20 times it, an empty wand half; food half its price per factor;
@@ -17,6 +19,13 @@ int itemSellValue(const Player& p, int index);
 
 // Whether one of the equipment slots holds the carried item.
 bool isEquippedItem(const Player& p, int index);
+
+// Uses up one unit of the carried item under the cursor of an open item
+// list and updates the player's stats. False when the pack ran empty and the
+// list must close; otherwise, when the list's last item went away, the cursor
+// steps back one row, or from the top row of a later page to the top row of
+// the page before.
+bool useUpOneFromOpenList(Player& p, ListCursor& cursor);
 
 // Prints the text centred on the row (never left of column 0, at most one
 // screen line of it).

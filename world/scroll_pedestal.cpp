@@ -16,6 +16,7 @@
 #include "monsters/spawning.h"
 #include "world/piety.h"
 #include "world/sage.h"
+#include "world/sense_screens.h"
 #include "world/trap_kind.h"
 
 namespace {
@@ -72,55 +73,17 @@ void revealOrForget(bool forget) {
     showMapFromMemory(floor);
 }
 
-// The sense spells: the announcement waits for the space bar, then the
-// floor's picture shows on a blank screen until the space bar comes again.
-template <typename Paint>
-void senseFloor(const char* announcement, Paint paint) {
-    appendWords(announcement);
-    messageLog.flush(false);
-    waitForSpaceKey();
-    clearScreen();
-    paint(playersFloor());
-    printTextAt("Press space.", 33, 23, Cyan);
-    waitForSpaceKey();
+// The sense spells: the floor's picture shows until the space bar comes.
+void senseFloor(SensedThings things, const char* announcement) {
+    showSenseScreen(player.floorIndex, things, announcement, Cyan);
     returnToMap();
 }
 
-void senseTraps() {
-    senseFloor("You sense the presence of traps! Press space. ", [](Floor& floor) {
-        for (int x = 0; x < MapWidth; ++x) {
-            for (int y = 0; y < MapHeight; ++y) {
-                Cell& cell = floor.at(x, y);
-                if (cell.trapKind <= NoTrap) continue;
-                printCharAt('^', x, y, LightRed);
-                cell.glyph = '^';
-                cell.colour = trapColour(cell.trapKind);
-            }
-        }
-    });
-}
+void senseTraps() { senseFloor(SensedThings::Traps, "You sense the presence of traps! Press space. "); }
 
-void senseMonsters() {
-    senseFloor("You sense the presence of monsters! Press space. ", [](Floor&) {
-        for (const Monster* m = monsterList; m; m = m->next)
-            if (m->floor == player.floorIndex && onMap(m->x, m->y)) printCharAt(m->glyph, m->x, m->y, m->colour);
-    });
-}
+void senseMonsters() { senseFloor(SensedThings::Monsters, "You sense the presence of monsters! Press space. "); }
 
-void senseItems() {
-    senseFloor("You sense the presence of items! Press space. ", [](Floor& floor) {
-        for (int x = 0; x < MapWidth; ++x) {
-            for (int y = 0; y < MapHeight; ++y) {
-                const Cell& cell = floor.at(x, y);
-                if (!cell.items.empty()) {
-                    printCharAt(itemTypes[cell.items.front().type].glyph, x, y, LightRed);
-                } else if (cell.coins > 0) {
-                    printCharAt('$', x, y, Yellow);
-                }
-            }
-        }
-    });
-}
+void senseItems() { senseFloor(SensedThings::Items, "You sense the presence of items! Press space. "); }
 
 // Hidden traps of any kind on plain floor; one already there is replaced.
 void addTraps() {

@@ -47,7 +47,31 @@ bool changeWands(Player& p, Change change) {
     return any;
 }
 
+// What the item outcomes look for and what they do to it.
 bool anyItem(const ItemData&) { return true; }
+bool isBlessed(const ItemData& item) { return item.blessState == BlessBlessed; }
+void recharge(ItemData& wand) {
+    wand.durability += 3;
+    wand.knownEmpty = 0;
+}
+void drainCharges(ItemData& wand) { wand.durability = std::max(0, wand.durability - 3); }
+void mend(ItemData& item) { item.durability = itemTypes[item.type].maxDurability; }
+void batter(ItemData& item) { item.durability -= item.durability / 2; }
+void bless(ItemData& item) {
+    item.blessState = BlessBlessed;
+    item.identified = 1;
+}
+void liftBlessing(ItemData& item) {
+    item.blessState = BlessNormal;
+    item.identified = 1;
+}
+
+// The item outcomes speak only when they changed something; false when they
+// did not, and both numbers are drawn again.
+bool toldIf(bool changed, const char* text) {
+    if (changed) appendWords(text);
+    return changed;
+}
 
 // Carries out the outcome; false when it found nothing to act on and both
 // numbers must be drawn again.
@@ -99,61 +123,30 @@ bool applyOutcome(Player& p, int outcome, bool good) {
             return true;
         case VeilWands:
             if (good) {
-                if (!changeWands(p, [](ItemData& wand) {
-                        wand.durability += 3;
-                        wand.knownEmpty = 0;
-                    }))
-                    return false;
-                appendWords(
-                    "A wand in your bag glows white, so intensively that you can see through the leather. It has "
-                    "been recharged. ");
-            } else {
-                if (!changeWands(p, [](ItemData& wand) { wand.durability = std::max(0, wand.durability - 3); }))
-                    return false;
-                appendWords(
-                    "A wand in your bag glows so black, it seems to absorb all the light near you. It has lost "
-                    "charges. ");
+                return toldIf(changeWands(p, recharge),
+                              "A wand in your bag glows white, so intensively that you can see through the leather. "
+                              "It has been recharged. ");
             }
-            return true;
+            return toldIf(changeWands(p, drainCharges),
+                          "A wand in your bag glows so black, it seems to absorb all the light near you. It has lost "
+                          "charges. ");
         case VeilDurability:
             if (good) {
-                if (!changeDrawnItem(p, RepairSlots, RepairDraws, anyItem, [](ItemData& item) {
-                        item.durability = itemTypes[item.type].maxDurability;
-                    }))
-                    return false;
-                appendWords(
-                    "A small humanoid creature jumps from behind the veil and bangs your equipment with a small "
-                    "hammer. The thing is already gone after you realize what happened, but the item looks brand "
-                    "new. ");
-            } else {
-                if (!changeDrawnItem(p, RepairSlots, RepairDraws, anyItem,
-                                     [](ItemData& item) { item.durability -= item.durability / 2; }))
-                    return false;
-                appendWords(
-                    "A small demonic creature flies from behind the veil and casts a boulder at your equipment. The "
-                    "thing flies away before you manage to move, but the item looks badly damaged. ");
+                return toldIf(changeDrawnItem(p, RepairSlots, RepairDraws, anyItem, mend),
+                              "A small humanoid creature jumps from behind the veil and bangs your equipment with a "
+                              "small hammer. The thing is already gone after you realize what happened, but the item "
+                              "looks brand new. ");
             }
-            return true;
+            return toldIf(changeDrawnItem(p, RepairSlots, RepairDraws, anyItem, batter),
+                          "A small demonic creature flies from behind the veil and casts a boulder at your equipment. "
+                          "The thing flies away before you manage to move, but the item looks badly damaged. ");
         default:
             if (good) {
-                if (!changeDrawnItem(p, BlessingSlots, BlessingDraws, anyItem, [](ItemData& item) {
-                        item.blessState = BlessBlessed;
-                        item.identified = 1;
-                    }))
-                    return false;
-                appendWords("You see a quick golden flash of blessing near your equipment. ");
-            } else {
-                if (!changeDrawnItem(
-                        p, BlessingSlots, BlessingDraws,
-                        [](const ItemData& item) { return item.blessState == BlessBlessed; },
-                        [](ItemData& item) {
-                            item.blessState = BlessNormal;
-                            item.identified = 1;
-                        }))
-                    return false;
-                appendWords("You see a quick sickly reddish flash of cursing near your equipment. ");
+                return toldIf(changeDrawnItem(p, BlessingSlots, BlessingDraws, anyItem, bless),
+                              "You see a quick golden flash of blessing near your equipment. ");
             }
-            return true;
+            return toldIf(changeDrawnItem(p, BlessingSlots, BlessingDraws, isBlessed, liftBlessing),
+                          "You see a quick sickly reddish flash of cursing near your equipment. ");
     }
 }
 

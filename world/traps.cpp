@@ -108,12 +108,7 @@ void freezingPool(MessageLog& log, Player& p) {
     const int roll = rng.below(5);
     if (roll != 0 || p.frostbite != 0 || lastDemonSlain) return;
     appendWords(log, "You get a frostbite. ");
-    p.frostbite += 250;
-    p.frostbiteMaxHpLoss = static_cast<int>(p.maxHitPoints * 0.2);
-    p.maxHitPoints -= p.frostbiteMaxHpLoss;
-    p.frostbiteHpLoss = static_cast<int>(p.hitPoints * 0.1);
-    p.hitPoints -= p.frostbiteHpLoss;
-    if (p.hitPoints > p.maxHitPoints) p.hitPoints = p.maxHitPoints;
+    p.startFrostbite(250);
 }
 
 void lavaWave(MessageLog& log, Player& p) {

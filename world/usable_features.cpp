@@ -49,12 +49,7 @@ void chillInPool(Player& p, int frostbite) {
         p.frostbite += frostbite;
         return;
     }
-    p.frostbite = frostbite;
-    p.frostbiteMaxHpLoss = static_cast<int>(p.maxHitPoints * 0.2);
-    p.maxHitPoints -= p.frostbiteMaxHpLoss;
-    p.frostbiteHpLoss = static_cast<int>(p.hitPoints * 0.1);
-    p.hitPoints -= p.frostbiteHpLoss;
-    if (p.hitPoints > p.maxHitPoints) p.hitPoints = p.maxHitPoints;
+    p.startFrostbite(frostbite);
 }
 
 }  // namespace

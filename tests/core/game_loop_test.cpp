@@ -13,6 +13,7 @@
 #include "core/key_bindings.h"
 #include "core/startup.h"
 #include "core/tick_loop.h"
+#include "lifecycle/name_claim.h"
 #include "monsters/monster.h"
 #include "tests/support/end_of_game_files.h"
 #include "tests/support/game_fixture.h"
@@ -85,6 +86,11 @@ TEST_F(GameLoopTest, ANewGameInAFreshFolderReachesTheGreetingAndLeavesNothingBeh
     };
     const Mode modes[] = {{{"Noargs"}, std::string("1") + RangerWithBow + "Tester\n123", {"Mortems", "Tester.shd.lock"}},
                           {{"-name", "Tester"}, RangerWithBow, {}}};
+    // A name stays claimed for the rest of the process, in the folder it was
+    // claimed in: an earlier game here that played Tester elsewhere would
+    // keep Tester's lock out of this folder. Claiming a name of this test's
+    // own first gives any earlier claim up.
+    ASSERT_TRUE(claimPlayerName("Newcomer"));
     for (const Mode& mode : modes) {
         SCOPED_TRACE(mode.args[0]);
         resetGameState();

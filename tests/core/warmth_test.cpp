@@ -138,6 +138,40 @@ TEST_F(Warmth, FreezingThenFrostbiteThenRecovery) {
     EXPECT_EQ(player.hitPoints, 24);
 }
 
+TEST_F(Warmth, StartingAFrostbiteTakesAFifthOfTheMaximumAndATenthOfTheHitPoints) {
+    struct Case {
+        const char* what;
+        int hitPoints;
+        int maxHitPoints;
+        int maxLoss;
+        int hpLoss;
+        int hitPointsAfter;
+    };
+    const std::vector<Case> cases = {
+        {"wounded", 50, 60, 12, 5, 45},
+        {"unhurt: cut to the new maximum", 60, 60, 12, 6, 48},
+        {"too few to lose a whole point", 9, 9, 1, 0, 8},
+        {"already below 0: takes nothing", -25, 60, 12, 0, -25},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        player.hitPoints = c.hitPoints;
+        player.maxHitPoints = c.maxHitPoints;
+        player.frostbite = 0;
+        player.startFrostbite(250);
+        EXPECT_EQ(player.frostbite, 250);
+        EXPECT_EQ(player.frostbiteMaxHpLoss, c.maxLoss);
+        EXPECT_EQ(player.maxHitPoints, c.maxHitPoints - c.maxLoss);
+        EXPECT_EQ(player.frostbiteHpLoss, c.hpLoss);
+        EXPECT_EQ(player.hitPoints, c.hitPointsAfter);
+
+        player.endFrostbite();  // everything taken comes back
+        EXPECT_EQ(player.maxHitPoints, c.maxHitPoints);
+        EXPECT_EQ(player.hitPoints, c.hitPointsAfter + c.hpLoss);
+    }
+}
+
 TEST_F(Warmth, FeverHidesFeelingsButNotTheFreeze) {
     player.feverTurns = 5;
     player.warmth = 2001;

@@ -47,19 +47,23 @@ e2e_stop() {
 # Ends the session of e2e_start but keeps the fresh game folder, so that a
 # second e2e_start runs the game again in it (a saved game resumed).
 e2e_stop_session() {
-  # Closing the window hangs the game up, and a game under way saves itself
-  # on the way out: wait for that before the folder goes.
-  local pid
-  pid="$(e2e_game_pid 2>/dev/null || true)"
-  tmux kill-session -t "$E2E_SESSION" >/dev/null 2>&1 || true
-  if [ -n "$pid" ]; then
-    for _ in $(seq 1 50); do
-      [ -e "/proc/$pid" ] || break
-      sleep 0.1
-    done
-  fi
+  e2e_close_session "$E2E_SESSION"
   [ -n "${E2E_DIR:-}" ] && rm -rf "$E2E_DIR"
   E2E_DIR=""
+}
+
+# Closes a tmux session and waits (at most about 5 seconds) until the game it
+# ran has ended. Closing the window hangs the game up, and a game under way
+# saves itself on the way out: its folder must not be removed before that.
+e2e_close_session() {
+  local session="$1" pid
+  pid="$(e2e_game_pid "$session" 2>/dev/null || true)"
+  tmux kill-session -t "$session" >/dev/null 2>&1 || true
+  [ -n "$pid" ] || return 0
+  for _ in $(seq 1 50); do
+    if [ ! -e "/proc/$pid" ] || [ "$(awk '{ print $3 }' "/proc/$pid/stat" 2>/dev/null)" = "Z" ]; then return 0; fi
+    sleep 0.1
+  done
 }
 
 e2e_screen() {
@@ -159,11 +163,11 @@ e2e_expect_terminal_restored() {
   fi
 }
 
-# The process id of the game started by e2e_start (a child of the pane's
-# shell); empty when it is not running.
+# The process id of the game started by e2e_start, or of the one in the
+# session named (a child of the pane's shell); empty when it is not running.
 e2e_game_pid() {
-  local shell_pid
-  shell_pid="$(tmux display-message -p -t "$E2E_SESSION" '#{pane_pid}')"
+  local session="${1:-$E2E_SESSION}" shell_pid
+  shell_pid="$(tmux display-message -p -t "$session" '#{pane_pid}')"
   ps -o pid=,comm= --ppid "$shell_pid" | awk '$2 == "skarn" { print $1 }'
 }
 

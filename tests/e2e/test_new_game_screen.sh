@@ -14,7 +14,7 @@ record="$(mktemp)"
 e2e_fresh_game_dir "$game_dir"
 fresh="$E2E_FRESH_DIR"
 cleanup() {
-  tmux kill-session -t "$session" >/dev/null 2>&1 || true
+  e2e_close_session "$session"
   rm -f "$record"
   rm -rf "$fresh"
 }

@@ -326,7 +326,7 @@ TEST_F(BoltWands, Touches) {
         EXPECT_NE(said().find(c.words), std::string::npos) << said();
         EXPECT_EQ(player.warmth, c.warmth);
         EXPECT_EQ(player.hitPoints, c.playerHp);
-        if (m) EXPECT_EQ(m->hitPoints, c.monsterHp);
+        if (m) { EXPECT_EQ(m->hitPoints, c.monsterHp); }
         EXPECT_TRUE(known(c.kind));
         const int flashX = m ? 11 : 10;
         EXPECT_GE(drawnAt('*', flashX, 10, c.kind == WandDrain       ? Yellow

@@ -201,7 +201,7 @@ TEST_F(Equipping, RulesOfEverySlot) {
         std::vector<int> expected(EquipmentSlotCount, -1);
         for (const auto& [slot, index] : c.after) expected[slot] = index;
         EXPECT_EQ(std::vector<int>(player.equipment, player.equipment + EquipmentSlotCount), expected);
-        if (c.identifiedAfter >= 0) EXPECT_EQ(player.carriedItems[c.index].identified, c.identifiedAfter);
+        if (c.identifiedAfter >= 0) { EXPECT_EQ(player.carriedItems[c.index].identified, c.identifiedAfter); }
         for (int t = 0; t < ItemTypeCount; ++t) ASSERT_EQ(player.identifiedTypes[t], 0) << "kind " << t;
     }
 }

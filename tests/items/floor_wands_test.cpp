@@ -168,7 +168,7 @@ TEST_F(FloorWands, DiggingStopsShortOfTheFrame) {
             if (x == c.fromX) continue;
             const bool dug = c.firstDug >= 0 && x >= c.firstDug && x <= c.lastDug;
             EXPECT_EQ(cell(x, 10).glyph, dug ? '.' : '#') << x;
-            if (dug) EXPECT_EQ(cell(x, 10).colour, White) << x;
+            if (dug) { EXPECT_EQ(cell(x, 10).colour, White) << x; }
         }
         cell(c.fromX, 10).occupied = 0;
     }

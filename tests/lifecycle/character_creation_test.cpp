@@ -214,7 +214,7 @@ TEST_F(CharacterCreation, ARandomCharacterDrawsEveryChoiceAndShowsItsSentence) {
         bool nameScreen = false;
         for (const memterm::Print& print : memterm::printLog()) {
             nameScreen = nameScreen || print.text == "What is your name?";
-            if (nameScreen) EXPECT_NE(print.y, 16) << print.text;
+            if (nameScreen) { EXPECT_NE(print.y, 16) << print.text; }
         }
         for (const char* screen : {"Select your race", "Select your training", "Select your starting weaponry",
                                    "Select an attribute"}) {

@@ -85,8 +85,9 @@ TEST_F(StartingKit, EveryKitInBothStartModes) {
             EXPECT_EQ(inSlot(player.shield), row.shield);
             EXPECT_EQ(inSlot(player.mainHandSwap), row.swap);
             EXPECT_EQ(inSlot(player.thrownWeapon), row.thrown);
-            if (player.thrownWeapon >= 0)
+            if (player.thrownWeapon >= 0) {
                 EXPECT_EQ(player.carriedItems[player.thrownWeapon].quantity, row.thrownQuantity);
+            }
             EXPECT_EQ(carried("arrow"), row.arrows);
             EXPECT_EQ(carried("firemead"), mode == Shortcut ? 3 : 1);
             expectSoundSlots();
@@ -114,8 +115,9 @@ TEST_F(StartingKit, EveryKitInBothStartModes) {
                 EXPECT_EQ(item.prefixOrWetness, -1);
                 EXPECT_EQ(item.knownEmpty, 0);
                 const bool wearable = kind.itemClass == ClassArmour || kind.itemClass == ClassCloth;
-                if ((mode == MainEntrance || !wearable || kind.subKind == WearShield) && item.type != arrowItemType)
+                if ((mode == MainEntrance || !wearable || kind.subKind == WearShield) && item.type != arrowItemType) {
                     EXPECT_EQ(item.durability, kind.maxDurability);
+                }
             }
         }
     }

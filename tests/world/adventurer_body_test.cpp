@@ -78,7 +78,7 @@ TEST_F(AdventurerBody, GoldGrowsWithTheDepthAndIsPickedUp) {
         scriptRandomAnswers(answers);
         EXPECT_EQ(use(), 1);
         EXPECT_EQ(scriptedAnswersLeft(), 0u);
-        if (c.roll >= 0) EXPECT_EQ(scriptedDrawRequests().back(), 31);
+        if (c.roll >= 0) { EXPECT_EQ(scriptedDrawRequests().back(), 31); }
         EXPECT_EQ(player.gold, c.gold);
         EXPECT_EQ(here().coins, 0);
         EXPECT_TRUE(said("You carefully open the bag and reveal some money. You pick up " + std::to_string(c.gold) +

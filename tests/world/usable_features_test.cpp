@@ -117,7 +117,7 @@ TEST_F(UseFeature, TheSnowmanHoldsAnItemOrMoney) {
         // The ambush is drawn last, whatever came before.
         EXPECT_EQ(scriptedDrawRequests().back(), 3);
         EXPECT_TRUE(said("You kick the snowman and it shatters into a heap of snow."));
-        if (*c.text) EXPECT_TRUE(said(c.text));
+        if (*c.text) { EXPECT_TRUE(said(c.text)); }
         EXPECT_EQ(here().coins, c.coins);
         EXPECT_EQ(here().items.size(), static_cast<std::size_t>(c.stacksAfter));
         EXPECT_EQ(here().featureState, 0);

@@ -80,10 +80,11 @@ TEST_F(WeatherTest, StartingFollowsTheWallColour) {
         const bool waited = weather(answers);
         EXPECT_EQ(dungeon[0].weather, c.weather);
         EXPECT_EQ(waited, c.weather != WeatherNone);
-        if (c.weather == WeatherSnowing) EXPECT_TRUE(shown("It starts snowing through the roof. Weird."));
-        if (c.weather == WeatherFreezingDrizzle)
+        if (c.weather == WeatherSnowing) { EXPECT_TRUE(shown("It starts snowing through the roof. Weird.")); }
+        if (c.weather == WeatherFreezingDrizzle) {
             EXPECT_TRUE(shown("It starts raining freezing drizzle through the roof. Weird."));
-        if (c.weather == WeatherNone) EXPECT_EQ(messages(), "");
+        }
+        if (c.weather == WeatherNone) { EXPECT_EQ(messages(), ""); }
     }
 }
 
