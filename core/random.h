@@ -96,7 +96,7 @@ private:
     // a block's steps do not wait on the branches the builders take on each
     // draw, which the processor often guesses wrong.
     static constexpr int Kept = 4;
-    static constexpr int Block = 16;
+    static constexpr int Block = 8;
     static constexpr int End = Kept + Block;
     static std::uint32_t low(std::uint64_t sum) { return static_cast<std::uint32_t>(sum); }
 

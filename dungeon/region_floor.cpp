@@ -1,5 +1,7 @@
 #include "dungeon/region_floor.h"
 
+#include <cstdint>
+
 #include "core/globals.h"
 #include "dungeon/floor_layout.h"
 #include "dungeon/layout.h"
@@ -29,48 +31,106 @@ bool letterCellFits(const LayoutGrid& grid, int x, int y) {
     return nextCount <= 3 && previousCount <= 2;
 }
 
+// Bits of 80 columns with a margin on each side.
+__extension__ typedef unsigned __int128 RowBits;
+
+// The cells whose writing refuses a candidate: on the map, not open, and on
+// the frame or beside old floor (a letter there fails the validation). Kept
+// as bits per column and per row, so that a corridor or a room is checked in
+// a few masks, without a loop whose length is drawn. A candidate stays within
+// the margin of the map.
+struct RefusingCells {
+    static constexpr int Margin = 16;
+    // Bit y + Margin of column x + Margin, and bit x + Margin of row y + Margin.
+    std::uint64_t columns[MapWidth + 2 * Margin];
+    RowBits rows[MapHeight + 2 * Margin];
+
+    void read(const OpenCellCounts& counts) {
+        for (auto& column : columns) column = 0;
+        for (auto& row : rows) row = 0;
+        for (int x = 0; x < MapWidth; ++x) {
+            for (int y = 0; y < MapHeight; ++y) {
+                bool refusing = (!counts.masks.isOpen(x, y)) & (onFrame(x, y) | (counts.near[x * MapHeight + y] != 0));
+                columns[x + Margin] |= std::uint64_t{refusing} << (y + Margin);
+                rows[y + Margin] |= RowBits{refusing} << (x + Margin);
+            }
+        }
+    }
+    // Whether the line of length cells (at most 12) from (x, y) on holds a
+    // refusing cell other than the start.
+    bool lineRefuses(int direction, int length, int x, int y, MapSpot start) const {
+        int top = y - (length - 1) * (direction == North);
+        std::uint64_t inColumn = columns[x + Margin] & (((std::uint64_t{1} << length) - 1) << (top + Margin));
+        inColumn &= ~(std::uint64_t{x == start.x} << (start.y + Margin));
+        int left = x - (length - 1) * (direction == West);
+        RowBits inRow = rows[y + Margin] & (((RowBits{1} << length) - 1) << (left + Margin));
+        inRow &= ~(RowBits{y == start.y} << (start.x + Margin));
+        auto inRowWords = static_cast<std::uint64_t>(inRow) | static_cast<std::uint64_t>(inRow >> 64);
+        std::uint64_t vertical = std::uint64_t{0} - ((direction == North) | (direction == South));
+        return ((inColumn & vertical) | (inRowWords & ~vertical)) != 0;
+    }
+    // Whether the rectangle of at most 6 columns holds a refusing cell other
+    // than the start. It reads the 6 columns from left on.
+    bool rectRefuses(int left, int top, int width, int height, MapSpot start) const {
+        std::uint64_t rowBits = ((std::uint64_t{1} << height) - 1) << (top + Margin);
+        std::uint64_t startBit = std::uint64_t{1} << (start.y + Margin);
+        std::uint64_t any = 0;
+        for (int i = 0; i < 6; ++i) {
+            std::uint64_t column = columns[left + i + Margin] & (std::uint64_t{0} - (i < width));
+            any |= column & ~(startBit * (left + i == start.x));
+        }
+        return (any & rowBits) != 0;
+    }
+};
+
+
 // Stands in for the work grid while a candidate is drawn only to learn
 // whether it could be kept. It writes nothing and shows the floor (letters
 // drawn before look like rock, which changes no draw and no letter's being
-// a letter), and notes a letter the validation must refuse: one on the
-// frame or beside old floor, other than the start; after that it looks at
-// nothing more. Pillars, which may turn letters back into rock, end the
-// look: such a candidate is drawn for real.
+// a letter). It notes the corridors and the room, and the candidate may
+// pass only if none writes a refusing cell; the corridors are looked at only
+// for a candidate that ends in a room. Pillars, which may turn letters back
+// into rock, end the look: such a candidate is drawn for real.
 struct CandidateCheck {
-    const OpenCellCounts& counts;
+    CandidateCheck(const RefusingCells& refusing, MapSpot start) : refusing(refusing), start(start) {}
+
+    const RefusingCells& refusing;
     MapSpot start;
     bool refused = false;
     bool pillars = false;
 
-    // All without branches, as the cells a candidate reaches are random. A
-    // candidate stays within the masks' margin of the map.
-    char get(int x, int y) const { return onMap(x, y) & counts.masks.isOpen(x, y) ? '.' : '#'; }
-    void set(int x, int y, char) { refused |= refuses(x, y); }
-    // Whether writing the map cell (x, y) refuses the candidate.
-    bool refuses(int x, int y) const {
-        bool notStart = (x != start.x) | (y != start.y);
-        return notStart & (onFrame(x, y) | (counts.near[x * MapHeight + y] != 0));
-    }
-    // set(x, y) on every cell of the line from the spot that carveGridLine
-    // would write, a corridor of at most MaxLine cells: a fixed number of
-    // steps, so that the random length costs no guessed branch.
-    static constexpr int MaxLine = 12;
+    struct Corridor {
+        int direction, length, x, y;
+    };
+    static constexpr int MaxCorridors = 11;  // 'a' to 'k'
+    Corridor corridors[MaxCorridors];
+    int corridorCount = 0;
+
     void line(int direction, int length, MapSpot from) {
-        if (length > MaxLine) {
-            carveGridLine(direction, length, from.x, from.y, *this, 'a');
+        corridors[corridorCount++] = {direction, length, from.x, from.y};
+    }
+    void room(int left, int top, int w, int h, bool patterned) {
+        if (!patterned) {
+            refused |= refusing.rectRefuses(left, top, w, h, start);
             return;
         }
-        int dx = stepX(direction);
-        int dy = stepY(direction);
-        bool refusing = false;
-        for (int k = 0; k < MaxLine; ++k) {
-            int x = from.x + k * dx;
-            int y = from.y + k * dy;
-            bool written = (k < length) & onMap(x, y) & !counts.masks.isOpen(x, y);
-            // A cell not written is looked up as (0, 0), and its answer dropped.
-            refusing |= written & refuses(x * written, y * written);
+        // The patterned room: its edges and every other cell inside.
+        for (int i = 0; i < w; ++i) {
+            for (int j = 0; j < h; ++j) {
+                bool edge = i == 0 || j == 0 || i == w - 1 || j == h - 1;
+                if (edge || (i + j) % 2 == 0) refused |= refusing.rectRefuses(left + i, top + j, 1, 1, start);
+            }
         }
-        refused |= refusing;
+    }
+    // Whether the candidate, drawn whole and ended in a room, may pass.
+    bool mayPass() const {
+        if (pillars) return true;
+        if (refused) return false;
+        for (int i = 0; i < corridorCount; ++i) {
+            const Corridor& c = corridors[i];
+            if (refusing.lineRefuses(c.direction, c.length, c.x, c.y, start)) return false;
+        }
+        return true;
     }
 };
 
@@ -79,12 +139,27 @@ MapSpot drawLine(int direction, int length, MapSpot from, LayoutGrid& grid, char
     return carveGridLine(direction, length, from.x, from.y, grid, letter);
 }
 MapSpot drawLine(int direction, int length, MapSpot from, CandidateCheck& check, char) {
-    if (length < 1) return from;
-    if (!check.refused) check.line(direction, length, from);
+    check.line(direction, length, from);
     return {from.x + length * stepX(direction), from.y + length * stepY(direction)};
 }
-bool skipsCells(const LayoutGrid&) { return false; }
-bool skipsCells(const CandidateCheck& check) { return check.refused; }
+// A room's cells: all of them, or its edges and every other cell inside,
+// written over rock and the previous letter.
+void drawRoom(int left, int top, int w, int h, bool patterned, LayoutGrid& grid, char letter) {
+    char previous = static_cast<char>(letter - 1);
+    auto put = [&](int cx, int cy) {
+        char c = grid.get(cx, cy);
+        if (onMap(cx, cy) && (c == '#' || c == previous)) grid.set(cx, cy, letter);
+    };
+    for (int i = 0; i < w; ++i) {
+        for (int j = 0; j < h; ++j) {
+            bool edge = i == 0 || j == 0 || i == w - 1 || j == h - 1;
+            if (!patterned || edge || (i + j) % 2 == 0) put(left + i, top + j);
+        }
+    }
+}
+void drawRoom(int left, int top, int w, int h, bool patterned, CandidateCheck& check, char) {
+    check.room(left, top, w, h, patterned);
+}
 void addPillars(int x, int y, int w, int h, LayoutGrid& grid) { addRoomPillars(x, y, w, h, grid); }
 void addPillars(int, int, int, int, CandidateCheck& check) { check.pillars = true; }
 
@@ -139,24 +214,13 @@ bool carveRoomInGrid(Floor& floor, int x, int y, Grid& grid, char letter, Draws&
 
     int left = x - offX;
     int top = y - offY;
-    char previous = static_cast<char>(letter - 1);
-    auto put = [&](int cx, int cy) {
-        char c = grid.get(cx, cy);
-        if (onMap(cx, cy) && (c == '#' || c == previous)) grid.set(cx, cy, letter);
-    };
     int r = draws.below(400);
     if (r == 0 && w > 4 && h > 4) {
-        for (int i = 0; i < w && !skipsCells(grid); ++i) {
-            for (int j = 0; j < h; ++j) {
-                bool edge = i == 0 || j == 0 || i == w - 1 || j == h - 1;
-                if (edge || (i + j) % 2 == 0) put(left + i, top + j);
-            }
-        }
+        drawRoom(left, top, w, h, true, grid, letter);
         return true;
     }
     int r2 = draws.below(50);
-    for (int i = 0; i < w && !skipsCells(grid); ++i)
-        for (int j = 0; j < h; ++j) put(left + i, top + j);
+    drawRoom(left, top, w, h, false, grid, letter);
     if (r2 == 0 && w < 6 && h < 6) addPillars(left, top, w, h, grid);
     return true;
 }
@@ -204,16 +268,17 @@ enum class Search { Found, Exhausted, GaveUp };
 // buildRegionFloor), until one may pass: Found leaves the draws where that
 // candidate began, to be drawn again into the grid. Exhausted when the
 // retries ran out, GaveUp when a search reached its bound.
-Search findCandidate(Floor& floor, const OpenCellCounts& counts, int& retries, MapSpot& start, LocalDraws& draws) {
+Search findCandidate(Floor& floor, const OpenCellCounts& counts, const RefusingCells& refusing, int& retries,
+                     MapSpot& start, LocalDraws& draws) {
     for (;;) {
         --retries;
         if (!randomWallBesideFloorCounted(counts, start, draws)) return Search::GaveUp;
         LocalDraws::Mark before = draws.mark();
         int scratchBefore = floor.generatorScratch;
-        CandidateCheck check{counts, start};
+        CandidateCheck check(refusing, start);
         bool hasRoom = false;
         bool drawn = drawRegion(floor, check, start, hasRoom, draws);
-        if (check.pillars || (drawn && hasRoom && !check.refused)) {
+        if (check.pillars || (drawn && hasRoom && check.mayPass())) {
             draws.rewind(before);
             floor.generatorScratch = scratchBefore;
             return Search::Found;
@@ -236,6 +301,8 @@ bool buildRegionFloor(Floor& floor) {
     grid.copyFrom(floor);
     OpenCellCounts counts;
     counts.recount(floor);
+    RefusingCells refusing;
+    refusing.read(counts);
     int retries = RegionRetries;
     for (;;) {
         MapSpot start;
@@ -249,7 +316,7 @@ bool buildRegionFloor(Floor& floor) {
             if (!randomWallBesideFloorCounted(counts, start)) return false;
         } else {
             Search search = drawLocally(
-                rng, [&](LocalDraws& draws) { return findCandidate(floor, counts, retries, start, draws); });
+                rng, [&](LocalDraws& draws) { return findCandidate(floor, counts, refusing, retries, start, draws); });
             if (search == Search::GaveUp) return false;
             if (search == Search::Exhausted) break;
         }
@@ -266,6 +333,7 @@ bool buildRegionFloor(Floor& floor) {
             }
             if (!marked) return false;
             keepGridLetters(floor, grid, counts);
+            refusing.read(counts);
             retries = RegionRetries;
             continue;
         }
