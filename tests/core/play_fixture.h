@@ -96,6 +96,19 @@ protected:
         }
         return all;
     }
+    // Everything the log printed and still holds, oldest first, then the
+    // message lines; a full third line's "-More-" is dropped.
+    std::string transcript() {
+        std::string all;
+        for (int i = MessageHistorySize - 1; i >= 0; --i) {
+            std::string text = stripColourCodes(messageLog.history[i]);
+            const std::size_t more = text.rfind("-More-");
+            if (more != std::string::npos) text.erase(more);
+            while (!text.empty() && text.back() == ' ') text.pop_back();
+            if (!text.empty()) all += text + " ";
+        }
+        return all + messages();
+    }
     // Whether a message was shown (flushed into the history) or is pending.
     bool shown(const std::string& text) {
         for (const std::string& line : messageLog.history)

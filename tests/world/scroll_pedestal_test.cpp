@@ -58,18 +58,6 @@ protected:
         memterm::pushKey(' ');
         read(answers);
     }
-    // Everything the log printed and still holds, oldest first.
-    std::string transcript() {
-        std::string all;
-        for (int i = MessageHistorySize - 1; i >= 0; --i) {
-            std::string text = stripColourCodes(messageLog.history[i]);
-            const std::size_t more = text.rfind("-More-");
-            if (more != std::string::npos) text.erase(more);
-            while (!text.empty() && text.back() == ' ') text.pop_back();
-            if (!text.empty()) all += text + " ";
-        }
-        return all + messages();
-    }
     Player startingPlayer;
     bool said(const std::string& text) { return transcript().find(text) != std::string::npos; }
     // The whole transcript after the scroll's own sentence.

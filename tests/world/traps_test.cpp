@@ -52,20 +52,6 @@ protected:
         player.carriedItems.push_back(item);
         return static_cast<int>(player.carriedItems.size()) - 1;
     }
-    // Everything the log printed and still holds, oldest first, one blank
-    // between lines.
-    std::string transcript() {
-        std::string all;
-        for (int i = MessageHistorySize - 1; i >= 0; --i) {
-            std::string text = stripColourCodes(messageLog.history[i]);
-            // A full third line ends in the "-More-" that waited for a key.
-            const std::size_t more = text.rfind("-More-");
-            if (more != std::string::npos) text.erase(more);
-            while (!text.empty() && text.back() == ' ') text.pop_back();
-            if (!text.empty()) all += text + " ";
-        }
-        return all + messages();
-    }
     bool said(const std::string& text) { return transcript().find(text) != std::string::npos; }
     static std::string key(CommandCode command) { return std::string(1, static_cast<char>(keyBindings[command])); }
 };
