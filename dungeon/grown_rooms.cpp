@@ -74,18 +74,11 @@ Chain growChain(Floor& floor, LayoutGrid& grid, OpenCellCounts& counts, MapSpot 
     return touching == 3 ? Chain::Accepted : Chain::Rejected;
 }
 
-bool columnsOpenEnough(const Floor& floor, int firstColumn, int lastColumn) {
-    int open = 0;
-    int closed = 0;
-    for (int x = firstColumn; x <= lastColumn; ++x) {
-        for (int y = 0; y < MapHeight; ++y) {
-            if (floor.at(x, y).glyph == '.') {
-                ++open;
-            } else {
-                ++closed;
-            }
-        }
-    }
+// Whether the columns first to last hold enough open floor, read from the
+// masks of a floor whose cells are all '#' or '.'.
+bool columnsOpenEnough(const OpenCellMasks& masks, int firstColumn, int lastColumn) {
+    int open = masks.openInColumns(firstColumn, lastColumn);
+    int closed = (lastColumn - firstColumn + 1) * MapHeight - open;
     return static_cast<double>(open) / static_cast<double>(closed) >= GrownRoomBalance;
 }
 
@@ -93,13 +86,20 @@ bool buildGrownRooms(Floor& floor) {
     int drawA = rng.below(MapWidth);
     int drawB = rng.below(MapHeight);
     floor.generatorScratch = -1;
-    for (int x = drawA / 2 + 19; x <= drawA / 2 + 21; ++x)
-        for (int y = drawB / 2 + 3; y <= drawB / 2 + 5; ++y) floor.at(x, y).glyph = '.';
-
+    // The floor is solid rock but for this block: the grid and the counts
+    // are set from it without reading the floor's cells.
     OpenCellCounts counts;
-    counts.recount(floor);
+    counts.masks.clear();
     LayoutGrid grid;
-    grid.copyFrom(floor);
+    grid.fill('#');
+    for (int x = drawA / 2 + 19; x <= drawA / 2 + 21; ++x) {
+        for (int y = drawB / 2 + 3; y <= drawB / 2 + 5; ++y) {
+            floor.at(x, y).glyph = '.';
+            counts.masks.open(x, y);
+            grid.glyphs[x * MapHeight + y] = '.';
+        }
+    }
+    counts.recountFromMasks();
     // The chains draw from one local copy of the generator: a dungeon grows
     // over a hundred thousand of them, most rejected after a few draws.
     bool grown = drawLocally(rng, [&](LocalDraws& draws) {
@@ -127,8 +127,8 @@ bool buildGrownRooms(Floor& floor) {
     });
     if (!grown) return false;
 
-    if (!columnsOpenEnough(floor, 0, 31)) return false;
-    if (!columnsOpenEnough(floor, 48, 79)) return false;
+    if (!columnsOpenEnough(counts.masks, 0, 31)) return false;
+    if (!columnsOpenEnough(counts.masks, 48, 79)) return false;
 
     floor.layout = LayoutGrownRooms;
     floor.sealBorder();

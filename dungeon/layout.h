@@ -3,6 +3,7 @@
 // spot beside open floor, the stairs, rooms with their rare decorations, and
 // the work grid in which a builder draws a candidate before it keeps it.
 
+#include <bit>
 #include <cstdint>
 
 #include "core/floor.h"
@@ -139,6 +140,16 @@ struct OpenCellMasks {
         for (int i = 0; i < 8; ++i) any |= columns[left + i + Margin] & (std::uint64_t{0} - (i < width));
         return (any & rows) != 0;
     }
+    // The open cells of the whole columns first to last, on the map.
+    int openInColumns(int first, int last) const {
+        int n = 0;
+        for (int x = first; x <= last; ++x) n += std::popcount(columns[x + Margin]);
+        return n;
+    }
+    // No cell open.
+    void clear() {
+        for (auto& column : columns) column = 0;
+    }
     // Whether every cell of the 3 x 3 block around (x, y) is open.
     bool blockOpen(int x, int y) const {
         std::uint64_t rows = std::uint64_t{7} << (y - 1 + Margin);
@@ -171,6 +182,9 @@ struct OpenCellCounts {
     OpenCellMasks masks;
 
     void recount(const Floor& floor);
+    // recount for a floor whose cells are all '#' or '.', from the masks
+    // alone (already set to its open cells), without reading the floor.
+    void recountFromMasks();
     // The cell (x, y) of the floor has just become '.'.
     void opened(const Floor& floor, int x, int y);
 };
