@@ -82,13 +82,14 @@ bool columnsOpenEnough(const OpenCellMasks& masks, int firstColumn, int lastColu
     return static_cast<double>(open) / static_cast<double>(closed) >= GrownRoomBalance;
 }
 
-bool buildGrownRooms(Floor& floor) {
+// Builds on a floor of solid rock; counts end up holding the open cells
+// of the floor, which every cell the build wrote to was.
+bool buildGrownRooms(Floor& floor, OpenCellCounts& counts) {
     int drawA = rng.below(MapWidth);
     int drawB = rng.below(MapHeight);
     floor.generatorScratch = -1;
     // The floor is solid rock but for this block: the grid and the counts
     // are set from it without reading the floor's cells.
-    OpenCellCounts counts;
     counts.masks.clear();
     LayoutGrid grid;
     grid.fill('#');
@@ -142,7 +143,17 @@ bool buildGrownRooms(Floor& floor) {
 }  // namespace
 
 bool Floor::generateGrownRooms() {
-    return buildWithRestarts(*this, [&] { return buildGrownRooms(*this); });
+    return buildWithRestarts(*this, [&] {
+        OpenCellCounts counts;
+        if (buildGrownRooms(*this, counts)) return BuildOutcome::Built;
+        // Most builds fail; rock again where they opened the floor is
+        // cheaper than rock again everywhere.
+        for (int x = 0; x < MapWidth; ++x)
+            for (int y = 0; y < MapHeight; ++y)
+                if (counts.masks.isOpen(x, y)) at(x, y).glyph = '#';
+        generatorScratch = 0;
+        return BuildOutcome::StartAgainOnRock;
+    });
 }
 
 int Floor::attachFeature(MapSpot& spot, LayoutGrid& grid, int type) {

@@ -5,6 +5,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <type_traits>
 
 #include "core/floor.h"
 #include "core/player.h"  // DirectionCode: carving uses North, South, West, East
@@ -243,14 +244,29 @@ MapSpot carveGridLine(int direction, int length, int x, int y, Grid& grid, char 
 // Floor::copyGridToCells, keeping the counts of the floor.
 void keepGridLetters(Floor& floor, const LayoutGrid& grid, OpenCellCounts& counts);
 
+// What a build answers: the floor is built, or it must start again. A build
+// that gave up and left the floor as solid rock as clearToRock makes it
+// (having written nothing, or undone what it wrote) says so, and the floor
+// is not cleared again.
+enum class BuildOutcome { Built, StartAgain, StartAgainOnRock };
+
 // Runs one build of a floor until it succeeds, starting the floor again from
 // solid rock after every failed build, at most layoutLimits.floorStarts times.
+// The build answers a bool (true when built) or a BuildOutcome.
 template <typename Build>
 bool buildWithRestarts(Floor& floor, Build build) {
+    bool rock = false;
     for (int start = 1; start <= layoutLimits.floorStarts; ++start) {
         layoutLimits.lastFloorStarts = start;
-        clearToRock(floor);
-        if (build()) return true;
+        if (!rock) clearToRock(floor);
+        BuildOutcome outcome;
+        if constexpr (std::is_same_v<decltype(build()), bool>) {
+            outcome = build() ? BuildOutcome::Built : BuildOutcome::StartAgain;
+        } else {
+            outcome = build();
+        }
+        if (outcome == BuildOutcome::Built) return true;
+        rock = outcome == BuildOutcome::StartAgainOnRock;
     }
     return false;
 }
