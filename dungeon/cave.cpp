@@ -51,7 +51,7 @@ void smooth(CaveCells& cave) {
         for (int x = 1; x < MapWidth - 1; ++x) cave.at(x, y) = next[y][x];
 }
 
-bool buildCave(Floor& floor) {
+BuildOutcome buildCave(Floor& floor) {
     CaveCells cave;
     drawLocally(rng, [&](LocalDraws& draws) {
         for (int x = 0; x < MapWidth; ++x) {
@@ -76,7 +76,8 @@ bool buildCave(Floor& floor) {
         for (std::uint8_t c : row) closed += c;
     int open = LayoutCells - closed;
     double ratio = static_cast<double>(open) / static_cast<double>(closed);
-    if (ratio > CaveOpenRatioHigh || ratio < CaveOpenRatioLow) return false;
+    // Most noise is refused here, before the floor is written.
+    if (ratio > CaveOpenRatioHigh || ratio < CaveOpenRatioLow) return BuildOutcome::StartAgainOnRock;
 
     for (int x = 0; x < MapWidth; ++x)
         for (int y = 0; y < MapHeight; ++y) floor.at(x, y).glyph = cave.at(x, y) ? '#' : '.';
@@ -88,13 +89,13 @@ bool buildCave(Floor& floor) {
     floor.floodCountOpenCells(last / MapHeight, last % MapHeight);
     bool connected = floor.generatorScratch == open;
     floor.clearWallDrawnFlags();
-    if (!connected) return false;
+    if (!connected) return BuildOutcome::StartAgain;
 
     floor.layout = LayoutCave;
-    if (!floor.placeStairs(2)) return false;
-    if (!floor.placeStairs(3)) return false;
+    if (!floor.placeStairs(2)) return BuildOutcome::StartAgain;
+    if (!floor.placeStairs(3)) return BuildOutcome::StartAgain;
     floor.applyPalette(FloorPalette::Random);
-    return true;
+    return BuildOutcome::Built;
 }
 
 }  // namespace

@@ -2,9 +2,33 @@
 
 #include "core/globals.h"
 #include "items/item_factory.h"
+#include "monsters/monster.h"
 #include "monsters/spawning.h"
 
 namespace {
+
+// The cells of one floor that hold a monster, read from the list once and
+// then only from the records appended since: a placement loop asks this for
+// every drawn cell instead of walking the whole dungeon's list. Sound while
+// monsters are only added, never moved or removed.
+class FloorMonsterCells {
+public:
+    explicit FloorMonsterCells(int floorIndex) : floor(floorIndex) { catchUp(); }
+
+    bool holds(int x, int y) const { return onMap(x, y) && cells[x * MapHeight + y]; }
+
+    void catchUp() {
+        for (Monster* m = seen ? seen->next : monsterList; m; m = m->next) {
+            if (m->floor == floor && onMap(m->x, m->y)) cells[m->x * MapHeight + m->y] = 1;
+            seen = m;
+        }
+    }
+
+private:
+    int floor;
+    const Monster* seen = nullptr;
+    bool cells[MapWidth * MapHeight] = {};
+};
 
 constexpr int MaxStacksOnCell = 22;
 
@@ -104,14 +128,16 @@ void Floor::populateWithMonsters(int floorIndex, int count) {
                       (floorIndex == 7 && player.startMode == Shortcut);
     int made = 0;
     int tries = 0;
+    FloorMonsterCells monsters(floorIndex);
     while (made < wanted) {
         if (++tries > ContentSearchTries) return;
         int x = rng.below(78) + 1;
         int y = rng.below(17) + 1;
         if (at(x, y).glyph != '.' || isSageAt(0, 0, x, y, floorIndex)) continue;
         if (startFloor && upStairsNear(*this, x, y)) continue;
-        if (isMonsterAt(x, y, floorIndex)) continue;
+        if (monsters.holds(x, y)) continue;
         if (spawnMonster(x, y, floorIndex, true, mode, -1)) {
+            monsters.catchUp();
             ++made;
             tries = 0;
         }

@@ -74,32 +74,33 @@ Chain growChain(Floor& floor, LayoutGrid& grid, OpenCellCounts& counts, MapSpot 
     return touching == 3 ? Chain::Accepted : Chain::Rejected;
 }
 
-bool columnsOpenEnough(const Floor& floor, int firstColumn, int lastColumn) {
-    int open = 0;
-    int closed = 0;
-    for (int x = firstColumn; x <= lastColumn; ++x) {
-        for (int y = 0; y < MapHeight; ++y) {
-            if (floor.at(x, y).glyph == '.') {
-                ++open;
-            } else {
-                ++closed;
-            }
-        }
-    }
+// Whether the columns first to last hold enough open floor, read from the
+// masks of a floor whose cells are all '#' or '.'.
+bool columnsOpenEnough(const OpenCellMasks& masks, int firstColumn, int lastColumn) {
+    int open = masks.openInColumns(firstColumn, lastColumn);
+    int closed = (lastColumn - firstColumn + 1) * MapHeight - open;
     return static_cast<double>(open) / static_cast<double>(closed) >= GrownRoomBalance;
 }
 
-bool buildGrownRooms(Floor& floor) {
+// Builds on a floor of solid rock; counts end up holding the open cells
+// of the floor, which every cell the build wrote to was.
+bool buildGrownRooms(Floor& floor, OpenCellCounts& counts) {
     int drawA = rng.below(MapWidth);
     int drawB = rng.below(MapHeight);
     floor.generatorScratch = -1;
-    for (int x = drawA / 2 + 19; x <= drawA / 2 + 21; ++x)
-        for (int y = drawB / 2 + 3; y <= drawB / 2 + 5; ++y) floor.at(x, y).glyph = '.';
-
-    OpenCellCounts counts;
-    counts.recount(floor);
+    // The floor is solid rock but for this block: the grid and the counts
+    // are set from it without reading the floor's cells.
+    counts.masks.clear();
     LayoutGrid grid;
-    grid.copyFrom(floor);
+    grid.fill('#');
+    for (int x = drawA / 2 + 19; x <= drawA / 2 + 21; ++x) {
+        for (int y = drawB / 2 + 3; y <= drawB / 2 + 5; ++y) {
+            floor.at(x, y).glyph = '.';
+            counts.masks.open(x, y);
+            grid.glyphs[x * MapHeight + y] = '.';
+        }
+    }
+    counts.recountFromMasks();
     // The chains draw from one local copy of the generator: a dungeon grows
     // over a hundred thousand of them, most rejected after a few draws.
     bool grown = drawLocally(rng, [&](LocalDraws& draws) {
@@ -127,8 +128,8 @@ bool buildGrownRooms(Floor& floor) {
     });
     if (!grown) return false;
 
-    if (!columnsOpenEnough(floor, 0, 31)) return false;
-    if (!columnsOpenEnough(floor, 48, 79)) return false;
+    if (!columnsOpenEnough(counts.masks, 0, 31)) return false;
+    if (!columnsOpenEnough(counts.masks, 48, 79)) return false;
 
     floor.layout = LayoutGrownRooms;
     floor.sealBorder();
@@ -142,7 +143,17 @@ bool buildGrownRooms(Floor& floor) {
 }  // namespace
 
 bool Floor::generateGrownRooms() {
-    return buildWithRestarts(*this, [&] { return buildGrownRooms(*this); });
+    return buildWithRestarts(*this, [&] {
+        OpenCellCounts counts;
+        if (buildGrownRooms(*this, counts)) return BuildOutcome::Built;
+        // Most builds fail; rock again where they opened the floor is
+        // cheaper than rock again everywhere.
+        for (int x = 0; x < MapWidth; ++x)
+            for (int y = 0; y < MapHeight; ++y)
+                if (counts.masks.isOpen(x, y)) at(x, y).glyph = '#';
+        generatorScratch = 0;
+        return BuildOutcome::StartAgainOnRock;
+    });
 }
 
 int Floor::attachFeature(MapSpot& spot, LayoutGrid& grid, int type) {

@@ -21,12 +21,17 @@ bool isFeatureWallSpot(const Floor& floor, int x, int y, int near, int wide) {
     return (near == 3) & (wide == 5) & (floor.at(x, y).glyph == '#');
 }
 
-void OpenCellCounts::recount(const Floor& floor) {
+namespace {
+
+// The counts of every cell from the masks; rock(x, y) tells the cells that
+// are '#'.
+template <typename Rock>
+void countFromMasks(OpenCellCounts& counts, Rock rock) {
     // The open cells with a margin of two closed ones, then their sums of 3
     // and 5 down each column, then those summed across.
     constexpr int Margin = 2;
+    const OpenCellMasks& masks = counts.masks;
     std::uint8_t open[MapWidth + 2 * Margin][MapHeight + 2 * Margin] = {};
-    masks.read(floor);
     for (int x = 0; x < MapWidth; ++x)
         for (int y = 0; y < MapHeight; ++y) open[x + Margin][y + Margin] = masks.isOpen(x, y);
     std::uint8_t down3[MapWidth + 2 * Margin][MapHeight];
@@ -38,19 +43,33 @@ void OpenCellCounts::recount(const Floor& floor) {
             down5[i][y] = static_cast<std::uint8_t>(down3[i][y] + column[0] + column[4]);
         }
     }
-    for (auto& spot : featureSpot) spot = 0;
-    for (auto& spot : wallBesideFloor) spot = 0;
+    for (auto& spot : counts.featureSpot) spot = 0;
+    for (auto& spot : counts.wallBesideFloor) spot = 0;
     for (int x = 0; x < MapWidth; ++x) {
         for (int y = 0; y < MapHeight; ++y) {
             int index = x * MapHeight + y;
             int i = x + Margin;
-            near[index] = static_cast<std::uint8_t>(down3[i - 1][y] + down3[i][y] + down3[i + 1][y]);
-            wide[index] = static_cast<std::uint8_t>(down5[i - 2][y] + down5[i - 1][y] + down5[i][y] + down5[i + 1][y] +
-                                                    down5[i + 2][y]);
-            featureSpot[spotIndex(x, y)] = isFeatureWallSpot(floor, x, y, near[index], wide[index]);
-            wallBesideFloor[spotIndex(x, y)] = near[index] >= 3 && !masks.isOpen(x, y);
+            std::uint8_t near = static_cast<std::uint8_t>(down3[i - 1][y] + down3[i][y] + down3[i + 1][y]);
+            std::uint8_t wide = static_cast<std::uint8_t>(down5[i - 2][y] + down5[i - 1][y] + down5[i][y] +
+                                                          down5[i + 1][y] + down5[i + 2][y]);
+            counts.near[index] = near;
+            counts.wide[index] = wide;
+            int spot = OpenCellCounts::spotIndex(x, y);
+            counts.featureSpot[spot] = (near == 3) & (wide == 5) & rock(x, y);
+            counts.wallBesideFloor[spot] = near >= 3 && !masks.isOpen(x, y);
         }
     }
+}
+
+}  // namespace
+
+void OpenCellCounts::recount(const Floor& floor) {
+    masks.read(floor);
+    countFromMasks(*this, [&](int x, int y) { return floor.at(x, y).glyph == '#'; });
+}
+
+void OpenCellCounts::recountFromMasks() {
+    countFromMasks(*this, [&](int x, int y) { return !masks.isOpen(x, y); });
 }
 
 void OpenCellCounts::opened(const Floor& floor, int x, int y) {

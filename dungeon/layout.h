@@ -3,7 +3,9 @@
 // spot beside open floor, the stairs, rooms with their rare decorations, and
 // the work grid in which a builder draws a candidate before it keeps it.
 
+#include <bit>
 #include <cstdint>
+#include <type_traits>
 
 #include "core/floor.h"
 #include "core/player.h"  // DirectionCode: carving uses North, South, West, East
@@ -139,6 +141,16 @@ struct OpenCellMasks {
         for (int i = 0; i < 8; ++i) any |= columns[left + i + Margin] & (std::uint64_t{0} - (i < width));
         return (any & rows) != 0;
     }
+    // The open cells of the whole columns first to last, on the map.
+    int openInColumns(int first, int last) const {
+        int n = 0;
+        for (int x = first; x <= last; ++x) n += std::popcount(columns[x + Margin]);
+        return n;
+    }
+    // No cell open.
+    void clear() {
+        for (auto& column : columns) column = 0;
+    }
     // Whether every cell of the 3 x 3 block around (x, y) is open.
     bool blockOpen(int x, int y) const {
         std::uint64_t rows = std::uint64_t{7} << (y - 1 + Margin);
@@ -171,6 +183,9 @@ struct OpenCellCounts {
     OpenCellMasks masks;
 
     void recount(const Floor& floor);
+    // recount for a floor whose cells are all '#' or '.', from the masks
+    // alone (already set to its open cells), without reading the floor.
+    void recountFromMasks();
     // The cell (x, y) of the floor has just become '.'.
     void opened(const Floor& floor, int x, int y);
 };
@@ -229,14 +244,29 @@ MapSpot carveGridLine(int direction, int length, int x, int y, Grid& grid, char 
 // Floor::copyGridToCells, keeping the counts of the floor.
 void keepGridLetters(Floor& floor, const LayoutGrid& grid, OpenCellCounts& counts);
 
+// What a build answers: the floor is built, or it must start again. A build
+// that gave up and left the floor as solid rock as clearToRock makes it
+// (having written nothing, or undone what it wrote) says so, and the floor
+// is not cleared again.
+enum class BuildOutcome { Built, StartAgain, StartAgainOnRock };
+
 // Runs one build of a floor until it succeeds, starting the floor again from
 // solid rock after every failed build, at most layoutLimits.floorStarts times.
+// The build answers a bool (true when built) or a BuildOutcome.
 template <typename Build>
 bool buildWithRestarts(Floor& floor, Build build) {
+    bool rock = false;
     for (int start = 1; start <= layoutLimits.floorStarts; ++start) {
         layoutLimits.lastFloorStarts = start;
-        clearToRock(floor);
-        if (build()) return true;
+        if (!rock) clearToRock(floor);
+        BuildOutcome outcome;
+        if constexpr (std::is_same_v<decltype(build()), bool>) {
+            outcome = build() ? BuildOutcome::Built : BuildOutcome::StartAgain;
+        } else {
+            outcome = build();
+        }
+        if (outcome == BuildOutcome::Built) return true;
+        rock = outcome == BuildOutcome::StartAgainOnRock;
     }
     return false;
 }

@@ -1,5 +1,7 @@
 #include "dungeon/premade.h"
 
+#include <algorithm>
+
 #include "core/globals.h"
 #include "core/output.h"
 #include "core/screen_copy.h"
@@ -41,18 +43,15 @@ bool readLine(const std::string& text, std::size_t& pos, std::string& line) {
     fatalQuit();
 }
 
-// The largest floor index below f holding the glyph, -1 when none.
-int lastFloorWith(char glyph, int f) {
-    int last = -1;
-    for (int index = 0; index < f && index < FloorCount; ++index) {
-        for (const Cell& cell : dungeon[index].cells) {
-            if (cell.glyph == glyph) {
-                last = index;
-                break;
-            }
-        }
+// The largest floor index below f holding the glyph, looking back through
+// the given number of floors only (a whole floor is read for each); -1 when
+// none of them does.
+int lastFloorWithin(char glyph, int f, int floors) {
+    for (int index = std::min(f, FloorCount) - 1; index >= 0 && index >= f - floors; --index) {
+        for (const Cell& cell : dungeon[index].cells)
+            if (cell.glyph == glyph) return index;
     }
-    return last;
+    return -1;
 }
 
 // What a layout lets this floor still receive on its rich spots.
@@ -212,8 +211,9 @@ void Floor::loadPremadeLayout(const std::string& floors, int layoutId, int floor
         if (sage.floor > deepestSage) deepestSage = sage.floor;
     RichSpotRules rules;
     rules.sageAllowed = f - deepestSage > 5;
-    rules.smithAllowed = f - lastFloorWith('@', f) > 7;
-    rules.altarAllowed = f - lastFloorWith('_', f) > 7;
+    // A floor further back than 7 allows as surely as none at all.
+    rules.smithAllowed = f - lastFloorWithin('@', f, 7) > 7;
+    rules.altarAllowed = f - lastFloorWithin('_', f, 7) > 7;
     rules.sagePrice = ((f + 1) / 7 + 1) * 85;
     if (f >= 1 && f <= FloorCount) {
         for (Cell& cell : dungeon[f - 1].cells)

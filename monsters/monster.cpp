@@ -16,6 +16,18 @@ bool showsMonsterCell(int x, int y, int floor) {
     return cell.visible && cell.glyph != '#' && cell.glyph != '\'' && !cell.shownAsRemembered;
 }
 
+// The list's head and end as the last append left them. A generated dungeon
+// appends some thousand records, and walking the whole list for each of them
+// cost more than placing them; the end is used only while the head is the
+// same, and forgotten whenever records are deleted.
+Monster* knownHead = nullptr;
+Monster* knownTail = nullptr;
+
+void forgetKnownTail() {
+    knownHead = nullptr;
+    knownTail = nullptr;
+}
+
 }  // namespace
 
 void Monster::redrawUnderlyingCell() const {
@@ -28,11 +40,13 @@ void appendMonster(Monster* monster) {
     monster->next = nullptr;
     if (!monsterList) {
         monsterList = monster;
-        return;
+    } else {
+        Monster* tail = knownHead == monsterList && knownTail ? knownTail : monsterList;
+        while (tail->next) tail = tail->next;
+        tail->next = monster;
     }
-    Monster* tail = monsterList;
-    while (tail->next) tail = tail->next;
-    tail->next = monster;
+    knownHead = monsterList;
+    knownTail = monster;
 }
 
 bool isMonsterAt(int x, int y, int floor) { return findMonsterAt(x, y, floor) != nullptr; }
@@ -52,6 +66,7 @@ bool isLiveMonster(const Monster* monster) {
 }
 
 void purgeDeadMonsters() {
+    forgetKnownTail();
     Monster* previous = nullptr;
     Monster* m = monsterList;
     while (m) {
@@ -79,6 +94,7 @@ void purgeDeadMonsters() {
 }
 
 void freeMonsterList() {
+    forgetKnownTail();
     Monster* m = monsterList;
     while (m) {
         Monster* next = m->next;
