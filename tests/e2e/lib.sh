@@ -198,16 +198,23 @@ e2e_expect_gone_soon() {
   return 1
 }
 
+# Starts a named player's new game in the given game folder, makes him a
+# dwarf warrior and waits for the greeting.
+e2e_start_named() {
+  local folder="$1" name="$2"
+  e2e_start "$folder" 80 25 -name "$name"
+  e2e_wait_for "Are you a battle-hardened veteran?"
+  e2e_type "$E2E_DWARF_WARRIOR"
+  e2e_wait_for "Good luck in the depths."
+}
+
 # Starts a named player's new game in a fresh copy of the game folder and
 # brings up a screen that waits for a key (e2e_open_a_waiting_screen); the
 # game's process id is then in E2E_GAME_PID.
 e2e_start_named_and_wait() {
   local game_dir="$1" name="$2"
   e2e_fresh_game_dir "$game_dir"
-  e2e_start "$E2E_FRESH_DIR" 80 25 -name "$name"
-  e2e_wait_for "Are you a battle-hardened veteran?"
-  e2e_type "$E2E_DWARF_WARRIOR"
-  e2e_wait_for "Good luck in the depths."
+  e2e_start_named "$E2E_FRESH_DIR" "$name"
   e2e_open_a_waiting_screen
   E2E_GAME_PID="$(e2e_game_pid)"
   [ -n "$E2E_GAME_PID" ] || { echo "the game's process was not found" >&2; return 1; }

@@ -9,10 +9,7 @@ game_dir="$1"
 
 e2e_fresh_game_dir "$game_dir"
 fresh="$E2E_FRESH_DIR"
-e2e_start "$fresh" 80 25 -name Tess
-e2e_wait_for "Are you a battle-hardened veteran?"
-e2e_type "$E2E_DWARF_WARRIOR"
-e2e_wait_for "Good luck in the depths."
+e2e_start_named "$fresh" Tess
 e2e_keys S
 e2e_wait_for "Do you want to save (and quit) the game? (y/n)"
 e2e_keys y

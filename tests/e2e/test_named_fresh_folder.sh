@@ -10,10 +10,7 @@ game_dir="$1"
 
 e2e_fresh_game_dir "$game_dir"
 fresh="$E2E_FRESH_DIR"
-e2e_start "$fresh" 80 25 -name Tester
-e2e_wait_for "Are you a battle-hardened veteran?"
-e2e_type "$E2E_DWARF_WARRIOR"
-e2e_wait_for "Good luck in the depths."
+e2e_start_named "$fresh" Tester
 e2e_expect_at 0 19 "Good luck in the depths."
 left="$(cd "$fresh" && ls -A | LC_ALL=C sort | tr '\n' ' ')"
 [ "$left" = "Keybindings.txt Tester.shd.lock floors.shd items.shd monsters.shd skarn " ] || { echo "the folder holds: $left" >&2; exit 1; }

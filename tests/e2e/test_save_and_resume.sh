@@ -10,10 +10,7 @@ game_dir="$1"
 
 e2e_fresh_game_dir "$game_dir"
 fresh="$E2E_FRESH_DIR"
-e2e_start "$fresh" 80 25 -name Tess
-e2e_wait_for "Are you a battle-hardened veteran?"
-e2e_type "$E2E_DWARF_WARRIOR"
-e2e_wait_for "Good luck in the depths."
+e2e_start_named "$fresh" Tess
 e2e_keys 4
 sleep 0.3
 e2e_keys 6

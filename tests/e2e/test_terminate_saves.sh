@@ -13,10 +13,7 @@ fresh="$E2E_FRESH_DIR"
 # Starts Rin afresh and notes where he stands and the game's process.
 start_rin() {
   rm -f "$fresh/Rin.shd"
-  e2e_start "$fresh" 80 25 -name Rin
-  e2e_wait_for "Are you a battle-hardened veteran?"
-  e2e_type "$E2E_DWARF_WARRIOR"
-  e2e_wait_for "Good luck in the depths."
+  e2e_start_named "$fresh" Rin
   at="$(e2e_player_at)"
   pid="$(e2e_game_pid)"
   [ -n "$pid" ] || { echo "the game's process was not found" >&2; return 1; }
