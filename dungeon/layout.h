@@ -212,11 +212,13 @@ inline bool isGridLetter(char c) { return c != '#' && c != '.'; }
 
 // One draw below(4): 0 north, 1 south, 2 east, 3 west. Draws from the game's
 // generator, or from the given draws (a LocalDraws of a hot loop).
-template <typename Draws>
-int randomCarveDirection(Draws& draws) {
-    int draw = draws.below(4);
+inline int carveDirectionOfDraw(int draw) {
     static constexpr int byDraw[4] = {North, South, East, West};
     return byDraw[draw];
+}
+template <typename Draws>
+int randomCarveDirection(Draws& draws) {
+    return carveDirectionOfDraw(draws.below(4));
 }
 int randomCarveDirection();
 
