@@ -53,16 +53,15 @@ struct RandomGenerator {
 // A generator's state copied into local variables for one hot loop, where
 // the compiler can keep it in registers instead of storing every step back,
 // and its next outputs made ahead in small blocks: the same draws as the
-// generator's own. Made only by drawLocally below,
-// which writes the state back. While test answers are queued the copy hands
-// every draw to the generator itself.
+// generator's own. Made only by drawLocally below, which writes the state
+// back. It knows nothing of queued test answers: drawLocally hands those
+// to the loop through the generator itself.
 class LocalDraws {
 public:
     LocalDraws(const LocalDraws&) = delete;
     LocalDraws& operator=(const LocalDraws&) = delete;
 
     int below(int n) {
-        if (scripted) [[unlikely]] return source.below(n);
         if (n == 1) return 0;
         if (n <= 0) return INT32_MIN;
         if (next == End) [[unlikely]] refill();
@@ -72,7 +71,7 @@ public:
     }
 
     // The copy's state at one moment, to draw the same numbers again from
-    // there. Not while test answers are queued: those are taken only once.
+    // there.
     struct Mark {
         std::uint32_t newest, second, third, oldest, carry;
     };
@@ -102,7 +101,6 @@ private:
 
     explicit LocalDraws(RandomGenerator& source)
         : source(source),
-          scripted(randomAnswersScripted),
           newest(source.state[0]),
           second(source.state[1]),
           third(source.state[2]),
@@ -128,7 +126,6 @@ private:
         next = Kept;
     }
     void writeBack() {
-        if (scripted) return;  // the generator drew for itself
         Mark m = mark();
         source.state[0] = m.newest;
         source.state[1] = m.second;
@@ -138,7 +135,6 @@ private:
     }
 
     RandomGenerator& source;
-    bool scripted;
     int next = End;
     // The state after the last step of the block ahead.
     std::uint32_t newest, second, third, oldest, carry;
@@ -154,8 +150,15 @@ private:
 // generator. (No destructor does the writing back, and the loop with all it
 // calls is inlined here where the compiler can, so that the copy's state
 // words never need an address and stay in registers.)
+// While test answers are queued, a loop that also takes the generator (a
+// generic lambda) is run on the generator itself, so that the draws of the
+// copy need not look for them; a loop that takes only a LocalDraws must not
+// run then.
 template <typename Loop>
 [[gnu::flatten]] auto drawLocally(RandomGenerator& source, Loop loop) {
+    if constexpr (std::is_invocable_v<Loop&, RandomGenerator&>) {
+        if (randomAnswersScripted) [[unlikely]] return loop(source);
+    }
     LocalDraws draws(source);
     if constexpr (std::is_void_v<decltype(loop(draws))>) {
         loop(draws);

@@ -50,7 +50,7 @@ private:
 // one of the draws failed.
 bool findFeatureSpot(const Floor& floor, const CellRange& range, int& x, int& y) {
     AllFloorSpots spots(floor);
-    return drawLocally(rng, [&](LocalDraws& draws) {
+    return drawLocally(rng, [&](auto& draws) {
         for (int draw = 0; draw < FeatureSpotTries; ++draw) {
             int dx = draws.below(range.width);
             int dy = draws.below(range.height);
@@ -292,7 +292,7 @@ int Floor::placeAltar(int floorIndex, bool force) {
     bool found = false;
     int x = 0;
     int y = 0;
-    drawLocally(rng, [&](LocalDraws& draws) {
+    drawLocally(rng, [&](auto& draws) {
         for (int draw = 0; draw < FeatureSpotTries && !found; ++draw) {
             x = draws.below(MapWidth);
             y = draws.below(MapHeight);
@@ -316,7 +316,7 @@ int Floor::placeSage(int floorIndex, bool force) {
     bool found = false;
     int x = 0;
     int y = 0;
-    drawLocally(rng, [&](LocalDraws& draws) {
+    drawLocally(rng, [&](auto& draws) {
         for (int draw = 0; draw < FeatureSpotTries && !found; ++draw) {
             int dx = draws.below(MapWidth - 2);
             int dy = draws.below(MapHeight - 2);

@@ -67,7 +67,7 @@ bool tryRoomsAround(const OpenCellMasks& open, int x, int y, Draws& draws) {
 // Searches the wall spot of one branch. Every spot found from the sixth on
 // also counts as an attempt; false when the search gave up.
 bool findBranchSpot(const Floor& floor, const OpenCellMasks& open, int attempts, int& attempt, MapSpot& spot) {
-    return drawLocally(rng, [&](LocalDraws& draws) {
+    return drawLocally(rng, [&](auto& draws) {
         int found = 0;
         for (int tries = 0; tries < layoutLimits.searchTries; ++tries) {
             int x = draws.below(MapWidth) - 1;

@@ -114,7 +114,7 @@ TEST(LocalDraws, TakeScriptedAnswersAndDrawOnOnceTheyRunOut) {
     RandomGenerator reference(9);
     clearScriptedAnswers();
     scriptRandomAnswers({4, 6});
-    std::vector<int> drawn = drawLocally(rng, [](LocalDraws& draws) {
+    std::vector<int> drawn = drawLocally(rng, [](auto& draws) {
         std::vector<int> answers;
         for (int n : {10, 1, 20, 30, 40}) answers.push_back(draws.below(n));
         return answers;
