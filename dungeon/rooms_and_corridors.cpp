@@ -73,7 +73,7 @@ bool findBranchSpot(const Floor& floor, const OpenCellMasks& open, int attempts,
             int x = draws.below(MapWidth) - 1;
             int y = draws.below(MapHeight) - 1;
             if (x < 0 || y < 0) continue;
-            if (open.isOpen(x, y) || open.openInRect(x - 1, y - 1, 3, 3) < 3) continue;
+            if (open.isOpen(x, y) || open.openAround(x, y) < 3) continue;
             if (floor.at(x, y).glyph != '#') continue;
             ++found;
             if (found >= 6) ++attempt;
