@@ -40,13 +40,36 @@ struct RandomGenerator {
     // One step of the recurrence: the new output.
     static std::uint32_t step(std::uint32_t& newest, std::uint32_t& second, std::uint32_t& third,
                               std::uint32_t& oldest, std::uint32_t& carry) {
-        std::uint64_t sum = 2111111111ULL * oldest + 1492ULL * third + 1776ULL * second + 5115ULL * newest + carry;
+        std::uint64_t sum = nextSum((static_cast<std::uint64_t>(carry) << 32) | newest, second, third, oldest);
         oldest = third;
         third = second;
         second = newest;
         carry = static_cast<std::uint32_t>(sum >> 32);
         newest = static_cast<std::uint32_t>(sum);
         return newest;
+    }
+
+    // The recurrence on sums: from the sum of the last step (carry above
+    // newest) and the three older words, the sum of the next step,
+    //   2111111111 * oldest + 1492 * third + 1776 * second + 5115 * newest + carry.
+    // The terms of the older words are added up first, apart, and 5115 *
+    // newest is one multiplication: a long run of steps then waits only on
+    // that multiplication and an addition per step, and makes fewer
+    // operations than when the compiler splits 5115 * newest into shifts.
+    static std::uint64_t nextSum(std::uint64_t sum, std::uint32_t second, std::uint32_t third, std::uint32_t oldest) {
+        std::uint64_t older = keep(2111111111ULL * oldest + 1492ULL * third + 1776ULL * second);
+        std::uint64_t newestFactor = keep(5115);
+        return older + (sum >> 32) + newestFactor * static_cast<std::uint32_t>(sum);
+    }
+
+private:
+    // The value as it is, in a register: keeps the compiler from merging the
+    // terms of nextSum back into one chain or splitting its multiplication.
+    static std::uint64_t keep(std::uint64_t value) {
+#if defined(__GNUC__)
+        asm("" : "+r"(value));
+#endif
+        return value;
     }
 };
 
@@ -80,11 +103,10 @@ public:
                 static_cast<std::uint32_t>(sums[next - 1] >> 32)};
     }
     void rewind(const Mark& m) {
-        newest = m.newest;
+        sum = (static_cast<std::uint64_t>(m.carry) << 32) | m.newest;
         second = m.second;
         third = m.third;
         oldest = m.oldest;
-        carry = m.carry;
         startBlocks();
     }
 
@@ -101,11 +123,10 @@ private:
 
     explicit LocalDraws(RandomGenerator& source)
         : source(source),
-          newest(source.state[0]),
+          sum((static_cast<std::uint64_t>(source.state[4]) << 32) | source.state[0]),
           second(source.state[1]),
           third(source.state[2]),
-          oldest(source.state[3]),
-          carry(source.state[4]) {
+          oldest(source.state[3]) {
         startBlocks();
     }
     // The state words in the registers become the last steps made, with no
@@ -114,14 +135,18 @@ private:
         sums[End - 4] = oldest;
         sums[End - 3] = third;
         sums[End - 2] = second;
-        sums[End - 1] = (static_cast<std::uint64_t>(carry) << 32) | newest;
+        sums[End - 1] = sum;
         next = End;
     }
     void refill() {
         for (int i = 0; i < Kept; ++i) sums[i] = sums[Block + i];
         for (int i = Kept; i < End; ++i) {
-            RandomGenerator::step(newest, second, third, oldest, carry);
-            sums[i] = (static_cast<std::uint64_t>(carry) << 32) | newest;
+            std::uint64_t made = RandomGenerator::nextSum(sum, second, third, oldest);
+            oldest = third;
+            third = second;
+            second = low(sum);
+            sum = made;
+            sums[i] = sum;
         }
         next = Kept;
     }
@@ -136,8 +161,10 @@ private:
 
     RandomGenerator& source;
     int next = End;
-    // The state after the last step of the block ahead.
-    std::uint32_t newest, second, third, oldest, carry;
+    // The state after the last step of the block ahead: its sum (carry
+    // above newest) and the three older words.
+    std::uint64_t sum;
+    std::uint32_t second, third, oldest;
     std::uint64_t sums[End];
 
     template <typename Loop>
