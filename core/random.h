@@ -40,7 +40,7 @@ struct RandomGenerator {
     // One step of the recurrence: the new output.
     static std::uint32_t step(std::uint32_t& newest, std::uint32_t& second, std::uint32_t& third,
                               std::uint32_t& oldest, std::uint32_t& carry) {
-        std::uint64_t sum = 2111111111ULL * oldest + 1492ULL * third + 1776ULL * second + 5115ULL * newest + carry;
+        std::uint64_t sum = nextSum((static_cast<std::uint64_t>(carry) << 32) | newest, second, third, oldest);
         oldest = third;
         third = second;
         second = newest;
@@ -48,21 +48,43 @@ struct RandomGenerator {
         newest = static_cast<std::uint32_t>(sum);
         return newest;
     }
+
+    // The recurrence on sums: from the sum of the last step (carry above
+    // newest) and the three older words, the sum of the next step,
+    //   2111111111 * oldest + 1492 * third + 1776 * second + 5115 * newest + carry.
+    // The terms of the older words are added up first, apart, and 5115 *
+    // newest is one multiplication: a long run of steps then waits only on
+    // that multiplication and an addition per step, and makes fewer
+    // operations than when the compiler splits 5115 * newest into shifts.
+    static std::uint64_t nextSum(std::uint64_t sum, std::uint32_t second, std::uint32_t third, std::uint32_t oldest) {
+        std::uint64_t older = keep(2111111111ULL * oldest + 1492ULL * third + 1776ULL * second);
+        std::uint64_t newestFactor = keep(5115);
+        return older + (sum >> 32) + newestFactor * static_cast<std::uint32_t>(sum);
+    }
+
+private:
+    // The value as it is, in a register: keeps the compiler from merging the
+    // terms of nextSum back into one chain or splitting its multiplication.
+    static std::uint64_t keep(std::uint64_t value) {
+#if defined(__GNUC__)
+        asm("" : "+r"(value));
+#endif
+        return value;
+    }
 };
 
 // A generator's state copied into local variables for one hot loop, where
 // the compiler can keep it in registers instead of storing every step back,
 // and its next outputs made ahead in small blocks: the same draws as the
-// generator's own. Made only by drawLocally below,
-// which writes the state back. While test answers are queued the copy hands
-// every draw to the generator itself.
+// generator's own. Made only by drawLocally below, which writes the state
+// back. It knows nothing of queued test answers: drawLocally hands those
+// to the loop through the generator itself.
 class LocalDraws {
 public:
     LocalDraws(const LocalDraws&) = delete;
     LocalDraws& operator=(const LocalDraws&) = delete;
 
     int below(int n) {
-        if (scripted) [[unlikely]] return source.below(n);
         if (n == 1) return 0;
         if (n <= 0) return INT32_MIN;
         if (next == End) [[unlikely]] refill();
@@ -72,7 +94,7 @@ public:
     }
 
     // The copy's state at one moment, to draw the same numbers again from
-    // there. Not while test answers are queued: those are taken only once.
+    // there.
     struct Mark {
         std::uint32_t newest, second, third, oldest, carry;
     };
@@ -81,11 +103,10 @@ public:
                 static_cast<std::uint32_t>(sums[next - 1] >> 32)};
     }
     void rewind(const Mark& m) {
-        newest = m.newest;
+        sum = (static_cast<std::uint64_t>(m.carry) << 32) | m.newest;
         second = m.second;
         third = m.third;
         oldest = m.oldest;
-        carry = m.carry;
         startBlocks();
     }
 
@@ -102,12 +123,10 @@ private:
 
     explicit LocalDraws(RandomGenerator& source)
         : source(source),
-          scripted(randomAnswersScripted),
-          newest(source.state[0]),
+          sum((static_cast<std::uint64_t>(source.state[4]) << 32) | source.state[0]),
           second(source.state[1]),
           third(source.state[2]),
-          oldest(source.state[3]),
-          carry(source.state[4]) {
+          oldest(source.state[3]) {
         startBlocks();
     }
     // The state words in the registers become the last steps made, with no
@@ -116,19 +135,22 @@ private:
         sums[End - 4] = oldest;
         sums[End - 3] = third;
         sums[End - 2] = second;
-        sums[End - 1] = (static_cast<std::uint64_t>(carry) << 32) | newest;
+        sums[End - 1] = sum;
         next = End;
     }
     void refill() {
         for (int i = 0; i < Kept; ++i) sums[i] = sums[Block + i];
         for (int i = Kept; i < End; ++i) {
-            RandomGenerator::step(newest, second, third, oldest, carry);
-            sums[i] = (static_cast<std::uint64_t>(carry) << 32) | newest;
+            std::uint64_t made = RandomGenerator::nextSum(sum, second, third, oldest);
+            oldest = third;
+            third = second;
+            second = low(sum);
+            sum = made;
+            sums[i] = sum;
         }
         next = Kept;
     }
     void writeBack() {
-        if (scripted) return;  // the generator drew for itself
         Mark m = mark();
         source.state[0] = m.newest;
         source.state[1] = m.second;
@@ -138,10 +160,11 @@ private:
     }
 
     RandomGenerator& source;
-    bool scripted;
     int next = End;
-    // The state after the last step of the block ahead.
-    std::uint32_t newest, second, third, oldest, carry;
+    // The state after the last step of the block ahead: its sum (carry
+    // above newest) and the three older words.
+    std::uint64_t sum;
+    std::uint32_t second, third, oldest;
     std::uint64_t sums[End];
 
     template <typename Loop>
@@ -154,8 +177,15 @@ private:
 // generator. (No destructor does the writing back, and the loop with all it
 // calls is inlined here where the compiler can, so that the copy's state
 // words never need an address and stay in registers.)
+// While test answers are queued, a loop that also takes the generator (a
+// generic lambda) is run on the generator itself, so that the draws of the
+// copy need not look for them; a loop that takes only a LocalDraws must not
+// run then.
 template <typename Loop>
 [[gnu::flatten]] auto drawLocally(RandomGenerator& source, Loop loop) {
+    if constexpr (std::is_invocable_v<Loop&, RandomGenerator&>) {
+        if (randomAnswersScripted) [[unlikely]] return loop(source);
+    }
     LocalDraws draws(source);
     if constexpr (std::is_void_v<decltype(loop(draws))>) {
         loop(draws);

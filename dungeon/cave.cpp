@@ -53,7 +53,7 @@ void smooth(CaveCells& cave) {
 
 BuildOutcome buildCave(Floor& floor) {
     CaveCells cave;
-    drawLocally(rng, [&](LocalDraws& draws) {
+    drawLocally(rng, [&](auto& draws) {
         for (int x = 0; x < MapWidth; ++x) {
             for (int y = 0; y < MapHeight; ++y) {
                 int draw = draws.below(100);

@@ -1,5 +1,7 @@
 #include "dungeon/feature_placers.h"
 
+#include <cassert>
+
 #include <algorithm>
 #include <cmath>
 
@@ -50,7 +52,7 @@ private:
 // one of the draws failed.
 bool findFeatureSpot(const Floor& floor, const CellRange& range, int& x, int& y) {
     AllFloorSpots spots(floor);
-    return drawLocally(rng, [&](LocalDraws& draws) {
+    return drawLocally(rng, [&](auto& draws) {
         for (int draw = 0; draw < FeatureSpotTries; ++draw) {
             int dx = draws.below(range.width);
             int dy = draws.below(range.height);
@@ -145,13 +147,44 @@ bool forcedByDistance(int d) {
 
 namespace {
 
-bool floorHoldsGlyph(int index, char glyph) {
+// The finished floors of the dungeon being generated: the first count of
+// them, and which of those hold a deep smith and an altar.
+struct FinishedFloors {
+    int count = 0;
+    bool smith[FloorCount] = {};
+    bool altar[FloorCount] = {};
+} finishedFloors;
+
+bool readFloorForGlyph(int index, char glyph) {
     for (const Cell& cell : dungeon[index].cells)
         if (cell.glyph == glyph) return true;
     return false;
 }
 
+bool floorHoldsGlyph(int index, char glyph) {
+    if (index < finishedFloors.count && (glyph == '@' || glyph == '_')) {
+        bool held = glyph == '@' ? finishedFloors.smith[index] : finishedFloors.altar[index];
+        assert(held == readFloorForGlyph(index, glyph));
+        return held;
+    }
+    return readFloorForGlyph(index, glyph);
+}
+
 }  // namespace
+
+void recordFinishedFloor(int index) {
+    bool smith = false;
+    bool altar = false;
+    for (const Cell& cell : dungeon[index].cells) {
+        smith |= cell.glyph == '@';
+        altar |= cell.glyph == '_';
+    }
+    finishedFloors.smith[index] = smith;
+    finishedFloors.altar[index] = altar;
+    if (index == finishedFloors.count) ++finishedFloors.count;
+}
+
+void forgetFinishedFloors() { finishedFloors.count = 0; }
 
 int lastFloorWithGlyph(char glyph, int f) {
     int last = 0;
@@ -292,7 +325,7 @@ int Floor::placeAltar(int floorIndex, bool force) {
     bool found = false;
     int x = 0;
     int y = 0;
-    drawLocally(rng, [&](LocalDraws& draws) {
+    drawLocally(rng, [&](auto& draws) {
         for (int draw = 0; draw < FeatureSpotTries && !found; ++draw) {
             x = draws.below(MapWidth);
             y = draws.below(MapHeight);
@@ -316,7 +349,7 @@ int Floor::placeSage(int floorIndex, bool force) {
     bool found = false;
     int x = 0;
     int y = 0;
-    drawLocally(rng, [&](LocalDraws& draws) {
+    drawLocally(rng, [&](auto& draws) {
         for (int draw = 0; draw < FeatureSpotTries && !found; ++draw) {
             int dx = draws.below(MapWidth - 2);
             int dy = draws.below(MapHeight - 2);

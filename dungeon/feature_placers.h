@@ -27,6 +27,14 @@ bool isAllFloorSpot(const Floor& floor, int x, int y);
 constexpr int AlwaysForcedDistance = 14;
 bool forcedByDistance(int d);
 
+// While a dungeon is generated, which of its finished floors hold a deep
+// smith ('@') or an altar ('_'), so that the distance checks of the floors
+// after them need not read them again. Generation records each floor once
+// it is finished, in order, and again whenever it changes one afterwards,
+// and forgets them all when it ends; floors not recorded are read.
+void recordFinishedFloor(int index);
+void forgetFinishedFloors();
+
 // The largest floor index below f whose cells hold the glyph, scanning from
 // the first floor the start mode reaches; 0 when there is none.
 int lastFloorWithGlyph(char glyph, int f);

@@ -9,6 +9,7 @@
 #include "core/screen_copy.h"
 #include "core/startup.h"
 #include "dungeon/demon_floors.h"
+#include "dungeon/feature_placers.h"
 #include "dungeon/floor_layout.h"
 #include "dungeon/patches.h"
 #include "dungeon/premade.h"
@@ -48,7 +49,7 @@ int furnishBuiltFloor(Floor& floor, int f) {
 
 }  // namespace
 
-void forceAltarOrSage(int f, const int premade[PremadeBlocks]) {
+int forceAltarOrSage(int f, const int premade[PremadeBlocks]) {
     int g = 0;
     while (true) {
         int back = rng.below(6);
@@ -64,6 +65,7 @@ void forceAltarOrSage(int f, const int premade[PremadeBlocks]) {
     } else {
         dungeon[g].placeSage(g, true);
     }
+    return g;
 }
 
 namespace {
@@ -122,6 +124,7 @@ void generateDungeon() {
     pickPremadeLayoutIds(layoutIds);
     std::string floors;
 
+    forgetFinishedFloors();
     int blockSum = 0;
     for (int f = 0; f < FloorCount; ++f) {
         Floor& floor = dungeon[f];
@@ -142,10 +145,12 @@ void generateDungeon() {
             if (!skipped) {
                 if (f % 7 == 0) blockSum = 0;
                 blockSum += furnishBuiltFloor(floor, f);
-                if (f % 7 == 5 && blockSum == 0) forceAltarOrSage(f, premade);
+                if (f % 7 == 5 && blockSum == 0) recordFinishedFloor(forceAltarOrSage(f, premade));
             }
         }
+        recordFinishedFloor(f);
         printCharAt('.', 22 + f, 12, LightCyan);
         terminalRefresh();
     }
+    forgetFinishedFloors();
 }

@@ -13,5 +13,5 @@ void generateDungeon();
 
 // A block whose built floors placed neither altar nor sage gets one: on
 // floor g = f - below(6), drawn again while g is one of the premade indices,
-// an altar when below(2) is 1 and a sage when it is 0.
-void forceAltarOrSage(int f, const int premade[PremadeBlocks]);
+// an altar when below(2) is 1 and a sage when it is 0. Answers g.
+int forceAltarOrSage(int f, const int premade[PremadeBlocks]);

@@ -103,7 +103,7 @@ bool buildGrownRooms(Floor& floor, OpenCellCounts& counts) {
     counts.recountFromMasks();
     // The chains draw from one local copy of the generator: a dungeon grows
     // over a hundred thousand of them, most rejected after a few draws.
-    bool grown = drawLocally(rng, [&](LocalDraws& draws) {
+    bool grown = drawLocally(rng, [&](auto& draws) {
         bool firstChain = true;
         // Cleared for every build, so that a build started again grows afresh.
         int failures = 0;
@@ -254,11 +254,11 @@ int attachFeatureWith(Floor& floor, const OpenCellCounts& counts, MapSpot& spot,
 }  // namespace
 
 int attachFeatureCounted(Floor& floor, const OpenCellCounts& counts, MapSpot& spot, LayoutGrid& grid, int type) {
-    return drawLocally(rng, [&](LocalDraws& draws) { return attachFeatureWith(floor, counts, spot, grid, type, draws); });
+    return drawLocally(rng, [&](auto& draws) { return attachFeatureWith(floor, counts, spot, grid, type, draws); });
 }
 
 bool Floor::findFeatureWallSpot(MapSpot& spot) const {
-    return drawLocally(rng, [&](LocalDraws& draws) {
+    return drawLocally(rng, [&](auto& draws) {
         for (int tries = 0; tries < layoutLimits.searchTries; ++tries) {
             int x = draws.below(MapWidth) - 1;
             int y = draws.below(MapHeight) - 1;
@@ -290,7 +290,7 @@ bool findFeatureWallSpotWith(const OpenCellCounts& counts, MapSpot& spot, Draws&
 }  // namespace
 
 bool findFeatureWallSpotCounted(const Floor&, const OpenCellCounts& counts, MapSpot& spot) {
-    return drawLocally(rng, [&](LocalDraws& draws) { return findFeatureWallSpotWith(counts, spot, draws); });
+    return drawLocally(rng, [&](auto& draws) { return findFeatureWallSpotWith(counts, spot, draws); });
 }
 
 bool Floor::placePassageIceblocks() {

@@ -252,7 +252,7 @@ void keepGridLetters(Floor& floor, const LayoutGrid& grid, OpenCellCounts& count
 }
 
 bool Floor::randomWallBesideFloor(MapSpot& spot) const {
-    return drawLocally(rng, [&](LocalDraws& draws) {
+    return drawLocally(rng, [&](auto& draws) {
         for (int tries = 0; tries < layoutLimits.searchTries; ++tries) {
             int x = draws.below(MapWidth) - 1;
             int y = draws.below(MapHeight) - 1;
@@ -267,11 +267,11 @@ bool Floor::randomWallBesideFloor(MapSpot& spot) const {
 }
 
 bool randomWallBesideFloorCounted(const OpenCellCounts& counts, MapSpot& spot) {
-    return drawLocally(rng, [&](LocalDraws& draws) { return randomWallBesideFloorCounted(counts, spot, draws); });
+    return drawLocally(rng, [&](auto& draws) { return randomWallBesideFloorCounted(counts, spot, draws); });
 }
 
 bool Floor::placeStairs(int which) {
-    return drawLocally(rng, [&](LocalDraws& draws) {
+    return drawLocally(rng, [&](auto& draws) {
         for (int tries = 0; tries < layoutLimits.searchTries; ++tries) {
             int x = draws.below(MapWidth) - 1;
             int y = draws.below(MapHeight) - 1;

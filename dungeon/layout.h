@@ -151,6 +151,17 @@ struct OpenCellMasks {
     void clear() {
         for (auto& column : columns) column = 0;
     }
+    // The open cells of the 3 x 3 block around (x, y): three columns of
+    // three bits, each counted from a table of eight nibbles.
+    int openAround(int x, int y) const {
+        constexpr std::uint32_t bitsInThree = 0x32212110u;
+        int shift = y - 1 + Margin;
+        auto count = [&](int column) {
+            auto three = static_cast<unsigned>((columns[column + Margin] >> shift) & 7u);
+            return static_cast<int>((bitsInThree >> (4 * three)) & 15u);
+        };
+        return count(x - 1) + count(x) + count(x + 1);
+    }
     // Whether every cell of the 3 x 3 block around (x, y) is open.
     bool blockOpen(int x, int y) const {
         std::uint64_t rows = std::uint64_t{7} << (y - 1 + Margin);
@@ -212,11 +223,13 @@ inline bool isGridLetter(char c) { return c != '#' && c != '.'; }
 
 // One draw below(4): 0 north, 1 south, 2 east, 3 west. Draws from the game's
 // generator, or from the given draws (a LocalDraws of a hot loop).
-template <typename Draws>
-int randomCarveDirection(Draws& draws) {
-    int draw = draws.below(4);
+inline int carveDirectionOfDraw(int draw) {
     static constexpr int byDraw[4] = {North, South, East, West};
     return byDraw[draw];
+}
+template <typename Draws>
+int randomCarveDirection(Draws& draws) {
+    return carveDirectionOfDraw(draws.below(4));
 }
 int randomCarveDirection();
 

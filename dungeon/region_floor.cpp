@@ -1,5 +1,6 @@
 #include "dungeon/region_floor.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "core/globals.h"
@@ -163,22 +164,38 @@ void drawRoom(int left, int top, int w, int h, bool patterned, CandidateCheck& c
 void addPillars(int x, int y, int w, int h, LayoutGrid& grid) { addRoomPillars(x, y, w, h, grid); }
 void addPillars(int, int, int, int, CandidateCheck& check) { check.pillars = true; }
 
+// The drawn pairs (length draw, direction draw) of a corridor that fit from
+// the spot, as bit 8 * direction draw + length draw: a corridor of length
+// draw + 5 must stay two cells off the top and left edges and off rows 18
+// and column 79 on, and may not turn back the way it came.
+unsigned fittingCorridorDraws(MapSpot spot, int reverse) {
+    // The length draws below limit, of 0 to 7. No branches: the spot and
+    // the way back were drawn.
+    auto shorterThan = [](int limit) {
+        unsigned bits = static_cast<unsigned>(std::clamp(limit, 0, 8));
+        return (1u << bits) - 1;
+    };
+    unsigned fitting = shorterThan(spot.y - 6) | shorterThan(13 - spot.y) << 8 | shorterThan(74 - spot.x) << 16 |
+                       shorterThan(spot.x - 6) << 24;
+    // The way back, by direction code, as the byte of its draw.
+    static constexpr unsigned wayBack[8] = {0, 0, 0xffu, 0xffu << 8, 0xffu << 24, 0xffu << 16, 0, 0};
+    static_assert(North == 2 && South == 3 && West == 4 && East == 5);
+    return fitting & ~wayBack[static_cast<unsigned>(reverse) & 7u];
+}
+
 // Floor::digGridCorridor into a LayoutGrid or a CandidateCheck, drawing
 // from the generator or from a LocalDraws.
 template <typename Grid, typename Draws>
 bool digCorridor(Floor& floor, MapSpot& spot, Grid& grid, char letter, Draws& draws) {
-    int reverse = reverseOf(floor.generatorScratch);
+    // Which draws fit is known before drawing, so that the one branch taken
+    // on the draws is whether they do.
+    unsigned fitting = fittingCorridorDraws(spot, reverseOf(floor.generatorScratch));
     for (int triesLeft = layoutLimits.searchTries; triesLeft > 0; --triesLeft) {
-        int drawLength = draws.below(8);
-        int length = drawLength + 5;
-        int direction = randomCarveDirection(draws);
-        // All four ways tested at once, so that the one branch taken on a
-        // drawn direction is whether it fits.
-        unsigned safeWays = (1u << North) * (spot.y - length > 1) | (1u << South) * (spot.y + length < 18) |
-                            (1u << West) * (spot.x - length > 1) | (1u << East) * (spot.x + length < 79);
-        bool fits = ((safeWays >> direction) & 1u) & (direction != reverse);
-        if (!fits) continue;
-        spot = drawLine(direction, length, spot, grid, letter);
+        int lengthDraw = draws.below(8);
+        int directionDraw = draws.below(4);
+        if (((fitting >> (8 * directionDraw + lengthDraw)) & 1u) == 0) continue;
+        int direction = carveDirectionOfDraw(directionDraw);
+        spot = drawLine(direction, lengthDraw + 5, spot, grid, letter);
         floor.generatorScratch = direction;
         return true;
     }

@@ -67,13 +67,13 @@ bool tryRoomsAround(const OpenCellMasks& open, int x, int y, Draws& draws) {
 // Searches the wall spot of one branch. Every spot found from the sixth on
 // also counts as an attempt; false when the search gave up.
 bool findBranchSpot(const Floor& floor, const OpenCellMasks& open, int attempts, int& attempt, MapSpot& spot) {
-    return drawLocally(rng, [&](LocalDraws& draws) {
+    return drawLocally(rng, [&](auto& draws) {
         int found = 0;
         for (int tries = 0; tries < layoutLimits.searchTries; ++tries) {
             int x = draws.below(MapWidth) - 1;
             int y = draws.below(MapHeight) - 1;
             if (x < 0 || y < 0) continue;
-            if (open.isOpen(x, y) || open.openInRect(x - 1, y - 1, 3, 3) < 3) continue;
+            if (open.isOpen(x, y) || open.openAround(x, y) < 3) continue;
             if (floor.at(x, y).glyph != '#') continue;
             ++found;
             if (found >= 6) ++attempt;

@@ -32,6 +32,37 @@ TEST(RandomGenerator, KnownSeedsGiveKnownStatesAndDraws) {
     }
 }
 
+// The recurrence as the generator is defined, written out once here.
+std::uint64_t definedSum(const std::uint32_t (&state)[5]) {
+    return 2111111111ULL * state[3] + 1492ULL * state[2] + 1776ULL * state[1] + 5115ULL * state[0] + state[4];
+}
+
+TEST(RandomGenerator, StepsAsDefinedFromAnyStateUpToAllWordsFull) {
+    const std::uint32_t full = 0xFFFFFFFFu;
+    std::vector<RandomGenerator> starts;
+    for (std::uint32_t seed : {0u, 1u, 12345u}) starts.emplace_back(seed);
+    RandomGenerator extreme;
+    for (auto& word : extreme.state) word = full;
+    starts.push_back(extreme);
+    RandomGenerator olderFull;  // the largest terms with a small newest word and carry
+    olderFull.state[1] = olderFull.state[2] = olderFull.state[3] = full;
+    starts.push_back(olderFull);
+    for (const RandomGenerator& start : starts) {
+        RandomGenerator rng = start;
+        RandomGenerator defined = start;
+        for (int i = 0; i < 200; ++i) {
+            std::uint64_t sum = definedSum(defined.state);
+            defined.state[3] = defined.state[2];
+            defined.state[2] = defined.state[1];
+            defined.state[1] = defined.state[0];
+            defined.state[0] = static_cast<std::uint32_t>(sum);
+            defined.state[4] = static_cast<std::uint32_t>(sum >> 32);
+            rng.below(1000);
+            for (int w = 0; w < 5; ++w) ASSERT_EQ(rng.state[w], defined.state[w]) << "step " << i << ", word " << w;
+        }
+    }
+}
+
 TEST(RandomGenerator, BelowOneAndBelowZeroDoNotStep) {
     RandomGenerator rng(7);
     RandomGenerator untouched(7);
@@ -114,7 +145,7 @@ TEST(LocalDraws, TakeScriptedAnswersAndDrawOnOnceTheyRunOut) {
     RandomGenerator reference(9);
     clearScriptedAnswers();
     scriptRandomAnswers({4, 6});
-    std::vector<int> drawn = drawLocally(rng, [](LocalDraws& draws) {
+    std::vector<int> drawn = drawLocally(rng, [](auto& draws) {
         std::vector<int> answers;
         for (int n : {10, 1, 20, 30, 40}) answers.push_back(draws.below(n));
         return answers;

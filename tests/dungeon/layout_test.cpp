@@ -298,7 +298,10 @@ TEST_F(LayoutPrimitives, OpenCellMasksAnswerAsTheCellsDo) {
             }
         }
         for (int x = 0; x < MapWidth; ++x)
-            for (int y = 0; y < MapHeight; ++y) ASSERT_EQ(masks.blockOpen(x, y), openIn(x - 1, y - 1, 3, 3) == 9);
+            for (int y = 0; y < MapHeight; ++y) {
+                ASSERT_EQ(masks.blockOpen(x, y), openIn(x - 1, y - 1, 3, 3) == 9);
+                ASSERT_EQ(masks.openAround(x, y), openIn(x - 1, y - 1, 3, 3)) << x << "," << y;
+            }
         // Change a patch of the floor and read it again.
         for (int x = 30; x < 40; ++x)
             for (int y = 5; y < 12; ++y) floor->at(x, y).glyph = (x + y) % 2 ? '.' : '#';
