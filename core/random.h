@@ -1,4 +1,5 @@
 #pragma once
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
@@ -185,6 +186,8 @@ template <typename Loop>
 [[gnu::flatten]] auto drawLocally(RandomGenerator& source, Loop loop) {
     if constexpr (std::is_invocable_v<Loop&, RandomGenerator&>) {
         if (randomAnswersScripted) [[unlikely]] return loop(source);
+    } else {
+        assert(!randomAnswersScripted && "a loop that takes only local draws would pass queued answers by");
     }
     LocalDraws draws(source);
     if constexpr (std::is_void_v<decltype(loop(draws))>) {
