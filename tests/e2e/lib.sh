@@ -91,6 +91,18 @@ e2e_wait_for() {
   return 1
 }
 
+# Waits until rows first to last (0-based) read exactly as the text given,
+# one line per row (at most about 5 seconds); a screen is drawn a piece at a
+# time, so one look may catch it half drawn.
+e2e_wait_for_rows() {
+  local first="$1" last="$2" text="$3"
+  for _ in $(seq 1 50); do
+    [ "$(e2e_screen | sed -n "$((first + 1)),$((last + 1))p")" = "$text" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
 # Waits until the text has left the screen (at most about 5 seconds); fails
 # with the message given when it stays.
 e2e_wait_gone() {

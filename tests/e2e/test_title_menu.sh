@@ -40,9 +40,11 @@ e2e_keys 5
 e2e_wait_for "T: 1"
 e2e_keys 5
 e2e_wait_for "T: 2"
-panel="$(e2e_row 23; e2e_row 24)"
 e2e_keys S
 e2e_wait_for "Do you want to save (and quit) the game? (y/n)"
+# Read while the game waits for the answer: the monsters of turn 2 have
+# acted by then, and the panel shows what is saved.
+panel="$(e2e_row 23; e2e_row 24)"
 e2e_keys y
 [ "$(e2e_exit_status)" = "1" ] || { echo "the save did not end the game" >&2; exit 1; }
 e2e_expect_file "$fresh/Tess.shd"
@@ -57,7 +59,7 @@ e2e_wait_for "What is the name of the saved character?"
 e2e_type Tess
 e2e_keys Enter
 e2e_wait_for "T: 2"
-[ "$(e2e_row 23; e2e_row 24)" = "$panel" ] || { echo "the status panel changed:" >&2; e2e_screen >&2; exit 1; }
+e2e_wait_for_rows 23 24 "$panel" || { echo "the status panel changed:" >&2; e2e_screen >&2; exit 1; }
 e2e_keys 5
 e2e_wait_for "T: 3"
 e2e_expect_no_file "$fresh/Tess.shd"
