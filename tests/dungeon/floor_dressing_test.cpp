@@ -426,10 +426,7 @@ class ContentsTest : public GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
-        dataVersion = 105;
-        loadMonsterTypes(monsterTypes);
-        loadItemTypes(itemTypes);
-        mapItemTypeColours(itemTypes);
+        loadKindFiles();
         rng.seed(17);
     }
     void openUp(Floor& floor) {

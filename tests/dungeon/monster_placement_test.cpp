@@ -13,10 +13,7 @@ class MonsterPlacement : public GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
-        dataVersion = 105;
-        loadMonsterTypes(monsterTypes);
-        loadItemTypes(itemTypes);
-        mapItemTypeColours(itemTypes);
+        loadKindFiles();
         if (monsterList) freeMonsterList();
     }
     static Monster* put(int floor, int x, int y) {

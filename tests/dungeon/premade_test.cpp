@@ -47,10 +47,7 @@ class PremadeTest : public GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
-        dataVersion = 105;
-        loadMonsterTypes(monsterTypes);
-        loadItemTypes(itemTypes);
-        mapItemTypeColours(itemTypes);
+        loadKindFiles();
         clearScriptedAnswers();
         rng.seed(5);
     }
@@ -248,10 +245,7 @@ TEST_F(PremadeTest, ItemSpotClassesAndGold) {
     for (int pick = 0; pick <= 7; ++pick) {
         SCOPED_TRACE(pick);
         resetGameState();
-        dataVersion = 105;
-        loadMonsterTypes(monsterTypes);
-        loadItemTypes(itemTypes);
-        mapItemTypeColours(itemTypes);
+        loadKindFiles();
         writeLayouts({hallLayout({{{20, 5}, 'a'}})});
         scriptRandomAnswers({0, pick, 0, 0, 0});
         dungeon[9].loadPremadeLayout(floors, 0, 9);

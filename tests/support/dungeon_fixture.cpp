@@ -40,10 +40,7 @@ void DungeonTest::SetUp() {
         scratch->write(name, bytes);
     }
     memterm::reset();
-    dataVersion = 105;
-    loadMonsterTypes(monsterTypes);
-    loadItemTypes(itemTypes);
-    mapItemTypeColours(itemTypes);
+    loadKindFiles();
     initItemPrefixes();
 }
 

@@ -5,6 +5,8 @@
 #include <sstream>
 
 #include "core/globals.h"
+#include "core/item_type.h"
+#include "core/monster_type.h"
 #include "core/startup.h"
 #include "core/tick_loop.h"
 #include "lifecycle/post_mortem.h"
@@ -56,6 +58,13 @@ void resetGameState() {
     std::signal(SIGINT, SIG_DFL);
     std::signal(SIGTERM, SIG_DFL);
     std::signal(SIGHUP, SIG_DFL);
+}
+
+void loadKindFiles() {
+    dataVersion = 105;
+    loadMonsterTypes(monsterTypes);
+    loadItemTypes(itemTypes);
+    mapItemTypeColours(itemTypes);
 }
 
 void GameTest::SetUp() {

@@ -21,6 +21,10 @@ constexpr const char* DwarfWarrior = "111112";
 // Puts every global of the game back to its state before start-up.
 void resetGameState();
 
+// Loads the monster and item kinds from the current folder's kind files,
+// with the items' screen colours, as the data version of the shipped files.
+void loadKindFiles();
+
 class GameTest : public ::testing::Test {
 protected:
     void SetUp() override;
