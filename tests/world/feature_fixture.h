@@ -71,16 +71,6 @@ protected:
     }
     // Whether the log said the text, across the wrapping of its lines: the
     // history oldest first, then the lines still pending.
-    bool said(const std::string& text) {
-        std::string all;
-        for (int i = MessageHistorySize - 1; i >= 0; --i) {
-            std::string line = stripColourCodes(messageLog.history[i]);
-            const std::size_t more = line.rfind("-More-");
-            if (more != std::string::npos) line.erase(more);
-            while (!line.empty() && line.back() == ' ') line.pop_back();
-            if (!line.empty()) all += line + " ";
-        }
-        return (all + messages()).find(text) != std::string::npos;
-    }
+    bool said(const std::string& text) { return transcript().find(text) != std::string::npos; }
     static void wall(int x, int y) { dungeon[player.floorIndex].at(x, y).glyph = '#'; }
 };
