@@ -3,9 +3,10 @@
 # from another folder: the game folder holds the game, its data files, the
 # key bindings and the manual; a new game run from elsewhere writes its save
 # and its post-mortem folder into the game folder, not into the folder it
-# was started from. A second install over the folder in use keeps the save
-# and an edited Keybindings.txt (the game then greets with the edited help
-# key), and the installed game loads the save.
+# was started from. A second install over the folder in use keeps the save,
+# the scores file, the players' folders and an edited Keybindings.txt (the
+# game then opens the help with the edited key), and the installed game
+# loads the save.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 source "$here/lib.sh"
@@ -54,11 +55,17 @@ left="$(ls -A "$elsewhere")"
 [ -z "$left" ] || { echo "the game wrote into the folder it was started from: $left" >&2; exit 1; }
 e2e_stop_session
 
-# The operator binds help to 'h' and installs again over the folder in use.
+# The operator binds help to 'h' and installs again over the folder in use,
+# where a hall of fame and a named player's folder lie too.
 sed -i 's/^? # Help/h # Help/' "$installed/Keybindings.txt"
 grep -q '^h # Help' "$installed/Keybindings.txt" || { echo "the help line of Keybindings.txt was not found" >&2; exit 1; }
+printf 'scores' > "$installed/scores.shd"
+mkdir -p "$installed/Data/Ada"
+printf '# his own\n' > "$installed/Data/Ada/Keybindings.txt"
 cmake --install "$build_dir" --prefix "$prefix" >/dev/null
-e2e_expect_file "$installed/Tess.shd"
+for kept in Tess.shd scores.shd Data/Ada/Keybindings.txt Mortems; do e2e_expect_file "$installed/$kept"; done
+[ "$(cat "$installed/scores.shd")" = "scores" ] || { echo "the install changed scores.shd" >&2; exit 1; }
+rm "$installed/scores.shd"
 grep -q '^h # Help' "$installed/Keybindings.txt" || { echo "the install replaced the edited Keybindings.txt" >&2; exit 1; }
 cmp -s "$installed/Keybindings.default.txt" "$game_dir/Keybindings.txt" || { echo "the default bindings are not installed" >&2; exit 1; }
 
