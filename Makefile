@@ -24,3 +24,10 @@ test: build build-asan build-fuzz
 	cd build-asan && ctest --output-on-failure -j4
 	bash tests/fuzz/run_short.sh build-fuzz
 	bash tests/e2e/run_all.sh build/game
+
+# The game folder into $(PREFIX)/skarn-hollows and its launcher into
+# $(PREFIX)/bin/skarn; saves, scores and players' folders already there stay.
+.PHONY: install
+PREFIX ?= /usr/local
+install: build
+	cmake --install build --prefix "$(PREFIX)"
