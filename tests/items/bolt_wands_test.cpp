@@ -422,8 +422,9 @@ TEST_F(BoltWands, BloodRainColoursTheCellsInViewInOrder) {
     struct Cell {
         int x, y, colour;
     };
-    const Cell cells[] = {{9, 9, Red},   {9, 10, LightRed},  {9, 11, LightRed}, {10, 9, Red},     {10, 10, LightRed},
-                          {10, 11, Red}, {11, 9, Red},       {11, 10, Red},     {11, 11, LightRed}};
+    const Cell cells[] = {{9, 9, Red},  {9, 10, LightRed},  {9, 11, LightRed},
+                          {10, 9, Red}, {10, 10, LightRed}, {10, 11, Red},
+                          {11, 9, Red}, {11, 10, Red},      {11, 11, LightRed}};
     std::vector<int> draws = {0, 1, 2, 3, 4};
     for (const Cell& c : cells) draws.push_back(c.colour == Red ? 0 : 1);
     zap(WandBloodRain, "", draws);
@@ -440,8 +441,9 @@ TEST_F(BoltWands, BloodIgnitionFlashesTheBlockInOrder) {
     struct Flash {
         int x, y, colour;
     };
-    const Flash flashes[] = {{12, 9, LightRed},  {12, 10, Red},      {12, 11, Red},      {13, 9, LightRed}, {13, 10, Red},
-                             {13, 11, LightRed}, {14, 9, LightRed}, {14, 10, LightRed}, {14, 11, Red}};
+    const Flash flashes[] = {{12, 9, LightRed}, {12, 10, Red},      {12, 11, Red},
+                             {13, 9, LightRed}, {13, 10, Red},      {13, 11, LightRed},
+                             {14, 9, LightRed}, {14, 10, LightRed}, {14, 11, Red}};
     std::vector<int> draws;
     for (const Flash& f : flashes) draws.push_back(f.colour == LightRed ? 0 : 1);
     zap(WandBloodIgnition, "", draws);
