@@ -14,15 +14,12 @@
 #include "core/output.h"
 #include "dungeon/floor_kinds.h"
 #include "items/equipment.h"
+#include "items/item_factory.h"
 #include "items/pack.h"
 #include "monsters/monster.h"
 #include "monsters/named_demons.h"
 
 namespace {
-
-constexpr int MaxStacksOnCell = 22;
-
-int truncTimes(int value, double factor) { return static_cast<int>(value * factor); }
 
 // A refusal shows at once, since no turn passes to show it.
 void refuse(const char* text) {
@@ -74,7 +71,7 @@ void Player::dropSpentArrow(int column, int row, int itemType, bool keepAlways) 
     if (roll < 2 && !keepAlways) return;
     if (!onMap(column, row)) return;
     std::vector<ItemData>& items = dungeon[floorIndex].at(column, row).items;
-    if (static_cast<int>(items.size()) >= MaxStacksOnCell) return;
+    if (static_cast<int>(items.size()) >= MaxItemStacks) return;
     for (ItemData& item : items) {
         if (item.type != itemType) continue;
         item.quantity += 1;

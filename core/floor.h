@@ -19,7 +19,7 @@ struct MapSpot;
 enum class FloorPalette : int;
 
 struct Cell {
-    std::vector<ItemData> items;  // the first stack is the one shown; at most 22
+    std::vector<ItemData> items;  // the first stack is the one shown; at most MaxItemStacks
     std::int32_t coins = 0;
     char glyph = '#';
     std::uint8_t inView = 0;

@@ -30,8 +30,6 @@ private:
     bool cells[MapWidth * MapHeight] = {};
 };
 
-constexpr int MaxStacksOnCell = 22;
-
 void dropGold(Cell& cell, double depth) {
     int spread = rng.below(static_cast<int>(depth * 5) + 1);
     cell.coins += spread + static_cast<int>(depth) + 1;
@@ -96,7 +94,7 @@ void Floor::scatterItemsAndGold(int floorNumber) {
             --goldPiles;
         } else {
             int type = chooseRandomItemType(floorIndex, static_cast<float>(offset) + itemDepth, -2);
-            if (type != -1 && cell.items.size() < MaxStacksOnCell) {
+            if (type != -1 && cell.items.size() < MaxItemStacks) {
                 addItemToList(cell.items, type, -1, -2, 0, 1, -2, 0);
                 --placements;
                 continue;

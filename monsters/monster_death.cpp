@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr int MaxStacksOnCell = 22;
 constexpr int BloodRed = 4;
 constexpr int BloodLightRed = 12;
 constexpr int Magenta = 5;
@@ -128,7 +127,7 @@ void dropLoot(const Monster& m) {
             const int greedRoll = rng.below(3);
             gold = greedRoll == 0;
         }
-        if (!gold && type != -1 && static_cast<int>(cell.items.size()) < MaxStacksOnCell) {
+        if (!gold && type != -1 && static_cast<int>(cell.items.size()) < MaxItemStacks) {
             addItemToList(cell.items, type, -1, -2, 0, 1, -2, 0);
         } else {
             dropGold(cell, m.dangerRating);

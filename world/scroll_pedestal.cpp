@@ -228,15 +228,16 @@ void meltIceblocks() {
 
 // Each of the eight cells around the player gets its chance in a fixed
 // order; a chance taken on a free floor cell counts even when the monster
-// could not be placed.
+// could not be placed. The player's own cell has its chance drawn in turn
+// like the others, and taking it places nothing.
 void summonGroup() {
     const Floor& floor = playersFloor();
     int count = 0;
     for (int dx = -1; dx <= 1; ++dx) {
         for (int dy = -1; dy <= 1; ++dy) {
-            if (dx == 0 && dy == 0) continue;
             const int chance = rng.below(3);
             if (chance == 0) continue;
+            if (dx == 0 && dy == 0) continue;
             const int x = player.x + dx;
             const int y = player.y + dy;
             if (!onMap(x, y) || !isFreeFloor(floor.at(x, y), x, y)) continue;

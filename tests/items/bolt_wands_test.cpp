@@ -268,6 +268,22 @@ TEST_F(BoltWands, FourRaysBounceAndHitThePlayer) {
     EXPECT_TRUE(known(WandRays));
 }
 
+TEST_F(BoltWands, FourRaysGoEastWestSouthNorth) {
+    addMonster(12, 10, "orc", 100);
+    addMonster(8, 10, "troll", 100);
+    addMonster(10, 12, "ogre", 100);
+    addMonster(10, 8, "rat", 100);
+    zap(WandRays);
+    EXPECT_NE(said().find("The bolt hits the orc. The bolt hits the troll. The bolt hits the ogre. The bolt hits the "
+                          "rat. "),
+              std::string::npos)
+        << said();
+    EXPECT_EQ(drawnAt('-', 11, 10, LightBlue), 1);
+    EXPECT_EQ(drawnAt('-', 9, 10, LightBlue), 1);
+    EXPECT_EQ(drawnAt('|', 10, 11, LightBlue), 1);
+    EXPECT_EQ(drawnAt('|', 10, 9, LightBlue), 1);
+}
+
 TEST_F(BoltWands, Touches) {
     struct Case {
         const char* what;
@@ -394,6 +410,50 @@ TEST_F(BoltWands, BloodRain) {
     EXPECT_EQ(player.agilityBoost, 5);
     EXPECT_EQ(player.speedBoost, 5);
     EXPECT_TRUE(known(WandBloodRain));
+}
+
+// With sight 1 the nine cells around the player take a draw each, column by
+// column, after the five of the clothes' wetting order; 0 paints a cell
+// red, 1 light red.
+TEST_F(BoltWands, BloodRainColoursTheCellsInViewInOrder) {
+    player.sightRadius = 1;
+    wall(11, 9);
+    see();
+    struct Cell {
+        int x, y, colour;
+    };
+    const Cell cells[] = {{9, 9, Red},  {9, 10, LightRed},  {9, 11, LightRed},
+                          {10, 9, Red}, {10, 10, LightRed}, {10, 11, Red},
+                          {11, 9, Red}, {11, 10, Red},      {11, 11, LightRed}};
+    std::vector<int> draws = {0, 1, 2, 3, 4};
+    for (const Cell& c : cells) draws.push_back(c.colour == Red ? 0 : 1);
+    zap(WandBloodRain, "", draws);
+    EXPECT_EQ(scriptedAnswersLeft(), 0u);
+    EXPECT_EQ(scriptedDrawRequests(), (std::vector<int>{5, 5, 5, 5, 5, 2, 2, 2, 2, 2, 2, 2, 2, 2}));
+    for (const Cell& c : cells) EXPECT_EQ(cell(c.x, c.y).colour, c.colour) << c.x << "," << c.y;
+    EXPECT_EQ(cell(12, 10).colour, White) << "out of view";
+}
+
+// A pool's burst flashes its 3 x 3 block column by column, a draw each: 0
+// light red, 1 red.
+TEST_F(BoltWands, BloodIgnitionFlashesTheBlockInOrder) {
+    cell(13, 10).colour = Red;
+    struct Flash {
+        int x, y, colour;
+    };
+    const Flash flashes[] = {{12, 9, LightRed}, {12, 10, Red},      {12, 11, Red},
+                             {13, 9, LightRed}, {13, 10, Red},      {13, 11, LightRed},
+                             {14, 9, LightRed}, {14, 10, LightRed}, {14, 11, Red}};
+    std::vector<int> draws;
+    for (const Flash& f : flashes) draws.push_back(f.colour == LightRed ? 0 : 1);
+    zap(WandBloodIgnition, "", draws);
+    EXPECT_EQ(scriptedAnswersLeft(), 0u);
+    EXPECT_EQ(scriptedDrawRequests(), std::vector<int>(9, 2));
+    for (const Flash& f : flashes) {
+        SCOPED_TRACE(std::to_string(f.x) + "," + std::to_string(f.y));
+        EXPECT_EQ(drawnAt('*', f.x, f.y, f.colour), 1);
+        EXPECT_EQ(drawnAt('*', f.x, f.y, f.colour == Red ? LightRed : Red), 0);
+    }
 }
 
 TEST_F(BoltWands, BloodIgnitionBurnsThePoolsInView) {

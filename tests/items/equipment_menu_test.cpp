@@ -271,7 +271,8 @@ TEST_F(EquipmentMenu, EmptyListsAndRingsOfTheOtherHandsEffect) {
     EXPECT_TRUE(memterm::printed("No items of that type!", 30, 10, Red));
 }
 
-// Twenty fitting items: a second page with row 't'; 26: 'z' is a row; 31:
+// Twenty fitting items: a second page with row 't'; up to 25 'z' leaves,
+// from 26 it is a row; 31:
 // the 30 that can be chosen, the last lettered '~'.
 TEST_F(EquipmentMenu, LongListsGoOnOnASecondPage) {
     struct Case {
@@ -280,7 +281,7 @@ TEST_F(EquipmentMenu, LongListsGoOnOnASecondPage) {
         int wornIndex;     // -1: nothing chosen
     };
     const std::vector<Case> cases = {
-        {20, " t", 19}, {20, " z", -1}, {26, " z", 25}, {31, " ~", 29}, {19, "z", -1},
+        {20, " t", 19}, {20, " z", -1}, {25, " z", -1}, {26, " z", 25}, {31, " ~", 29}, {19, "z", -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.items);
