@@ -10,11 +10,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <optional>
 
 #include "core/player.h"
 #include "core/startup.h"
 #include "core/tick_loop.h"
 #include "tests/core/play_fixture.h"
+#include "tests/support/file_bytes.h"
 
 namespace {
 
@@ -121,27 +123,38 @@ TEST_F(TerminationTest, OtherFailedReadsLetTheWaitGoOnUntilTheTerminalIsPlainlyG
 }
 
 TEST_F(TerminationTest, ADeadNamedPlayersSaveIsRemovedOnTheWayOut) {
-    for (bool named : {true, false}) {
-        SCOPED_TRACE(named ? "named player" : "title-menu game");
-        programArgs = named ? std::vector<const char*>{"-name", "Tester"} : std::vector<const char*>{"Noargs"};
-        std::snprintf(player.name, sizeof player.name, "Tester");
-        saveName = "Tester";
-        scratch->write("Tester.shd", std::string("a save"));
-        memterm::reset();
-        EXPECT_EXIT(
-            {
-                installTerminateHandler();
-                player.hitPoints = 0;
-                memterm::pushSignal(SIGTERM);
-                try {
-                    fillTheMessageLines();
-                } catch (...) {
-                }
-                std::exit(3);
-            },
-            ::testing::ExitedWithCode(1), "");
-        // Outside the named mode a file of that name belongs to another game.
-        EXPECT_EQ(std::filesystem::exists("Tester.shd"), !named);
+    // Also when he died in the middle of an action that began while he
+    // lived: the hall of fame may hold him already.
+    for (bool inAction : {false, true}) {
+        for (bool named : {true, false}) {
+            SCOPED_TRACE(named ? "named player" : "title-menu game");
+            SCOPED_TRACE(inAction ? "dead in the middle of an action" : "dead");
+            programArgs = named ? std::vector<const char*>{"-name", "Tester"} : std::vector<const char*>{"Noargs"};
+            std::snprintf(player.name, sizeof player.name, "Tester");
+            saveName = "Tester";
+            scratch->write("Tester.shd", std::string("a save"));
+            memterm::reset();
+            EXPECT_EXIT(
+                {
+                    installTerminateHandler();
+                    std::optional<WholeActionScope> action;
+                    if (inAction) action.emplace();
+                    player.hitPoints = 0;
+                    memterm::pushSignal(SIGTERM);
+                    try {
+                        fillTheMessageLines();
+                    } catch (...) {
+                    }
+                    std::exit(3);
+                },
+                ::testing::ExitedWithCode(1), "");
+            // Outside the named mode a file of that name belongs to another
+            // game.
+            EXPECT_EQ(std::filesystem::exists("Tester.shd"), !named);
+            if (!named) {
+                EXPECT_EQ(readFileBytes("Tester.shd"), std::vector<std::uint8_t>({'a', ' ', 's', 'a', 'v', 'e'}));
+            }
+        }
     }
 }
 
