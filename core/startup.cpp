@@ -179,6 +179,7 @@ void initGame() {
     player.updateDerivedStats();
     fieldOfView.compute(dungeon[player.floorIndex], player.x, player.y, player.sightRadius);
     refreshGameScreen();
+    // A loaded game is under way since its load.
     gameUnderWay = true;
 }
 

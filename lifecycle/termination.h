@@ -8,9 +8,10 @@
 #include <csignal>
 
 extern volatile std::sig_atomic_t terminateRequested;
-// Set once the start-up has put a game on the map. Before that (a load, the
-// creation of a character, the generation) there is no game to save, and a
-// request ends the program leaving every file as it was.
+// Set once there is a game to save: from the moment a saved game is put in
+// force by its load, and for a new game once the start-up has put it on the
+// map. Before that (the creation of a character, the generation, a load not
+// yet done) a request ends the program leaving every file as it was.
 extern bool gameUnderWay;
 
 // Failed key reads in a row, with no key between them, that mean the

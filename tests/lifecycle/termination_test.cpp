@@ -15,6 +15,7 @@
 #include "core/player.h"
 #include "core/startup.h"
 #include "core/tick_loop.h"
+#include "lifecycle/save_game.h"
 #include "tests/core/play_fixture.h"
 #include "tests/support/file_bytes.h"
 
@@ -162,11 +163,14 @@ TEST_F(TerminationTest, ADeadNamedPlayersSaveIsRemovedOnTheWayOut) {
 // player's, also after it was loaded, which removes its save.
 class TitleMenuTermination : public GameTest {
 protected:
-    void startFromTitle(const std::string& keys) {
+    // Starts the program at the title menu with the keys, and the signal
+    // after them when one is given.
+    void startFromTitle(const std::string& keys, int signalNumber = 0) {
         resetGameState();
         memterm::reset();
         programArgs = {"Noargs"};
         memterm::pushKeys(keys);
+        if (signalNumber != 0) memterm::pushSignal(signalNumber);
         rng.seed(9);
         initGame();
     }
@@ -200,6 +204,34 @@ TEST_F(TitleMenuTermination, AGameUnderWayIsSavedAndALoadedOneToo) {
     EXPECT_FALSE(std::filesystem::exists("Tester.shd"));
     endBySignal(SIGTERM);
     EXPECT_TRUE(std::filesystem::exists("Tester.shd"));
+}
+
+TEST_F(TitleMenuTermination, ALoadedGameIsUnderWayFromItsLoad) {
+    // Saved with few hit points: the first screen of its load warns of them
+    // and waits for space, before any command. The load removed the save.
+    startNewGame(1, DwarfWarrior);
+    player.hitPoints = 1;
+    const int x = player.x;
+    ASSERT_TRUE(writeSave());
+    for (int hangUp = 1; hangUp <= 2; ++hangUp) {
+        SCOPED_TRACE(hangUp);
+        EXPECT_EXIT(
+            {
+                waitOnScreen = "LOW HP!";
+                std::atexit(reportEnding);
+                try {
+                    startFromTitle("2Tester\n", SIGHUP);
+                } catch (...) {
+                }
+                std::exit(3);
+            },
+            ::testing::ExitedWithCode(1), "ended at the wait, terminal restored");
+        ASSERT_TRUE(std::filesystem::exists("Tester.shd"));
+    }
+    startFromTitle("2Tester\n ");
+    EXPECT_EQ(player.hitPoints, 1);
+    EXPECT_EQ(player.x, x);
+    EXPECT_EQ(memterm::pendingKeys(), 0u);
 }
 
 TEST_F(TitleMenuTermination, BeforeAGameIsUnderWayNothingIsSaved) {
