@@ -212,6 +212,7 @@ TEST_F(TitleMenuTermination, ALoadedGameIsUnderWayFromItsLoad) {
     startNewGame(1, DwarfWarrior);
     player.hitPoints = 1;
     const int x = player.x;
+    const int energy = player.energy;
     ASSERT_TRUE(writeSave());
     for (int hangUp = 1; hangUp <= 2; ++hangUp) {
         SCOPED_TRACE(hangUp);
@@ -231,6 +232,9 @@ TEST_F(TitleMenuTermination, ALoadedGameIsUnderWayFromItsLoad) {
     startFromTitle("2Tester\n ");
     EXPECT_EQ(player.hitPoints, 1);
     EXPECT_EQ(player.x, x);
+    // The action a load gives back is given once, after the warning: the
+    // saves made at it held the energy as loaded.
+    EXPECT_EQ(player.energy, energy + player.actionCost);
     EXPECT_EQ(memterm::pendingKeys(), 0u);
 }
 
