@@ -11,6 +11,7 @@
 #include "core/output.h"
 #include "core/screen_copy.h"
 #include "core/terminal.h"
+#include "lifecycle/termination.h"
 
 namespace {
 
@@ -103,6 +104,10 @@ void printBonusLine(int newLevel, bool active) {
 }  // namespace
 
 void Player::levelUp(int atCreation, int skipAnnouncement) {
+    // Short of the next level the game stays whole: the next experience
+    // gained calls this again.
+    if (experience < experienceForNextLevel) return;
+    const WholeActionScope wholeLevelUp;
     bool announce = !atCreation && !skipAnnouncement;
     int attributeKey = 0;
     int learnableBefore = 0;

@@ -179,6 +179,10 @@ void initGame() {
     player.updateDerivedStats();
     fieldOfView.compute(dungeon[player.floorIndex], player.x, player.y, player.sightRadius);
     refreshGameScreen();
+    // After the last wait before the first command (the screen's low hit
+    // points warning), so that a save made at it holds the loaded energy.
+    if (!newGame) giveBackPaidAction(player);
+    // A loaded game is under way since its load.
     gameUnderWay = true;
 }
 

@@ -16,6 +16,7 @@
 #include "lifecycle/replacing_file.h"
 #include "lifecycle/run_length.h"
 #include "lifecycle/save_image.h"
+#include "lifecycle/termination.h"
 #include "monsters/monster_save.h"
 
 namespace {
@@ -175,6 +176,9 @@ bool loadGame(const char* name) {
     // Outside the named-player mode a save is resumed once.
     if (!namedPlayerMode()) removeSaveFile(saveName);
     player.applyTrainingToSkills(1);
+    // From here on a terminate request or a hang-up saves it again, also at
+    // the waits before its first command.
+    gameUnderWay = true;
     return true;
 }
 

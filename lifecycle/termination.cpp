@@ -1,11 +1,50 @@
 #include "lifecycle/termination.h"
 
+#include <cstdint>
+#include <vector>
+
 #include "core/globals.h"
 #include "core/startup.h"
+#include "lifecycle/character_name.h"
+#include "lifecycle/replacing_file.h"
+#include "lifecycle/run_length.h"
 #include "lifecycle/save_game.h"
+#include "lifecycle/save_image.h"
 
 volatile std::sig_atomic_t terminateRequested = 0;
 bool gameUnderWay = false;
+
+namespace {
+
+int openWholeActions = 0;
+// The save image of the game as it stood when the outermost whole action
+// began; empty when none is under way or there was nothing to save then.
+std::vector<std::uint8_t> imageBeforeAction;
+
+// As writeSave, with the image kept from before the action.
+void writeImageBeforeAction() {
+    std::vector<std::uint8_t> packed;
+    packed.reserve(imageBeforeAction.size() / 2);
+    rleEncode(imageBeforeAction.data(), imageBeforeAction.size(), packed);
+    replaceFile(saveFilePath(saveName), packed.data(), packed.size());
+}
+
+}  // namespace
+
+WholeActionScope::WholeActionScope() {
+    if (openWholeActions++ != 0) return;
+    // Only what writeSave would write can be kept.
+    if (!gameUnderWay || !usableName(saveName.c_str())) return;
+    // The image counts itself among the saves, as writeSave's does.
+    ++player.timesSaved;
+    imageBeforeAction = buildSaveImage();
+    --player.timesSaved;
+}
+
+WholeActionScope::~WholeActionScope() {
+    if (--openWholeActions != 0) return;
+    std::vector<std::uint8_t>().swap(imageBeforeAction);
+}
 
 void onTerminateSignal(int) { terminateRequested = 1; }
 
@@ -31,7 +70,11 @@ void actOnTerminateRequest() {
     }
     // Nobody may be there to read a message: the old save stays whole if
     // this one fails.
-    writeSave();
+    if (imageBeforeAction.empty()) {
+        writeSave();
+    } else {
+        writeImageBeforeAction();
+    }
     fatalQuit();
 }
 

@@ -11,6 +11,7 @@
 #include "core/screen_copy.h"
 #include "items/item_names.h"
 #include "items/pack.h"
+#include "lifecycle/termination.h"
 #include "world/item_pickers.h"
 
 namespace {
@@ -113,6 +114,9 @@ int repairBase(int itemType) {
 }
 
 void Player::openSmithMenu() {
+    // A quick sale changes the pack while the list waits for the next one,
+    // and a destroyed item is taken off (with its words) after the payment.
+    const WholeActionScope wholeVisit;
     blankRows(19, 21);
     printTextAt("\"Welcome to my forge adventurer! I offer thee the following services:\"", 4, 19, LightCyan);
     printTextAt("(R)epair an item     | (D)estroy a piece of cursed equipment   | (S)ell items", 1, 20, LightCyan);

@@ -11,6 +11,7 @@
 #include "core/status_panel.h"
 #include "items/appearance.h"
 #include "items/item_names.h"
+#include "lifecycle/termination.h"
 #include "world/item_pickers.h"
 #include "world/sage.h"
 
@@ -118,6 +119,8 @@ int resurrectionPrice(const Player& p) {
 int Player::openSageMenu() {
     const int sage = sageNextToPlayer(*this);
     if (sage < 0) return 0;
+    // A quick sale changes the pack while the list waits for the next one.
+    const WholeActionScope wholeVisit;
     showMenu(*this, sages[sage].price);
     for (;;) {
         switch (readKey()) {

@@ -12,6 +12,7 @@
 #include "core/screen_copy.h"
 #include "dungeon/floor_kinds.h"
 #include "items/item_factory.h"
+#include "lifecycle/termination.h"
 #include "monsters/monster.h"
 #include "monsters/spawning.h"
 #include "world/piety.h"
@@ -376,6 +377,8 @@ void Player::readPedestalScroll() {
         appendWords("This scroll is blank. ");
         return;
     }
+    // The scroll is blank before its spell shows a floor or asks for a bet.
+    const WholeActionScope wholeReading;
     cell.featureState = PedestalBlank;
     appendWords(
         "As you read the last magical word, the writing bursts into flames and is consumed by the flames in "
