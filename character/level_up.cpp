@@ -143,6 +143,8 @@ void Player::levelUp(int atCreation, int skipAnnouncement) {
             printTextAt(attributeHelp[i], 43, 1 + i, heading ? White : Cyan);
         }
 
+        // Keys typed for the map before the screen showed must not choose.
+        terminalFlushInput();
         while (attributeKey == 0) {
             const int key = readKey();
             if (key >= '1' && key <= '5') attributeKey = key;

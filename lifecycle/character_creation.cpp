@@ -10,6 +10,7 @@
 #include "core/globals.h"
 #include "core/output.h"
 #include "core/screen_copy.h"
+#include "core/terminal.h"
 #include "lifecycle/character_name.h"
 #include "lifecycle/save_game.h"
 #include "lifecycle/name_claim.h"
@@ -86,7 +87,10 @@ void printOption(const char* text, int digit, int x, int y) {
 }
 
 // Waits for one of the digits '1' to '0' + count; answers 0 to count - 1.
+// A digit typed before the screen showed (a double press on the screen
+// before) is thrown away.
 int readChoice(int count) {
+    terminalFlushInput();
     for (;;) {
         const int key = readKey();
         if (key >= '1' && key < '1' + count) return key - '1';
