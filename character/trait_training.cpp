@@ -108,6 +108,8 @@ char chooseTrait(Player& p, bool trainingRoom) {
         closeTraitChoice(p);
         return 0;
     }
+    // A trait is for good: only a key pressed once the traits show chooses.
+    terminalFlushInput();
     int index;
     while (true) {
         const int key = readKey();

@@ -68,6 +68,9 @@ void terminalClear();
 int terminalReadKey();
 // Non-blocking read: keys::Error when no key is waiting.
 int terminalReadKeyNoWait();
+// Throws away the keys typed but not read yet, so that only a key pressed
+// from now on is read next.
+void terminalFlushInput();
 void terminalSetCursor(int visibility);
 void terminalNoEcho();
 void terminalKeypad(bool on);

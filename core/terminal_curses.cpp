@@ -84,6 +84,7 @@ int terminalReadKeyAfterEnd() {
 }
 void terminalSetCursor(int visibility) { curs_set(visibility); }
 void terminalNoEcho() { noecho(); }
+void terminalFlushInput() { flushinp(); }
 void terminalKeypad(bool on) { keypad(stdscr, on ? TRUE : FALSE); }
 void terminalBeep() { beep(); }
 void terminalSleepMicros(std::uint32_t micros) { usleep(micros); }

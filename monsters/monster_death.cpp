@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/animation.h"
 #include "core/gear_queries.h"
 #include "core/globals.h"
 #include "core/message_words.h"
@@ -162,6 +163,8 @@ void feelTheGoddess() {
 }
 
 void explodeCorpse(int x, int y, int floor) {
+    // A chain of corpses blowing each other up is one animation.
+    const AnimationPauses animation;
     appendWords("The corpse explodes! ");
     for (int cx = x - 1; cx <= x + 1; ++cx) {
         for (int cy = y - 1; cy <= y + 1; ++cy) {

@@ -32,6 +32,7 @@ void terminalRefresh() { refuse("terminalRefresh"); }
 void terminalClear() { refuse("terminalClear"); }
 int terminalReadKey() { refuse("terminalReadKey"); }
 int terminalReadKeyNoWait() { refuse("terminalReadKeyNoWait"); }
+void terminalFlushInput() { refuse("terminalFlushInput"); }
 void terminalSetCursor(int) { refuse("terminalSetCursor"); }
 void terminalNoEcho() { refuse("terminalNoEcho"); }
 void terminalKeypad(bool) { refuse("terminalKeypad"); }

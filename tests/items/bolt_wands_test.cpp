@@ -484,6 +484,43 @@ TEST_F(BoltWands, BloodIgnitionBurnsThePoolsInView) {
     EXPECT_FALSE(known(WandBloodIgnition));
 }
 
+// After a rain of blood in a large lit room every cell in view is a pool:
+// thousands of flashes, which at 50 ms each held the game for minutes. They
+// are all drawn, at one even pace, within 3 s.
+TEST_F(BoltWands, BloodIgnitionInALargeLitRoomIsOverInThreeSeconds) {
+    player.sightRadius = 9;
+    player.x = 40;
+    see();
+    zap(WandBloodRain);
+    int pools = 0;
+    for (int x = 0; x < MapWidth; ++x) {
+        for (int y = 0; y < MapHeight; ++y) pools += cell(x, y).visible && cell(x, y).colour != White ? 1 : 0;
+    }
+    ASSERT_GT(pools, 200);
+    memterm::reset();
+    zap(WandBloodIgnition, std::string(60, ' '));  // the keys answer "-More-"
+
+    int flashes = 0;
+    for (const memterm::Print& print : memterm::printLog()) flashes += print.text == "*" ? 1 : 0;
+    const std::vector<std::uint32_t>& sleeps = memterm::sleeps();
+    EXPECT_EQ(static_cast<int>(sleeps.size()), flashes) << "a pause after every flash";
+    EXPECT_GT(flashes, 8 * pools);
+    std::uint64_t slept = 0;
+    for (std::uint32_t micros : sleeps) {
+        EXPECT_EQ(micros, sleeps.front());
+        slept += micros;
+    }
+    EXPECT_LE(slept, 3000000u);
+    EXPECT_GT(slept, 2900000u);
+    for (int x = 0; x < MapWidth; ++x) {
+        for (int y = 0; y < MapHeight; ++y) {
+            if (cell(x, y).visible) {
+                EXPECT_EQ(cell(x, y).colour, White) << x << "," << y;
+            }
+        }
+    }
+}
+
 TEST_F(BoltWands, RandomNeverRunsItselfAgain) {
     // 5 + 1 is Random: drawn again; 10 + 1 is Detection.
     zap(WandRandom, "      ", {5, 10});

@@ -36,6 +36,7 @@ struct State {
     std::vector<memterm::Print> prints;
     std::size_t keysRead = 0;
     std::size_t keysReadWhileEnded = 0;
+    std::vector<std::size_t> flushes;  // keysRead at each flush of the typed keys
     bool soak = false;
     void (*keysUsedUp)() = nullptr;
     void (*afterKey)(std::size_t) = nullptr;
@@ -124,6 +125,7 @@ void pushSignal(int signalNumber) { state().keys.push_back(SignalBase - signalNu
 std::size_t pendingKeys() { return state().keys.size(); }
 std::size_t keysRead() { return state().keysRead; }
 std::size_t keysReadWhileEnded() { return state().keysReadWhileEnded; }
+const std::vector<std::size_t>& inputFlushes() { return state().flushes; }
 
 void enterSoakMode(void (*keysUsedUp)(), void (*afterKey)(std::size_t)) {
     State& s = state();
@@ -284,6 +286,11 @@ int terminalReadKeyAfterEnd() {
 }
 void terminalSetCursor(int visibility) { state().cursorVisibility = visibility; }
 void terminalNoEcho() { state().echoOff = true; }
+// A scripted key stands for one typed after the screen showed, so the queue
+// keeps its keys; the flush is only recorded.
+void terminalFlushInput() {
+    if (!state().soak) state().flushes.push_back(state().keysRead);
+}
 void terminalKeypad(bool on) { state().keypadOn = on; }
 void terminalBeep() { ++state().beeps; }
 void terminalSleepMicros(std::uint32_t micros) {
