@@ -233,6 +233,31 @@ TEST_F(WholeActionDeathTest, ALevelUp) {
     });
 }
 
+// The level-up that a kill brings waits halfway through the death: the kill
+// is counted and paid, and the monster is still listed. The save holds the
+// game from before the death, so that a load handles it once.
+TEST_F(WholeActionDeathTest, AKillThatBringsALevelUp) {
+    static Monster* victim = nullptr;
+    expectSavedBeforeAtEveryWait({
+        "a kill that brings a level-up",
+        [this] {
+            player.level = 1;
+            player.experienceForNextLevel = 42;
+            player.experience = 40;
+            victim = addMonster(player.x + 1, player.y);
+            victim->experience = 5;
+            victim->actionCost = 100;
+            victim->hitPoints = 0;
+        },
+        {99},  // no bonus experience
+        [] { victim->handleDeath(); },
+        {
+            {"the announcement", {}, "You feel more experienced! (Press Space)", true},
+            {"the attribute choice", {' '}, "Select an attribute to train", true},
+        },
+    });
+}
+
 TEST_F(WholeActionDeathTest, TraitTraining) {
     expectSavedBeforeAtEveryWait({
         "the training room",
