@@ -43,6 +43,8 @@ namespace termcolour {
 constexpr short Black = 0, Red = 1, Green = 2, Yellow = 3, Blue = 4, Magenta = 5, Cyan = 6, White = 7;
 }
 
+// Takes the terminal. A lone Esc is told from the start of a key sequence
+// within 25 ms, unless the environment sets ESCDELAY.
 TerminalWindow* terminalStart();
 // Restores the terminal; a second call does nothing.
 void terminalEnd();

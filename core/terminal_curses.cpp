@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 
 #include "lifecycle/termination.h"
 
@@ -25,7 +26,15 @@ attr_t toCurses(TerminalAttr attr) {
 }
 }  // namespace
 
-TerminalWindow* terminalStart() { return reinterpret_cast<TerminalWindow*>(initscr()); }
+TerminalWindow* terminalStart() {
+    WINDOW* window = initscr();
+    // Curses holds a lone Esc for ESCDELAY milliseconds (a second by
+    // default) in case a key sequence follows, and every menu would take
+    // that long to leave. A terminal sends its sequences in one piece; where
+    // it does not (a slow remote link), ESCDELAY set by the player wins.
+    if (std::getenv("ESCDELAY") == nullptr) set_escdelay(25);
+    return reinterpret_cast<TerminalWindow*>(window);
+}
 void terminalEnd() {
     // A second endwin would move the cursor again, over what was written on
     // the restored terminal since.
