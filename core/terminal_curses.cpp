@@ -57,6 +57,9 @@ void terminalClear() {
 }
 int terminalReadKey() {
     nodelay(stdscr, FALSE);
+    // A request that came while the game was busy drawing interrupts no
+    // read: it is acted on before the wait starts.
+    actOnTerminateRequest();
     // A read fails when a signal interrupts it or when the terminal is gone;
     // the game decides whether the wait goes on.
     for (int failedReads = 1;; ++failedReads) {
@@ -82,10 +85,13 @@ int terminalReadKeyAfterEnd() {
     oneKey.c_cc[VTIME] = 0;
     tcsetattr(STDIN_FILENO, TCSANOW, &oneKey);
     unsigned char ch = 0;
-    ssize_t got;
-    do {
+    ssize_t got = -1;
+    // A signal the game leaves alone lets the wait go on; a terminate or
+    // hang-up request ends it, the terminal's modes put back below.
+    while (!terminateRequested) {
         got = read(STDIN_FILENO, &ch, 1);
-    } while (got < 0 && errno == EINTR);
+        if (got >= 0 || errno != EINTR) break;
+    }
     // Flushing drops the rest of a many-byte key (an arrow), which the shell
     // would otherwise receive.
     tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
@@ -96,8 +102,3 @@ void terminalNoEcho() { noecho(); }
 void terminalKeypad(bool on) { keypad(stdscr, on ? TRUE : FALSE); }
 void terminalBeep() { beep(); }
 void terminalSleepMicros(std::uint32_t micros) { usleep(micros); }
-void terminalReadLine(char* buffer, int maxLength) {
-    echo();
-    getnstr(buffer, maxLength);
-    noecho();
-}

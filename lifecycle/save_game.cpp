@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/globals.h"
+#include "core/line_read.h"
 #include "core/map_drawing.h"
 #include "core/message_words.h"
 #include "core/output.h"
@@ -135,11 +136,10 @@ bool promptLoadGame() {
     clearScreen();
     printTextAt("What is the name of the saved character?", 19, 5, White);
     printTextAt("(The relevant save file's name without .shd)", 17, 6, White);
-    moveCursor(32, 8);
-    terminalAttrOn(colourAttribute(LightCyan));
     char name[MaxNameLength + 1] = "";
-    terminalReadLine(name, MaxNameLength);
-    terminalAttrOff(colourAttribute(LightCyan));
+    // Esc goes back to the title menu; an empty line is a name like any
+    // other, which no save has.
+    if (readLine(32, 8, LightCyan, name, MaxNameLength, OnEscape::Leave) == LineEnd::Escaped) return false;
     clearScreen();
     printTextAt("Loading...", 30, 5, Cyan);
     terminalRefresh();

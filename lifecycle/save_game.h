@@ -29,7 +29,9 @@ bool writeSave();
 bool saveGameAndQuit();
 // The save command: 0 when the player declines or the save failed.
 int saveAndQuitCommand(Player& player);
-// The load screen of the title menu: asks for the name and loads that save.
+// The load screen of the title menu: asks for the name and loads that save;
+// false when there is none to load or the player gave up the prompt with
+// Esc.
 bool promptLoadGame();
 // Restores the saved game of the name; false when there is none (or it
 // cannot be read, or the name is not one a character can have, or another
