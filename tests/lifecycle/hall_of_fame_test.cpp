@@ -248,6 +248,27 @@ TEST_F(HallOfFameTest, AFileThatCannotBeReadIsNotReplaced) {
     EXPECT_TRUE(std::filesystem::is_directory(ScoresFileName));
 }
 
+// A full disk or a folder nobody may write in: the entry is not in the
+// file, so it is in no table either; the table is the file's as it stands.
+TEST_F(HallOfFameTest, AnEntryThatCannotBeWrittenLeavesTheFileAndTheTableAsTheFileHasThem) {
+    fill({90, 80});
+    ASSERT_TRUE(saveHallOfFame());
+    const std::vector<std::uint8_t> before = readBytes(ScoresFileName);
+    for (WriteFault fault : {WriteFault::AfterBytes, WriteFault::Sync, WriteFault::Close, WriteFault::Rename}) {
+        SCOPED_TRACE(static_cast<int>(fault));
+        for (ScoreEntry& entry : hallOfFame) entry = row(5, "Stale");
+        injectWriteFault(fault, 100);
+        EXPECT_EQ(recordScore(row(85, "New")), ScoreRecord::NotWritten);
+        EXPECT_EQ(readBytes(ScoresFileName), before);
+        EXPECT_EQ(scores(), (std::vector<int>{90, 80, -1, -1, -1, -1, -1, -1, -1}));
+        EXPECT_STREQ(hallOfFame[1].name, "R80");
+        const int lock = takeFileLock(ScoresLockFileName, 0);
+        EXPECT_GE(lock, 0) << "the failed entry kept the lock";
+        releaseFileLock(lock);
+    }
+    EXPECT_EQ(recordScore(row(85, "New")), ScoreRecord::Entered);
+}
+
 TEST_F(HallOfFameTest, TheFileHoldsNineRowsOf116Bytes) {
     fill({90, 80});
     hallOfFame[1].level = -2;
