@@ -3,6 +3,7 @@
 #include "lifecycle/name_claim.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -66,6 +67,16 @@ TEST_F(NameClaim, AGameThatWasKilledHoldsNoName) {
     ASSERT_TRUE(WIFSIGNALED(status)) << "the child did not get the name";
     EXPECT_TRUE(SaveTest::exists("Cy.shd.lock"));
     EXPECT_TRUE(claimPlayerName("Cy"));
+}
+
+TEST_F(NameClaim, ALockFileThatIsAFifoHoldsTheNameWithoutWaiting) {
+    ASSERT_EQ(mkfifo("Hal.shd.lock", 0600), 0);
+    EXPECT_EXIT(
+        {
+            alarm(10);  // a wait on the FIFO ends the child here
+            std::exit(claimPlayerName("Hal") && takeFileLock("Hal.shd.lock", 0) == LockBusy ? 0 : 2);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(NameClaim, ASecondNamedStartIsRefusedBeforeTheTerminalIsTaken) {
