@@ -177,7 +177,11 @@ bool loadGame(const char* name) {
     std::vector<std::uint8_t> packed;
     // A name that could lead out of the folder opens nothing.
     if (!usableName(name)) return reportMissingSave();
-    // Another game playing this name may write its save at any moment.
+    // A name with no save is not claimed: a mistyped name leaves no lock
+    // file behind.
+    if (!fileExists(saveFilePath(name).c_str())) return reportMissingSave();
+    // Another game playing this name may write its save at any moment: the
+    // save is read only once the name is this game's.
     if (!claimPlayerName(name)) return reportNameInUse(name);
     const SaveRead read = readSaveFile(saveFilePath(name), packed);
     if (read == SaveRead::Missing) return reportMissingSave();

@@ -36,10 +36,10 @@ int saveAndQuitCommand(Player& player);
 bool promptLoadGame();
 // Restores the saved game of the name; false when there is none (or it
 // cannot be read, or the name is not one a character can have, or another
-// game plays that name: the name is claimed before the save is looked for).
-// A damaged save, one of another version, or something of that name that is
-// no file (a FIFO, a device) ends the program with a message, and nothing of
-// the running program has changed.
+// game plays that name: the name is claimed once its save is found, before
+// it is read). A damaged save, one of another version, or something of that
+// name that is no file (a FIFO, a device) ends the program with a message,
+// and nothing of the running program has changed.
 bool loadGame(const char* name);
 // The quit command: ends the program on 'Y', returns on 'n' or 'N'.
 void quitWithoutSavingCommand(Player& player);

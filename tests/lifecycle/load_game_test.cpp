@@ -97,6 +97,8 @@ TEST_F(LoadGame, MissingOrUnusableNamesChangeNothing) {
         EXPECT_EQ(dungeonHash(), hashBefore);
         EXPECT_EQ(saveName, "");
     }
+    // Only a name whose save is there is claimed.
+    EXPECT_FALSE(exists("Nobody.shd.lock"));
 }
 
 // Something of the save's name that is no file (here a FIFO, whose open
