@@ -40,7 +40,7 @@ const char* const InsuranceMessage =
     if (namedPlayerMode()) removeSaveFile(saveName);
     const ScoreRecord record = enterHallOfFame(hallOfFame, deathText);
 
-    if (record == ScoreRecord::NotMade) {
+    if (hallOfFameMissed(record)) {
         appendWords("You die... ");
         appendWords(HallOfFameMissedText);
         appendWords(" Press space. ");
@@ -48,7 +48,7 @@ const char* const InsuranceMessage =
         appendWords("You die... Press space. ");
     }
     showAndWait();
-    if (record == ScoreRecord::Entered) {
+    if (endShowsHallOfFame(record)) {
         clearScreen();
         showHallOfFame(hallOfFame);
     }

@@ -8,6 +8,7 @@
 
 #include "character/skill_table.h"
 #include "core/globals.h"
+#include "core/line_read.h"
 #include "core/output.h"
 #include "core/screen_copy.h"
 #include "core/terminal.h"
@@ -258,11 +259,9 @@ void askName(Player& p, bool random, const std::string& sentence) {
     }
     p.name[0] = '\0';
     while (p.name[0] == '\0') {
-        moveCursor(32, 10);
-        terminalAttrOn(colourAttribute(LightCyan));
         char typed[MaxNameLength + 1] = "";
-        terminalReadLine(typed, MaxNameLength);
-        terminalAttrOff(colourAttribute(LightCyan));
+        // There is no way back from here: Esc is no character of a name.
+        readLine(32, 10, LightCyan, typed, MaxNameLength, OnEscape::Ignore);
         if (typed[0] == '\0') continue;
         // A save and a post-mortem are named after the character, so the
         // name must not lead out of the game's folder.

@@ -1,11 +1,15 @@
 #include "lifecycle/save_game.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <vector>
 
 #include "core/globals.h"
+#include "core/line_read.h"
 #include "core/map_drawing.h"
 #include "core/message_words.h"
 #include "core/output.h"
@@ -27,12 +31,33 @@ void blankRow(int row) { printTextAt(messageLog.blankLine, 0, row, Black); }
 // string of byte pairs); a bigger file is not read to its end.
 constexpr std::size_t MaxPackedSaveSize = MaxUnpackedSaveSize / 2 * 3;
 
-// Reads the whole file, or a byte more than MaxPackedSaveSize; false when it
-// cannot be opened or read.
-bool readSaveFile(const std::string& path, std::vector<std::uint8_t>& bytes) {
+enum class SaveRead {
+    Read,
+    Missing,   // nothing to read: no file, no right to read it, or a folder
+    NotAFile,  // something that is no file (a FIFO, a device): no save of this game
+};
+
+// Opens for reading without waiting: a FIFO would wait for a writer.
+int openWithoutWaiting(const char* path) { return ::open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC); }
+
+// Reads the whole file, or a byte more than MaxPackedSaveSize.
+SaveRead readSaveFile(const std::string& path, std::vector<std::uint8_t>& bytes) {
     bytes.clear();
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return false;
+    const int fd = openWithoutWaiting(path.c_str());
+    if (fd < 0) return SaveRead::Missing;
+    struct stat info {};
+    const bool known = ::fstat(fd, &info) == 0;
+    if (!known || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        // A folder cannot be read, like a file without the right to read it.
+        if (!known || S_ISDIR(info.st_mode)) return SaveRead::Missing;
+        return SaveRead::NotAFile;
+    }
+    std::FILE* file = ::fdopen(fd, "rb");
+    if (!file) {
+        ::close(fd);
+        return SaveRead::Missing;
+    }
     std::uint8_t chunk[1 << 16];
     std::size_t got;
     while (bytes.size() <= MaxPackedSaveSize && (got = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
@@ -40,7 +65,7 @@ bool readSaveFile(const std::string& path, std::vector<std::uint8_t>& bytes) {
     }
     const bool ok = !std::ferror(file);
     std::fclose(file);
-    return ok;
+    return ok ? SaveRead::Read : SaveRead::Missing;
 }
 
 bool reportMissingSave() {
@@ -78,10 +103,10 @@ bool reportNameInUse(const char* name) {
 bool namedPlayerMode() { return programArgs.size() >= 2 && std::strcmp(programArgs[0], "-name") == 0; }
 
 bool fileExists(const char* path) {
-    std::ifstream file(path);
-    bool opened = file.is_open();
-    file.close();
-    return opened;
+    const int fd = openWithoutWaiting(path);
+    if (fd < 0) return false;
+    ::close(fd);
+    return true;
 }
 
 std::string saveFilePath(const std::string& name) { return name + ".shd"; }
@@ -136,11 +161,10 @@ bool promptLoadGame() {
     clearScreen();
     printTextAt("What is the name of the saved character?", 19, 5, White);
     printTextAt("(The relevant save file's name without .shd)", 17, 6, White);
-    moveCursor(32, 8);
-    terminalAttrOn(colourAttribute(LightCyan));
     char name[MaxNameLength + 1] = "";
-    terminalReadLine(name, MaxNameLength);
-    terminalAttrOff(colourAttribute(LightCyan));
+    // Esc goes back to the title menu; an empty line is a name like any
+    // other, which no save has.
+    if (readLine(32, 8, LightCyan, name, MaxNameLength, OnEscape::Leave) == LineEnd::Escaped) return false;
     clearScreen();
     printTextAt("Loading...", 30, 5, Cyan);
     terminalRefresh();
@@ -154,13 +178,19 @@ bool loadGame(const char* name) {
     std::vector<std::uint8_t> packed;
     // A name that could lead out of the folder opens nothing.
     if (!usableName(name)) return reportMissingSave();
-    // Another game playing this name may write its save at any moment.
+    // A name with no save is not claimed: a mistyped name leaves no lock
+    // file behind.
+    if (!fileExists(saveFilePath(name).c_str())) return reportMissingSave();
+    // Another game playing this name may write its save at any moment: the
+    // save is read only once the name is this game's.
     if (!claimPlayerName(name)) return reportNameInUse(name);
-    if (!readSaveFile(saveFilePath(name), packed)) return reportMissingSave();
+    const SaveRead read = readSaveFile(saveFilePath(name), packed);
+    if (read == SaveRead::Missing) return reportMissingSave();
     std::vector<std::uint8_t> image;
     SavedGame game;
     ImageVerdict verdict = ImageVerdict::Damaged;
-    if (packed.size() <= MaxPackedSaveSize && rleDecode(packed.data(), packed.size(), image, MaxUnpackedSaveSize)) {
+    if (read == SaveRead::Read && packed.size() <= MaxPackedSaveSize &&
+        rleDecode(packed.data(), packed.size(), image, MaxUnpackedSaveSize)) {
         verdict = parseSaveImage(image.data(), image.size(), game);
     }
     switch (verdict) {

@@ -39,4 +39,3 @@ void terminalKeypad(bool) { refuse("terminalKeypad"); }
 void terminalBeep() { refuse("terminalBeep"); }
 void terminalSleepMicros(std::uint32_t) { refuse("terminalSleepMicros"); }
 int terminalReadKeyAfterEnd() { refuse("terminalReadKeyAfterEnd"); }
-void terminalReadLine(char*, int) { refuse("terminalReadLine"); }
