@@ -433,6 +433,18 @@ bool floorsPlayable(const SavedGame& game) {
     return true;
 }
 
+// Who stands where follows from the player, the sages and the monster list,
+// not from the cells' marks in the image: a save that lost a monster would
+// leave its cell held for good.
+void markOccupiedCells() {
+    for (Floor& floor : dungeon) {
+        for (Cell& cell : floor.cells) cell.occupied = 0;
+    }
+    dungeon[player.floorIndex].at(player.x, player.y).occupied = 1;
+    for (const cSage& sage : sages) dungeon[sage.floor].at(sage.x, sage.y).occupied = 1;
+    for (const Monster* m = monsterList; m; m = m->next) dungeon[m->floor].at(m->x, m->y).occupied = 1;
+}
+
 }  // namespace
 
 std::vector<std::uint8_t> buildSaveImage() {
@@ -515,4 +527,5 @@ void commitSavedGame(SavedGame& game) {
         tail = monster;
     }
     game.monsters.clear();
+    markOccupiedCells();
 }

@@ -114,5 +114,6 @@ ImageVerdict parseSaveImage(const std::uint8_t* data, std::size_t size, SavedGam
 // Puts a parsed game in force: the sages, the appearances, the skill table
 // rebuilt with the learned flags, the player, the floors and the monster
 // list. Player fields outside the image keep the values of this run, except
-// the ranged target and a prepared buff, which are cleared.
+// the ranged target and a prepared buff, which are cleared. The cells'
+// occupied marks are set afresh from the player, the sages and the monsters.
 void commitSavedGame(SavedGame& game);
