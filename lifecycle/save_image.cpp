@@ -6,6 +6,7 @@
 #include "core/globals.h"
 #include "dungeon/floor_kinds.h"
 #include "lifecycle/character_name.h"
+#include "lifecycle/save_ranges.h"
 #include "monsters/monster_save.h"
 #include "world/trap_kind.h"
 #include "world/weather.h"
@@ -400,6 +401,50 @@ void writeImageHead(ImageWriter& out, const std::vector<cSage>& sageList, const 
     for (int f = 0; f < FloorCount; ++f) floors[f].writeTo(out);
 }
 
+// ---- the numbers play computes with, section by section ----
+
+bool itemsPlayable(const std::vector<ItemData>& items) {
+    const std::vector<NumberRange<ItemData>>& ranges = itemNumberRanges();
+    for (const ItemData& item : items) {
+        if (!numbersInRange(item, ranges)) return false;
+    }
+    return true;
+}
+
+bool tablesPlayable(const SavedGame& game) {
+    for (const cSage& sage : game.sages) {
+        if (!numbersInRange(sage, sageNumberRanges())) return false;
+    }
+    return true;
+}
+
+bool playerPlayable(const Player& hero) {
+    return numbersInRange(hero, playerNumberRanges()) && itemsPlayable(hero.carriedItems);
+}
+
+bool floorsPlayable(const SavedGame& game) {
+    const std::vector<NumberRange<Cell>>& ranges = cellNumberRanges();
+    for (int f = 0; f < FloorCount; ++f) {
+        for (const Cell& cell : game.floors[f].cells) {
+            if (!numbersInRange(cell, ranges)) return false;
+            if (!cell.items.empty() && !itemsPlayable(cell.items)) return false;
+        }
+    }
+    return true;
+}
+
+// Who stands where follows from the player, the sages and the monster list,
+// not from the cells' marks in the image: a save that lost a monster would
+// leave its cell held for good.
+void markOccupiedCells() {
+    for (Floor& floor : dungeon) {
+        for (Cell& cell : floor.cells) cell.occupied = 0;
+    }
+    dungeon[player.floorIndex].at(player.x, player.y).occupied = 1;
+    for (const cSage& sage : sages) dungeon[sage.floor].at(sage.x, sage.y).occupied = 1;
+    for (const Monster* m = monsterList; m; m = m->next) dungeon[m->floor].at(m->x, m->y).occupied = 1;
+}
+
 }  // namespace
 
 std::vector<std::uint8_t> buildSaveImage() {
@@ -434,10 +479,12 @@ ImageVerdict parseSaveImage(const std::uint8_t* data, std::size_t size, SavedGam
     const std::int32_t version = in.i32();
     if (in.damaged()) return ImageVerdict::Damaged;
     if (version != dataVersion) return ImageVerdict::WrongVersion;
-    if (!readTables(in, game) || !game.player.readFrom(in)) return ImageVerdict::Damaged;
+    if (!readTables(in, game) || !tablesPlayable(game)) return ImageVerdict::Damaged;
+    if (!game.player.readFrom(in) || !playerPlayable(game.player)) return ImageVerdict::Damaged;
     for (int f = 0; f < FloorCount; ++f) {
         if (!game.floors[f].readFrom(in)) return ImageVerdict::Damaged;
     }
+    if (!floorsPlayable(game)) return ImageVerdict::Damaged;
     switch (readMonsterBlock(in.here(), in.left(), game.monsters)) {
         case MonsterBlockVerdict::Read: return ImageVerdict::Loaded;
         case MonsterBlockVerdict::OutOfMemory: return ImageVerdict::OutOfMemory;
@@ -480,4 +527,5 @@ void commitSavedGame(SavedGame& game) {
         tail = monster;
     }
     game.monsters.clear();
+    markOccupiedCells();
 }

@@ -5,10 +5,11 @@
 // and ring-and-amulet appearances, the 45 learned flags of the skill table,
 // the player, the 35 floors and the monsters.
 //
-// A load parses the image into a staging copy and checks every count and
-// every value that the game uses as an index or a position; only a copy
-// that passed every check is moved into the globals, so a damaged save
-// changes nothing.
+// A load parses the image into a staging copy and checks every count, every
+// value that the game uses as an index or a position, and every number play
+// computes with against the range play can give it (lifecycle/save_ranges.h);
+// only a copy that passed every check is moved into the globals, so a
+// damaged save changes nothing.
 
 #include <cstddef>
 #include <cstdint>
@@ -113,5 +114,6 @@ ImageVerdict parseSaveImage(const std::uint8_t* data, std::size_t size, SavedGam
 // Puts a parsed game in force: the sages, the appearances, the skill table
 // rebuilt with the learned flags, the player, the floors and the monster
 // list. Player fields outside the image keep the values of this run, except
-// the ranged target and a prepared buff, which are cleared.
+// the ranged target and a prepared buff, which are cleared. The cells'
+// occupied marks are set afresh from the player, the sages and the monsters.
 void commitSavedGame(SavedGame& game);
