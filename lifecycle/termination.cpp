@@ -1,6 +1,7 @@
 #include "lifecycle/termination.h"
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "core/globals.h"
@@ -20,31 +21,43 @@ int openWholeActions = 0;
 // The save image of the game as it stood when the outermost whole action
 // began; empty when none is under way or there was nothing to save then.
 std::vector<std::uint8_t> imageBeforeAction;
+// The save image of a fallen character as he stands up again, while his
+// comeback is shown; empty otherwise.
+std::vector<std::uint8_t> imageAfterComeback;
 
-// As writeSave, with the image kept from before the action.
-void writeImageBeforeAction() {
+// As writeSave, with an image kept from another moment.
+void writeKeptImage(const std::vector<std::uint8_t>& image) {
     std::vector<std::uint8_t> packed;
-    packed.reserve(imageBeforeAction.size() / 2);
-    rleEncode(imageBeforeAction.data(), imageBeforeAction.size(), packed);
+    packed.reserve(image.size() / 2);
+    rleEncode(image.data(), image.size(), packed);
     replaceFile(saveFilePath(saveName), packed.data(), packed.size());
 }
 
 }  // namespace
 
-WholeActionScope::WholeActionScope() {
-    if (openWholeActions++ != 0) return;
+std::vector<std::uint8_t> buildImageAsSaved() {
     // Only what writeSave would write can be kept.
-    if (!gameUnderWay || !usableName(saveName.c_str())) return;
+    if (!gameUnderWay || !usableName(saveName.c_str())) return {};
     // The image counts itself among the saves, as writeSave's does.
     ++player.timesSaved;
-    imageBeforeAction = buildSaveImage();
+    std::vector<std::uint8_t> image = buildSaveImage();
     --player.timesSaved;
+    return image;
+}
+
+WholeActionScope::WholeActionScope() {
+    if (openWholeActions++ != 0) return;
+    imageBeforeAction = buildImageAsSaved();
 }
 
 WholeActionScope::~WholeActionScope() {
     if (--openWholeActions != 0) return;
     std::vector<std::uint8_t>().swap(imageBeforeAction);
 }
+
+ComebackScope::ComebackScope(std::vector<std::uint8_t> imageAfter) { imageAfterComeback = std::move(imageAfter); }
+
+ComebackScope::~ComebackScope() { std::vector<std::uint8_t>().swap(imageAfterComeback); }
 
 void onTerminateSignal(int) { terminateRequested = 1; }
 
@@ -62,6 +75,10 @@ void installTerminateHandler() {
 void actOnTerminateRequest() {
     if (!terminateRequested) return;
     if (!gameUnderWay) fatalQuit();
+    if (player.hitPoints < 1 && !imageAfterComeback.empty()) {
+        writeKeptImage(imageAfterComeback);
+        fatalQuit();
+    }
     if (player.hitPoints < 1) {
         // Only a named player's save outlives its loading; in the other mode
         // a file of that name belongs to another game.
@@ -73,7 +90,7 @@ void actOnTerminateRequest() {
     if (imageBeforeAction.empty()) {
         writeSave();
     } else {
-        writeImageBeforeAction();
+        writeKeptImage(imageBeforeAction);
     }
     fatalQuit();
 }

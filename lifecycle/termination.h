@@ -6,6 +6,8 @@
 // safe.
 
 #include <csignal>
+#include <cstdint>
+#include <vector>
 
 extern volatile std::sig_atomic_t terminateRequested;
 // Set once there is a game to save: from the moment a saved game is put in
@@ -41,7 +43,8 @@ void actOnFailedKeyRead(int failedReadsInRow);
 // of the action's waits saves that image instead of the state between the
 // action's steps. A scope opened inside another one does nothing. Opening
 // the outermost scope builds one image, so an action opens it only once it
-// knows that it goes ahead. A dead character is dead also inside a scope:
+// knows that it goes ahead. A dead character is dead also inside a scope
+// (unless he comes back, see ComebackScope):
 // the hall of fame may already hold him.
 class WholeActionScope {
 public:
@@ -49,4 +52,20 @@ public:
     ~WholeActionScope();
     WholeActionScope(const WholeActionScope&) = delete;
     WholeActionScope& operator=(const WholeActionScope&) = delete;
+};
+
+// The save image writeSave would write now, counting itself among the saves;
+// empty where writeSave would write nothing (no game under way, no name).
+std::vector<std::uint8_t> buildImageAsSaved();
+
+// A fallen character who comes back (a bet won, an amulet, the insurance) is
+// shown dead before he stands up again. While this scope is open a terminate
+// request or a hang-up saves the image given, the character as he stands up,
+// instead of ending him. An empty image keeps the ending of a dead one.
+class ComebackScope {
+public:
+    explicit ComebackScope(std::vector<std::uint8_t> imageAfter);
+    ~ComebackScope();
+    ComebackScope(const ComebackScope&) = delete;
+    ComebackScope& operator=(const ComebackScope&) = delete;
 };

@@ -17,6 +17,7 @@
 #include "core/tick_loop.h"
 #include "lifecycle/save_game.h"
 #include "tests/core/play_fixture.h"
+#include "tests/support/child_process.h"
 #include "tests/support/file_bytes.h"
 
 namespace {
@@ -154,6 +155,62 @@ TEST_F(TerminationTest, ADeadNamedPlayersSaveIsRemovedOnTheWayOut) {
             EXPECT_EQ(std::filesystem::exists("Tester.shd"), !named);
             if (!named) {
                 EXPECT_EQ(readFileBytes("Tester.shd"), std::vector<std::uint8_t>({'a', ' ', 's', 'a', 'v', 'e'}));
+            }
+        }
+    }
+}
+
+// A fallen character who comes back is shown dead before he stands up: a
+// hang-up at either of those waits saves him standing up again, in both
+// modes, instead of ending him.
+TEST_F(TerminationTest, AFallenCharacterWhoComesBackIsSavedStandingUp) {
+    struct Case {
+        const char* comeback;
+        bool bet;
+        int hitPointsAfter;
+    };
+    for (const Case& c : {Case{"a won bet", true, 40}, Case{"the insurance", false, 20}}) {
+        for (int spaces : {0, 1}) {
+            for (bool named : {true, false}) {
+                SCOPED_TRACE(c.comeback);
+                SCOPED_TRACE(spaces == 0 ? "at the death" : "at the comeback's words");
+                SCOPED_TRACE(named ? "named player" : "title-menu game");
+                programArgs = named ? std::vector<const char*>{"-name", "Tester"} : std::vector<const char*>{"Noargs"};
+                std::snprintf(player.name, sizeof player.name, "Tester");
+                saveName = "Tester";
+                std::filesystem::remove("Tester.shd");
+                player.maxHitPoints = 40;
+                player.hitPoints = 0;
+                player.poisonTurns = 9;
+                player.resurrectionBet = c.bet ? 'r' : '-';
+                player.resurrectionInsured = c.bet ? 0 : 1;
+                player.resurrections = 0;
+                memterm::reset();
+                EXPECT_EXIT(
+                    {
+                        installTerminateHandler();
+                        for (int i = 0; i < spaces; ++i) memterm::pushKey(' ');
+                        memterm::pushSignal(SIGHUP);
+                        try {
+                            player.checkDeath("killed by a rat", 'r');
+                        } catch (...) {
+                        }
+                        std::exit(3);
+                    },
+                    ::testing::ExitedWithCode(1), "");
+                ASSERT_TRUE(std::filesystem::exists("Tester.shd"));
+                const int hitPointsAfter = c.hitPointsAfter;
+                const ChildOutcome loaded = runInChild([hitPointsAfter] {
+                    resetGameState();
+                    loadKindFiles();
+                    memterm::reset();
+                    if (!loadGame("Tester")) std::_Exit(2);
+                    const bool standing = player.hitPoints == hitPointsAfter && player.poisonTurns == 0 &&
+                                          player.resurrections == 1 && player.resurrectionBet == '-' &&
+                                          player.resurrectionInsured == 0;
+                    if (!standing) std::_Exit(4);
+                });
+                EXPECT_TRUE(loaded.exited && loaded.exitCode == 0) << loaded.exitCode << loaded.errors;
             }
         }
     }
