@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <vector>
 
@@ -53,6 +54,8 @@ void BuildAndPack(benchmark::State& state) {
         packedSize = packed.size();
         benchmark::DoNotOptimize(packed.data());
     }
+    // The rate counts the image's bytes, each built once and packed once.
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * imageSize));
     state.counters["image bytes"] = static_cast<double>(imageSize);
     state.counters["packed bytes"] = static_cast<double>(packedSize);
 }
@@ -75,13 +78,13 @@ void UnpackParseAndCommit(benchmark::State& state) {
         }
         commitSavedGame(game);
     }
+    // The rate counts the image's bytes, each unpacked once and parsed once.
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * image.size()));
+    state.counters["image bytes"] = static_cast<double>(image.size());
+    state.counters["packed bytes"] = static_cast<double>(packed.size());
 }
 
 }  // namespace
 
-BENCHMARK(BuildAndPack)->Name("save: build and pack the image")->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
-BENCHMARK(UnpackParseAndCommit)
-    ->Name("load: unpack, parse, check and commit the image")
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly();
+BENCHMARK(BuildAndPack)->Name("save: build and pack the image")->Unit(benchmark::kMillisecond);
+BENCHMARK(UnpackParseAndCommit)->Name("load: unpack, parse, check and commit the image")->Unit(benchmark::kMillisecond);
