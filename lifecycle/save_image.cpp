@@ -480,4 +480,6 @@ void commitSavedGame(SavedGame& game) {
         tail = monster;
     }
     game.monsters.clear();
+    // Which cells hold monsters comes from the records, never from the save.
+    rebuildMonsterIndex();
 }
