@@ -14,6 +14,7 @@
 #include "dungeon/generation.h"
 #include "items/appearance.h"
 #include "lifecycle/run_length.h"
+#include "lifecycle/save_game.h"
 #include "lifecycle/save_image.h"
 #include "tests/support/memory_terminal.h"
 
@@ -24,6 +25,13 @@ bool makeGame() {
     static bool made = false;
     if (made) return true;
     if (!prepareGameFolder()) return false;
+    // Another benchmark may have left its game behind.
+    if (monsterList) freeMonsterList();
+    for (Floor& floor : dungeon) floor = Floor{};
+    sages.clear();
+    altarsPlaced = 0;
+    layoutsUnchosen = 1;
+    player = Player{};
     memterm::reset();
     rng.seed(1);
     initSkillTable();
@@ -69,10 +77,8 @@ void UnpackParseAndCommit(benchmark::State& state) {
     std::vector<std::uint8_t> packed;
     rleEncode(image.data(), image.size(), packed);
     for (auto _ : state) {
-        std::vector<std::uint8_t> raw;
-        if (!rleDecode(packed.data(), packed.size(), raw)) state.SkipWithError("the packed image did not unpack");
         SavedGame game;
-        if (parseSaveImage(raw.data(), raw.size(), game) != ImageVerdict::Loaded) {
+        if (parsePackedSaveImage(packed.data(), packed.size(), MaxUnpackedSaveSize, game) != ImageVerdict::Loaded) {
             state.SkipWithError("the image was refused");
             break;
         }

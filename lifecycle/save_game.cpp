@@ -1,5 +1,8 @@
 #include "lifecycle/save_game.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -32,6 +35,13 @@ bool readSaveFile(const std::string& path, std::vector<std::uint8_t>& bytes) {
     bytes.clear();
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) return false;
+    // Memory is taken for the size the file has now, so that the bytes are
+    // not copied while the vector grows; a file that grows meanwhile is
+    // still read to its end.
+    struct stat status;
+    if (fstat(fileno(file), &status) == 0 && status.st_size > 0) {
+        bytes.reserve(std::min(static_cast<std::size_t>(status.st_size), MaxPackedSaveSize + 1));
+    }
     std::uint8_t chunk[1 << 16];
     std::size_t got;
     while (bytes.size() <= MaxPackedSaveSize && (got = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
@@ -156,11 +166,10 @@ bool loadGame(const char* name) {
     // Another game playing this name may write its save at any moment.
     if (!claimPlayerName(name)) return reportNameInUse(name);
     if (!readSaveFile(saveFilePath(name), packed)) return reportMissingSave();
-    std::vector<std::uint8_t> image;
     SavedGame game;
     ImageVerdict verdict = ImageVerdict::Damaged;
-    if (packed.size() <= MaxPackedSaveSize && rleDecode(packed.data(), packed.size(), image, MaxUnpackedSaveSize)) {
-        verdict = parseSaveImage(image.data(), image.size(), game);
+    if (packed.size() <= MaxPackedSaveSize) {
+        verdict = parsePackedSaveImage(packed.data(), packed.size(), MaxUnpackedSaveSize, game);
     }
     switch (verdict) {
         case ImageVerdict::Loaded: break;
