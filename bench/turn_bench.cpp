@@ -31,6 +31,13 @@ bool makeGame() {
     static bool made = false;
     if (made) return true;
     if (!prepareGameFolder()) return false;
+    // Another benchmark may have left its game behind.
+    if (monsterList) freeMonsterList();
+    for (Floor& floor : dungeon) floor = Floor{};
+    sages.clear();
+    altarsPlaced = 0;
+    layoutsUnchosen = 1;
+    player = Player{};
     memterm::reset();
     memterm::pushKeys("111112Bench\n");
     rng.seed(1);
