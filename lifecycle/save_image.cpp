@@ -25,6 +25,10 @@ constexpr std::size_t TablesImageSize = PotionAppearanceCount * AppearanceImageS
 
 bool within(std::int64_t value, std::int64_t low, std::int64_t high) { return value >= low && value <= high; }
 
+// Read for each of a dungeon's 53200 cells, mostly to find no items there:
+// a call costs more than that reading.
+[[gnu::always_inline]] inline bool readItems(ImageReader& in, std::vector<ItemData>& items);
+
 void writeItem(ImageWriter& out, const ItemData& item) {
     unsigned char bytes[ItemDataImageSize];
     encodeItemData(item, bytes);
