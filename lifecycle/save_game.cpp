@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -57,6 +58,12 @@ SaveRead readSaveFile(const std::string& path, std::vector<std::uint8_t>& bytes)
     if (!file) {
         ::close(fd);
         return SaveRead::Missing;
+    }
+    // Memory is taken for the size the file has now, so that the bytes are
+    // not copied while the vector grows; a file that grows meanwhile is
+    // still read to its end.
+    if (info.st_size > 0) {
+        bytes.reserve(std::min(static_cast<std::size_t>(info.st_size), MaxPackedSaveSize + 1));
     }
     std::uint8_t chunk[1 << 16];
     std::size_t got;
@@ -186,12 +193,10 @@ bool loadGame(const char* name) {
     if (!claimPlayerName(name)) return reportNameInUse(name);
     const SaveRead read = readSaveFile(saveFilePath(name), packed);
     if (read == SaveRead::Missing) return reportMissingSave();
-    std::vector<std::uint8_t> image;
     SavedGame game;
     ImageVerdict verdict = ImageVerdict::Damaged;
-    if (read == SaveRead::Read && packed.size() <= MaxPackedSaveSize &&
-        rleDecode(packed.data(), packed.size(), image, MaxUnpackedSaveSize)) {
-        verdict = parseSaveImage(image.data(), image.size(), game);
+    if (read == SaveRead::Read && packed.size() <= MaxPackedSaveSize) {
+        verdict = parsePackedSaveImage(packed.data(), packed.size(), MaxUnpackedSaveSize, game);
     }
     switch (verdict) {
         case ImageVerdict::Loaded: break;
