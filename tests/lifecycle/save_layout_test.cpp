@@ -58,6 +58,13 @@ Probe assign(const char* field, Object& object, Member Object::*member) {
             static_cast<int>(sizeof(Member))};
 }
 
+// A monster's coordinate is a 32-bit number, whatever else its class keeps
+// to move the record in the index of occupied cells.
+template <typename Object>
+Probe assign(const char* field, Object& object, MonsterCoordinate Object::*member) {
+    return {field, [&object, member](std::int64_t value) { object.*member = static_cast<std::int32_t>(value); }, 4};
+}
+
 // A probe whose field has the member's own name.
 #define MEMBER(object, name) assign(#name, object, &std::remove_reference_t<decltype(object)>::name)
 
