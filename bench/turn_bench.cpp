@@ -173,4 +173,10 @@ void OneTick(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(OneTick)->Name("one tick, resting, awake monsters:")->Arg(0)->Arg(20)->Arg(40)->Arg(80)->Unit(benchmark::kMillisecond);
+BENCHMARK(OneTick)
+    ->Name("one tick, resting, awake monsters:")
+    ->Arg(0)
+    ->Arg(20)
+    ->Arg(40)
+    ->Arg(80)
+    ->Unit(benchmark::kMillisecond);

@@ -279,7 +279,9 @@ TEST(RunLengthBuffers, ArbitraryPackedBytesUnpackAsTheReference) {
     std::mt19937 random(5);
     for (int round = 0; round < 500; ++round) {
         Buffer packed(random() % 120);
-        for (std::uint8_t& byte : packed) byte = static_cast<std::uint8_t>(random() % 3 == 0 ? random() % 256 : random() % 2);
+        for (std::uint8_t& byte : packed) {
+            byte = static_cast<std::uint8_t>(random() % 3 == 0 ? random() % 256 : random() % 2);
+        }
         SCOPED_TRACE("round " + std::to_string(round));
         expectUnpacksAsReference(packed);
         expectUnpacksAsReference(packed, random() % 400);
