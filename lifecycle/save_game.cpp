@@ -2,7 +2,7 @@
 
 #include <sys/stat.h>
 
-#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -29,27 +29,27 @@ void blankRow(int row) { printTextAt(messageLog.blankLine, 0, row, Black); }
 // string of byte pairs); a bigger file is not read to its end.
 constexpr std::size_t MaxPackedSaveSize = MaxUnpackedSaveSize / 2 * 3;
 
-// Reads the whole file, or a byte more than MaxPackedSaveSize; false when it
-// cannot be opened or read.
-bool readSaveFile(const std::string& path, std::vector<std::uint8_t>& bytes) {
-    bytes.clear();
+// Parses the save file into game while reading it, a stretch at a time, so
+// that neither the packed file nor its unpacked image is ever held whole.
+// False when the file cannot be opened or read. A file longer than
+// MaxPackedSaveSize is Damaged and not read.
+bool parseSaveFile(const std::string& path, SavedGame& game, ImageVerdict& verdict) {
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) return false;
-    // Memory is taken for the size the file has now, so that the bytes are
-    // not copied while the vector grows; a file that grows meanwhile is
-    // still read to its end.
+    verdict = ImageVerdict::Damaged;
     struct stat status;
-    if (fstat(fileno(file), &status) == 0 && status.st_size > 0) {
-        bytes.reserve(std::min(static_cast<std::size_t>(status.st_size), MaxPackedSaveSize + 1));
+    const bool tooLong =
+        fstat(fileno(file), &status) == 0 && static_cast<std::uintmax_t>(status.st_size) > MaxPackedSaveSize;
+    bool read = true;
+    if (!tooLong) {
+        RunLengthReader source(file, MaxUnpackedSaveSize);
+        verdict = parsePackedSaveImage(source, game);
+        read = !source.readFailed();
+        // The file grew while it was read.
+        if (source.packedBytesRead() > MaxPackedSaveSize) verdict = ImageVerdict::Damaged;
     }
-    std::uint8_t chunk[1 << 16];
-    std::size_t got;
-    while (bytes.size() <= MaxPackedSaveSize && (got = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
-        bytes.insert(bytes.end(), chunk, chunk + got);
-    }
-    const bool ok = !std::ferror(file);
     std::fclose(file);
-    return ok;
+    return read;
 }
 
 bool reportMissingSave() {
@@ -160,17 +160,13 @@ bool promptLoadGame() {
 }
 
 bool loadGame(const char* name) {
-    std::vector<std::uint8_t> packed;
     // A name that could lead out of the folder opens nothing.
     if (!usableName(name)) return reportMissingSave();
     // Another game playing this name may write its save at any moment.
     if (!claimPlayerName(name)) return reportNameInUse(name);
-    if (!readSaveFile(saveFilePath(name), packed)) return reportMissingSave();
     SavedGame game;
     ImageVerdict verdict = ImageVerdict::Damaged;
-    if (packed.size() <= MaxPackedSaveSize) {
-        verdict = parsePackedSaveImage(packed.data(), packed.size(), MaxUnpackedSaveSize, game);
-    }
+    if (!parseSaveFile(saveFilePath(name), game, verdict)) return reportMissingSave();
     switch (verdict) {
         case ImageVerdict::Loaded: break;
         case ImageVerdict::WrongVersion:
