@@ -1,8 +1,8 @@
 // One tick of a generated game while the player rests, with 0, 20, 40 and 80
-// awake monsters on his floor and the rest of the dungeon's monsters asleep
-// on theirs. Every iteration starts from the same state and the same random
-// numbers, so each measures the same tick; putting the state back is not
-// timed.
+// awake monsters on his floor and the rest of the dungeon's some 580 monsters
+// on theirs, where they do not act but stay in the list. Every iteration
+// starts from the same state and the same random numbers, so each measures
+// the same tick; putting the state back is not timed.
 
 #include <benchmark/benchmark.h>
 
@@ -173,4 +173,10 @@ void OneTick(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(OneTick)->Name("one tick, resting, awake monsters:")->Arg(0)->Arg(20)->Arg(40)->Arg(80)->Unit(benchmark::kMillisecond);
+BENCHMARK(OneTick)
+    ->Name("one tick, resting, awake monsters:")
+    ->Arg(0)
+    ->Arg(20)
+    ->Arg(40)
+    ->Arg(80)
+    ->Unit(benchmark::kMillisecond);

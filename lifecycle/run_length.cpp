@@ -186,11 +186,11 @@ void fillRun(std::uint8_t* out, const std::uint8_t* end, std::uint8_t byte, std:
     }
 }
 
-// The number of bytes that the packed bytes from at on unpack to, after a
-// data byte previous; or, when they would pass limit (false then), of those
-// that fit: the data bytes that still fit count, a run wholly or not at all.
-bool countUnpacked(const std::uint8_t* at, const std::uint8_t* end, std::uint8_t previous, std::size_t limit,
-                   std::size_t& total) {
+// The number of bytes the packed bytes unpack to; or, when they would pass
+// limit (false then), of those that fit: the data bytes that still fit
+// count, a run wholly or not at all.
+bool countUnpacked(const std::uint8_t* at, const std::uint8_t* end, std::size_t limit, std::size_t& total) {
+    std::uint8_t previous = 0;
     std::size_t counted = 0;
     bool fits = true;
     while (at < end) {
@@ -261,6 +261,23 @@ void rleEncode(const std::uint8_t* raw, std::size_t size, std::vector<std::uint8
 RunLengthReader::RunLengthReader(const std::uint8_t* packed, std::size_t size, std::size_t limit)
     : at_(packed), end_(packed + size), limitLeft_(limit) {}
 
+RunLengthReader::RunLengthReader(std::FILE* file, std::size_t limit) : limitLeft_(limit), file_(file) {}
+
+bool RunLengthReader::refill() {
+    if (file_ == nullptr || readFailed_) return false;
+    constexpr std::size_t Stretch = 1 << 16;
+    if (stretch_.empty()) stretch_.resize(Stretch);
+    const std::size_t got = std::fread(stretch_.data(), 1, stretch_.size(), file_);
+    if (got == 0) {
+        readFailed_ = std::ferror(file_) != 0;
+        return false;
+    }
+    packedBytesRead_ += got;
+    at_ = stretch_.data();
+    end_ = at_ + got;
+    return true;
+}
+
 std::size_t RunLengthReader::read(std::uint8_t* out, std::size_t room) {
     if (passedLimit_) return 0;
     std::uint8_t* const start = out;
@@ -275,7 +292,11 @@ std::size_t RunLengthReader::read(std::uint8_t* out, std::size_t room) {
     const std::uint8_t* in = at_;
     std::uint8_t previous = previous_;
     std::size_t limitLeft = limitLeft_;
-    while (out < stop && in < end_) {
+    while (out < stop) {
+        if (in == end_) {
+            if (!refill()) break;
+            in = at_;
+        }
         // A data byte and its run take at most two packed bytes and give at
         // most 256 bytes (and the four words of a short run 32), so this
         // many can go without a look at the room, the limit or the end.
@@ -307,8 +328,12 @@ std::size_t RunLengthReader::read(std::uint8_t* out, std::size_t room) {
         *out++ = byte;
         --limitLeft;
         if (byte == previous) {
-            // A count due where the packed bytes end is taken as none.
-            if (in == end_) break;
+            // The count may stand in the file's next stretch; one due where
+            // the packed bytes end is taken as none.
+            if (in == end_) {
+                if (!refill()) break;
+                in = at_;
+            }
             const std::size_t count = *in;
             if (count > limitLeft) {
                 // The run is refused whole, and its count left unread.
@@ -335,29 +360,18 @@ std::size_t RunLengthReader::read(std::uint8_t* out, std::size_t room) {
     return static_cast<std::size_t>(out - start);
 }
 
-std::size_t RunLengthReader::restSize() const {
-    if (passedLimit_) return 0;
-    std::size_t rest = 0;
-    countUnpacked(at_, end_, previous_, limitLeft_, rest);
-    return runLeft_ + rest;
-}
-
 bool RunLengthReader::restFits() {
-    if (passedLimit_) return false;
-    std::size_t rest = 0;
-    // What is left of a cut run was already held against the limit.
-    const bool fits = countUnpacked(at_, end_, previous_, limitLeft_, rest);
-    at_ = end_;
-    runLeft_ = 0;
-    passedLimit_ = !fits;
-    return fits;
+    std::uint8_t scratch[4096];
+    while (read(scratch, sizeof scratch) > 0) {
+    }
+    return !passedLimit_;
 }
 
 bool rleDecode(const std::uint8_t* packed, std::size_t size, std::vector<std::uint8_t>& raw, std::size_t limit) {
     // Counted first, so that the bytes are written into memory taken once
     // and of the right size.
     std::size_t total = 0;
-    const bool fits = countUnpacked(packed, packed + size, 0, limit, total);
+    const bool fits = countUnpacked(packed, packed + size, limit, total);
     raw.clear();
     raw.resize(total);
     RunLengthReader reader(packed, size, total);

@@ -4,7 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -41,9 +41,12 @@ enum class SaveRead {
 // Opens for reading without waiting: a FIFO would wait for a writer.
 int openWithoutWaiting(const char* path) { return ::open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC); }
 
-// Reads the whole file, or a byte more than MaxPackedSaveSize.
-SaveRead readSaveFile(const std::string& path, std::vector<std::uint8_t>& bytes) {
-    bytes.clear();
+// Parses the save file into game while reading it, a stretch at a time, so
+// that neither the packed file nor its unpacked image is ever held whole.
+// Anything but Read leaves verdict Damaged. A file longer than
+// MaxPackedSaveSize is Damaged and not read.
+SaveRead parseSaveFile(const std::string& path, SavedGame& game, ImageVerdict& verdict) {
+    verdict = ImageVerdict::Damaged;
     const int fd = openWithoutWaiting(path.c_str());
     if (fd < 0) return SaveRead::Missing;
     struct stat info {};
@@ -59,20 +62,17 @@ SaveRead readSaveFile(const std::string& path, std::vector<std::uint8_t>& bytes)
         ::close(fd);
         return SaveRead::Missing;
     }
-    // Memory is taken for the size the file has now, so that the bytes are
-    // not copied while the vector grows; a file that grows meanwhile is
-    // still read to its end.
-    if (info.st_size > 0) {
-        bytes.reserve(std::min(static_cast<std::size_t>(info.st_size), MaxPackedSaveSize + 1));
+    bool read = true;
+    if (static_cast<std::uintmax_t>(info.st_size) <= MaxPackedSaveSize) {
+        RunLengthReader source(file, MaxUnpackedSaveSize);
+        verdict = parsePackedSaveImage(source, game);
+        read = !source.readFailed();
+        // The file grew while it was read.
+        if (source.packedBytesRead() > MaxPackedSaveSize) verdict = ImageVerdict::Damaged;
     }
-    std::uint8_t chunk[1 << 16];
-    std::size_t got;
-    while (bytes.size() <= MaxPackedSaveSize && (got = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
-        bytes.insert(bytes.end(), chunk, chunk + got);
-    }
-    const bool ok = !std::ferror(file);
     std::fclose(file);
-    return ok ? SaveRead::Read : SaveRead::Missing;
+    if (!read) verdict = ImageVerdict::Damaged;
+    return read ? SaveRead::Read : SaveRead::Missing;
 }
 
 bool reportMissingSave() {
@@ -182,7 +182,6 @@ bool promptLoadGame() {
 }
 
 bool loadGame(const char* name) {
-    std::vector<std::uint8_t> packed;
     // A name that could lead out of the folder opens nothing.
     if (!usableName(name)) return reportMissingSave();
     // A name with no save is not claimed: a mistyped name leaves no lock
@@ -191,13 +190,9 @@ bool loadGame(const char* name) {
     // Another game playing this name may write its save at any moment: the
     // save is read only once the name is this game's.
     if (!claimPlayerName(name)) return reportNameInUse(name);
-    const SaveRead read = readSaveFile(saveFilePath(name), packed);
-    if (read == SaveRead::Missing) return reportMissingSave();
     SavedGame game;
     ImageVerdict verdict = ImageVerdict::Damaged;
-    if (read == SaveRead::Read && packed.size() <= MaxPackedSaveSize) {
-        verdict = parsePackedSaveImage(packed.data(), packed.size(), MaxUnpackedSaveSize, game);
-    }
+    if (parseSaveFile(saveFilePath(name), game, verdict) == SaveRead::Missing) return reportMissingSave();
     switch (verdict) {
         case ImageVerdict::Loaded: break;
         case ImageVerdict::WrongVersion:

@@ -171,19 +171,7 @@ bool ImageReader::fill(std::size_t count) {
 }
 
 std::size_t ImageReader::left() {
-    if (source_ != nullptr && !sourceEnded_) {
-        // The window is made the size of the rest at once.
-        const std::size_t wanted = ready() + source_->restSize();
-        if (window_.size() < wanted) {
-            std::vector<std::uint8_t> exact(wanted);
-            if (ready() > 0) std::memcpy(exact.data(), at_, ready());
-            end_ = exact.data() + ready();
-            at_ = exact.data();
-            window_.swap(exact);
-        }
-        fill(wanted);
-        sourceEnded_ = true;
-    }
+    fill(std::numeric_limits<std::size_t>::max());
     return ready();
 }
 
@@ -563,13 +551,17 @@ ImageVerdict parseSaveImage(const std::uint8_t* data, std::size_t size, SavedGam
     return parseImage(in, game);
 }
 
-ImageVerdict parsePackedSaveImage(const std::uint8_t* packed, std::size_t size, std::size_t limit, SavedGame& game) {
-    RunLengthReader source(packed, size, limit);
+ImageVerdict parsePackedSaveImage(RunLengthReader& source, SavedGame& game) {
     ImageReader in(source);
     const ImageVerdict verdict = parseImage(in, game);
     // Whatever the parse found, the whole must unpack within the limit.
     if (!source.restFits()) return ImageVerdict::Damaged;
     return verdict;
+}
+
+ImageVerdict parsePackedSaveImage(const std::uint8_t* packed, std::size_t size, std::size_t limit, SavedGame& game) {
+    RunLengthReader source(packed, size, limit);
+    return parsePackedSaveImage(source, game);
 }
 
 void commitSavedGame(SavedGame& game) {

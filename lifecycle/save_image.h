@@ -168,8 +168,9 @@ enum class ImageVerdict {
 // is only fit to be thrown away.
 ImageVerdict parseSaveImage(const std::uint8_t* data, std::size_t size, SavedGame& game);
 // The same for a packed image, unpacked a window at a time; packed bytes
-// that would unpack past limit are Damaged, as when unpacking them whole
-// had come first.
+// that would unpack past the source's limit are Damaged, as when unpacking
+// them whole had come first. The source is read to its end.
+ImageVerdict parsePackedSaveImage(RunLengthReader& source, SavedGame& game);
 ImageVerdict parsePackedSaveImage(const std::uint8_t* packed, std::size_t size, std::size_t limit, SavedGame& game);
 // Puts a parsed game in force: the sages, the appearances, the skill table
 // rebuilt with the learned flags, the player, the floors and the monster

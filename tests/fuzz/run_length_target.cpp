@@ -37,7 +37,6 @@ const char* fuzzRunLength(const std::uint8_t* data, std::size_t size) {
     // same bytes and the same refusal at the small limit.
     const std::size_t piece = size > 0 ? 1 + data[0] % 97 : 1;
     RunLengthReader reader(data, size, SmallLimit);
-    if (reader.restSize() != cut.size()) return "the reader counted another size than unpacking gave";
     std::vector<std::uint8_t> pieces;
     std::vector<std::uint8_t> chunk(piece);
     std::size_t got;

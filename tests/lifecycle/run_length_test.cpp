@@ -279,7 +279,9 @@ TEST(RunLengthBuffers, ArbitraryPackedBytesUnpackAsTheReference) {
     std::mt19937 random(5);
     for (int round = 0; round < 500; ++round) {
         Buffer packed(random() % 120);
-        for (std::uint8_t& byte : packed) byte = static_cast<std::uint8_t>(random() % 3 == 0 ? random() % 256 : random() % 2);
+        for (std::uint8_t& byte : packed) {
+            byte = static_cast<std::uint8_t>(random() % 3 == 0 ? random() % 256 : random() % 2);
+        }
         SCOPED_TRACE("round " + std::to_string(round));
         expectUnpacksAsReference(packed);
         expectUnpacksAsReference(packed, random() % 400);
@@ -289,7 +291,7 @@ TEST(RunLengthBuffers, ArbitraryPackedBytesUnpackAsTheReference) {
 // Reading packed bytes a piece at a time, pieces of every size from one
 // byte up (a run cut by the end of one piece goes on in the next), gives
 // the bytes and the refusal that unpacking them whole gives, at every
-// limit; what is left to read is counted rightly at every step.
+// limit; going through the rest without keeping it gives the same refusal.
 TEST(RunLengthBuffers, PieceByPieceReadingMatchesTheWholeUnpacking) {
     Buffer raw = {0, 0, 'a', 'b', 'b', 'c'};
     raw.insert(raw.end(), 70, 'r');
@@ -306,12 +308,10 @@ TEST(RunLengthBuffers, PieceByPieceReadingMatchesTheWholeUnpacking) {
             SCOPED_TRACE("limit " + std::to_string(limit) + ", pieces of " + std::to_string(piece));
             RunLengthReader reader(packed.data(), packed.size(), limit);
             Buffer read;
-            ASSERT_EQ(reader.restSize(), whole.size());
             Buffer chunk(piece);
             std::size_t got;
             while ((got = reader.read(chunk.data(), piece)) > 0) {
                 read.insert(read.end(), chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(got));
-                ASSERT_EQ(reader.restSize(), whole.size() - read.size());
             }
             EXPECT_EQ(read, whole);
             EXPECT_EQ(reader.passedLimit(), !wholeFits);
@@ -327,6 +327,44 @@ TEST(RunLengthBuffers, PieceByPieceReadingMatchesTheWholeUnpacking) {
             EXPECT_EQ(reader.read(some.data(), first + 1), 0u);
         }
     }
+}
+
+// A packed file is read a stretch at a time: a count that stands at the
+// start of the next stretch still belongs to the byte before it, and one
+// due where the file ends is taken as none, as in memory.
+TEST(RunLengthBuffers, AFileIsUnpackedAsTheSameBytesInMemory) {
+    Buffer acrossStretches;
+    while (acrossStretches.size() < 65534) acrossStretches.push_back(acrossStretches.size() % 2 ? 'a' : 'b');
+    acrossStretches.insert(acrossStretches.end(), {'c', 'c', 5, 'd', 'd', 200});
+    // Zero after zero: a data byte and its count by turns, each pair across
+    // the edge of a stretch.
+    Buffer twoStretchesLong = {'x'};
+    twoStretchesLong.insert(twoStretchesLong.end(), 2 * 65536, 0);
+    Buffer endingWhereACountIsDue = {'q', 'q', 3, 'r', 'r'};
+    ScratchDirectory scratch;
+    for (const Buffer& packed : {acrossStretches, twoStretchesLong, endingWhereACountIsDue}) {
+        Buffer whole;
+        ASSERT_TRUE(rleDecode(packed.data(), packed.size(), whole));
+        scratch.write("packed", packed);
+        std::FILE* file = std::fopen("packed", "rb");
+        ASSERT_NE(file, nullptr);
+        RunLengthReader reader(file);
+        Buffer read(whole.size() + 10);
+        EXPECT_EQ(reader.read(read.data(), read.size()), whole.size());
+        read.resize(whole.size());
+        EXPECT_EQ(read, whole);
+        EXPECT_FALSE(reader.readFailed());
+        EXPECT_EQ(reader.packedBytesRead(), packed.size());
+        std::fclose(file);
+    }
+    // A folder opens, but reading it fails.
+    std::FILE* folder = std::fopen(".", "rb");
+    ASSERT_NE(folder, nullptr);
+    RunLengthReader reader(folder);
+    std::uint8_t byte;
+    EXPECT_EQ(reader.read(&byte, 1), 0u);
+    EXPECT_TRUE(reader.readFailed());
+    std::fclose(folder);
 }
 
 // The save's limit: packed bytes that would unpack past it are refused with

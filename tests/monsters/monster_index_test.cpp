@@ -15,6 +15,14 @@ class MonsterIndex : public MonsterTest {
 public:
     void SetUp() override {
         MonsterTest::SetUp();
+        makeScene();
+    }
+    // Two open floors, the first with stairs up on the second, the player
+    // on the first and four monsters: a beside b, c beside the player, d on
+    // the second floor.
+    void makeScene() {
+        freeMonsterList();
+        for (Floor& floor : dungeon) floor = Floor{};
         carve(0, 1, 1, 78, 17);
         carve(1, 1, 1, 78, 17);
         dungeon[1].at(5, 5).glyph = '<';
@@ -23,11 +31,10 @@ public:
         player.y = 9;
         a = addMonster("a", 10, 5, 0);
         b = addMonster("b", 11, 5, 0);
-        c = addMonster("c", 41, 9, 0);  // beside the player
+        c = addMonster("c", 41, 9, 0);
         d = addMonster("d", 30, 12, 1);
         for (Monster* m = monsterList; m; m = m->next) m->hitPoints = m->maxHitPoints = 10;
     }
-    void TearDown() override { MonsterTest::TearDown(); }
     Monster* a = nullptr;
     Monster* b = nullptr;
     Monster* c = nullptr;
@@ -46,7 +53,8 @@ TEST_F(MonsterIndex, EveryWayOfMovingARecordKeepsTheIndexInStep) {
         {"following the player down", [](MonsterIndex& t) { t.c->followPlayer(1); EXPECT_EQ(t.c->floor, 1); }},
         {"its fields set one by one", [](MonsterIndex& t) { t.a->x = 60, t.a->y = 2, t.a->floor = 7; }},
         {"its fields changed in place", [](MonsterIndex& t) { t.b->x += 3, t.b->y -= 1; }},
-        {"two records swapping places", [](MonsterIndex& t) { std::swap(t.a->x, t.d->x), std::swap(t.a->floor, t.d->floor); }},
+        {"two records swapping places",
+         [](MonsterIndex& t) { std::swap(t.a->x, t.d->x), std::swap(t.a->floor, t.d->floor); }},
         {"a whole record copied over another",
          [](MonsterIndex& t) {
              Monster* next = t.a->next;
@@ -55,7 +63,7 @@ TEST_F(MonsterIndex, EveryWayOfMovingARecordKeepsTheIndexInStep) {
          }},
         {"a record off the map and off the dungeon", [](MonsterIndex& t) { t.a->x = -1, t.b->floor = FloorCount; }},
         {"a record back from off the map", [](MonsterIndex& t) { t.a->x = -1, t.a->x = 15; }},
-        {"a birth", [](MonsterIndex&) { addMonster("e", 10, 5, 0); }},
+        {"a birth", [](MonsterIndex&) { addMonster("e", 12, 7, 0); }},
         {"a birth on a taken cell", [](MonsterIndex&) { addMonster("f", 11, 5, 0); }},
         {"deaths, purged", [](MonsterIndex& t) { t.a->alive = 0, t.c->alive = 0, purgeDeadMonsters(); }},
         {"a death not yet purged", [](MonsterIndex& t) { t.b->alive = 0; }},
@@ -64,8 +72,7 @@ TEST_F(MonsterIndex, EveryWayOfMovingARecordKeepsTheIndexInStep) {
     };
     for (const auto& change : changes) {
         SCOPED_TRACE(change.name);
-        TearDown();
-        SetUp();
+        makeScene();
         ASSERT_TRUE(monsterIndexAgreesWithList());
         change.change(*this);
         EXPECT_TRUE(monsterIndexAgreesWithList());
