@@ -102,9 +102,7 @@ void OpenWholeAction(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(RestTick)->Name("command: one tick in which the player rests")->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly();
+BENCHMARK(RestTick)->Name("command: one tick in which the player rests")->Unit(benchmark::kMicrosecond);
 BENCHMARK(OpenWholeAction)
     ->Name("command: an action that waits between changes begins (its save image kept)")
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly();
+    ->Unit(benchmark::kMillisecond);

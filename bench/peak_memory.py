@@ -29,6 +29,9 @@ GAME_FILES = ["skarn", "items.shd", "monsters.shd", "floors.shd", "Keybindings.t
 CONTROL = re.compile(rb"\x1b\[[0-9;?>=]*[ -/]*[@-~]|\x1b\][^\x07\x1b]*(\x07|\x1b\\)|\x1b[()*+][0-9A-Za-z]|\x1b[=>78]"
                      rb"|[\x00-\x20\x7f]")
 LIMIT = 120.0
+# The creation screens' answers, each with the screen that follows it.
+CREATION = [(b"1", "Wouldyouliketoplayaspecificcharacter"), (b"1", "Selectyourrace"), (b"1", "Selectyourtraining"),
+            (b"1", "Selectyourstartingweaponry"), (b"1", "Selectanattribute"), (b"2", None)]
 # The game seeds its dungeon from its clock.
 CLOCK = "@2024-01-01 12:00:00"
 
@@ -70,7 +73,13 @@ def run(folder, keys_after_start, new_game, report):
 
     if new_game:
         wait_for("Areyouabattle-hardenedveteran?")
-        os.write(fd, b"111112")
+        # Each answer only once its screen shows: a creation screen throws
+        # away keys typed before it.
+        for key, next_screen in CREATION:
+            output = b""
+            os.write(fd, key)
+            if next_screen:
+                wait_for(next_screen)
     wait_for("T:")
     for key in keys_after_start:
         output = b""

@@ -28,7 +28,8 @@ bool within(std::int64_t value, std::int64_t low, std::int64_t high) { return va
 
 // Read for each of a dungeon's 53200 cells, mostly to find no items there:
 // a call costs more than that reading.
-[[gnu::always_inline]] inline bool readItems(ImageReader& in, std::vector<ItemData>& items);
+[[gnu::always_inline]] inline bool readItemRecords(ImageReader& in, std::int32_t count,
+                                                   std::vector<ItemData>& items);
 
 void writeItem(ImageWriter& out, const ItemData& item) {
     unsigned char bytes[ItemDataImageSize];
@@ -36,11 +37,10 @@ void writeItem(ImageWriter& out, const ItemData& item) {
     out.raw(bytes, ItemDataImageSize);
 }
 
-// A list of items: its count, then the records. A count of 0 or below reads
-// nothing.
-bool readItems(ImageReader& in, std::vector<ItemData>& items) {
-    const std::int32_t count = in.i32();
-    if (in.damaged() || !in.hasRecords(count, ItemDataImageSize)) return false;
+// The records of a list of items whose count was read. A count of 0 or
+// below reads nothing.
+bool readItemRecords(ImageReader& in, std::int32_t count, std::vector<ItemData>& items) {
+    if (!in.hasRecords(count, ItemDataImageSize)) return false;
     if (count <= 0) return true;
     items.reserve(static_cast<std::size_t>(count));
     for (std::int32_t i = 0; i < count; ++i) {
@@ -53,6 +53,12 @@ bool readItems(ImageReader& in, std::vector<ItemData>& items) {
         items.push_back(item);
     }
     return true;
+}
+
+// A list of items: its count, then the records.
+bool readItems(ImageReader& in, std::vector<ItemData>& items) {
+    const std::int32_t count = in.i32();
+    return !in.damaged() && readItemRecords(in, count, items);
 }
 
 void writeItems(ImageWriter& out, const std::vector<ItemData>& items) {
@@ -334,6 +340,19 @@ std::uint8_t* store(std::uint8_t* at, Field value) {
     return at + sizeof bits;
 }
 
+// Reads a field stored by store; answers the place after it.
+template <typename Field>
+const std::uint8_t* fetch(const std::uint8_t* at, Field& value) {
+    std::make_unsigned_t<Field> bits = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(&bits, at, sizeof bits);
+    } else {
+        for (std::size_t i = 0; i < sizeof bits; ++i) bits |= static_cast<decltype(bits)>(at[i]) << (8 * i);
+    }
+    value = static_cast<Field>(bits);
+    return at + sizeof bits;
+}
+
 std::size_t cellImageSize(const Cell& cell) { return CellImageSize + cell.items.size() * ItemDataImageSize; }
 
 // A cell's fields and items into cellImageSize(cell) bytes; answers the
@@ -370,27 +389,33 @@ std::uint8_t* storeCell(const Cell& cell, std::uint8_t* at) {
 void Cell::writeTo(ImageWriter& out) const { storeCell(*this, out.extend(cellImageSize(*this))); }
 
 bool Cell::readFrom(ImageReader& in) {
+    // The fixed fields are read from one checked stretch, as storeCell
+    // wrote them: a floor's 1520 cells make this the load's busiest loop.
     if (!in.has(CellImageSize)) return false;
-    coins = in.i32();
-    glyph = static_cast<char>(in.u8());
-    inView = in.u8();
-    colour = in.u16();
-    shownAsRemembered = in.u8();
-    seen = in.u8();
-    visible = in.u8();
-    remembered = in.u8();
-    iceblockCandidate = in.u8();
-    in.skip(3);
-    occupied = in.i32();
-    in.u8();
+    const std::uint8_t* at = in.here();
+    at = fetch(at, coins);
+    glyph = static_cast<char>(*at++);
+    inView = *at++;
+    at = fetch(at, colour);
+    shownAsRemembered = *at++;
+    seen = *at++;
+    visible = *at++;
+    remembered = *at++;
+    iceblockCandidate = *at;
+    at += 4;
+    at = fetch(at, occupied);
     // Every wall is drawn afresh in the loaded game.
     wallDrawn = 0;
-    trapKind = in.i32();
-    featureState = in.i32();
-    memoryGlyph = static_cast<char>(in.u8());
-    memoryColour = in.u16();
+    ++at;
+    at = fetch(at, trapKind);
+    at = fetch(at, featureState);
+    memoryGlyph = static_cast<char>(*at++);
+    at = fetch(at, memoryColour);
+    std::int32_t count = 0;
+    fetch(at, count);
+    in.skip(CellImageSize);
     items.clear();
-    return readItems(in, items) && within(trapKind, NoTrap, TrapKindCount);
+    return readItemRecords(in, count, items) && within(trapKind, NoTrap, TrapKindCount);
 }
 
 void Floor::writeTo(ImageWriter& out) const {
