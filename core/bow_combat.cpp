@@ -20,9 +20,7 @@
 
 namespace {
 
-constexpr int MaxStacksOnCell = 22;
-
-int truncTimes(int value, double factor) { return static_cast<int>(value * factor); }
+int truncScaled(int value, double factor) { return static_cast<int>(value * factor); }
 
 // A refusal shows at once, since no turn passes to show it.
 void refuse(const char* text) {
@@ -198,7 +196,7 @@ void Player::shootAt(Monster& m) {
         case PreparedShot::Brutal:
             flashStar(m.x, m.y, Brown);
             preparedAttack = SkillEffect::None;
-            d = truncTimes(d, 1.5);
+            d = truncScaled(d, 1.5);
             break;
         case PreparedShot::Desperate: {
             flashStar(m.x, m.y, White);
@@ -228,7 +226,7 @@ void Player::shootAt(Monster& m) {
 
     const int critRoll = rng.below(100);
     const bool critical = critRoll < critChance;
-    if (critical) d = truncTimes(d, 1.8);
+    if (critical) d = truncScaled(d, 1.8);
 
     const int armour = m.rangedArmour;
     d -= bowPrefix == PrefixPiercing ? armour / 2 : armour;

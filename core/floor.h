@@ -10,6 +10,8 @@
 constexpr int MapWidth = 80;
 constexpr int MapHeight = 19;
 constexpr int FloorCount = 35;
+// The most item stacks one cell holds.
+constexpr int MaxStacksOnCell = 22;
 
 // Layout building (dungeon/).
 class ImageWriter;
@@ -47,6 +49,9 @@ inline bool onMap(int x, int y) {
     return static_cast<unsigned>(x) < static_cast<unsigned>(MapWidth) &&
            static_cast<unsigned>(y) < static_cast<unsigned>(MapHeight);
 }
+
+// Whether floor is the index of one of the dungeon's floors.
+inline bool isFloorIndex(int floor) { return floor >= 0 && floor < FloorCount; }
 
 struct Floor {
     Cell cells[MapWidth * MapHeight];

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr int Escape = 27;
+using keys::Escape;
 constexpr int PromptRow = 24;
 
 const char* const SecondTitleLine = "    2 = down   page up = previous page   z = exit";
@@ -42,7 +42,7 @@ bool repairable(const ItemData& item) {
 void blankPromptRow() { printTextAt(messageLog.blankLine, 0, PromptRow, Black); }
 
 // Asks the question on row 24 until 'y' or 'n' comes: true to leave.
-bool confirmLeaving(const char* question) {
+bool confirmLeavingPicker(const char* question) {
     blankPromptRow();
     printTextAt(question, 6, PromptRow, LightCyan);
     for (;;) {
@@ -73,7 +73,7 @@ int pickItem(const Player& p, const PickerRules& rules) {
         const bool choose = key == '\n' || key == '\r' || key == keys::Enter || key == rules.chooseKey;
         if (choose && rules.eligible(p.carriedItems[cursor.index()])) return cursor.index();
         const bool leave = key == 'z' || key == 'Z' || key == Escape || key == '`';
-        if (leave && (rules.leaveQuestion == nullptr || confirmLeaving(rules.leaveQuestion))) {
+        if (leave && (rules.leaveQuestion == nullptr || confirmLeavingPicker(rules.leaveQuestion))) {
             leaveList(p);
             return -1;
         }
