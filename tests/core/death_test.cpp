@@ -13,7 +13,7 @@
 #include "tests/support/end_of_game_files.h"
 #include "tests/support/scratch_directory.h"
 
-namespace {
+namespace death_tests {
 
 using namespace upkeep;
 
@@ -251,4 +251,4 @@ TEST_F(Death, AHallOfFameHeldByAnotherGameIsToldAndSkipped) {
     releaseFileLock(otherGame);
 }
 
-}  // namespace
+}  // namespace death_tests

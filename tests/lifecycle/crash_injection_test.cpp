@@ -22,7 +22,7 @@
 #include "tests/support/memory_terminal.h"
 #include "tests/support/sanitizer_build.h"
 
-namespace {
+namespace crash_injection_tests {
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -195,4 +195,4 @@ TEST_F(CrashInjectionDeathTest, AKilledScoresFileLeavesTheOldOrTheNewTable) {
     }
 }
 
-}  // namespace
+}  // namespace crash_injection_tests

@@ -22,7 +22,7 @@
 #include "tests/support/memory_terminal.h"
 #include "tests/support/sanitizer_build.h"
 
-namespace {
+namespace round_trip_tests {
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -131,4 +131,4 @@ INSTANTIATE_TEST_SUITE_P(Seeds, RoundTrip,
                                     "Seeds" + std::to_string(first) + "To" + std::to_string(first + SeedsPerTest - 1);
                          });
 
-}  // namespace
+}  // namespace round_trip_tests

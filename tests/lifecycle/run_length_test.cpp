@@ -10,7 +10,7 @@
 
 #include "tests/support/scratch_directory.h"
 
-namespace {
+namespace run_length_tests {
 
 using Bytes = std::string;
 
@@ -111,9 +111,9 @@ TEST_F(RunLengthTest, EmptySourceStillCreatesTheTarget) {
     EXPECT_TRUE(exists("out"));
 }
 
-}  // namespace
+}  // namespace run_length_tests
 
-namespace {
+namespace run_length_tests {
 
 TEST(RunLengthErrors, AFullDeviceIsAFailure) {
     ScratchDirectory scratch;
@@ -133,4 +133,4 @@ TEST(RunLengthErrors, BufferDecodingStopsAtItsLimit) {
     EXPECT_EQ(repacked, packed);
 }
 
-}  // namespace
+}  // namespace run_length_tests
