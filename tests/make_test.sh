@@ -5,8 +5,8 @@
 #
 # A stage starts as soon as the stages it needs have passed, so the cores
 # stay busy: the sanitizer build and its tests, the longest road, run beside
-# the rest at a lower priority and take the cores the others leave idle; the
-# fuzzing and the end-to-end scripts run side by side after the normal tests.
+# the normal build and its tests; the fuzzing and the end-to-end scripts run
+# beside the sanitizer tests once the normal tests have passed.
 # Every stage writes its output to build/test-logs/<stage>.log. A stage that
 # fails prints its log, and the stages that need it do not run; a stage that
 # runs out of its time says so. make test fails when any stage did.
@@ -20,27 +20,32 @@ test_jobs=${SKARN_TEST_JOBS:-$(nproc)}
 logs=build/test-logs
 mkdir -p "$logs"
 
-# name | stages it needs | niceness | time limit in seconds | command
+# The fuzzing runs for a set time, not a set number of inputs: on fewer
+# cores than its three targets and the sanitizer tests need, it waits for
+# those tests, which would take most of its processor time and save none.
+fuzz_needs="build-fuzz ctest"
+[ "$(nproc)" -ge 6 ] || fuzz_needs+=" ctest-asan"
+
+# name | stages it needs | time limit in seconds | command
 # (The fuzz build waits for the normal one only so that no more than two
 # builds compile at once.)
 stages=(
-  "build||0|3600|make --no-print-directory build"
-  "build-asan||10|3600|make --no-print-directory build-asan"
-  "ctest|build|0|1800|cd build && ctest --output-on-failure -j$test_jobs"
-  "build-fuzz|build|0|1800|make --no-print-directory build-fuzz"
-  "ctest-asan|build-asan|10|3600|cd build-asan && ctest --output-on-failure -j$test_jobs"
-  "fuzz|ctest build-fuzz|0|900|bash tests/fuzz/run_short.sh build-fuzz build/fuzz_seeds"
-  "e2e|ctest|0|1200|bash tests/e2e/run_all.sh build/game"
+  "build||3600|make --no-print-directory build"
+  "build-asan||3600|make --no-print-directory build-asan"
+  "ctest|build|1800|cd build && ctest --output-on-failure -j$test_jobs"
+  "build-fuzz|build|1800|make --no-print-directory build-fuzz"
+  "ctest-asan|build-asan|3600|cd build-asan && ctest --output-on-failure -j$test_jobs"
+  "fuzz|$fuzz_needs|900|bash tests/fuzz/run_short.sh build-fuzz build/fuzz_seeds"
+  "e2e|ctest|1200|bash tests/e2e/run_all.sh build/game"
 )
 
-declare -A state=() pid=() started=() seconds=() needs=() nicety=() limit=() command=()
+declare -A state=() pid=() started=() seconds=() needs=() limit=() command=()
 order=()
 for entry in "${stages[@]}"; do
-  IFS='|' read -r name need niceness seconds_allowed cmd <<<"$entry"
+  IFS='|' read -r name need seconds_allowed cmd <<<"$entry"
   order+=("$name")
   state[$name]=waiting
   needs[$name]=$need
-  nicety[$name]=$niceness
   limit[$name]=$seconds_allowed
   command[$name]=$cmd
 done
@@ -64,7 +69,7 @@ launch() {
   local name=$1
   echo "$(clock)  $name: started"
   # timeout runs the stage in a process group of its own and ends all of it.
-  nice -n "${nicety[$name]}" timeout "${limit[$name]}" bash -c "${command[$name]}" >"$logs/$name.log" 2>&1 &
+  timeout "${limit[$name]}" bash -c "${command[$name]}" >"$logs/$name.log" 2>&1 &
   pid[$name]=$!
   started[$name]=$SECONDS
   state[$name]=running
