@@ -24,3 +24,10 @@ play: build
 # prints the wall time of each stage (see tests/make_test.sh).
 test:
 	@bash tests/make_test.sh
+
+# The game folder into $(PREFIX)/skarn-hollows and its launcher into
+# $(PREFIX)/bin/skarn; saves, scores and players' folders already there stay.
+.PHONY: install
+PREFIX ?= /usr/local
+install: build
+	cmake --install build --prefix "$(PREFIX)"

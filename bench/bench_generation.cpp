@@ -168,8 +168,8 @@ void GrownRoomsBuilder(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(WholeDungeon)->Name("whole dungeon")->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
-BENCHMARK(DrawFloor)->Name("draw floor")->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
+BENCHMARK(WholeDungeon)->Name("whole dungeon")->Unit(benchmark::kMillisecond);
+BENCHMARK(DrawFloor)->Name("draw floor")->Unit(benchmark::kMillisecond);
 BENCHMARK(RegionBuilder)->Name("region builder")->Unit(benchmark::kMillisecond);
 BENCHMARK(RoomsAndCorridorsBuilder)->Name("rooms and corridors builder")->Unit(benchmark::kMillisecond);
 BENCHMARK(CaveBuilder)->Name("cave builder")->Unit(benchmark::kMillisecond);

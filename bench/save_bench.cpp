@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "dungeon/generation.h"
 #include "items/appearance.h"
 #include "lifecycle/run_length.h"
+#include "lifecycle/save_game.h"
 #include "lifecycle/save_image.h"
 #include "tests/support/memory_terminal.h"
 
@@ -23,6 +25,13 @@ bool makeGame() {
     static bool made = false;
     if (made) return true;
     if (!prepareGameFolder()) return false;
+    // Another benchmark may have left its game behind.
+    if (monsterList) freeMonsterList();
+    for (Floor& floor : dungeon) floor = Floor{};
+    sages.clear();
+    altarsPlaced = 0;
+    layoutsUnchosen = 1;
+    player = Player{};
     memterm::reset();
     rng.seed(1);
     initSkillTable();
@@ -53,6 +62,8 @@ void BuildAndPack(benchmark::State& state) {
         packedSize = packed.size();
         benchmark::DoNotOptimize(packed.data());
     }
+    // The rate counts the image's bytes, each built once and packed once.
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * imageSize));
     state.counters["image bytes"] = static_cast<double>(imageSize);
     state.counters["packed bytes"] = static_cast<double>(packedSize);
 }
@@ -66,22 +77,20 @@ void UnpackParseAndCommit(benchmark::State& state) {
     std::vector<std::uint8_t> packed;
     rleEncode(image.data(), image.size(), packed);
     for (auto _ : state) {
-        std::vector<std::uint8_t> raw;
-        if (!rleDecode(packed.data(), packed.size(), raw)) state.SkipWithError("the packed image did not unpack");
         SavedGame game;
-        if (parseSaveImage(raw.data(), raw.size(), game) != ImageVerdict::Loaded) {
+        if (parsePackedSaveImage(packed.data(), packed.size(), MaxUnpackedSaveSize, game) != ImageVerdict::Loaded) {
             state.SkipWithError("the image was refused");
             break;
         }
         commitSavedGame(game);
     }
+    // The rate counts the image's bytes, each unpacked once and parsed once.
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * image.size()));
+    state.counters["image bytes"] = static_cast<double>(image.size());
+    state.counters["packed bytes"] = static_cast<double>(packed.size());
 }
 
 }  // namespace
 
-BENCHMARK(BuildAndPack)->Name("save: build and pack the image")->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
-BENCHMARK(UnpackParseAndCommit)
-    ->Name("load: unpack, parse, check and commit the image")
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly();
+BENCHMARK(BuildAndPack)->Name("save: build and pack the image")->Unit(benchmark::kMillisecond);
+BENCHMARK(UnpackParseAndCommit)->Name("load: unpack, parse, check and commit the image")->Unit(benchmark::kMillisecond);

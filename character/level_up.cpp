@@ -5,12 +5,14 @@
 #include <string>
 
 #include "character/trait_training.h"
+#include "core/animation.h"
 #include "core/globals.h"
 #include "core/key_bindings.h"
 #include "core/map_drawing.h"
 #include "core/output.h"
 #include "core/screen_copy.h"
 #include "core/terminal.h"
+#include "lifecycle/termination.h"
 
 namespace {
 
@@ -78,14 +80,23 @@ int drawBonusCandidate(Player& p) {
     }
 }
 
+// The pause after frame k of a reel of the frames: a long look at the first,
+// then ever longer as the reel slows down.
+int reelPauseMs(int k, int frames) { return k == 0 ? 750 : 50 + 350 * k / frames; }
+
 // The spinning reel that stops with the bonus attribute between the arrows.
+// At full length its pauses add up to more than five seconds; the reel keeps
+// its slowing rhythm within the limit of an animation.
 void spinBonusReel(int candidate, bool atCreation) {
     const int frames = 21 + candidate;
+    std::int64_t plannedMs = 0;
+    for (int k = 0; k < frames; ++k) plannedMs += reelPauseMs(k, frames);
+    const AnimationPauses animation(plannedMs);
     for (int k = 0; k < frames; ++k) {
         for (int j = 0; j < 5; ++j) printTextAt(reelNames[j], 15, 14 + (j + k) % 5, Cyan);
         if (atCreation) continue;
         terminalRefresh();
-        sleepMs(k == 0 ? 750 : 50 + 350 * k / frames);
+        sleepMs(reelPauseMs(k, frames));
     }
 }
 
@@ -109,6 +120,10 @@ void printBonusLine(int newLevel, bool active) {
 }  // namespace
 
 void Player::levelUp(int atCreation, int skipAnnouncement) {
+    // Short of the next level the game stays whole: the next experience
+    // gained calls this again.
+    if (experience < experienceForNextLevel) return;
+    const WholeActionScope wholeLevelUp;
     bool announce = !atCreation && !skipAnnouncement;
     int attributeKey = 0;
     int learnableBefore = 0;
@@ -139,6 +154,8 @@ void Player::levelUp(int atCreation, int skipAnnouncement) {
             printTextAt(attributeHelp[i], 43, 1 + i, heading ? White : Cyan);
         }
 
+        // Keys typed for the map before the screen showed must not choose.
+        terminalFlushInput();
         while (attributeKey == 0) {
             const int key = readKey();
             if (key >= '1' && key <= '5') attributeKey = key;

@@ -11,6 +11,7 @@
 #include "core/output.h"
 #include "core/screen_copy.h"
 #include "core/terminal.h"
+#include "lifecycle/termination.h"
 
 namespace {
 
@@ -141,6 +142,8 @@ void Player::drawSkillLearnPage(int page) {
 }
 
 int Player::learnSkills(int viewOnly) {
+    // The screen sorts the skill table, which a save holds in its order.
+    const WholeActionScope wholeVisit;
     // Only a living player in the dungeon who opened the screen himself can
     // learn, and only he goes back to the map from here.
     const bool canLearn = hitPoints > 0 && inDungeon(*this) && viewOnly == 0;

@@ -16,6 +16,7 @@
 #include "core/status_panel.h"
 #include "core/terminal.h"
 #include "dungeon/floor_kinds.h"
+#include "lifecycle/termination.h"
 
 namespace {
 
@@ -83,6 +84,8 @@ bool dashWhileImmobilised(const Player& p, const Skill& skill) {
 
 // Pays and uses the skill; a use that took no turn shows its words at once.
 int payAndUse(Player& p, const Skill& skill) {
+    // A skill aimed in a direction asks for it after the points are paid.
+    const WholeActionScope wholeUse;
     p.specialPoints -= skill.spCost;
     const int used = p.useSkill(skill.effect);
     drawStatusPanel();

@@ -5,6 +5,7 @@
 #include "core/output.h"
 #include "core/screen_copy.h"
 #include "core/terminal.h"
+#include "lifecycle/termination.h"
 
 const TraitRow traitRows[TraitCount] = {
     {'a', " ) Extra HP                     ( /5)", &Player::extraHp},
@@ -107,6 +108,8 @@ char chooseTrait(Player& p, bool trainingRoom) {
         closeTraitChoice(p);
         return 0;
     }
+    // A trait is for good: only a key pressed once the traits show chooses.
+    terminalFlushInput();
     int index;
     while (true) {
         const int key = readKey();
@@ -132,6 +135,8 @@ char chooseTrait(Player& p, bool trainingRoom) {
 }
 
 void Player::trainTrait() {
+    // The trait is raised before its last wait, the heal comes after it.
+    const WholeActionScope wholeTraining;
     drawDevelopmentFrame();
     drawAttributePanel(*this, false);
     drawTraitPanel(*this);

@@ -14,13 +14,12 @@
 #include "core/output.h"
 #include "dungeon/floor_kinds.h"
 #include "items/equipment.h"
+#include "items/item_factory.h"
 #include "items/pack.h"
 #include "monsters/monster.h"
 #include "monsters/named_demons.h"
 
 namespace {
-
-int truncScaled(int value, double factor) { return static_cast<int>(value * factor); }
 
 // A refusal shows at once, since no turn passes to show it.
 void refuse(const char* text) {
@@ -72,7 +71,7 @@ void Player::dropSpentArrow(int column, int row, int itemType, bool keepAlways) 
     if (roll < 2 && !keepAlways) return;
     if (!onMap(column, row)) return;
     std::vector<ItemData>& items = dungeon[floorIndex].at(column, row).items;
-    if (static_cast<int>(items.size()) >= MaxStacksOnCell) return;
+    if (static_cast<int>(items.size()) >= MaxItemStacks) return;
     for (ItemData& item : items) {
         if (item.type != itemType) continue;
         item.quantity += 1;
@@ -196,7 +195,7 @@ void Player::shootAt(Monster& m) {
         case PreparedShot::Brutal:
             flashStar(m.x, m.y, Brown);
             preparedAttack = SkillEffect::None;
-            d = truncScaled(d, 1.5);
+            d = truncTimes(d, 1.5);
             break;
         case PreparedShot::Desperate: {
             flashStar(m.x, m.y, White);
@@ -226,7 +225,7 @@ void Player::shootAt(Monster& m) {
 
     const int critRoll = rng.below(100);
     const bool critical = critRoll < critChance;
-    if (critical) d = truncScaled(d, 1.8);
+    if (critical) d = truncTimes(d, 1.8);
 
     const int armour = m.rangedArmour;
     d -= bowPrefix == PrefixPiercing ? armour / 2 : armour;

@@ -2,6 +2,8 @@
 #include "core/death.h"
 
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "core/globals.h"
 #include "core/map_drawing.h"
@@ -13,6 +15,7 @@
 #include "lifecycle/hall_of_fame_entry.h"
 #include "lifecycle/post_mortem.h"
 #include "lifecycle/save_game.h"
+#include "lifecycle/termination.h"
 
 namespace {
 
@@ -40,7 +43,7 @@ const char* const InsuranceMessage =
     if (namedPlayerMode()) removeSaveFile(saveName);
     const ScoreRecord record = enterHallOfFame(hallOfFame, deathText);
 
-    if (record == ScoreRecord::NotMade) {
+    if (hallOfFameMissed(record)) {
         appendWords("You die... ");
         appendWords(HallOfFameMissedText);
         appendWords(" Press space. ");
@@ -48,7 +51,7 @@ const char* const InsuranceMessage =
         appendWords("You die... Press space. ");
     }
     showAndWait();
-    if (record == ScoreRecord::Entered) {
+    if (endShowsHallOfFame(record)) {
         clearScreen();
         showHallOfFame(hallOfFame);
     }
@@ -81,6 +84,70 @@ const char* const InsuranceMessage =
 
 }  // namespace
 
+namespace {
+
+// What a comeback takes: the bet, the amulet or the insurance.
+void spendComeback(Player& p, Comeback kind) {
+    switch (kind) {
+        case Comeback::Bet: p.resurrectionBet = '-'; break;
+        case Comeback::Amulet: {
+            // The slot is emptied before the pack changes, so that no stale
+            // index survives the erase and the sort.
+            const int index = p.amulet;
+            p.amulet = -1;
+            if (index >= 0 && index < static_cast<int>(p.carriedItems.size())) {
+                p.shiftSlotsAfterErase(index);
+                p.carriedItems.erase(p.carriedItems.begin() + index);
+            }
+            p.sortInventory();
+            p.updateDerivedStats();
+            break;
+        }
+        case Comeback::Insurance: p.resurrectionInsured = 0; break;
+        case Comeback::None: break;
+    }
+}
+
+// The character standing up again: warm, cured and healed.
+void standUp(Player& p, Comeback kind) {
+    if (kind == Comeback::Insurance) {
+        if (p.warmth < 500) p.warmth = 500;
+        if (p.warmth > 9500) p.warmth = 9500;
+    } else {
+        p.warmth = 5000;
+    }
+
+    p.paralysisTurns = 0;
+    p.confusionTurns = 0;
+    p.bleedingTurns = 0;
+    p.sleepTurns = 0;
+    p.poisonTurns = 0;
+    p.sicknessTurns = 0;
+    p.feverTurns = 0;
+    p.clumsinessTurns = 0;
+    p.immobilisedTurns = 0;
+    p.horrorTurns = 0;
+    p.slownessTurns = 0;
+    if (p.frostbite > 0) p.endFrostbite();
+
+    p.hitPoints = kind == Comeback::Insurance ? p.maxHitPoints / 2 : p.maxHitPoints;
+    p.specialPoints = p.maxSpecialPoints;
+    p.resurrections += 1;
+}
+
+// The save image of the character after his comeback, built on a copy of
+// him: the running game goes on through the comeback's waits unchanged.
+std::vector<std::uint8_t> imageAfterComeback(Comeback kind) {
+    Player fallen = player;
+    spendComeback(player, kind);
+    standUp(player, kind);
+    std::vector<std::uint8_t> image = buildImageAsSaved();
+    std::swap(player, fallen);
+    return image;
+}
+
+}  // namespace
+
 void Player::checkDeath(const char* deathText, int killerGlyph) {
     if (hitPoints >= 1) return;
 
@@ -94,61 +161,24 @@ void Player::checkDeath(const char* deathText, int killerGlyph) {
     }
     if (kind == Comeback::None) dieForGood(*this, deathText);
 
+    // A hang-up at the waits below must not end a character who comes back:
+    // the save then holds him standing up again.
+    const ComebackScope comeback(gameUnderWay ? imageAfterComeback(kind) : std::vector<std::uint8_t>{});
+
     appendWords("You die... Press space. ");
     showAndWait();
 
     switch (kind) {
-        case Comeback::Bet:
-            appendWords(BetMessage);
-            resurrectionBet = '-';
-            break;
-        case Comeback::Amulet: {
-            appendWords(AmuletMessage);
-            // The slot is emptied before the pack changes, so that no stale
-            // index survives the erase and the sort.
-            const int index = amulet;
-            amulet = -1;
-            if (index >= 0 && index < static_cast<int>(carriedItems.size())) {
-                shiftSlotsAfterErase(index);
-                carriedItems.erase(carriedItems.begin() + index);
-            }
-            sortInventory();
-            updateDerivedStats();
-            break;
-        }
-        case Comeback::Insurance:
-            appendWords(InsuranceMessage);
-            resurrectionInsured = 0;
-            break;
-        case Comeback::None:
-            break;
+        case Comeback::Bet: appendWords(BetMessage); break;
+        case Comeback::Amulet: appendWords(AmuletMessage); break;
+        case Comeback::Insurance: appendWords(InsuranceMessage); break;
+        case Comeback::None: break;
     }
+    spendComeback(*this, kind);
 
     appendWords("Press space. ");
     showAndWait();
 
-    if (kind == Comeback::Insurance) {
-        if (warmth < 500) warmth = 500;
-        if (warmth > 9500) warmth = 9500;
-    } else {
-        warmth = 5000;
-    }
-
-    paralysisTurns = 0;
-    confusionTurns = 0;
-    bleedingTurns = 0;
-    sleepTurns = 0;
-    poisonTurns = 0;
-    sicknessTurns = 0;
-    feverTurns = 0;
-    clumsinessTurns = 0;
-    immobilisedTurns = 0;
-    horrorTurns = 0;
-    slownessTurns = 0;
-    if (frostbite > 0) endFrostbite();
-
-    hitPoints = kind == Comeback::Insurance ? maxHitPoints / 2 : maxHitPoints;
-    specialPoints = maxSpecialPoints;
-    resurrections += 1;
+    standUp(*this, kind);
     fieldOfView.compute(dungeon[floorIndex], x, y, sightRadius);
 }

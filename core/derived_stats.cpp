@@ -1,6 +1,8 @@
 #include "core/derived_stats.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 
 #include "core/gear_queries.h"
 #include "core/globals.h"
@@ -10,7 +12,9 @@
 #include "items/equipment.h"
 
 int carriedWeightOf(const Player& p) {
-    int total = 0;
+    // Summed wide: many large stacks of a heavy kind weigh more than an int
+    // holds, and the pack only needs to be known as too heavy.
+    std::int64_t total = 0;
     for (const ItemData& item : p.carriedItems) {
         if (item.type < 0 || item.type >= ItemTypeCount) continue;
         const ItemType& type = itemTypes[item.type];
@@ -23,10 +27,10 @@ int carriedWeightOf(const Player& p) {
         } else if (armourOrWeapon && prefix == PrefixAntiWeight) {
             // weighs nothing, worn or not
         } else {
-            total += w * item.quantity;
+            total += std::int64_t{w} * item.quantity;
         }
     }
-    return total;
+    return static_cast<int>(std::min<std::int64_t>(total, std::numeric_limits<int>::max()));
 }
 
 int carryCapacityOf(const Player& p) {

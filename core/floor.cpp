@@ -6,7 +6,7 @@
 #include "world/weather.h"
 
 Floor::Floor() {
-    for (auto& cell : cells) cell = Cell{};
+    // The cells are made by their own initialisers.
     kind = KindOrdinary;
     weather = WeatherNone;
 }

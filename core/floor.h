@@ -10,8 +10,6 @@
 constexpr int MapWidth = 80;
 constexpr int MapHeight = 19;
 constexpr int FloorCount = 35;
-// The most item stacks one cell holds.
-constexpr int MaxStacksOnCell = 22;
 
 // Layout building (dungeon/).
 class ImageWriter;
@@ -20,23 +18,26 @@ struct LayoutGrid;
 struct MapSpot;
 enum class FloorPalette : int;
 
+// The fields stand widest first, so that a cell takes 56 bytes rather than
+// 64: the dungeon and a load's copy of it hold 53200 cells each. The order
+// of the saved fields is the save's own (lifecycle/save_image.cpp).
 struct Cell {
-    std::vector<ItemData> items;  // the first stack is the one shown; at most 22
+    std::vector<ItemData> items;  // the first stack is the one shown; at most MaxItemStacks
     std::int32_t coins = 0;
+    std::int32_t occupied = 0;
+    std::int32_t trapKind = 0;
+    std::int32_t featureState = 0;
+    std::uint16_t colour = 0;
+    std::uint16_t memoryColour = 0;
     char glyph = '#';
     std::uint8_t inView = 0;
-    std::uint16_t colour = 0;
     std::uint8_t shownAsRemembered = 0;
     std::uint8_t seen = 0;
     std::uint8_t visible = 0;
     std::uint8_t remembered = 0;
     std::uint8_t iceblockCandidate = 0;
-    std::int32_t occupied = 0;
     std::uint8_t wallDrawn = 0;
-    std::int32_t trapKind = 0;
-    std::int32_t featureState = 0;
     char memoryGlyph = ' ';
-    std::uint16_t memoryColour = 0;
 
     // The cell's part of a saved game (lifecycle/save_image.cpp); reading
     // answers false for a damaged image.

@@ -1,5 +1,6 @@
 #include "core/key_bindings.h"
 
+#include <cctype>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -395,4 +396,9 @@ bool digitStep(int key, int& dx, int& dy) {
     dx = index % 3 - 1;
     dy = 1 - index / 3;
     return true;
+}
+
+int lowerCaseKey(int key) {
+    if (key < 0 || key > UCHAR_MAX) return key;
+    return std::tolower(key);
 }

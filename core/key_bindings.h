@@ -81,3 +81,8 @@ char promptDirection();
 // The step (dx, dy) of a keypad digit, y growing southwards: '7' is (-1, -1),
 // '3' is (+1, +1) and '5' is (0, 0). False for any other key.
 bool digitStep(int key, int& dx, int& dy);
+// The key in lower case, for prompts that take a letter in either case. Only
+// the codes of single characters (0..255) are changed; the terminal's special
+// keys (keys::Down and the others, all above 255) and keys::Error come back
+// as they are, never as the letter their low byte would make.
+int lowerCaseKey(int key);

@@ -18,7 +18,6 @@ namespace {
 
 bool isDemon(const Monster& m) { return isNamedDemon(m.name); }
 
-int truncTimes(int value, double factor) { return static_cast<int>(value * factor); }
 int truncTimesF(int value, float factor) { return static_cast<int>(static_cast<float>(value) * factor); }
 
 }  // namespace

@@ -22,6 +22,10 @@ enum Code : int {
 };
 }
 
+// A value times a factor, the fraction dropped: the step of every damage and
+// armour factor.
+inline int truncTimes(int value, double factor) { return static_cast<int>(value * factor); }
+
 // The steps of damage that a roll and the shown damage ranges share.
 // The damage bonus of an attribute (strength, dexterity or their mean): above
 // 20 each point counts 1/2.5, then 0.85 of it, and 0.9 of that in fever.

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "core/animation.h"
 #include "core/globals.h"
 #include "core/screen_copy.h"
 
@@ -182,6 +183,11 @@ void showCursor() { terminalSetCursor(1); }
 void sleepMs(int milliseconds) {
     // A negative delay (say, from a hand-edited key-bindings file) is no pause.
     if (milliseconds <= 0) return;
+    if (animationUnderWay()) {
+        const std::uint32_t micros = animationPauseMicros(milliseconds);
+        if (micros > 0) terminalSleepMicros(micros);
+        return;
+    }
     if (milliseconds <= 9999) {
         terminalSleepMicros(static_cast<std::uint32_t>(milliseconds) * 1000u);
         return;

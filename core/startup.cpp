@@ -141,6 +141,11 @@ void takeProgramArgs(int argc, char** argv) {
 }
 
 void initGame() {
+    // Before the first screen: a hang-up or a terminate request at any of
+    // the screens before the game (the hall of fame of "-scores", the
+    // refusals of the terminal) ends the program with the terminal given
+    // back, instead of killing it with the terminal left in the game's modes.
+    installTerminateHandler();
     writeStdout("...");
     dataVersion = 105;
     mainWindow = terminalStart();
@@ -157,7 +162,6 @@ void initGame() {
     terminalKeypad(true);
     if (terminalColumns() < 80 || terminalLines() < 25) refuseSmallTerminal();
     std::signal(SIGINT, SIG_IGN);
-    installTerminateHandler();
     recordGameStartTime();
     monsterList = nullptr;
     loadMonsterTypes(monsterTypes);
@@ -179,6 +183,10 @@ void initGame() {
     player.updateDerivedStats();
     fieldOfView.compute(dungeon[player.floorIndex], player.x, player.y, player.sightRadius);
     refreshGameScreen();
+    // After the last wait before the first command (the screen's low hit
+    // points warning), so that a save made at it holds the loaded energy.
+    if (!newGame) giveBackPaidAction(player);
+    // A loaded game is under way since its load.
     gameUnderWay = true;
 }
 

@@ -44,6 +44,8 @@ namespace termcolour {
 constexpr short Black = 0, Red = 1, Green = 2, Yellow = 3, Blue = 4, Magenta = 5, Cyan = 6, White = 7;
 }
 
+// Takes the terminal. A lone Esc is told from the start of a key sequence
+// within 25 ms, unless the environment sets ESCDELAY.
 TerminalWindow* terminalStart();
 // Restores the terminal; a second call does nothing.
 void terminalEnd();
@@ -62,13 +64,17 @@ void terminalRefresh();
 void terminalClear();
 // Blocking read of one key. The game reads keys through readKey
 // (core/screen_copy.h), which answers the terminal's size changes itself.
-// A read that brings no key (interrupted by a signal, or failing on a
-// terminal that is gone) is handed to actOnFailedKeyRead
-// (lifecycle/termination.h), which may end the game; otherwise the read is
-// tried again.
+// A terminate request already pending is acted on before the wait
+// (actOnTerminateRequest, lifecycle/termination.h). A read that brings no
+// key (interrupted by a signal, or failing on a terminal that is gone) is
+// handed to actOnFailedKeyRead, which may end the game; otherwise the read
+// is tried again.
 int terminalReadKey();
 // Non-blocking read: keys::Error when no key is waiting.
 int terminalReadKeyNoWait();
+// Throws away the keys typed but not read yet, so that only a key pressed
+// from now on is read next.
+void terminalFlushInput();
 void terminalSetCursor(int visibility);
 void terminalNoEcho();
 void terminalKeypad(bool on);
@@ -76,9 +82,6 @@ void terminalBeep();
 void terminalSleepMicros(std::uint32_t micros);
 // After terminalEnd: waits for one key on the terminal in its normal mode,
 // without echo and without waiting for a line end; the terminal is left as
-// it was.
+// it was. keys::Error when no key came: the terminal is gone, or a terminate
+// request came in (terminateRequested, lifecycle/termination.h).
 int terminalReadKeyAfterEnd();
-// Reads a line of at most maxLength characters for name prompts, echoing
-// each key at the cursor in the current attribute; Backspace takes back the
-// last character, and keys beyond maxLength show nothing.
-void terminalReadLine(char* buffer, int maxLength);

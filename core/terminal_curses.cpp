@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 
 #include "lifecycle/termination.h"
 
@@ -25,7 +26,15 @@ attr_t toCurses(TerminalAttr attr) {
 }
 }  // namespace
 
-TerminalWindow* terminalStart() { return reinterpret_cast<TerminalWindow*>(initscr()); }
+TerminalWindow* terminalStart() {
+    WINDOW* window = initscr();
+    // Curses holds a lone Esc for ESCDELAY milliseconds (a second by
+    // default) in case a key sequence follows, and every menu would take
+    // that long to leave. A terminal sends its sequences in one piece; where
+    // it does not (a slow remote link), ESCDELAY set by the player wins.
+    if (std::getenv("ESCDELAY") == nullptr) set_escdelay(25);
+    return reinterpret_cast<TerminalWindow*>(window);
+}
 void terminalEnd() {
     // A second endwin would move the cursor again, over what was written on
     // the restored terminal since.
@@ -48,6 +57,9 @@ void terminalClear() {
 }
 int terminalReadKey() {
     nodelay(stdscr, FALSE);
+    // A request that came while the game was busy drawing interrupts no
+    // read: it is acted on before the wait starts.
+    actOnTerminateRequest();
     // A read fails when a signal interrupts it or when the terminal is gone;
     // the game decides whether the wait goes on.
     for (int failedReads = 1;; ++failedReads) {
@@ -73,10 +85,13 @@ int terminalReadKeyAfterEnd() {
     oneKey.c_cc[VTIME] = 0;
     tcsetattr(STDIN_FILENO, TCSANOW, &oneKey);
     unsigned char ch = 0;
-    ssize_t got;
-    do {
+    ssize_t got = -1;
+    // A signal the game leaves alone lets the wait go on; a terminate or
+    // hang-up request ends it, the terminal's modes put back below.
+    while (!terminateRequested) {
         got = read(STDIN_FILENO, &ch, 1);
-    } while (got < 0 && errno == EINTR);
+        if (got >= 0 || errno != EINTR) break;
+    }
     // Flushing drops the rest of a many-byte key (an arrow), which the shell
     // would otherwise receive.
     tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
@@ -84,11 +99,7 @@ int terminalReadKeyAfterEnd() {
 }
 void terminalSetCursor(int visibility) { curs_set(visibility); }
 void terminalNoEcho() { noecho(); }
+void terminalFlushInput() { flushinp(); }
 void terminalKeypad(bool on) { keypad(stdscr, on ? TRUE : FALSE); }
 void terminalBeep() { beep(); }
 void terminalSleepMicros(std::uint32_t micros) { usleep(micros); }
-void terminalReadLine(char* buffer, int maxLength) {
-    echo();
-    getnstr(buffer, maxLength);
-    noecho();
-}

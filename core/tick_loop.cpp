@@ -1,5 +1,8 @@
 #include "core/tick_loop.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "core/globals.h"
 #include "core/dispatch.h"
 #include "core/key_bindings.h"
@@ -10,6 +13,7 @@
 
 namespace {
 
+bool commandAwaited = false;
 
 void computePlayerView() {
     fieldOfView.compute(dungeon[player.floorIndex], player.x, player.y, player.sightRadius);
@@ -79,7 +83,10 @@ bool runPlayerTurns() {
         if (!commandInputSkipped()) {
             for (;;) {
                 actOnTerminateRequest();
-                if (readCommand() != 1) continue;
+                commandAwaited = true;
+                const int read = readCommand();
+                commandAwaited = false;
+                if (read != 1) continue;
                 if (executeCommand(player) != 0) break;
             }
         }
@@ -115,6 +122,13 @@ void runTick() {
     endOfTurn();
     actOnTerminateRequest();
 }
+
+void giveBackPaidAction(Player& p) {
+    const std::int64_t energy = std::int64_t{p.energy} + p.actionCost;
+    p.energy = static_cast<std::int32_t>(std::clamp<std::int64_t>(energy, INT32_MIN, INT32_MAX));
+}
+
+bool awaitingPlayerCommand() { return commandAwaited; }
 
 void letMonstersFollow(int floorDelta) {
     for (Monster* m = monsterList; m; m = m->next) {

@@ -94,7 +94,7 @@ void Floor::scatterItemsAndGold(int floorNumber) {
             --goldPiles;
         } else {
             int type = chooseRandomItemType(floorIndex, static_cast<float>(offset) + itemDepth, -2);
-            if (type != -1 && cell.items.size() < MaxStacksOnCell) {
+            if (type != -1 && cell.items.size() < MaxItemStacks) {
                 addItemToList(cell.items, type, -1, -2, 0, 1, -2, 0);
                 --placements;
                 continue;

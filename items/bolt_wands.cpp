@@ -1,5 +1,6 @@
 #include "items/bolt_wands.h"
 
+#include "core/animation.h"
 #include "core/globals.h"
 #include "core/map_drawing.h"
 #include "core/melee.h"
@@ -257,33 +258,58 @@ void burstOfFlame(Player& p, int poolX, int poolY) {
     }
 }
 
-void bloodIgnition(WandZap& zap) {
-    Player& p = zap.p;
-    returnToMapQuietly();
+// Calls the visitor with every cell in view within the sight radius, in the
+// order the pools burst: column by column from the west, each from the north.
+template <typename Visit>
+void forCellsInSight(const Player& p, Visit visit) {
     const int r = p.sightRadius;
-    bool found = false;
     for (int dx = -r; dx <= r; ++dx) {
         for (int dy = -r; dy <= r; ++dy) {
             const int x = p.x + dx;
             const int y = p.y + dy;
-            if (!cellInView(x, y)) continue;
-            Cell& cell = dungeon[p.floorIndex].at(x, y);
-            if (!bloodPool(cell)) continue;
-            if (!found) {
-                appendWords(
-                    "The wand resonates with the blood around you, making the pools hiss and then burst into "
-                    "demonic flames! ");
-                zap.learnKind();
-                found = true;
-            }
-            if (cell.glyph == '.') {
-                cell.colour = plainFloorColour(dungeon[p.floorIndex]);
-            } else {
-                cell.colour = playerWallColour() == Cyan ? Cyan : White;
-            }
-            burstOfFlame(p, x, y);
+            if (cellInView(x, y)) visit(x, y, dungeon[p.floorIndex].at(x, y));
         }
     }
+}
+
+// The star flashes that the pools in view will make, one for each cell in
+// view around each pool, at the 50 ms of a flash. Blood spilt by a monster
+// the fire kills may add a few; the animation's limit holds those too.
+std::int64_t plannedFlashMs(const Player& p) {
+    constexpr int FlashMs = 50;
+    std::int64_t flashes = 0;
+    forCellsInSight(p, [&flashes](int x, int y, const Cell& cell) {
+        if (!bloodPool(cell)) return;
+        for (int ddx = -1; ddx <= 1; ++ddx) {
+            for (int ddy = -1; ddy <= 1; ++ddy) flashes += cellInView(x + ddx, y + ddy) ? 1 : 0;
+        }
+    });
+    return flashes * FlashMs;
+}
+
+void bloodIgnition(WandZap& zap) {
+    Player& p = zap.p;
+    returnToMapQuietly();
+    // A large lit room holds hundreds of pools after a rain of blood: the
+    // bursts run faster rather than for minutes.
+    const AnimationPauses animation(plannedFlashMs(p));
+    bool found = false;
+    forCellsInSight(p, [&](int x, int y, Cell& cell) {
+        if (!bloodPool(cell)) return;
+        if (!found) {
+            appendWords(
+                "The wand resonates with the blood around you, making the pools hiss and then burst into "
+                "demonic flames! ");
+            zap.learnKind();
+            found = true;
+        }
+        if (cell.glyph == '.') {
+            cell.colour = plainFloorColour(dungeon[p.floorIndex]);
+        } else {
+            cell.colour = playerWallColour() == Cyan ? Cyan : White;
+        }
+        burstOfFlame(p, x, y);
+    });
     if (!found) appendWords("Nothing appears to happen. ");
 }
 

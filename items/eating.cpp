@@ -52,8 +52,8 @@ void eat(Player& p, int index) {
         messageLog.appendWord("it. ");
         p.warmth += value;
         if (seed) {
-            // The seeds turn cold while the last demon lives, warm once he is
-            // slain.
+            // While the last demon lives a seed mostly radiates warmth (three
+            // draws in four); once he is slain, mostly cold.
             const int draw = rng.below(4);
             const bool warm = p.demonSlain[4] == 0 ? draw >= 1 : draw == 0;
             const int change = rng.below(2000);

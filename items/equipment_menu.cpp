@@ -1,5 +1,6 @@
 #include "items/equipment_menu.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <initializer_list>
 #include <string>
@@ -23,10 +24,29 @@ constexpr int MessageColumn = 59;
 constexpr int FirstMessageRow = 16;
 const char* const MessageBlank = "                    ";
 
-// The picker lists at most this many rows, lettered 'a' to '~' (all of them
-// printable keys), this many a page.
-constexpr int MaxPickerRows = 30;
+// The picker lists every fitting item, this many a page. The first rows are
+// lettered 'a' to 'z' across the pages and chosen by their letter from any
+// page; the rows after those are lettered 'A', 'B'... afresh on each page
+// and chosen by that letter while their page is shown.
 constexpr int PickerRowsPerPage = 19;
+constexpr int LowerCaseRows = 26;
+
+// The first row of the page that takes an upper-case letter.
+int firstUpperCaseRow(int page) { return std::max(LowerCaseRows, page * PickerRowsPerPage); }
+
+char pickerRowLetter(int k) {
+    if (k < LowerCaseRows) return static_cast<char>('a' + k);
+    return static_cast<char>('A' + k - firstUpperCaseRow(k / PickerRowsPerPage));
+}
+
+// The row a key chooses while the page is shown, or -1.
+int pickerRowOfKey(int key, int page, int rowCount) {
+    if (key >= 'a' && key <= 'z') return key - 'a' < rowCount ? key - 'a' : -1;
+    if (key < 'A' || key > 'Z') return -1;
+    const int k = firstUpperCaseRow(page) + key - 'A';
+    const int pageEnd = std::min(rowCount, (page + 1) * PickerRowsPerPage);
+    return k < pageEnd ? k : -1;
+}
 
 bool isLeaveKey(int key) { return key == EscapeKey || key == '`' || key == 'z' || key == 'Z'; }
 
@@ -202,6 +222,15 @@ void drawPickerHeader() {
     printTextAt(std::string(80, '-'), 0, 2, Cyan);
 }
 
+// The foot of a page shown once the whole list has gone by, when there is
+// more than one: where the player is and how to turn the pages.
+void drawPickerFoot(int page, int pages) {
+    if (pages < 2) return;
+    const std::string foot = "Page " + std::to_string(page + 1) + "/" + std::to_string(pages) +
+                             "    - or page up = previous page    + or page down = next page";
+    printTextAt(foot, (ScreenColumns - static_cast<int>(foot.size())) / 2, 24, LightCyan);
+}
+
 // A full-screen notice in red with "Press a key" under it.
 void showPickerNotice(const char* text, int column, int row) {
     printTextAt(text, column, row, Red);
@@ -288,29 +317,36 @@ int Player::pickItemForSlot(int slotKind, bool clothOrSwap, bool thrown, bool se
     drawPickerHeader();
     const Fit fit = fitOf(slotKind, clothOrSwap, thrown, secondSlot);
     std::vector<int> rows;
-    for (int i = 0; i < static_cast<int>(carriedItems.size()) && static_cast<int>(rows.size()) < MaxPickerRows; ++i) {
+    for (int i = 0; i < static_cast<int>(carriedItems.size()); ++i) {
         if (fitsSlot(*this, fit, slotKind, i)) rows.push_back(i);
     }
     const int rowCount = static_cast<int>(rows.size());
+    const auto drawRow = [&](int k) {
+        const int row = 4 + k % PickerRowsPerPage;
+        const ItemData& item = carriedItems[rows[k]];
+        printCharAt('[', 6, row, Green);
+        printCharAt(pickerRowLetter(k), 7, row, wornForFit(*this, fit, rows[k]) ? LightRed : LightGreen);
+        printCharAt(']', 8, row, Green);
+        printTextAt(pickerRowText(item), 10, row, pickerTextColour(item));
+    };
     for (int k = 0; k < rowCount; ++k) {
-        if (k == PickerRowsPerPage) {
+        if (k > 0 && k % PickerRowsPerPage == 0) {
             printTextAt("Remember the items, new page coming.", 25, 24, LightCyan);
             readKey();
             clearScreen();
             drawPickerHeader();
         }
-        const int row = 4 + k % PickerRowsPerPage;
-        const ItemData& item = carriedItems[rows[k]];
-        printCharAt('[', 6, row, Green);
-        printCharAt(static_cast<char>('a' + k), 7, row, wornForFit(*this, fit, rows[k]) ? LightRed : LightGreen);
-        printCharAt(']', 8, row, Green);
-        printTextAt(pickerRowText(item), 10, row, pickerTextColour(item));
+        drawRow(k);
     }
     if (rowCount == 0) {
         showPickerNotice("No items of that type!", 30, 10);
         return 0;
     }
 
+    // Keys are read on the last page; the pages before can be shown again.
+    const int pages = (rowCount + PickerRowsPerPage - 1) / PickerRowsPerPage;
+    int page = pages - 1;
+    drawPickerFoot(page, pages);
     // 'z' leaves only while it names no row.
     int chosen = -1;
     while (chosen < 0) {
@@ -319,7 +355,19 @@ int Player::pickItemForSlot(int slotKind, bool clothOrSwap, bool thrown, bool se
             clearScreen();
             return 0;
         }
-        if (key >= 'a' && key - 'a' < rowCount) chosen = rows[key - 'a'];
+        const bool previous = key == '-' || key == keys::PreviousPage;
+        const bool next = key == '+' || key == keys::NextPage;
+        if ((previous && page > 0) || (next && page < pages - 1)) {
+            page += previous ? -1 : 1;
+            clearScreen();
+            drawPickerHeader();
+            for (int k = page * PickerRowsPerPage; k < std::min(rowCount, (page + 1) * PickerRowsPerPage); ++k)
+                drawRow(k);
+            drawPickerFoot(page, pages);
+            continue;
+        }
+        const int k = pickerRowOfKey(key, page, rowCount);
+        if (k >= 0) chosen = rows[k];
     }
 
     int result;

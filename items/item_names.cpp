@@ -32,17 +32,7 @@ std::string shownItemName(const ItemData& item) {
     return formatItemName(item.type, item.prefixOrWetness, item.identified);
 }
 
-std::string addIndefiniteArticle(std::string name) {
-    for (const PairOfKey& pair : pairOfKeys) {
-        if (name.find(pair.key) != std::string::npos) return "a pair of " + name + " ";
-    }
-    for (const ArticleKey& key : otherArticleKeys) {
-        if (name.find(key.key) != std::string::npos) return key.article + name + " ";
-    }
-    const char first = name.empty() ? '\0' : name[0];
-    const bool vowel = first == 'a' || first == 'e' || first == 'i' || first == 'o' || first == 'u' || first == 'y';
-    return (vowel ? "an " : "a ") + name + " ";
-}
+std::string addIndefiniteArticle(std::string name) { return indefiniteArticle(name) + name + " "; }
 
 std::string pluralizeItemName(std::string name) {
     struct Whole {

@@ -4,6 +4,7 @@
 #include "core/message_words.h"
 #include "core/output.h"
 #include "core/screen_copy.h"
+#include "core/terminal.h"
 #include "items/list_cursor.h"
 
 namespace {
@@ -44,6 +45,9 @@ int pickCarriedItem(Player& p, const ItemPicker& picker) {
     }
     ListCursor cursor = openItemList(p);
     drawItemListTitles(picker.firstTitleRow, picker.secondTitleRow);
+    // A choice here spends a charge, a service or the item itself; a key
+    // typed before the list showed chooses nothing.
+    terminalFlushInput();
     for (;;) {
         const int key = readKey();
         if (moveListCursor(p, cursor, key)) continue;

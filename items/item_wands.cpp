@@ -1,7 +1,6 @@
 #include "items/item_wands.h"
 
 #include <algorithm>
-#include <cctype>
 #include <string>
 
 #include "core/globals.h"
@@ -21,7 +20,7 @@ namespace {
 // The class of a wish key in either case; -1 for any other key. 'm' draws
 // a wand, a potion or an accessory.
 int wishedClass(int key) {
-    switch (std::tolower(key)) {
+    switch (lowerCaseKey(key)) {
         case 'w': return ClassWeapon;
         case 'a': return ClassArmour;
         case 'c': return ClassCloth;

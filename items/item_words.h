@@ -5,6 +5,7 @@
 // colours of unidentified potions, wands, rings and amulets.
 
 #include <cstdint>
+#include <string_view>
 
 #include "core/item_type.h"
 
@@ -14,7 +15,7 @@ struct PairOfKey {
     int itemClass;     // the class of the kind of that name
     int wearLocation;  // its WearLocation
 };
-inline constexpr int PairOfKeyCount = 30;
+inline constexpr int PairOfKeyCount = 32;
 inline constexpr PairOfKey pairOfKeys[PairOfKeyCount] = {
     {"leather gauntlets", ClassArmour, WearHands},
     {"leather shorts", ClassArmour, WearLegs},
@@ -46,6 +47,8 @@ inline constexpr PairOfKey pairOfKeys[PairOfKeyCount] = {
     {"cashmere socks", ClassCloth, WearFeet},
     {"cashmere trousers", ClassCloth, WearLegs},
     {"cashmere gloves", ClassCloth, WearHands},
+    {"leather greaves", ClassArmour, WearLegs},
+    {"leather boots", ClassArmour, WearFeet},
 };
 
 // The article keys after the pairs, in the order they are tried. The two
@@ -59,6 +62,21 @@ inline constexpr ArticleKey otherArticleKeys[OtherArticleKeyCount] = {
     {"firemead", "a bottle of "},  {"volcanic honey", "a jar of "}, {"warm goo", "a pile of "},
     {"yellow potion", "a "},       {"yellow wand", "a "},
 };
+
+// The indefinite article a name reads with: that of the first pair key, else
+// of the first other key the name holds; otherwise "an " before a vowel (a y
+// counts as one) and "a " before anything else.
+inline const char* indefiniteArticle(std::string_view name) {
+    for (const PairOfKey& pair : pairOfKeys) {
+        if (name.find(pair.key) != std::string_view::npos) return "a pair of ";
+    }
+    for (const ArticleKey& key : otherArticleKeys) {
+        if (name.find(key.key) != std::string_view::npos) return key.article;
+    }
+    const char first = name.empty() ? '\0' : name[0];
+    const bool vowel = first == 'a' || first == 'e' || first == 'i' || first == 'o' || first == 'u' || first == 'y';
+    return vowel ? "an " : "a ";
+}
 
 // One fixed appearance: its name and its map colour.
 struct AppearanceWords {

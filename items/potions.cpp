@@ -10,6 +10,7 @@
 #include "core/screen_copy.h"
 #include "items/acid_potion.h"
 #include "items/appearance.h"
+#include "lifecycle/termination.h"
 
 namespace {
 
@@ -355,6 +356,8 @@ void Player::drinkPotion(int index) {
     const int type = carriedItems[index].type;
     if (type < 0 || type >= ItemTypeCount) return;
     Drink drink{*this, identifiedTypes[type] != 0};
+    // Holy water and oil are gone before the item they work on is chosen.
+    const WholeActionScope wholeDrink;
 
     appendWords("You take the ");
     const std::string name = drink.wasKnown ? std::string(itemTypes[type].name) : potionAppearanceName(type);

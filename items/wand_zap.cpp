@@ -11,6 +11,7 @@
 #include "items/bolt_wands.h"
 #include "items/floor_wands.h"
 #include "items/item_wands.h"
+#include "lifecycle/termination.h"
 
 namespace {
 
@@ -65,6 +66,8 @@ void Player::zapWand(int index) {
         }
     }
 
+    // The charge is spent before an aim or an item is asked for.
+    const WholeActionScope wholeZap;
     ItemData& wand = carriedItems[index];
     if (wand.durability > 0) {
         wand.durability -= 1;

@@ -8,8 +8,10 @@
 
 #include "character/skill_table.h"
 #include "core/globals.h"
+#include "core/line_read.h"
 #include "core/output.h"
 #include "core/screen_copy.h"
+#include "core/terminal.h"
 #include "lifecycle/character_name.h"
 #include "lifecycle/save_game.h"
 #include "lifecycle/name_claim.h"
@@ -86,7 +88,10 @@ void printOption(const char* text, int digit, int x, int y) {
 }
 
 // Waits for one of the digits '1' to '0' + count; answers 0 to count - 1.
+// A digit typed before the screen showed (a double press on the screen
+// before) is thrown away.
 int readChoice(int count) {
+    terminalFlushInput();
     for (;;) {
         const int key = readKey();
         if (key >= '1' && key < '1' + count) return key - '1';
@@ -226,14 +231,21 @@ void applyBonus(Player& p, BonusAttribute attribute) {
     }
 }
 
-// Two red lines under the name, a key, then the rows of the question
-// cleared for the next try.
-void refuseName(const char* first, int firstX, const char* second, int secondX) {
-    printTextAt(first, firstX, 15, Red);
-    printTextAt(second, secondX, 16, Red);
+// Where a refusal's two red lines begin. A saved character's name is refused
+// on rows 15 and 16, over the random character's sentence; the refusals of
+// names the folder cannot hold stand on the free rows 17 and 18, so that the
+// sentence stays.
+constexpr int SavedNameRefusalRow = 15;
+constexpr int NameRefusalRow = 17;
+
+// Two red lines under the name, a key, then the input row and the two rows
+// of the lines cleared for the next try.
+void refuseName(int row, const char* first, int firstX, const char* second, int secondX) {
+    printTextAt(first, firstX, row, Red);
+    printTextAt(second, secondX, row + 1, Red);
     terminalRefresh();
     readKey();
-    for (int row : {10, 15, 16}) printTextAt(messageLog.blankLine, 0, row, Black);
+    for (int blank : {10, row, row + 1}) printTextAt(messageLog.blankLine, 0, blank, Black);
 }
 
 // Asks until the name is one a character can carry and no save of that
@@ -247,29 +259,32 @@ void askName(Player& p, bool random, const std::string& sentence) {
     }
     p.name[0] = '\0';
     while (p.name[0] == '\0') {
-        moveCursor(32, 10);
-        terminalAttrOn(colourAttribute(LightCyan));
         char typed[MaxNameLength + 1] = "";
-        terminalReadLine(typed, MaxNameLength);
-        terminalAttrOff(colourAttribute(LightCyan));
+        // There is no way back from here: Esc is no character of a name.
+        readLine(32, 10, LightCyan, typed, MaxNameLength, OnEscape::Ignore);
         if (typed[0] == '\0') continue;
         // A save and a post-mortem are named after the character, so the
         // name must not lead out of the game's folder.
         if (!usableName(typed)) {
-            if (std::strcmp(typed, HallOfFameName) == 0)
-                refuseName("That name can't be used.", 28, "The hall of fame's file has that name.", 21);
-            else
-                refuseName("That name can't be used.", 28, "A name can't contain slashes or start with a dot.", 15);
+            if (std::strcmp(typed, HallOfFameName) == 0) {
+                refuseName(NameRefusalRow, "That name can't be used.", 28, "The hall of fame's file has that name.",
+                           21);
+            } else {
+                refuseName(NameRefusalRow, "That name can't be used.", 28,
+                           "A name can't contain slashes or start with a dot.", 15);
+            }
             continue;
         }
         // Another game in this folder may be playing the name right now.
         if (!claimPlayerName(typed)) {
             const std::string inUse = nameInUseText(typed);
-            refuseName(inUse.c_str(), (80 - static_cast<int>(inUse.size())) / 2, "Choose another name.", 30);
+            refuseName(NameRefusalRow, inUse.c_str(), (80 - static_cast<int>(inUse.size())) / 2, "Choose another name.",
+                       30);
             continue;
         }
         if (fileExists(saveFilePath(typed).c_str())) {
-            refuseName("You can't use a saved character's name.", 20, "Rename the save file or move it elsewhere.", 19);
+            refuseName(SavedNameRefusalRow, "You can't use a saved character's name.", 20,
+                       "Rename the save file or move it elsewhere.", 19);
             continue;
         }
         std::snprintf(p.name, sizeof p.name, "%s", typed);

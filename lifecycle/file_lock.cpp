@@ -25,8 +25,9 @@ bool tryLock(int fd) {
 
 int takeFileLock(const std::string& path, int waitMs) {
     // Reading is all a lock needs, and leaves a file made by another user of
-    // a shared installation usable.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0666);
+    // a shared installation usable. The open does not wait: a FIFO of the
+    // lock's name would wait for a writer.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
     if (fd < 0) return LockUnavailable;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
     while (!tryLock(fd)) {

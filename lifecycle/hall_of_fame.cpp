@@ -1,8 +1,12 @@
 #include "lifecycle/hall_of_fame.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 
 #include "core/binary_file.h"
 #include "core/globals.h"
@@ -109,11 +113,25 @@ void decodeHallOfFame(const std::uint8_t* bytes, std::size_t size, ScoreEntry* t
 }
 
 bool loadHallOfFame(ScoreEntry* table) {
-    std::ifstream in(ScoresFileName, std::ios::binary);
-    if (!in) return false;
+    // Opened without waiting, and read only when it is a plain file: a FIFO
+    // of that name would hold every start of the game until a writer came.
+    const int fd = ::open(ScoresFileName, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return false;
+    }
     std::vector<std::uint8_t> bytes(ScoresFileBytes);
-    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    decodeHallOfFame(bytes.data(), static_cast<std::size_t>(in.gcount()), table);
+    std::size_t size = 0;
+    while (size < bytes.size()) {
+        const ssize_t got = ::read(fd, bytes.data() + size, bytes.size() - size);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        size += static_cast<std::size_t>(got);
+    }
+    ::close(fd);
+    decodeHallOfFame(bytes.data(), size, table);
     return true;
 }
 

@@ -35,8 +35,9 @@ std::vector<std::uint8_t> encodeHallOfFame(const ScoreEntry* table);
 // row counts as used for any non-zero mark.
 void decodeHallOfFame(const std::uint8_t* bytes, std::size_t size, ScoreEntry* table);
 
-// Reads the scores file into the table; a missing or unreadable file leaves
-// the table as it is, with no message, and false comes back. Showing the
+// Reads the scores file into the table; a missing file, or one that is no
+// plain file (a folder, a FIFO), leaves the table as it is, with no message,
+// and false comes back. Showing the
 // table takes no lock: the file is only ever replaced whole.
 bool loadHallOfFame(ScoreEntry* table);
 // The hall-of-fame screen of the table; ends the program in the

@@ -86,16 +86,30 @@ ScoreRecord recordScore(const ScoreEntry& entry) {
     }
     std::copy(std::begin(table), std::end(table), hallOfFame);
     const bool entered = insertScoreEntry(hallOfFame, entry) >= 0;
-    if (entered) saveHallOfFame();
+    const bool written = entered && saveHallOfFame();
+    // A row that did not reach the file is shown nowhere: the table is the
+    // file's again.
+    if (entered && !written) std::copy(std::begin(table), std::end(table), hallOfFame);
     releaseFileLock(lock);
-    return entered ? ScoreRecord::Entered : ScoreRecord::TooLow;
+    if (!entered) return ScoreRecord::TooLow;
+    return written ? ScoreRecord::Entered : ScoreRecord::NotWritten;
 }
 
 ScoreRecord enterHallOfFame(ScoreEntry*, const char* deathText) {
     return recordScore(buildScoreEntry(player, deathText));
 }
 
-void saveHallOfFame() {
+bool saveHallOfFame() {
     const std::vector<std::uint8_t> bytes = encodeHallOfFame(hallOfFame);
-    replaceFile(ScoresFileName, bytes.data(), bytes.size());
+    return replaceFile(ScoresFileName, bytes.data(), bytes.size());
+}
+
+bool hallOfFameMissed(ScoreRecord record) {
+    return record == ScoreRecord::NotMade || record == ScoreRecord::NotWritten;
+}
+
+bool endShowsHallOfFame(ScoreRecord record) {
+    // An empty table has no screen of its own at the end: its screen leads
+    // back to the title menu.
+    return record == ScoreRecord::Entered || (record == ScoreRecord::NotWritten && hallOfFame[0].used);
 }

@@ -21,21 +21,30 @@ constexpr int ScoresLockWaitMs = 5000;
 constexpr const char* HallOfFameMissedText = "The hall of fame could not be updated, so this game is not in it.";
 
 enum class ScoreRecord {
-    Entered,    // the entry is in the table and the file
-    TooLow,     // the table is full of better or equal scores
-    NotMade,    // the lock could not be had in time, or the file not read
+    Entered,     // the entry is in the table and the file
+    TooLow,      // the table is full of better or equal scores
+    NotMade,     // the lock could not be had in time, or the file not read
+    NotWritten,  // the entry would be in, but the file could not be written
 };
 
 // The one step in which games sharing the folder change the scores file:
 // holding its lock, reads the file as it is now into the global table
 // (missing: an empty table), inserts the entry and replaces the file. Without
 // the lock within ScoresLockWaitMs, or with a file that is there but cannot
-// be read, the file and the table stay as they were.
+// be read, the file and the table stay as they were. When the file cannot be
+// written (a full disk, a folder nobody may write in) it stays as it was and
+// the table is the file's, without the entry.
 ScoreRecord recordScore(const ScoreEntry& entry);
 // Records the entry of the ending game, built from the player (the argument
 // is not used).
 ScoreRecord enterHallOfFame(ScoreEntry* table, const char* deathText);
 // Writes the global table to the scores file, replacing the old file only
-// once the new one is whole; a failure keeps the old file and is not shown.
+// once the new one is whole; false, with the old file kept, when that fails.
 // Another game may be writing too: recordScore calls this under the lock.
-void saveHallOfFame();
+bool saveHallOfFame();
+// Whether the ending game is not in the hall of fame although it may belong
+// there: the player is told so (HallOfFameMissedText).
+bool hallOfFameMissed(ScoreRecord record);
+// Whether the end of the game shows the hall-of-fame screen: the table with
+// the new entry, or, when its write failed, the table as the file holds it.
+bool endShowsHallOfFame(ScoreRecord record);

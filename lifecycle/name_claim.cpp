@@ -1,7 +1,11 @@
 #include "lifecycle/name_claim.h"
 
+#include <cstdio>
+
 #include "lifecycle/character_name.h"
 #include "lifecycle/file_lock.h"
+#include "lifecycle/replacing_file.h"
+#include "lifecycle/save_game.h"
 
 namespace {
 
@@ -24,6 +28,9 @@ bool claimPlayerName(const std::string& name) {
     releaseFileLock(claimFd);
     claimFd = fd;
     claimedName = cut;
+    // Only the game holding the name writes its save, so a temporary save
+    // file here is what a game killed during its save left behind.
+    std::remove(temporaryFilePath(saveFilePath(cut)).c_str());
     return true;
 }
 

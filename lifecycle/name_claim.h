@@ -13,7 +13,9 @@ std::string nameLockPath(const std::string& name);
 // this game's, false when another game holds it (or the name cannot be
 // used). Where its lock file cannot
 // be made (a folder nobody may write in) the name counts as free. A name
-// taken before is given up once another one is claimed.
+// taken before is given up once another one is claimed. Taking the lock
+// removes the name's temporary save file ("<name>.shd.tmp"), which only a
+// game killed during its save leaves.
 bool claimPlayerName(const std::string& name);
 // The text that refuses a name another game holds: "<name> is already
 // playing here."

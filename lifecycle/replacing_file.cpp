@@ -59,10 +59,14 @@ void injectWriteFault(WriteFault fault, std::size_t afterBytes) {
     faultAfterBytes = afterBytes;
 }
 
+std::string temporaryFilePath(const std::string& path) { return path + ".tmp"; }
+
 bool replaceFile(const std::string& path, const std::uint8_t* bytes, std::size_t size) {
     const WriteFault fault = takeFault();
-    const std::string temporary = path + ".tmp";
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    const std::string temporary = temporaryFilePath(path);
+    // Without waiting: a FIFO of the temporary's name fails the write
+    // instead of holding the game until a reader comes.
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0666);
     if (fd < 0) return false;
     bool ok = writeAll(fd, bytes, size, fault);
     ok = ok && fault != WriteFault::Sync && ::fsync(fd) == 0;

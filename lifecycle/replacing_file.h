@@ -11,6 +11,9 @@
 // Replaces the file at path with the bytes. False, with the temporary file
 // removed and the old file untouched, when any step fails.
 bool replaceFile(const std::string& path, const std::uint8_t* bytes, std::size_t size);
+// "<path>.tmp": the temporary file of path. A writer killed before its
+// rename leaves it behind.
+std::string temporaryFilePath(const std::string& path);
 
 // Failures the tests make the next replaceFile meet; each is used once.
 enum class WriteFault {

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <limits>
 #include <string>
 #include <vector>
@@ -19,6 +20,46 @@ bool rleDecodeFile(const char* sourcePath, const char* targetPath);
 // Unpacks the file at sourcePath into text, for data that is read once and
 // needs no file of its own. False when the source cannot be opened or read.
 bool rleDecodeFileToText(const char* sourcePath, std::string& text);
+
+// Unpacks packed bytes a piece at a time, for a reader that wants only a
+// window of them at once: from memory (which must outlive it) or from a
+// file, read a stretch at a time from where it stands.
+class RunLengthReader {
+public:
+    // Both unpack at most limit bytes in all; see passedLimit.
+    RunLengthReader(const std::uint8_t* packed, std::size_t size,
+                    std::size_t limit = std::numeric_limits<std::size_t>::max());
+    explicit RunLengthReader(std::FILE* file, std::size_t limit = std::numeric_limits<std::size_t>::max());
+    // Writes the next unpacked bytes at out, at most room of them; answers
+    // how many. Fewer than room only at the end of the packed bytes or at
+    // the limit. Packed bytes that end where a count is due end there.
+    std::size_t read(std::uint8_t* out, std::size_t room);
+    // Whether reading stopped because the next data byte or run would have
+    // passed the limit (a run is refused whole, as rleDecode does).
+    bool passedLimit() const { return passedLimit_; }
+    // Reads the rest without keeping it; false when the whole would pass
+    // the limit.
+    bool restFits();
+    // Of a file: whether reading it failed, and how many bytes were read.
+    bool readFailed() const { return readFailed_; }
+    std::size_t packedBytesRead() const { return packedBytesRead_; }
+
+private:
+    // The next stretch of the file; false at its end or when reading fails.
+    bool refill();
+    const std::uint8_t* at_ = nullptr;
+    const std::uint8_t* end_ = nullptr;
+    std::size_t limitLeft_;
+    std::uint8_t previous_ = 0;
+    // Copies of a run that did not fit in the last read.
+    std::uint8_t runByte_ = 0;
+    std::size_t runLeft_ = 0;
+    bool passedLimit_ = false;
+    std::FILE* file_ = nullptr;
+    std::vector<std::uint8_t> stretch_;
+    std::size_t packedBytesRead_ = 0;
+    bool readFailed_ = false;
+};
 
 // The same code between byte buffers. Packing appends to packed.
 void rleEncode(const std::uint8_t* raw, std::size_t size, std::vector<std::uint8_t>& packed);

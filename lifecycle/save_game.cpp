@@ -1,11 +1,16 @@
 #include "lifecycle/save_game.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <vector>
 
 #include "core/globals.h"
+#include "core/line_read.h"
 #include "core/map_drawing.h"
 #include "core/message_words.h"
 #include "core/output.h"
@@ -16,6 +21,7 @@
 #include "lifecycle/replacing_file.h"
 #include "lifecycle/run_length.h"
 #include "lifecycle/save_image.h"
+#include "lifecycle/termination.h"
 #include "monsters/monster_save.h"
 
 namespace {
@@ -26,20 +32,47 @@ void blankRow(int row) { printTextAt(messageLog.blankLine, 0, row, Black); }
 // string of byte pairs); a bigger file is not read to its end.
 constexpr std::size_t MaxPackedSaveSize = MaxUnpackedSaveSize / 2 * 3;
 
-// Reads the whole file, or a byte more than MaxPackedSaveSize; false when it
-// cannot be opened or read.
-bool readSaveFile(const std::string& path, std::vector<std::uint8_t>& bytes) {
-    bytes.clear();
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return false;
-    std::uint8_t chunk[1 << 16];
-    std::size_t got;
-    while (bytes.size() <= MaxPackedSaveSize && (got = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
-        bytes.insert(bytes.end(), chunk, chunk + got);
+enum class SaveRead {
+    Read,
+    Missing,   // nothing to read: no file, no right to read it, or a folder
+    NotAFile,  // something that is no file (a FIFO, a device): no save of this game
+};
+
+// Opens for reading without waiting: a FIFO would wait for a writer.
+int openWithoutWaiting(const char* path) { return ::open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC); }
+
+// Parses the save file into game while reading it, a stretch at a time, so
+// that neither the packed file nor its unpacked image is ever held whole.
+// Anything but Read leaves verdict Damaged. A file longer than
+// MaxPackedSaveSize is Damaged and not read.
+SaveRead parseSaveFile(const std::string& path, SavedGame& game, ImageVerdict& verdict) {
+    verdict = ImageVerdict::Damaged;
+    const int fd = openWithoutWaiting(path.c_str());
+    if (fd < 0) return SaveRead::Missing;
+    struct stat info {};
+    const bool known = ::fstat(fd, &info) == 0;
+    if (!known || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        // A folder cannot be read, like a file without the right to read it.
+        if (!known || S_ISDIR(info.st_mode)) return SaveRead::Missing;
+        return SaveRead::NotAFile;
     }
-    const bool ok = !std::ferror(file);
+    std::FILE* file = ::fdopen(fd, "rb");
+    if (!file) {
+        ::close(fd);
+        return SaveRead::Missing;
+    }
+    bool read = true;
+    if (static_cast<std::uintmax_t>(info.st_size) <= MaxPackedSaveSize) {
+        RunLengthReader source(file, MaxUnpackedSaveSize);
+        verdict = parsePackedSaveImage(source, game);
+        read = !source.readFailed();
+        // The file grew while it was read.
+        if (source.packedBytesRead() > MaxPackedSaveSize) verdict = ImageVerdict::Damaged;
+    }
     std::fclose(file);
-    return ok;
+    if (!read) verdict = ImageVerdict::Damaged;
+    return read ? SaveRead::Read : SaveRead::Missing;
 }
 
 bool reportMissingSave() {
@@ -77,10 +110,10 @@ bool reportNameInUse(const char* name) {
 bool namedPlayerMode() { return programArgs.size() >= 2 && std::strcmp(programArgs[0], "-name") == 0; }
 
 bool fileExists(const char* path) {
-    std::ifstream file(path);
-    bool opened = file.is_open();
-    file.close();
-    return opened;
+    const int fd = openWithoutWaiting(path);
+    if (fd < 0) return false;
+    ::close(fd);
+    return true;
 }
 
 std::string saveFilePath(const std::string& name) { return name + ".shd"; }
@@ -135,11 +168,10 @@ bool promptLoadGame() {
     clearScreen();
     printTextAt("What is the name of the saved character?", 19, 5, White);
     printTextAt("(The relevant save file's name without .shd)", 17, 6, White);
-    moveCursor(32, 8);
-    terminalAttrOn(colourAttribute(LightCyan));
     char name[MaxNameLength + 1] = "";
-    terminalReadLine(name, MaxNameLength);
-    terminalAttrOff(colourAttribute(LightCyan));
+    // Esc goes back to the title menu; an empty line is a name like any
+    // other, which no save has.
+    if (readLine(32, 8, LightCyan, name, MaxNameLength, OnEscape::Leave) == LineEnd::Escaped) return false;
     clearScreen();
     printTextAt("Loading...", 30, 5, Cyan);
     terminalRefresh();
@@ -150,18 +182,17 @@ bool promptLoadGame() {
 }
 
 bool loadGame(const char* name) {
-    std::vector<std::uint8_t> packed;
     // A name that could lead out of the folder opens nothing.
     if (!usableName(name)) return reportMissingSave();
-    // Another game playing this name may write its save at any moment.
+    // A name with no save is not claimed: a mistyped name leaves no lock
+    // file behind.
+    if (!fileExists(saveFilePath(name).c_str())) return reportMissingSave();
+    // Another game playing this name may write its save at any moment: the
+    // save is read only once the name is this game's.
     if (!claimPlayerName(name)) return reportNameInUse(name);
-    if (!readSaveFile(saveFilePath(name), packed)) return reportMissingSave();
-    std::vector<std::uint8_t> image;
     SavedGame game;
     ImageVerdict verdict = ImageVerdict::Damaged;
-    if (packed.size() <= MaxPackedSaveSize && rleDecode(packed.data(), packed.size(), image, MaxUnpackedSaveSize)) {
-        verdict = parseSaveImage(image.data(), image.size(), game);
-    }
+    if (parseSaveFile(saveFilePath(name), game, verdict) == SaveRead::Missing) return reportMissingSave();
     switch (verdict) {
         case ImageVerdict::Loaded: break;
         case ImageVerdict::WrongVersion:
@@ -175,6 +206,9 @@ bool loadGame(const char* name) {
     // Outside the named-player mode a save is resumed once.
     if (!namedPlayerMode()) removeSaveFile(saveName);
     player.applyTrainingToSkills(1);
+    // From here on a terminate request or a hang-up saves it again, also at
+    // the waits before its first command.
+    gameUnderWay = true;
     return true;
 }
 

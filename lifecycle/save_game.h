@@ -14,7 +14,8 @@ constexpr std::size_t MaxUnpackedSaveSize = std::size_t{64} << 20;
 
 // Whether the game runs for a player named on the command line ("-name").
 bool namedPlayerMode();
-// Whether a file can be opened for reading.
+// Whether a file can be opened for reading; the open does not wait (a FIFO
+// counts as there).
 bool fileExists(const char* path);
 // "<name>.shd".
 std::string saveFilePath(const std::string& name);
@@ -29,13 +30,16 @@ bool writeSave();
 bool saveGameAndQuit();
 // The save command: 0 when the player declines or the save failed.
 int saveAndQuitCommand(Player& player);
-// The load screen of the title menu: asks for the name and loads that save.
+// The load screen of the title menu: asks for the name and loads that save;
+// false when there is none to load or the player gave up the prompt with
+// Esc.
 bool promptLoadGame();
 // Restores the saved game of the name; false when there is none (or it
 // cannot be read, or the name is not one a character can have, or another
-// game plays that name: the name is claimed before the save is looked for). A damaged
-// save or one of another version ends the program with a message, and
-// nothing of the running program has changed.
+// game plays that name: the name is claimed once its save is found, before
+// it is read). A damaged save, one of another version, or something of that
+// name that is no file (a FIFO, a device) ends the program with a message,
+// and nothing of the running program has changed.
 bool loadGame(const char* name);
 // The quit command: ends the program on 'Y', returns on 'n' or 'N'.
 void quitWithoutSavingCommand(Player& player);

@@ -1,11 +1,15 @@
 #include "lifecycle/save_image.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstring>
+#include <type_traits>
 
 #include "character/skill_table.h"
 #include "core/globals.h"
 #include "dungeon/floor_kinds.h"
 #include "lifecycle/character_name.h"
+#include "lifecycle/save_ranges.h"
 #include "monsters/monster_save.h"
 #include "world/trap_kind.h"
 #include "world/weather.h"
@@ -21,6 +25,10 @@ constexpr std::size_t TablesImageSize = PotionAppearanceCount * AppearanceImageS
                                         AccessoryAppearanceCount * AccessoryAppearanceImageSize + SkillCount;
 
 bool within(std::int64_t value, std::int64_t low, std::int64_t high) { return value >= low && value <= high; }
+
+// Read for each of a dungeon's 53200 cells, mostly to find no items there:
+// a call costs more than that reading.
+[[gnu::always_inline]] inline bool readItems(ImageReader& in, std::vector<ItemData>& items);
 
 void writeItem(ImageWriter& out, const ItemData& item) {
     unsigned char bytes[ItemDataImageSize];
@@ -137,42 +145,35 @@ void ImageWriter::text(const char* text, std::size_t size) {
     zeros(size - length);
 }
 
-const std::uint8_t* ImageReader::take(std::size_t count) {
-    if (!has(count)) {
-        damaged_ = true;
-        at_ = end_;
-        return nullptr;
+bool ImageReader::fill(std::size_t count) {
+    if (source_ == nullptr) return false;
+    // What is ready moves to the front, and the rest of the window is
+    // unpacked into; the window grows only while the bytes wanted keep
+    // coming, so a wild count costs no more than the bytes there are.
+    constexpr std::size_t Stretch = 1 << 17;
+    const std::size_t kept = ready();
+    if (kept > 0 && at_ != window_.data()) std::memmove(window_.data(), at_, kept);
+    std::size_t filled = kept;
+    while (filled < count && !sourceEnded_) {
+        if (window_.size() - filled < std::min(Stretch, count - filled)) {
+            std::vector<std::uint8_t> larger(std::max(window_.size() * 2, filled + Stretch));
+            if (filled > 0) std::memcpy(larger.data(), window_.data(), filled);
+            window_.swap(larger);
+        }
+        const std::size_t room = window_.size() - filled;
+        const std::size_t got = source_->read(window_.data() + filled, room);
+        if (got < room) sourceEnded_ = true;
+        filled += got;
     }
-    const std::uint8_t* field = at_;
-    at_ += count;
-    return field;
+    at_ = window_.data();
+    end_ = at_ + filled;
+    return count <= filled;
 }
 
-std::uint8_t ImageReader::u8() {
-    const std::uint8_t* field = take(1);
-    return field ? field[0] : 0;
+std::size_t ImageReader::left() {
+    fill(std::numeric_limits<std::size_t>::max());
+    return ready();
 }
-
-std::uint16_t ImageReader::u16() {
-    const std::uint8_t* field = take(2);
-    return field ? static_cast<std::uint16_t>(field[0] | field[1] << 8) : 0;
-}
-
-std::int32_t ImageReader::i32() {
-    const std::uint8_t* field = take(4);
-    if (!field) return 0;
-    const std::uint32_t bits = static_cast<std::uint32_t>(field[0]) | static_cast<std::uint32_t>(field[1]) << 8 |
-                               static_cast<std::uint32_t>(field[2]) << 16 | static_cast<std::uint32_t>(field[3]) << 24;
-    return static_cast<std::int32_t>(bits);
-}
-
-std::int64_t ImageReader::i64() {
-    const auto low = static_cast<std::uint32_t>(i32());
-    const auto high = static_cast<std::uint32_t>(i32());
-    return static_cast<std::int64_t>(static_cast<std::uint64_t>(high) << 32 | low);
-}
-
-void ImageReader::skip(std::size_t count) { take(count); }
 
 std::string ImageReader::text(std::size_t size) {
     const std::uint8_t* field = take(size);
@@ -319,25 +320,54 @@ bool Player::readFrom(ImageReader& in) {
 
 // ---- cells and floors ----
 
-void Cell::writeTo(ImageWriter& out) const {
-    out.i32(coins);
-    out.u8(static_cast<std::uint8_t>(glyph));
-    out.u8(inView);
-    out.u16(colour);
-    out.u8(shownAsRemembered);
-    out.u8(seen);
-    out.u8(visible);
-    out.u8(remembered);
-    out.u8(iceblockCandidate);
-    out.zeros(3);
-    out.i32(occupied);
-    out.u8(wallDrawn);
-    out.i32(trapKind);
-    out.i32(featureState);
-    out.u8(static_cast<std::uint8_t>(memoryGlyph));
-    out.u16(memoryColour);
-    writeItems(out, items);
+namespace {
+
+// Stores a field little-endian; answers the place after it.
+template <typename Field>
+std::uint8_t* store(std::uint8_t* at, Field value) {
+    auto bits = static_cast<std::make_unsigned_t<Field>>(value);
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(at, &bits, sizeof bits);
+    } else {
+        for (std::size_t i = 0; i < sizeof bits; ++i) at[i] = static_cast<std::uint8_t>(bits >> (8 * i));
+    }
+    return at + sizeof bits;
 }
+
+std::size_t cellImageSize(const Cell& cell) { return CellImageSize + cell.items.size() * ItemDataImageSize; }
+
+// A cell's fields and items into cellImageSize(cell) bytes; answers the
+// place after them.
+std::uint8_t* storeCell(const Cell& cell, std::uint8_t* at) {
+    at = store(at, cell.coins);
+    at = store(at, cell.glyph);
+    at = store(at, cell.inView);
+    at = store(at, cell.colour);
+    at = store(at, cell.shownAsRemembered);
+    at = store(at, cell.seen);
+    at = store(at, cell.visible);
+    at = store(at, cell.remembered);
+    // The last flag and the three zero bytes after it, as one word.
+    at = store(at, static_cast<std::uint32_t>(cell.iceblockCandidate));
+    at = store(at, cell.occupied);
+    at = store(at, cell.wallDrawn);
+    at = store(at, cell.trapKind);
+    at = store(at, cell.featureState);
+    at = store(at, cell.memoryGlyph);
+    at = store(at, cell.memoryColour);
+    at = store(at, static_cast<std::int32_t>(cell.items.size()));
+    for (const ItemData& item : cell.items) {
+        unsigned char bytes[ItemDataImageSize];
+        encodeItemData(item, bytes);
+        std::memcpy(at, bytes, ItemDataImageSize);
+        at += ItemDataImageSize;
+    }
+    return at;
+}
+
+}  // namespace
+
+void Cell::writeTo(ImageWriter& out) const { storeCell(*this, out.extend(cellImageSize(*this))); }
 
 bool Cell::readFrom(ImageReader& in) {
     if (!in.has(CellImageSize)) return false;
@@ -364,7 +394,26 @@ bool Cell::readFrom(ImageReader& in) {
 }
 
 void Floor::writeTo(ImageWriter& out) const {
-    for (const Cell& cell : cells) cell.writeTo(out);
+    // The cells gather in a small buffer that is appended whenever it fills,
+    // so that the image's memory is written once and the small stores stay
+    // in the nearest cache.
+    constexpr std::size_t BufferSize = 8192;
+    std::uint8_t buffer[BufferSize];
+    std::size_t used = 0;
+    for (const Cell& cell : cells) {
+        const std::size_t size = cellImageSize(cell);
+        if (size > BufferSize - used) {
+            out.raw(buffer, used);
+            used = 0;
+        }
+        if (size > BufferSize) {
+            storeCell(cell, out.extend(size));
+        } else {
+            storeCell(cell, buffer + used);
+            used += size;
+        }
+    }
+    out.raw(buffer, used);
     for (std::int32_t word : {generatorScratch, kind, layout, weather}) out.i32(word);
 }
 
@@ -400,6 +449,50 @@ void writeImageHead(ImageWriter& out, const std::vector<cSage>& sageList, const 
     for (int f = 0; f < FloorCount; ++f) floors[f].writeTo(out);
 }
 
+// ---- the numbers play computes with, section by section ----
+
+bool itemsPlayable(const std::vector<ItemData>& items) {
+    const std::vector<NumberRange<ItemData>>& ranges = itemNumberRanges();
+    for (const ItemData& item : items) {
+        if (!numbersInRange(item, ranges)) return false;
+    }
+    return true;
+}
+
+bool tablesPlayable(const SavedGame& game) {
+    for (const cSage& sage : game.sages) {
+        if (!numbersInRange(sage, sageNumberRanges())) return false;
+    }
+    return true;
+}
+
+bool playerPlayable(const Player& hero) {
+    return numbersInRange(hero, playerNumberRanges()) && itemsPlayable(hero.carriedItems);
+}
+
+bool floorsPlayable(const SavedGame& game) {
+    const std::vector<NumberRange<Cell>>& ranges = cellNumberRanges();
+    for (int f = 0; f < FloorCount; ++f) {
+        for (const Cell& cell : game.floors[f].cells) {
+            if (!numbersInRange(cell, ranges)) return false;
+            if (!cell.items.empty() && !itemsPlayable(cell.items)) return false;
+        }
+    }
+    return true;
+}
+
+// Who stands where follows from the player, the sages and the monster list,
+// not from the cells' marks in the image: a save that lost a monster would
+// leave its cell held for good.
+void markOccupiedCells() {
+    for (Floor& floor : dungeon) {
+        for (Cell& cell : floor.cells) cell.occupied = 0;
+    }
+    dungeon[player.floorIndex].at(player.x, player.y).occupied = 1;
+    for (const cSage& sage : sages) dungeon[sage.floor].at(sage.x, sage.y).occupied = 1;
+    for (const Monster* m = monsterList; m; m = m->next) dungeon[m->floor].at(m->x, m->y).occupied = 1;
+}
+
 }  // namespace
 
 std::vector<std::uint8_t> buildSaveImage() {
@@ -429,21 +522,46 @@ std::vector<std::uint8_t> buildSaveImage(const SavedGame& game) {
     return bytes;
 }
 
-ImageVerdict parseSaveImage(const std::uint8_t* data, std::size_t size, SavedGame& game) {
-    ImageReader in(data, size);
+namespace {
+
+ImageVerdict parseImage(ImageReader& in, SavedGame& game) {
     const std::int32_t version = in.i32();
     if (in.damaged()) return ImageVerdict::Damaged;
     if (version != dataVersion) return ImageVerdict::WrongVersion;
-    if (!readTables(in, game) || !game.player.readFrom(in)) return ImageVerdict::Damaged;
+    if (!readTables(in, game) || !tablesPlayable(game)) return ImageVerdict::Damaged;
+    if (!game.player.readFrom(in) || !playerPlayable(game.player)) return ImageVerdict::Damaged;
     for (int f = 0; f < FloorCount; ++f) {
         if (!game.floors[f].readFrom(in)) return ImageVerdict::Damaged;
     }
-    switch (readMonsterBlock(in.here(), in.left(), game.monsters)) {
+    if (!floorsPlayable(game)) return ImageVerdict::Damaged;
+    // The rest is made ready before its start is taken.
+    const std::size_t rest = in.left();
+    switch (readMonsterBlock(in.here(), rest, game.monsters)) {
         case MonsterBlockVerdict::Read: return ImageVerdict::Loaded;
         case MonsterBlockVerdict::OutOfMemory: return ImageVerdict::OutOfMemory;
         case MonsterBlockVerdict::Damaged: break;
     }
     return ImageVerdict::MonstersDamaged;
+}
+
+}  // namespace
+
+ImageVerdict parseSaveImage(const std::uint8_t* data, std::size_t size, SavedGame& game) {
+    ImageReader in(data, size);
+    return parseImage(in, game);
+}
+
+ImageVerdict parsePackedSaveImage(RunLengthReader& source, SavedGame& game) {
+    ImageReader in(source);
+    const ImageVerdict verdict = parseImage(in, game);
+    // Whatever the parse found, the whole must unpack within the limit.
+    if (!source.restFits()) return ImageVerdict::Damaged;
+    return verdict;
+}
+
+ImageVerdict parsePackedSaveImage(const std::uint8_t* packed, std::size_t size, std::size_t limit, SavedGame& game) {
+    RunLengthReader source(packed, size, limit);
+    return parsePackedSaveImage(source, game);
 }
 
 void commitSavedGame(SavedGame& game) {
@@ -480,4 +598,7 @@ void commitSavedGame(SavedGame& game) {
         tail = monster;
     }
     game.monsters.clear();
+    markOccupiedCells();
+    // Which cells hold monsters comes from the records, never from the save.
+    rebuildMonsterIndex();
 }

@@ -5,13 +5,17 @@
 // and ring-and-amulet appearances, the 45 learned flags of the skill table,
 // the player, the 35 floors and the monsters.
 //
-// A load parses the image into a staging copy and checks every count and
-// every value that the game uses as an index or a position; only a copy
-// that passed every check is moved into the globals, so a damaged save
-// changes nothing.
+// A load parses the image into a staging copy and checks every count, every
+// value that the game uses as an index or a position, and every number play
+// computes with against the range play can give it (lifecycle/save_ranges.h);
+// only a copy that passed every check is moved into the globals, so a
+// damaged save changes nothing.
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +24,7 @@
 #include "core/floor.h"
 #include "core/player.h"
 #include "items/appearance.h"
+#include "lifecycle/run_length.h"
 #include "monsters/monster.h"
 #include "world/sage.h"
 
@@ -45,41 +50,93 @@ public:
     // A text field of size bytes: at most size - 1 characters, a NUL, then
     // zeros.
     void text(const char* text, std::size_t size);
+    // Room for count more bytes at the end, zeros until the caller fills
+    // them, for fields written through a pointer.
+    std::uint8_t* extend(std::size_t count) {
+        const std::size_t used = bytes_.size();
+        bytes_.resize(used + count);
+        return bytes_.data() + used;
+    }
 
 private:
     void put(std::uint64_t bits, int width) {
-        for (int i = 0; i < width; ++i) bytes_.push_back(static_cast<std::uint8_t>(bits >> (8 * i)));
+        std::uint8_t* at = extend(static_cast<std::size_t>(width));
+        for (int i = 0; i < width; ++i) at[i] = static_cast<std::uint8_t>(bits >> (8 * i));
     }
     std::vector<std::uint8_t>& bytes_;
 };
 
-// Takes fields from an image. A read past the end answers 0 and marks the
-// image damaged; callers check whole sections with has() first.
+// Takes fields from an image: one in memory, or a packed one that is
+// unpacked a window at a time as the fields are read, so that a load never
+// holds the whole unpacked image. A read past the end answers 0 and marks
+// the image damaged; callers check whole sections with has() first.
 class ImageReader {
 public:
     ImageReader(const std::uint8_t* data, std::size_t size) : at_(data), end_(data + size) {}
-    std::size_t left() const { return static_cast<std::size_t>(end_ - at_); }
-    bool has(std::size_t count) const { return count <= left(); }
-    // Whether count records of size bytes each fit in what is left.
-    bool hasRecords(std::int32_t count, std::size_t size) const {
-        return count <= 0 || static_cast<std::size_t>(count) <= left() / size;
+    explicit ImageReader(RunLengthReader& source) : source_(&source) {}
+    // Whether count more bytes follow; when they do, they are ready at
+    // here() until the next has(), hasRecords() or left().
+    bool has(std::size_t count) { return count <= ready() || fill(count); }
+    // Whether count records of size bytes each follow, ready as has() makes
+    // them.
+    bool hasRecords(std::int32_t count, std::size_t size) {
+        if (count <= 0) return true;
+        const std::uint64_t bytes = static_cast<std::uint64_t>(count) * size;
+        return bytes <= std::numeric_limits<std::size_t>::max() && has(static_cast<std::size_t>(bytes));
     }
+    // All the bytes that are left, made ready at here().
+    std::size_t left();
     const std::uint8_t* here() const { return at_; }
     bool damaged() const { return damaged_; }
-    std::uint8_t u8();
-    std::uint16_t u16();
-    std::int32_t i32();
-    std::int64_t i64();
-    void skip(std::size_t count);
+    // The fields are read here, in the header, so that the many small reads
+    // of a floor's cells cost no call each.
+    std::uint8_t u8() { return ready() >= 1 || fill(1) ? *at_++ : refuse(); }
+    std::uint16_t u16() { return static_cast<std::uint16_t>(field(2)); }
+    std::int32_t i32() { return static_cast<std::int32_t>(static_cast<std::uint32_t>(field(4))); }
+    std::int64_t i64() { return static_cast<std::int64_t>(field(8)); }
+    void skip(std::size_t count) { take(count); }
     // A text field of size bytes: the text up to its NUL, or its first
     // size - 1 characters when it has none.
     std::string text(std::size_t size);
 
 private:
-    const std::uint8_t* take(std::size_t count);
-    const std::uint8_t* at_;
-    const std::uint8_t* end_;
+    std::size_t ready() const { return static_cast<std::size_t>(end_ - at_); }
+    const std::uint8_t* take(std::size_t count) {
+        if (count > ready() && !fill(count)) {
+            refuse();
+            return nullptr;
+        }
+        const std::uint8_t* field = at_;
+        at_ += count;
+        return field;
+    }
+    // A little-endian field of width bytes, at most 8.
+    std::uint64_t field(std::size_t width) {
+        if (width > ready() && !fill(width)) return refuse();
+        std::uint64_t bits = 0;
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(&bits, at_, width);
+        } else {
+            for (std::size_t i = 0; i < width; ++i) bits |= static_cast<std::uint64_t>(at_[i]) << (8 * i);
+        }
+        at_ += width;
+        return bits;
+    }
+    // Marks the image damaged: nothing more is read from it.
+    std::uint8_t refuse() {
+        damaged_ = true;
+        at_ = end_;
+        return 0;
+    }
+    // Unpacks more of a packed image until count bytes are ready or none
+    // are left to unpack; answers whether count bytes are ready.
+    bool fill(std::size_t count);
+    const std::uint8_t* at_ = nullptr;
+    const std::uint8_t* end_ = nullptr;
     bool damaged_ = false;
+    RunLengthReader* source_ = nullptr;
+    bool sourceEnded_ = false;
+    std::vector<std::uint8_t> window_;
 };
 
 // A whole saved game, read but not yet in force.
@@ -110,8 +167,14 @@ enum class ImageVerdict {
 // Parses and checks an image into game; on any verdict but Loaded the copy
 // is only fit to be thrown away.
 ImageVerdict parseSaveImage(const std::uint8_t* data, std::size_t size, SavedGame& game);
+// The same for a packed image, unpacked a window at a time; packed bytes
+// that would unpack past the source's limit are Damaged, as when unpacking
+// them whole had come first. The source is read to its end.
+ImageVerdict parsePackedSaveImage(RunLengthReader& source, SavedGame& game);
+ImageVerdict parsePackedSaveImage(const std::uint8_t* packed, std::size_t size, std::size_t limit, SavedGame& game);
 // Puts a parsed game in force: the sages, the appearances, the skill table
 // rebuilt with the learned flags, the player, the floors and the monster
 // list. Player fields outside the image keep the values of this run, except
-// the ranged target and a prepared buff, which are cleared.
+// the ranged target and a prepared buff, which are cleared. The cells'
+// occupied marks are set afresh from the player, the sages and the monsters.
 void commitSavedGame(SavedGame& game);

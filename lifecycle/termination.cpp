@@ -1,11 +1,63 @@
 #include "lifecycle/termination.h"
 
+#include <cstdint>
+#include <utility>
+#include <vector>
+
 #include "core/globals.h"
 #include "core/startup.h"
+#include "lifecycle/character_name.h"
+#include "lifecycle/replacing_file.h"
+#include "lifecycle/run_length.h"
 #include "lifecycle/save_game.h"
+#include "lifecycle/save_image.h"
 
 volatile std::sig_atomic_t terminateRequested = 0;
 bool gameUnderWay = false;
+
+namespace {
+
+int openWholeActions = 0;
+// The save image of the game as it stood when the outermost whole action
+// began; empty when none is under way or there was nothing to save then.
+std::vector<std::uint8_t> imageBeforeAction;
+// The save image of a fallen character as he stands up again, while his
+// comeback is shown; empty otherwise.
+std::vector<std::uint8_t> imageAfterComeback;
+
+// As writeSave, with an image kept from another moment.
+void writeKeptImage(const std::vector<std::uint8_t>& image) {
+    std::vector<std::uint8_t> packed;
+    packed.reserve(image.size() / 2);
+    rleEncode(image.data(), image.size(), packed);
+    replaceFile(saveFilePath(saveName), packed.data(), packed.size());
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> buildImageAsSaved() {
+    // Only what writeSave would write can be kept.
+    if (!gameUnderWay || !usableName(saveName.c_str())) return {};
+    // The image counts itself among the saves, as writeSave's does.
+    ++player.timesSaved;
+    std::vector<std::uint8_t> image = buildSaveImage();
+    --player.timesSaved;
+    return image;
+}
+
+WholeActionScope::WholeActionScope() {
+    if (openWholeActions++ != 0) return;
+    imageBeforeAction = buildImageAsSaved();
+}
+
+WholeActionScope::~WholeActionScope() {
+    if (--openWholeActions != 0) return;
+    std::vector<std::uint8_t>().swap(imageBeforeAction);
+}
+
+ComebackScope::ComebackScope(std::vector<std::uint8_t> imageAfter) { imageAfterComeback = std::move(imageAfter); }
+
+ComebackScope::~ComebackScope() { std::vector<std::uint8_t>().swap(imageAfterComeback); }
 
 void onTerminateSignal(int) { terminateRequested = 1; }
 
@@ -23,6 +75,10 @@ void installTerminateHandler() {
 void actOnTerminateRequest() {
     if (!terminateRequested) return;
     if (!gameUnderWay) fatalQuit();
+    if (player.hitPoints < 1 && !imageAfterComeback.empty()) {
+        writeKeptImage(imageAfterComeback);
+        fatalQuit();
+    }
     if (player.hitPoints < 1) {
         // Only a named player's save outlives its loading; in the other mode
         // a file of that name belongs to another game.
@@ -31,7 +87,11 @@ void actOnTerminateRequest() {
     }
     // Nobody may be there to read a message: the old save stays whole if
     // this one fails.
-    writeSave();
+    if (imageBeforeAction.empty()) {
+        writeSave();
+    } else {
+        writeKeptImage(imageBeforeAction);
+    }
     fatalQuit();
 }
 

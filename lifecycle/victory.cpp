@@ -83,7 +83,7 @@ void showEnding() {
     }
 
     const ScoreRecord record = enterHallOfFame(hallOfFame, VictoryText);
-    if (record == ScoreRecord::NotMade) {
+    if (hallOfFameMissed(record)) {
         // Below the ending's text, in place of the way out of it.
         printTextAt(std::string(40, ' '), 19, 24, Black);
         printTextAt(HallOfFameMissedText, 7, 23, Red);
@@ -91,7 +91,7 @@ void showEnding() {
         terminalRefresh();
         readKey();
     }
-    if (record == ScoreRecord::Entered) {
+    if (endShowsHallOfFame(record)) {
         clearScreen();
         showHallOfFame(hallOfFame);
     }

@@ -1,5 +1,8 @@
 #include "monsters/monster.h"
 
+#include <cstring>
+#include <limits>
+
 #include "core/globals.h"
 #include "core/output.h"
 
@@ -26,7 +29,98 @@ void forgetKnownTail() {
     knownTail = nullptr;
 }
 
+// The index of occupied cells: how many listed records, dead or alive, stand
+// on each cell of each floor, and how many stand off every floor's map. A
+// step asks it for every cell it tries, and walking the whole dungeon's list
+// for each made a crowded turn cost the square of its monsters.
+struct CellCounts {
+    std::uint16_t onCell[FloorCount][MapWidth * MapHeight];
+    std::size_t offMap;
+    // More records on one cell than a count holds, which only a hostile save
+    // can ask for: the queries walk the list until the next rebuild.
+    bool overflowed;
+    // The head of the list the counts were made for.
+    const Monster* builtFor;
+    // How often the counts were made afresh.
+    std::uint32_t builds;
+};
+CellCounts cellCounts;
+
+void resetCounts() {
+    std::memset(cellCounts.onCell, 0, sizeof cellCounts.onCell);
+    cellCounts.offMap = 0;
+    cellCounts.overflowed = false;
+    cellCounts.builtFor = nullptr;
+    ++cellCounts.builds;
+}
+
+void countAt(const Monster& m, bool add) {
+    if (!isFloorIndex(m.floor) || !onMap(m.x, m.y)) {
+        cellCounts.offMap += add ? 1 : static_cast<std::size_t>(-1);
+        return;
+    }
+    std::uint16_t& count = cellCounts.onCell[m.floor][m.x * MapHeight + m.y];
+    if (!add) {
+        if (count > 0) --count;
+    } else if (count == std::numeric_limits<std::uint16_t>::max()) {
+        cellCounts.overflowed = true;
+    } else {
+        ++count;
+    }
+}
+
+// Whether the counts can be read; they are rebuilt first when the list's
+// head is not the one they were made for.
+bool countsInStep() {
+    if (cellCounts.builtFor != monsterList) rebuildMonsterIndex();
+    return !cellCounts.overflowed;
+}
+
+Monster* walkTo(int x, int y, int floor) {
+    for (Monster* m = monsterList; m; m = m->next) {
+        if (m->x == x && m->y == y && m->floor == floor) return m;
+    }
+    return nullptr;
+}
+
 }  // namespace
+
+// Ties a listed record's coordinates to it, or frees them.
+struct MonsterIndexAccess {
+    static void tie(Monster& m, Monster* listedIn) {
+        for (MonsterCoordinate* coordinate : {&m.x, &m.y, &m.floor}) {
+            coordinate->listedIn_ = listedIn;
+            coordinate->indexedIn_ = cellCounts.builds;
+        }
+    }
+    static bool counted(const Monster& m) { return m.x.listedIn_ == &m && m.x.indexedIn_ == cellCounts.builds; }
+    static void enter(Monster& m) {
+        tie(m, &m);
+        countAt(m, true);
+    }
+    static void leave(Monster& m) {
+        if (counted(m)) countAt(m, false);
+        tie(m, nullptr);
+    }
+};
+
+void MonsterCoordinate::moveListed(std::int32_t value) {
+    if (indexedIn_ != cellCounts.builds) {
+        // Lost by the list and forgotten by a rebuild.
+        listedIn_ = nullptr;
+        value_ = value;
+        return;
+    }
+    countAt(*listedIn_, false);
+    value_ = value;
+    countAt(*listedIn_, true);
+}
+
+void rebuildMonsterIndex() {
+    resetCounts();
+    for (Monster* m = monsterList; m; m = m->next) MonsterIndexAccess::enter(*m);
+    cellCounts.builtFor = monsterList;
+}
 
 void Monster::redrawUnderlyingCell() const {
     if (!showsMonsterCell(x, y, floor)) return;
@@ -35,6 +129,7 @@ void Monster::redrawUnderlyingCell() const {
 }
 
 void appendMonster(Monster* monster) {
+    countsInStep();
     monster->next = nullptr;
     if (!monsterList) {
         monsterList = monster;
@@ -45,15 +140,21 @@ void appendMonster(Monster* monster) {
     }
     knownHead = monsterList;
     knownTail = monster;
+    MonsterIndexAccess::enter(*monster);
+    cellCounts.builtFor = monsterList;
 }
 
-bool isMonsterAt(int x, int y, int floor) { return findMonsterAt(x, y, floor) != nullptr; }
+bool isMonsterAt(int x, int y, int floor) {
+    if (countsInStep()) {
+        if (isFloorIndex(floor) && onMap(x, y)) return cellCounts.onCell[floor][x * MapHeight + y] != 0;
+        if (cellCounts.offMap == 0) return false;
+    }
+    return walkTo(x, y, floor) != nullptr;
+}
 
 Monster* findMonsterAt(int x, int y, int floor) {
-    for (Monster* m = monsterList; m; m = m->next) {
-        if (m->x == x && m->y == y && m->floor == floor) return m;
-    }
-    return nullptr;
+    // The first in list order is wanted, so a cell that holds one is walked to.
+    return isMonsterAt(x, y, floor) ? walkTo(x, y, floor) : nullptr;
 }
 
 bool isLiveMonster(const Monster* monster) {
@@ -65,6 +166,7 @@ bool isLiveMonster(const Monster* monster) {
 
 void purgeDeadMonsters() {
     forgetKnownTail();
+    countsInStep();
     Monster* previous = nullptr;
     Monster* m = monsterList;
     while (m) {
@@ -86,9 +188,11 @@ void purgeDeadMonsters() {
         m->redrawUnderlyingCell();
         // The ranged target must never point at a deleted record.
         if (player.target == m) player.target = nullptr;
+        MonsterIndexAccess::leave(*m);
         delete m;
         m = next;
     }
+    cellCounts.builtFor = monsterList;
 }
 
 void freeMonsterList() {
@@ -101,6 +205,7 @@ void freeMonsterList() {
     }
     monsterList = nullptr;
     player.target = nullptr;
+    resetCounts();
 }
 
 void drawMonsters() {

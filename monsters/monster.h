@@ -45,9 +45,46 @@ enum Code : std::int32_t {
 }
 constexpr int MonsterAbilityCount = 33;  // codes run 1..32, 0 none
 
+struct Monster;
+
+// A monster's column, row or floor. It reads as a plain number. While its
+// record is in monsterList, setting it also moves the record in the index of
+// the cells monsters stand on, so that whether a cell holds a monster is
+// answered without walking the list, and the index cannot fall out of step
+// with the records whatever code moves them. A copy is a plain number that
+// belongs to no listed record.
+class MonsterCoordinate {
+public:
+    MonsterCoordinate() = default;
+    explicit MonsterCoordinate(std::int32_t value) : value_(value) {}
+    MonsterCoordinate(const MonsterCoordinate& other) : value_(other.value_) {}
+    MonsterCoordinate& operator=(const MonsterCoordinate& other) { return *this = other.value_; }
+    MonsterCoordinate& operator=(std::int32_t value) {
+        if (listedIn_ != nullptr && value != value_) {
+            moveListed(value);
+        } else {
+            value_ = value;
+        }
+        return *this;
+    }
+    MonsterCoordinate& operator+=(std::int32_t delta) { return *this = value_ + delta; }
+    MonsterCoordinate& operator-=(std::int32_t delta) { return *this = value_ - delta; }
+    operator std::int32_t() const { return value_; }
+
+private:
+    friend struct MonsterIndexAccess;
+    void moveListed(std::int32_t value);
+    std::int32_t value_ = 0;
+    // The index's count of its rebuilds when the record was entered: a
+    // record the list lost without being deleted (its head was replaced)
+    // moves nothing in the index once that has been rebuilt.
+    std::uint32_t indexedIn_ = 0;
+    Monster* listedIn_ = nullptr;  // the listed record this is part of
+};
+
 struct Monster {
-    std::int32_t x = 0;
-    std::int32_t y = 0;
+    MonsterCoordinate x;
+    MonsterCoordinate y;
     std::uint16_t colour = 0;
     char glyph = 0;
     char name[70] = {};
@@ -56,7 +93,7 @@ struct Monster {
     // Set by the first successful step; until then they stay 0.
     std::int32_t previousX = 0;
     std::int32_t previousY = 0;
-    std::int32_t floor = 0;
+    MonsterCoordinate floor;
     std::int64_t experience = 0;
     std::int32_t hitPoints = 0;
     std::int32_t maxHitPoints = 0;
@@ -158,7 +195,9 @@ struct Monster {
 
 // Links a new record at the tail of monsterList; the list takes ownership.
 void appendMonster(Monster* monster);
-// Whether any record of the list, dead or alive, stands on (x, y) of the floor.
+// Whether any record of the list, dead or alive, stands on (x, y) of the
+// floor. The index of occupied cells answers it; the list is walked only for
+// a place off every floor's map.
 bool isMonsterAt(int x, int y, int floor);
 // The first record in list order on (x, y) of the floor, or null.
 Monster* findMonsterAt(int x, int y, int floor);
@@ -170,5 +209,9 @@ bool isLiveMonster(const Monster* monster);
 void purgeDeadMonsters();
 // Deletes every record of the list and leaves it empty.
 void freeMonsterList();
+// Builds the index of occupied cells afresh from the list. Records linked
+// into the list without appendMonster (a load) need it; the queries also
+// rebuild it when they find that the list's head changed behind its back.
+void rebuildMonsterIndex();
 // Draws the monsters the player can see on his floor, over the map.
 void drawMonsters();

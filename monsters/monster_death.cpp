@@ -1,7 +1,9 @@
 #include "monsters/monster_death.h"
 
+#include <optional>
 #include <string>
 
+#include "core/animation.h"
 #include "core/gear_queries.h"
 #include "core/globals.h"
 #include "core/message_words.h"
@@ -10,6 +12,7 @@
 #include "items/equipment.h"
 #include "items/item_factory.h"
 #include "lifecycle/demon_slain.h"
+#include "lifecycle/termination.h"
 #include "monsters/named_demons.h"
 
 namespace {
@@ -126,7 +129,7 @@ void dropLoot(const Monster& m) {
             const int greedRoll = rng.below(3);
             gold = greedRoll == 0;
         }
-        if (!gold && type != -1 && static_cast<int>(cell.items.size()) < MaxStacksOnCell) {
+        if (!gold && type != -1 && static_cast<int>(cell.items.size()) < MaxItemStacks) {
             addItemToList(cell.items, type, -1, -2, 0, 1, -2, 0);
         } else {
             dropCorpseGold(cell, m.dangerRating);
@@ -161,6 +164,8 @@ void feelTheGoddess() {
 }
 
 void explodeCorpse(int x, int y, int floor) {
+    // A chain of corpses blowing each other up is one animation.
+    const AnimationPauses animation;
     appendWords("The corpse explodes! ");
     for (int cx = x - 1; cx <= x + 1; ++cx) {
         for (int cy = y - 1; cy <= y + 1; ++cy) {
@@ -184,6 +189,16 @@ void explodeCorpse(int x, int y, int floor) {
             sleepMs(50);
         }
     }
+}
+
+// Whether handling this monster's death can wait for a key: the most it
+// pays (twice its experience) reaching the next level, or a named demon.
+bool mayWaitForKeys(const Monster& m) {
+    const __int128 most = 2 * static_cast<__int128>(m.experience > 0 ? m.experience : 0);
+    if (static_cast<__int128>(player.experience) + most >= player.experienceForNextLevel) return true;
+    for (const NamedDemon& demon : namedDemons)
+        if (std::string(m.name) == demon.name) return true;
+    return false;
 }
 
 }  // namespace
@@ -238,6 +253,12 @@ void Monster::splatterBlood(int onHit) {
 int Monster::handleDeath() {
     const int bonusChance = bonusExperienceChance(player.floorIndex);
     if (hitPoints > 0) return 0;
+    // A death that brings a level-up or a demon's announcement waits for keys
+    // halfway through: a save made there would hold the kill counted and
+    // paid with the monster still listed, and its death would be handled
+    // again after a load. Such a death is one whole action.
+    std::optional<WholeActionScope> wholeDeath;
+    if (mayWaitForKeys(*this)) wholeDeath.emplace();
     const bool seen = seenOnPlayerFloor(x, y, floor);
 
     if (ability == MonsterAbility::Reincarnates) {

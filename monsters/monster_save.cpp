@@ -4,6 +4,7 @@
 #include <new>
 
 #include "core/globals.h"
+#include "lifecycle/save_ranges.h"
 #include "monsters/monster.h"
 
 namespace {
@@ -47,7 +48,7 @@ struct Unpacker {
 
 bool isPlausible(const Monster& monster) {
     return onMap(monster.x, monster.y) && monster.floor >= 0 && monster.floor < FloorCount &&
-           monster.actionCost >= 1;
+           numbersInRange(monster, monsterNumberRanges());
 }
 
 }  // namespace

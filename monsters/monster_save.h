@@ -29,6 +29,7 @@ enum class MonsterBlockVerdict { Read, Damaged, OutOfMemory };
 // record allocated on its own and unlinked; bytes after the block are
 // ignored. A count below 1 reads nothing. Damaged: the block is shorter
 // than its count says, or a monster stands off the map or the dungeon or
-// has an action cost below 1. On any verdict but Read, monsters is empty.
+// has a number outside the range play can give it (lifecycle/save_ranges.h).
+// On any verdict but Read, monsters is empty.
 MonsterBlockVerdict readMonsterBlock(const std::uint8_t* bytes, std::size_t size,
                                      std::vector<std::unique_ptr<Monster>>& monsters);

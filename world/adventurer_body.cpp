@@ -8,6 +8,7 @@
 #include "core/message_words.h"
 #include "items/item_factory.h"
 #include "items/item_names.h"
+#include "lifecycle/termination.h"
 #include "monsters/spawning.h"
 #include "world/item_phrases.h"
 #include "world/step_on.h"
@@ -81,6 +82,9 @@ void Player::lootAdventurerBody() {
         appendWords("It has already been looted. ");
         return;
     }
+    // The body is looted before the words of what the bag held wait for a
+    // key.
+    const WholeActionScope wholeLooting;
     cell.featureState = 0;
     const int a = rng.below(3);
     const int b = rng.below(2);

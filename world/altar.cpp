@@ -7,6 +7,7 @@
 #include "core/message_words.h"
 #include "core/output.h"
 #include "core/screen_copy.h"
+#include "core/terminal.h"
 #include "dungeon/floor_kinds.h"
 #include "items/item_picker.h"
 #include "items/list_cursor.h"
@@ -24,8 +25,10 @@ void blankRows(int first, int last) {
 
 void ask(const std::string& text, int row) { printTextAt(text, 0, row, LightCyan); }
 
-// Waits for one of the keys and answers it.
+// Waits for one of the keys and answers it. Every question here gives or
+// spends for good, so only a key pressed once it shows answers.
 int readOneOf(const std::string& accepted) {
+    terminalFlushInput();
     for (;;) {
         const int key = readKey();
         if (key > 0 && key < 256 && accepted.find(static_cast<char>(key)) != std::string::npos) return key;

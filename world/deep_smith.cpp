@@ -9,8 +9,10 @@
 #include "core/message_words.h"
 #include "core/output.h"
 #include "core/screen_copy.h"
+#include "core/terminal.h"
 #include "items/item_names.h"
 #include "items/pack.h"
+#include "lifecycle/termination.h"
 #include "world/item_pickers.h"
 
 namespace {
@@ -29,7 +31,9 @@ void paySmith(Player& p, int amount) {
     p.goldPaidToSmiths += amount;
 }
 
+// Only a key pressed once the question shows answers it.
 bool smithAnsweredYes() {
+    terminalFlushInput();
     for (;;) {
         const int key = readKey();
         if (key == 'y' || key == 'Y') return true;
@@ -62,6 +66,7 @@ ItemData newItem(int type, int durability, int prefix) {
 // Waits for one of the letters (either case) and answers its place; with
 // canLeave, Esc, '`', 'z' or 'Z' answer -1.
 int chooseLetter(const std::string& letters, bool canLeave = false) {
+    terminalFlushInput();
     for (;;) {
         const int key = readKey();
         if (canLeave && (key == Escape || key == '`' || key == 'z' || key == 'Z')) return -1;
@@ -113,6 +118,9 @@ int repairBase(int itemType) {
 }
 
 void Player::openSmithMenu() {
+    // A quick sale changes the pack while the list waits for the next one,
+    // and a destroyed item is taken off (with its words) after the payment.
+    const WholeActionScope wholeVisit;
     blankSmithRows(19, 21);
     printTextAt("\"Welcome to my forge adventurer! I offer thee the following services:\"", 4, 19, LightCyan);
     printTextAt("(R)epair an item     | (D)estroy a piece of cursed equipment   | (S)ell items", 1, 20, LightCyan);
@@ -235,6 +243,7 @@ void Player::smithExchangeMaterial() {
             : std::string("(A) ") + itemTypes[candidates[0]].name,
         20);
     smithSays("(z = Exit exchange, Select a material to pay and finish the trade)", 21);
+    terminalFlushInput();
     int chosen = -1;
     while (chosen < 0) {
         const int key = readKey();

@@ -7,6 +7,7 @@
 #include "core/message_words.h"
 #include "core/output.h"
 #include "core/screen_copy.h"
+#include "core/terminal.h"
 #include "core/fov.h"
 #include "items/item_names.h"
 #include "items/item_picker.h"
@@ -130,6 +131,7 @@ void Player::sellItem(int index) {
     printTextAt(single ? "\"Do you want to sell it?\" (y/n)"
                        : "\"Do you want to sell (O)ne, (A)ll or (N)one of them?\"",
                 0, 20, LightCyan);
+    terminalFlushInput();
     for (;;) {
         const int key = readKey();
         if (key == 'y' || key == 'Y' || key == 'o' || key == 'O') {

@@ -8,9 +8,11 @@
 #include "core/message_words.h"
 #include "core/output.h"
 #include "core/screen_copy.h"
+#include "core/terminal.h"
 #include "core/status_panel.h"
 #include "items/appearance.h"
 #include "items/item_names.h"
+#include "lifecycle/termination.h"
 #include "world/item_pickers.h"
 #include "world/sage.h"
 
@@ -47,8 +49,10 @@ int sageNextToPlayer(const Player& p) {
 
 int percentOf(int price, double fraction) { return static_cast<int>(price * fraction); }
 
-// Waits for yes or no; any other key is ignored.
+// Waits for yes or no, pressed once the question shows; any other key is
+// ignored.
 bool answeredYes() {
+    terminalFlushInput();
     for (;;) {
         const int key = readKey();
         if (key == 'y' || key == 'Y') return true;
@@ -118,7 +122,11 @@ int resurrectionPrice(const Player& p) {
 int Player::openSageMenu() {
     const int sage = sageNextToPlayer(*this);
     if (sage < 0) return 0;
+    // A quick sale changes the pack while the list waits for the next one.
+    const WholeActionScope wholeVisit;
     showMenu(*this, sages[sage].price);
+    // Healing is bought by its letter alone.
+    terminalFlushInput();
     for (;;) {
         switch (readKey()) {
             case 'A':
@@ -254,6 +262,7 @@ void Player::buyHeatingOrFood(int sage) {
     blankSageRows(19, 21);
     say("\"The cost of either (H)eating or (F)ood is " + std::to_string(price) + " gold. How about it?\"", 19);
     say("(Upper case, z = exit)", 21);
+    terminalFlushInput();
     for (;;) {
         const int key = readKey();
         if (key == 'z' || key == 'Z') return;
@@ -297,6 +306,7 @@ void Player::buyArrows(int sage) {
             " gold]  |  (C) Fifty [" + std::to_string(prices[2]) + " gold]",
         20);
     say("(Upper case, z = exit)", 21);
+    terminalFlushInput();
     int choice = -1;
     while (choice < 0) {
         const int key = readKey();

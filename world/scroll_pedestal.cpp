@@ -12,6 +12,7 @@
 #include "core/screen_copy.h"
 #include "dungeon/floor_kinds.h"
 #include "items/item_factory.h"
+#include "lifecycle/termination.h"
 #include "monsters/monster.h"
 #include "monsters/spawning.h"
 #include "world/piety.h"
@@ -228,15 +229,16 @@ void meltIceblocks() {
 
 // Each of the eight cells around the player gets its chance in a fixed
 // order; a chance taken on a free floor cell counts even when the monster
-// could not be placed.
+// could not be placed. The player's own cell has its chance drawn in turn
+// like the others, and taking it places nothing.
 void summonGroup() {
     const Floor& floor = playersFloor();
     int count = 0;
     for (int dx = -1; dx <= 1; ++dx) {
         for (int dy = -1; dy <= 1; ++dy) {
-            if (dx == 0 && dy == 0) continue;
             const int chance = rng.below(3);
             if (chance == 0) continue;
+            if (dx == 0 && dy == 0) continue;
             const int x = player.x + dx;
             const int y = player.y + dy;
             if (!onMap(x, y) || !isFreeFloor(floor.at(x, y), x, y)) continue;
@@ -375,6 +377,8 @@ void Player::readPedestalScroll() {
         appendWords("This scroll is blank. ");
         return;
     }
+    // The scroll is blank before its spell shows a floor or asks for a bet.
+    const WholeActionScope wholeReading;
     cell.featureState = PedestalBlank;
     appendWords(
         "As you read the last magical word, the writing bursts into flames and is consumed by the flames in "

@@ -5,6 +5,7 @@
 #include "core/gear_queries.h"
 #include "core/globals.h"
 #include "core/message_words.h"
+#include "lifecycle/termination.h"
 
 namespace {
 
@@ -159,6 +160,8 @@ void Player::lookBehindSpiritVeil() {
         appendWords("You only see the dungeon wall in front of you. ");
         return;
     }
+    // The veil is spent before the words of what it does wait for a key.
+    const WholeActionScope wholeLook;
     cell.featureState = 0;
     for (;;) {
         const int outcome = rng.below(6);

@@ -4,6 +4,7 @@
 #include "core/message_words.h"
 #include "core/output.h"
 #include "items/item_factory.h"
+#include "lifecycle/termination.h"
 #include "monsters/monster.h"
 #include "monsters/spawning.h"
 #include "world/sage.h"
@@ -96,7 +97,13 @@ int Player::useDungeonFeature() {
         case '-': lookBehindSpiritVeil(); return 1;
         case ':': kickSnowman(); return 1;
         case '?': readPedestalScroll(); return 1;
-        case '_': sacrificeAtAltar(chooseSacrifice()); return 1;
+        case '_': {
+            // A quick sacrifice gives its item up while the list waits for
+            // the next one.
+            const WholeActionScope wholeSacrifice;
+            sacrificeAtAltar(chooseSacrifice());
+            return 1;
+        }
         case '|': lootAdventurerBody(); return 1;
         default: return 0;
     }

@@ -247,6 +247,46 @@ TEST_F(CharacterInfo, TheSecondPage) {
         TearDown();
     }
 
+    // Each ailment or effect alone, listed from row 11 with nothing after.
+    struct Entry {
+        const char* text;
+        std::function<void()> setUp;
+    };
+    const std::vector<Entry> entries = {
+        {"Life insurance", [] { player.resurrectionInsured = 1; }},
+        {"Paralyzed", [] { player.paralysisTurns = 1; }},
+        {"Sleeping", [] { player.sleepTurns = 1; }},
+        {"Confused", [] { player.confusionTurns = 1; }},
+        {"Sick", [] { player.sicknessTurns = 1; }},
+        {"Feverish", [] { player.feverTurns = 1; }},
+        {"Bleeding", [] { player.bleedingTurns = 1; }},
+        {"Poisoned", [] { player.poisonTurns = 1; }},
+        {"Immobilized", [] { player.immobilisedTurns = 1; }},
+        {"Fearful", [] { player.horrorTurns = 1; }},
+        {"Clumsy", [] { player.clumsinessTurns = 1; }},
+        {"Frostbitten", [] { player.frostbite = 1; }},
+        {"Slowed", [] { player.slownessTurns = 1; }},
+        {"Mask melded inside", [] { player.berserkState = MaskAbsorbed; }},
+        {"Berserking", [] { player.berserkState = BerserkStronger; }},
+        {"Berserking", [] { player.berserkState = BerserkSwifter; }},
+        {"Boosted strength", [] { player.strengthBoost = 1; }},
+        {"Boosted dexterity", [] { player.dexterityBoost = 1; }},
+        {"Boosted agility", [] { player.agilityBoost = 1; }},
+        {"Boosted speed", [] { player.speedBoost = 1; }},
+        {"Stone skin", [] { player.stoneSkin = 1; }},
+        {"Burdened", [] { player.burdened = 1; }},
+    };
+    for (const Entry& e : entries) {
+        SCOPED_TRACE(e.text);
+        SetUp();
+        e.setUp();
+        showPages();
+        EXPECT_EQ(lastPrintAt(2, 7, 11), e.text);
+        EXPECT_EQ(lastPrintAt(2, 7, 12), "");
+        TearDown();
+    }
+
+    // Several in the order of the list.
     SetUp();
     player.confusionTurns = 2;
     player.poisonTurns = 5;

@@ -135,16 +135,27 @@ TEST_F(LevelUp, AHumanFromLevelFiveToSix) {
     }
     EXPECT_EQ(frames, 21);
     for (int j = 0; j < 5; ++j) EXPECT_EQ(lastRow[j], 14 + j) << names[j];
-    std::vector<std::uint32_t> pauses = {750000};
-    std::uint32_t total = 750;
+    // The reel's rhythm at full length: 750 ms on the first frame, then
+    // slowing from 66 to 383 ms, 5243 ms in all; it runs in proportion within
+    // the 3 s an animation may last.
+    std::vector<std::int64_t> fullMs = {750};
+    std::int64_t total = 750;
     for (int k = 1; k < 21; ++k) {
-        pauses.push_back(static_cast<std::uint32_t>(50 + 350 * k / 21) * 1000u);
-        total += 50 + 350 * k / 21;
+        fullMs.push_back(50 + 350 * k / 21);
+        total += fullMs.back();
+    }
+    EXPECT_EQ(fullMs[1], 66);
+    EXPECT_EQ(fullMs[20], 383);
+    EXPECT_EQ(total, 5243);
+    std::vector<std::uint32_t> pauses;
+    std::uint32_t slept = 0;
+    for (std::int64_t ms : fullMs) {
+        pauses.push_back(static_cast<std::uint32_t>(ms * 1000 * 3000 / total));
+        slept += pauses.back();
     }
     EXPECT_EQ(memterm::sleeps(), pauses);
-    EXPECT_EQ(pauses[1], 66000u);
-    EXPECT_EQ(pauses[20], 383000u);
-    EXPECT_EQ(total, 5243u);
+    EXPECT_LE(slept, 3000000u);
+    EXPECT_GT(slept, 2999000u);
 
     EXPECT_EQ(player.level, 6);
     EXPECT_EQ(player.experience, 0);

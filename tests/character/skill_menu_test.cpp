@@ -285,7 +285,10 @@ TEST_F(SkillMenuTest, LeaveKeysRestoreTheMap) {
 }
 
 TEST_F(SkillMenuTest, QuickSkillRefusesInOrder) {
-    // Each case also meets the condition of the refusals after it.
+    // Each case also meets the condition of the refusals after it that its
+    // skill can meet: only Dash is refused for immobilisation and only a
+    // strike can be already prepared, so the cases before those refusals
+    // come once with each skill.
     struct Case {
         int floorKind;
         int quickSkill;
@@ -298,7 +301,9 @@ TEST_F(SkillMenuTest, QuickSkillRefusesInOrder) {
         {17, -1, 5, 0, 0, 3, "You feel too stupid to use any skills on this floor!"},
         {0, -1, 5, 0, 0, 3, "You haven't defined a quick skill. You can do that in the skill menu."},
         {0, Dash, 5, 0, 0, 3, "You are too confused to use your skills."},
+        {0, RendingStrike, 5, 0, 42, 3, "You are too confused to use your skills."},
         {0, Dash, 0, 7, 0, 3, "Not enough special points."},
+        {0, RendingStrike, 0, 7, 42, 3, "Not enough special points."},
         {0, RendingStrike, 0, 9, 42, 3, "You have already prepared that."},
         {0, Dash, 0, 9, 0, 3, "You can't dash while you're immobilized."},
     };

@@ -160,6 +160,9 @@ def save_and_quit(games, folder):
 # The creation answers of a new character: the main entrance, a dwarf
 # warrior with a two-handed weapon and vitality as his bonus.
 CREATION_KEYS = "111112"
+# The screen each answer leads to; the last one leads to the map.
+CREATION_SCREENS = ["Would you like to play a specific character", "Select your race", "Select your training",
+                    "Select your starting weaponry", "Select an attribute", None]
 
 
 def create_characters(games, what):
@@ -167,8 +170,14 @@ def create_characters(games, what):
     map; answers, for each game, the seconds from now until its map."""
     start = time.monotonic()
     wait_until(games, lambda g: g.shows("Are you a battle-hardened veteran?"), what + ": the creation screens")
-    for game in games:
-        game.send(CREATION_KEYS)
+    # Each answer only once its screen shows: a creation screen throws away
+    # keys typed before it.
+    for key, next_screen in zip(CREATION_KEYS, CREATION_SCREENS):
+        for game in games:
+            game.forget_output()
+            game.send(key)
+        if next_screen:
+            wait_until(games, lambda g: g.shows(next_screen), f"{what}: the screen {next_screen!r}")
     created = time.monotonic() - start
     took = wait_until(games, lambda g: g.shows("Good luck in the depths.") and shows_map(g), what)
     return [created + t for t in took]

@@ -27,5 +27,5 @@ int main(int argc, char** argv) {
     entry.used = 1;
     char line[16];
     if (!std::fgets(line, sizeof line, stdin)) return 64;
-    return recordScore(entry) == ScoreRecord::NotMade ? 2 : 0;
+    return hallOfFameMissed(recordScore(entry)) ? 2 : 0;
 }

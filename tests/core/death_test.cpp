@@ -9,8 +9,10 @@
 #include "character/skill_table.h"
 #include "lifecycle/file_lock.h"
 #include "lifecycle/hall_of_fame_entry.h"
+#include "lifecycle/replacing_file.h"
 #include "tests/core/upkeep_fixture.h"
 #include "tests/support/end_of_game_files.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/scratch_directory.h"
 
 namespace death_tests {
@@ -249,6 +251,50 @@ TEST_F(Death, AHallOfFameHeldByAnotherGameIsToldAndSkipped) {
         },
         ::testing::ExitedWithCode(1), "told 1 waited 1 file 0");
     releaseFileLock(otherGame);
+}
+
+// A hall of fame that cannot be written (a full disk): the player is told
+// his game is not in it, and the hall of fame shows the file as it stands,
+// without his row, and stays as it was.
+TEST_F(Death, AHallOfFameThatCannotBeWrittenIsToldAndShownAsTheFileHasIt) {
+    ScratchDirectory scratch;
+    hallOfFame[0].score = 90;
+    hallOfFame[0].level = 9;
+    hallOfFame[0].floorNumber = 4;
+    hallOfFame[0].used = 1;
+    std::snprintf(hallOfFame[0].name, sizeof hallOfFame[0].name, "Brom");
+    std::snprintf(hallOfFame[0].race, sizeof hallOfFame[0].race, "human");
+    std::snprintf(hallOfFame[0].training, sizeof hallOfFame[0].training, "archer");
+    ASSERT_TRUE(saveHallOfFame());
+    hallOfFame[0] = ScoreEntry{};
+    const std::vector<std::uint8_t> before = readFileBytes(ScoresFileName);
+    EXPECT_EXIT(
+        {
+            std::snprintf(player.name, sizeof player.name, "Tess");
+            player.hitPoints = 0;
+            injectWriteFault(WriteFault::Rename);
+            // Space after the message, a key for the hall of fame, then the
+            // final screens.
+            memterm::pushKeys(" xzzzabc  ");
+            std::atexit([] {
+                bool told = false;
+                for (const std::string& line : messageLog.history) {
+                    const std::string text = stripColourCodes(line);
+                    told = told || text.rfind("You die... The hall of fame could not be updated, so this game is "
+                                              "not in it.  ", 0) == 0;
+                }
+                const int screen = firstPrintAfter(0, "Hall of Fame", 34, 0);
+                const bool fileRow = firstPrintAfter(screen, "Brom the L9 human archer died on floor 4. He scored 90 points.",
+                                                     3, 3) > screen;
+                bool ownRow = false;
+                for (const auto& print : memterm::printLog()) ownRow = ownRow || print.text.rfind("Tess the L", 0) == 0;
+                std::fprintf(stderr, "told %d shown %d file's row %d own row %d", told, screen >= 0, fileRow, ownRow);
+            });
+            player.checkDeath("He froze to death.", '#');
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(1), "told 1 shown 1 file's row 1 own row 0");
+    EXPECT_EQ(readFileBytes(ScoresFileName), before);
 }
 
 }  // namespace death_tests

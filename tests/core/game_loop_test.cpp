@@ -2,9 +2,11 @@
 // steps and stairs, driven through the real key reader where a player would.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -15,7 +17,9 @@
 #include "core/tick_loop.h"
 #include "lifecycle/name_claim.h"
 #include "monsters/monster.h"
+#include "tests/support/child_process.h"
 #include "tests/support/end_of_game_files.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/game_fixture.h"
 #include "tests/support/memory_terminal.h"
 
@@ -585,6 +589,63 @@ TEST_F(GameLoopTest, EndOfTurnRedrawsWhileThePlayerWaits) {
     endOfTurn();
     EXPECT_FALSE(messageLog.lineUsed[0]);
     EXPECT_EQ(player.actedThisTurn, 0);
+}
+
+TEST_F(GameLoopTest, ALoadedGameGivesThePlayerTheFirstMove) {
+    // Saved with 'S' at the command prompt beside an awake monster that acts
+    // every tick.
+    startNewGame(1);
+    openFloor(0, 10, 10);
+    Monster* rat = addMonster(11, 10);
+    rat->aware = rat->seenPlayer = 1;
+    rat->speed = rat->actionCost = 10000;
+    rat->damageMin = rat->damageMax = 3;
+    const int hitPoints = player.hitPoints;
+    const int turn = player.turnCount;
+    const ChildOutcome saving = runInChild([] {
+        memterm::pushKeys("Sy");
+        runTick();
+    });
+    ASSERT_TRUE(saving.exited && saving.exitCode == 1) << saving.errors;
+    const std::vector<std::uint8_t> save = readFileBytes("Tester.shd");
+    ASSERT_FALSE(save.empty());
+
+    // Loaded in a fresh state, the game's first read is the player's
+    // command, before the monster moves: its energy, his hit points, his
+    // turn and his energy are as saved.
+    for (const bool named : {true, false}) {
+        SCOPED_TRACE(named ? "a named player" : "loaded from the title menu");
+        writeFileBytes("Tester.shd", save);
+        resetGameState();
+        memterm::reset();
+        programArgs = named ? std::vector<const char*>{"-name", "Tester"} : std::vector<const char*>{"Noargs"};
+        if (!named) memterm::pushKeys("2Tester\n");
+        initGame();
+        EXPECT_THROW(runTick(), std::runtime_error) << "the tick ended without reading a key";
+        EXPECT_TRUE(awaitingPlayerCommand());
+        ASSERT_NE(monsterList, nullptr);
+        EXPECT_EQ(monsterList->energy, 0);
+        EXPECT_EQ(player.hitPoints, hitPoints);
+        EXPECT_EQ(player.turnCount, turn);
+        EXPECT_EQ(player.energy, 0);
+    }
+}
+
+TEST_F(GameLoopTest, GivingBackThePaidActionStopsAtTheLimits) {
+    struct Case {
+        std::int32_t energy, cost, after;
+    } cases[] = {
+        {0, 10000, 10000},
+        {2500, 10000, 12500},
+        {INT32_MAX - 5, 10000, INT32_MAX},
+        {INT32_MIN + 5, -10000, INT32_MIN},
+    };
+    for (const Case& c : cases) {
+        player.energy = c.energy;
+        player.actionCost = c.cost;
+        giveBackPaidAction(player);
+        EXPECT_EQ(player.energy, c.after) << c.energy << " " << c.cost;
+    }
 }
 
 }  // namespace

@@ -496,4 +496,20 @@ TEST_F(PromptDirectionTest, BoundKeysComeBeforeDigitsAndABoundDotIsNoDirection) 
     EXPECT_EQ(promptDirection(), '7');
 }
 
+TEST(LowerCaseKey, LettersOnlyAndNeverASpecialKey) {
+    const struct {
+        int key;
+        int lower;
+    } cases[] = {
+        {'W', 'w'},           {'w', 'w'},         {'Z', 'z'},
+        {'@', '@'},           {'[', '['},         {'5', '5'},
+        {27, 27},             {255, 255},         {keys::Error, keys::Error},
+        {keys::Down, keys::Down}, {256 + 'W', 256 + 'W'}, {keys::Resize, keys::Resize},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(lowerCaseKey(c.key), c.lower);
+    }
+}
+
 }  // namespace

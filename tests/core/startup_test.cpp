@@ -3,8 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <string>
 
 #include "core/globals.h"
+#include "tests/support/game_fixture.h"
 #include "tests/support/memory_terminal.h"
 
 namespace {
@@ -134,6 +140,58 @@ TEST_F(StartupTest, FatalQuitFreesMonstersAndEndsTheTerminal) {
             fatalQuit();
         },
         ::testing::ExitedWithCode(1), "cleaned up");
+}
+
+// A hang-up or a terminate request at the screens before any game (the
+// hall of fame of "-scores", the refusals of a small or colourless
+// terminal) ends the program through its own way out, the terminal given
+// back, with nothing written; a signal without the handler would kill it
+// with the terminal left in the game's modes.
+class EarlySignals : public GameTest {};
+
+// Written at exit when the program ended itself with the terminal restored
+// and every scripted read done.
+void reportOwnEnding() {
+    if (memterm::ended() && memterm::pendingKeys() == 0) std::fputs("ended by the game, terminal restored", stderr);
+}
+
+TEST_F(EarlySignals, EndTheScreensBeforeTheGameWithTheTerminalRestoredAndNothingWritten) {
+    struct Screen {
+        const char* what;
+        const char* argument;
+        int columns, lines;
+        bool colours;
+    };
+    const Screen screens[] = {
+        {"the hall of fame of -scores", "-scores", 80, 25, true},
+        {"the too-small refusal", "Noargs", 80, 24, true},
+        {"the colourless refusal", "Noargs", 80, 25, false},
+    };
+    std::set<std::string> before;
+    for (const auto& entry : std::filesystem::directory_iterator(".")) before.insert(entry.path().filename().string());
+    for (const Screen& screen : screens) {
+        for (int signalNumber : {SIGHUP, SIGTERM}) {
+            SCOPED_TRACE(std::string(screen.what) + (signalNumber == SIGHUP ? ", SIGHUP" : ", SIGTERM"));
+            EXPECT_EXIT(
+                {
+                    resetGameState();
+                    memterm::reset(screen.columns, screen.lines);
+                    memterm::setColourSupport(screen.colours);
+                    programArgs = {screen.argument};
+                    memterm::pushSignal(signalNumber);
+                    std::atexit(reportOwnEnding);
+                    try {
+                        initGame();
+                    } catch (...) {
+                    }
+                    std::exit(3);
+                },
+                ::testing::ExitedWithCode(1), "ended by the game, terminal restored");
+            std::set<std::string> after;
+            for (const auto& entry : std::filesystem::directory_iterator(".")) after.insert(entry.path().filename().string());
+            EXPECT_EQ(after, before);
+        }
+    }
 }
 
 }  // namespace

@@ -216,7 +216,7 @@ e2e_start_named() {
   local folder="$1" name="$2"
   e2e_start "$folder" 80 25 -name "$name"
   e2e_wait_for "Are you a battle-hardened veteran?"
-  e2e_type "$E2E_DWARF_WARRIOR"
+  e2e_choose "$E2E_DWARF_WARRIOR"
   e2e_wait_for "Good luck in the depths."
 }
 
@@ -260,6 +260,22 @@ e2e_type() {
   for ((i = 0; i < ${#text}; i++)); do e2e_keys -l "${text:i:1}"; done
 }
 
+# Answers screens that take one key each, such as the creation screens. A
+# screen that makes a choice for good throws away the keys typed before it
+# shows, so each key goes only once the screen has changed after the one
+# before (at most about 5 seconds each).
+e2e_choose() {
+  local keys="$1" i before
+  for ((i = 0; i < ${#keys}; i++)); do
+    before="$(e2e_screen)"
+    e2e_keys -l "${keys:i:1}"
+    for _ in $(seq 1 100); do
+      [ "$(e2e_screen)" != "$before" ] && break
+      sleep 0.05
+    done
+  done
+}
+
 # Answers the title menu's new adventure, the creation screens with the
 # keys given and the name screen with the name; in a folder without
 # "Mortems" then reads the three pages of the first-run tutorial.
@@ -268,7 +284,7 @@ e2e_create_character() {
   e2e_wait_for "Welcome to the Skarn Hollows!"
   e2e_keys 1
   e2e_wait_for "Are you a battle-hardened veteran?"
-  e2e_type "$creation"
+  e2e_choose "$creation"
   e2e_wait_for "What is your name?"
   e2e_type "$name"
   e2e_keys Enter

@@ -30,7 +30,7 @@ E2E_SESSION="$session"
 e2e_wait_for "Welcome to the Skarn Hollows!"
 e2e_keys 1
 e2e_wait_for "Are you a battle-hardened veteran?"
-e2e_type "$E2E_DWARF_WARRIOR"
+e2e_choose "$E2E_DWARF_WARRIOR"
 e2e_wait_for "What is your name?"
 e2e_type Tess
 tmux pipe-pane -t "$session" -o "cat >> '$record'"

@@ -13,7 +13,7 @@ trap e2e_stop EXIT
 e2e_wait_for "shell>"
 e2e_keys "cd '$E2E_FRESH_DIR' && ./skarn -name Sus" Enter
 e2e_wait_for "Are you a battle-hardened veteran?"
-e2e_type "$E2E_DWARF_WARRIOR"
+e2e_choose "$E2E_DWARF_WARRIOR"
 e2e_wait_for "Good luck in the depths."
 e2e_wait_for "DL: 1 T: 0"
 e2e_keys C-z

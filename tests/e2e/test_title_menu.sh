@@ -16,7 +16,7 @@ e2e_expect_at 21 9 "Welcome to the Skarn Hollows!"
 e2e_expect_at 60 24 "Version 1.05"
 e2e_keys 1
 e2e_wait_for "Are you a battle-hardened veteran?"
-e2e_type "111112"
+e2e_choose "111112"
 e2e_wait_for "What is your name?"
 e2e_type Tess
 e2e_keys Enter

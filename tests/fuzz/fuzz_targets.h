@@ -14,15 +14,15 @@
 
 using FuzzTarget = const char* (*)(const std::uint8_t* data, std::size_t size);
 
-// A packed save: unpacked within the save's size limit and parsed; an
-// accepted game written back parses to the same game and writes the same
-// bytes again.
+// A packed save: unpacked within the save's size limit and parsed, whole and
+// while unpacking, to the same verdict and game; an accepted game written
+// back parses to the same game and writes the same bytes again.
 const char* fuzzSave(const std::uint8_t* data, std::size_t size);
 // A scores file: every text ends inside its field and every mark is 0 or 1,
 // before and after a new entry; writing and reading again keeps the table.
 const char* fuzzScores(const std::uint8_t* data, std::size_t size);
-// Any bytes: unpacking their packing gives them back, and unpacking them
-// stays within its limit.
+// Any bytes: unpacking their packing gives them back, and unpacking them,
+// whole or a piece at a time, stays within its limit and gives the same.
 const char* fuzzRunLength(const std::uint8_t* data, std::size_t size);
 // An items file or a monsters file: refused, or every row's name ends
 // inside its field.

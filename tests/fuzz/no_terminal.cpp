@@ -32,10 +32,10 @@ void terminalRefresh() { refuse("terminalRefresh"); }
 void terminalClear() { refuse("terminalClear"); }
 int terminalReadKey() { refuse("terminalReadKey"); }
 int terminalReadKeyNoWait() { refuse("terminalReadKeyNoWait"); }
+void terminalFlushInput() { refuse("terminalFlushInput"); }
 void terminalSetCursor(int) { refuse("terminalSetCursor"); }
 void terminalNoEcho() { refuse("terminalNoEcho"); }
 void terminalKeypad(bool) { refuse("terminalKeypad"); }
 void terminalBeep() { refuse("terminalBeep"); }
 void terminalSleepMicros(std::uint32_t) { refuse("terminalSleepMicros"); }
 int terminalReadKeyAfterEnd() { refuse("terminalReadKeyAfterEnd"); }
-void terminalReadLine(char*, int) { refuse("terminalReadLine"); }

@@ -32,5 +32,20 @@ const char* fuzzRunLength(const std::uint8_t* data, std::size_t size) {
     if (cut.size() > SmallLimit) return "unpacking went past its limit";
     if (fits != (whole.size() <= SmallLimit)) return "the limit was applied to the wrong size";
     if (!std::equal(cut.begin(), cut.end(), whole.begin())) return "a cut-short unpacking is not a start of the whole";
+
+    // Read a piece at a time, as a load reads a save, the input gives the
+    // same bytes and the same refusal at the small limit.
+    const std::size_t piece = size > 0 ? 1 + data[0] % 97 : 1;
+    RunLengthReader reader(data, size, SmallLimit);
+    std::vector<std::uint8_t> pieces;
+    std::vector<std::uint8_t> chunk(piece);
+    std::size_t got;
+    while ((got = reader.read(chunk.data(), piece)) > 0) {
+        if (got > piece) return "a read wrote past its room";
+        pieces.insert(pieces.end(), chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(got));
+        if (pieces.size() > SmallLimit) return "reading went past its limit";
+    }
+    if (pieces != cut) return "reading piece by piece gave other bytes than unpacking";
+    if (reader.passedLimit() == fits || reader.restFits() != fits) return "reading and unpacking disagree on the limit";
     return nullptr;
 }

@@ -103,11 +103,20 @@ const char* firstDifference(const SavedGame& a, const SavedGame& b) {
 }  // namespace
 
 const char* fuzzSave(const std::uint8_t* data, std::size_t size) {
+    // The load parses the packed save as it unpacks it; it must come to the
+    // verdict, and the game, of unpacking it whole first.
+    SavedGame streamed;
+    const ImageVerdict streamedVerdict = parsePackedSaveImage(data, size, MaxUnpackedSaveSize, streamed);
     std::vector<std::uint8_t> image;
-    if (!rleDecode(data, size, image, MaxUnpackedSaveSize)) return nullptr;
+    if (!rleDecode(data, size, image, MaxUnpackedSaveSize)) {
+        return streamedVerdict == ImageVerdict::Damaged ? nullptr : "a save past its limit was not refused as damaged";
+    }
     if (image.size() > MaxUnpackedSaveSize) return "the unpacked save passed its limit";
     SavedGame game;
-    if (parseSaveImage(image.data(), image.size(), game) != ImageVerdict::Loaded) return nullptr;
+    const ImageVerdict verdict = parseSaveImage(image.data(), image.size(), game);
+    if (streamedVerdict != verdict) return "parsing while unpacking came to another verdict";
+    if (verdict != ImageVerdict::Loaded) return nullptr;
+    if (const char* difference = firstDifference(game, streamed)) return difference;
 
     const std::vector<std::uint8_t> written = buildSaveImage(game);
     SavedGame again;

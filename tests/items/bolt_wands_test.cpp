@@ -268,6 +268,22 @@ TEST_F(BoltWands, FourRaysBounceAndHitThePlayer) {
     EXPECT_TRUE(known(WandRays));
 }
 
+TEST_F(BoltWands, FourRaysGoEastWestSouthNorth) {
+    addMonster(12, 10, "orc", 100);
+    addMonster(8, 10, "troll", 100);
+    addMonster(10, 12, "ogre", 100);
+    addMonster(10, 8, "rat", 100);
+    zap(WandRays);
+    EXPECT_NE(said().find("The bolt hits the orc. The bolt hits the troll. The bolt hits the ogre. The bolt hits the "
+                          "rat. "),
+              std::string::npos)
+        << said();
+    EXPECT_EQ(drawnAt('-', 11, 10, LightBlue), 1);
+    EXPECT_EQ(drawnAt('-', 9, 10, LightBlue), 1);
+    EXPECT_EQ(drawnAt('|', 10, 11, LightBlue), 1);
+    EXPECT_EQ(drawnAt('|', 10, 9, LightBlue), 1);
+}
+
 TEST_F(BoltWands, Touches) {
     struct Case {
         const char* what;
@@ -396,6 +412,50 @@ TEST_F(BoltWands, BloodRain) {
     EXPECT_TRUE(known(WandBloodRain));
 }
 
+// With sight 1 the nine cells around the player take a draw each, column by
+// column, after the five of the clothes' wetting order; 0 paints a cell
+// red, 1 light red.
+TEST_F(BoltWands, BloodRainColoursTheCellsInViewInOrder) {
+    player.sightRadius = 1;
+    wall(11, 9);
+    see();
+    struct Cell {
+        int x, y, colour;
+    };
+    const Cell cells[] = {{9, 9, Red},  {9, 10, LightRed},  {9, 11, LightRed},
+                          {10, 9, Red}, {10, 10, LightRed}, {10, 11, Red},
+                          {11, 9, Red}, {11, 10, Red},      {11, 11, LightRed}};
+    std::vector<int> draws = {0, 1, 2, 3, 4};
+    for (const Cell& c : cells) draws.push_back(c.colour == Red ? 0 : 1);
+    zap(WandBloodRain, "", draws);
+    EXPECT_EQ(scriptedAnswersLeft(), 0u);
+    EXPECT_EQ(scriptedDrawRequests(), (std::vector<int>{5, 5, 5, 5, 5, 2, 2, 2, 2, 2, 2, 2, 2, 2}));
+    for (const Cell& c : cells) EXPECT_EQ(cell(c.x, c.y).colour, c.colour) << c.x << "," << c.y;
+    EXPECT_EQ(cell(12, 10).colour, White) << "out of view";
+}
+
+// A pool's burst flashes its 3 x 3 block column by column, a draw each: 0
+// light red, 1 red.
+TEST_F(BoltWands, BloodIgnitionFlashesTheBlockInOrder) {
+    cell(13, 10).colour = Red;
+    struct Flash {
+        int x, y, colour;
+    };
+    const Flash flashes[] = {{12, 9, LightRed}, {12, 10, Red},      {12, 11, Red},
+                             {13, 9, LightRed}, {13, 10, Red},      {13, 11, LightRed},
+                             {14, 9, LightRed}, {14, 10, LightRed}, {14, 11, Red}};
+    std::vector<int> draws;
+    for (const Flash& f : flashes) draws.push_back(f.colour == LightRed ? 0 : 1);
+    zap(WandBloodIgnition, "", draws);
+    EXPECT_EQ(scriptedAnswersLeft(), 0u);
+    EXPECT_EQ(scriptedDrawRequests(), std::vector<int>(9, 2));
+    for (const Flash& f : flashes) {
+        SCOPED_TRACE(std::to_string(f.x) + "," + std::to_string(f.y));
+        EXPECT_EQ(drawnAt('*', f.x, f.y, f.colour), 1);
+        EXPECT_EQ(drawnAt('*', f.x, f.y, f.colour == Red ? LightRed : Red), 0);
+    }
+}
+
 TEST_F(BoltWands, BloodIgnitionBurnsThePoolsInView) {
     player.level = 4;
     cell(10, 10).colour = Red;  // the player stands in a pool
@@ -422,6 +482,43 @@ TEST_F(BoltWands, BloodIgnitionBurnsThePoolsInView) {
     zap(WandBloodIgnition);
     EXPECT_NE(said().find("Nothing appears to happen. "), std::string::npos);
     EXPECT_FALSE(known(WandBloodIgnition));
+}
+
+// After a rain of blood in a large lit room every cell in view is a pool:
+// thousands of flashes, which at 50 ms each held the game for minutes. They
+// are all drawn, at one even pace, within 3 s.
+TEST_F(BoltWands, BloodIgnitionInALargeLitRoomIsOverInThreeSeconds) {
+    player.sightRadius = 9;
+    player.x = 40;
+    see();
+    zap(WandBloodRain);
+    int pools = 0;
+    for (int x = 0; x < MapWidth; ++x) {
+        for (int y = 0; y < MapHeight; ++y) pools += cell(x, y).visible && cell(x, y).colour != White ? 1 : 0;
+    }
+    ASSERT_GT(pools, 200);
+    memterm::reset();
+    zap(WandBloodIgnition, std::string(60, ' '));  // the keys answer "-More-"
+
+    int flashes = 0;
+    for (const memterm::Print& print : memterm::printLog()) flashes += print.text == "*" ? 1 : 0;
+    const std::vector<std::uint32_t>& sleeps = memterm::sleeps();
+    EXPECT_EQ(static_cast<int>(sleeps.size()), flashes) << "a pause after every flash";
+    EXPECT_GT(flashes, 8 * pools);
+    std::uint64_t slept = 0;
+    for (std::uint32_t micros : sleeps) {
+        EXPECT_EQ(micros, sleeps.front());
+        slept += micros;
+    }
+    EXPECT_LE(slept, 3000000u);
+    EXPECT_GT(slept, 2900000u);
+    for (int x = 0; x < MapWidth; ++x) {
+        for (int y = 0; y < MapHeight; ++y) {
+            if (cell(x, y).visible) {
+                EXPECT_EQ(cell(x, y).colour, White) << x << "," << y;
+            }
+        }
+    }
 }
 
 TEST_F(BoltWands, RandomNeverRunsItselfAgain) {

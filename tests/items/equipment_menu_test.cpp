@@ -271,8 +271,11 @@ TEST_F(EquipmentMenu, EmptyListsAndRingsOfTheOtherHandsEffect) {
     EXPECT_TRUE(memterm::printed("No items of that type!", 30, 10, Red));
 }
 
-// Twenty fitting items: a second page with row 't'; 26: 'z' is a row; 31:
-// the 30 that can be chosen, the last lettered '~'.
+// Twenty fitting items: a second page with row 't'; up to 25 'z' leaves,
+// from 26 it is a row. Rows after 'z' are lettered 'A'... afresh on each
+// page and chosen while their page is shown, so every fitting item can be
+// reached: on the second page 'A' is row 27 and 'H' row 34; on the fourth
+// page of 60, 'A' is row 58.
 TEST_F(EquipmentMenu, LongListsGoOnOnASecondPage) {
     struct Case {
         int items;
@@ -280,7 +283,8 @@ TEST_F(EquipmentMenu, LongListsGoOnOnASecondPage) {
         int wornIndex;     // -1: nothing chosen
     };
     const std::vector<Case> cases = {
-        {20, " t", 19}, {20, " z", -1}, {26, " z", 25}, {31, " ~", 29}, {19, "z", -1},
+        {20, " t", 19}, {20, " z", -1}, {25, " z", -1}, {26, " z", 25}, {31, " D", 29}, {19, "z", -1},
+        {34, " H", 33}, {34, " I ", -1}, {60, "   A", 57}, {60, "   c", 2}, {60, "   D ", -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.items);
@@ -292,6 +296,61 @@ TEST_F(EquipmentMenu, LongListsGoOnOnASecondPage) {
         if (c.items > 19) {
             EXPECT_TRUE(memterm::printed("Remember the items, new page coming.", 25, 24, LightCyan));
         }
+        TearDown();
+    }
+}
+
+// Once the list has gone by, '-' and '+' (or page up and down) show the
+// pages again, each with its foot; upper-case letters name the rows of the
+// page shown, lower-case ones any row.
+TEST_F(EquipmentMenu, ThePagesOfALongListCanBeTurned) {
+    // Three spaces pass the notices of the first three pages of 60 rows.
+    const auto afterTheList = [](const std::string& typed) {
+        std::vector<int> keys = {'i', ' ', ' ', ' '};
+        keys.insert(keys.end(), typed.begin(), typed.end());
+        return keys;
+    };
+    struct Case {
+        const char* what;
+        std::vector<int> keys;
+        int wornIndex;
+        const char* foot;  // the last foot shown
+    };
+    const std::vector<Case> cases = {
+        {"the last page's own letters", afterTheList("B"), 58, "Page 4/4"},
+        {"back one page", afterTheList("-S"), 56, "Page 3/4"},
+        {"back to the second page", afterTheList("--A"), 26, "Page 2/4"},
+        {"back with page up, on with page down",
+         {'i', ' ', ' ', ' ', keys::PreviousPage, keys::PreviousPage, keys::NextPage, 'E'}, 42, "Page 3/4"},
+        {"no page before the first", afterTheList("----+-a"), 0, "Page 1/4"},
+        {"no page after the last", afterTheList("+C"), 59, "Page 4/4"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        for (int i = 0; i < 60; ++i) carry(Helmet, 0, -1, 1);
+        for (int key : c.keys) memterm::pushKey(key);
+        EXPECT_EQ(menu("z"), 1);
+        EXPECT_EQ(player.helmet, c.wornIndex);
+        const std::string foot = std::string(c.foot) + "    - or page up = previous page    + or page down = next page";
+        const int column = (80 - static_cast<int>(foot.size())) / 2;
+        EXPECT_TRUE(memterm::printed(foot, column, 24, LightCyan)) << foot;
+        TearDown();
+    }
+
+    // A list of one page has no foot; of two, the first page keeps its
+    // notice while the list goes by and only the last page gets a foot.
+    for (int items : {19, 20}) {
+        SCOPED_TRACE(items);
+        SetUp();
+        for (int i = 0; i < items; ++i) carry(Helmet, 0, -1, 1);
+        memterm::pushKeys(items > 19 ? "i z" : "iz");
+        menu("z");
+        std::vector<std::string> feet;
+        for (const memterm::Print& print : memterm::printLog()) {
+            if (print.y == 24 && print.text.rfind("Page ", 0) == 0) feet.push_back(print.text.substr(0, 8));
+        }
+        EXPECT_EQ(feet, items > 19 ? std::vector<std::string>{"Page 2/2"} : std::vector<std::string>{});
         TearDown();
     }
 }

@@ -203,6 +203,7 @@ TEST_F(EquipmentScreen, UpgradeMarkComparesTheWornItemWithThePack) {
         {"an unknown blessed 13.0 counts as normal", SlotMainWeapon, Sword37, 1, -1, {{Sword67, 1, 0, -1, -1}},
          false},
         {"a known blessed 17.4", SlotMainWeapon, Sword37, 1, -1, {{Sword67, 1, 1, -1, -1}}, true},
+        {"a known blessed 13.4 against 13.0", SlotMainWeapon, Sword67, 0, -1, {{Sword37, 1, 1, -1, -1}}, true},
         {"cursed 5.0 against 6.0", SlotMainWeapon, Sword46, -1, -1, {{Sword33, 0, 0, -1, -1}}, true},
         {"an equal value never marks", SlotMainWeapon, Sword46, 0, -1, {{Sword46, 0, 1, -1, -1}}, false},
         {"two-handed against a better bow", SlotMainWeapon, Axe, 0, -1, {{BigBow, 0, 1, -1, -1}}, false},
@@ -262,6 +263,17 @@ TEST_F(EquipmentScreen, FillMarksPointAtWhatAnEmptySlotCouldTake) {
     EXPECT_EQ(memterm::charAt(35, 13), ' ');
     draw(true);
     EXPECT_TRUE(memterm::printed("*", 35, 14, LightBlue));
+    // An amulet alike, on row j of the full layout and i of the short one;
+    // its curse unknown, it marks both.
+    SetUp();
+    const int amulet = carry(Amulet, BlessCursed, -1, 0);
+    draw();
+    EXPECT_TRUE(memterm::printed("*", 35, 12, LightBlue));
+    player.carriedItems[amulet].identified = 1;
+    draw();
+    EXPECT_EQ(memterm::charAt(35, 12), ' ');
+    draw(true);
+    EXPECT_TRUE(memterm::printed("*", 35, 13, LightBlue));
 
     // With the main weapon slot empty the mark stands in row a, not b.
     SetUp();

@@ -110,9 +110,8 @@ TEST(ItemArticles, ArticleByKeyThenByFirstLetter) {
         {"Ikuazz's eye", "a Ikuazz's eye "},
         {"Orb", "a Orb "},
         {"", "a  "},
-        // The kit names match no key.
-        {"leather greaves", "a leather greaves "},
-        {"leather boots", "a leather boots "},
+        {"leather greaves", "a pair of leather greaves "},
+        {"blessed leather boots", "a pair of blessed leather boots "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -44,6 +44,9 @@ protected:
 };
 
 TEST_F(ItemWands, AWishShowsItsMenuAndWaitsForAWishKey) {
+    // Special keys are no letters, whatever their low byte.
+    memterm::pushKey(keys::Down);
+    memterm::pushKey(256 + 'w');
     memterm::pushKeys("xz\x1bW");
     zap(WandWishing);
     EXPECT_TRUE(memterm::printed("You can focus your mind on one of the following:", 0, 19, LightCyan));

@@ -320,6 +320,29 @@ TEST_F(Drinking, VisionRevealsTheFloorAroundAndTheWallsBesideIt) {
     for (auto [x, y] : std::vector<std::pair<int, int>>{{0, 0}, {23, 3}, {3, 12}, {14, 9}, {3, 11}})
         EXPECT_FALSE(floor.at(x, y).seen) << x << "," << y;
     EXPECT_EQ(memterm::charAt(11, 9), '.') << "drawn on the map";
+
+    // From further in, the west and north edges.
+    for (Cell& cell : floor.cells) cell.seen = cell.remembered = cell.inView = 0;
+    for (int x = 1; x < MapWidth - 1; ++x)
+        for (int y = 1; y < MapHeight - 1; ++y) floor.at(x, y).glyph = '#';
+    floor.at(3, 2).occupied = 0;
+    player.x = 50;
+    player.y = 12;
+    floor.at(50, 12).glyph = '.';
+    floor.at(50, 12).occupied = 1;
+    floor.at(31, 8).glyph = '.';   // x - 19
+    floor.at(30, 14).glyph = '.';  // x - 20: out of range
+    floor.at(40, 3).glyph = '.';   // y - 9
+    floor.at(45, 2).glyph = '.';   // y - 10: out of range
+    messageLog = MessageLog{};
+    player.sleepTurns = 0;
+    scriptRandomAnswers({50});
+    memterm::pushKeys(" ");
+    drink(PotionVision);
+    for (auto [x, y] : std::vector<std::pair<int, int>>{{30, 7}, {32, 9}, {40, 2}, {39, 4}})
+        EXPECT_TRUE(floor.at(x, y).seen) << x << "," << y;
+    for (auto [x, y] : std::vector<std::pair<int, int>>{{29, 14}, {30, 14}, {45, 1}, {45, 2}})
+        EXPECT_FALSE(floor.at(x, y).seen) << x << "," << y;
 }
 
 TEST_F(Drinking, AHotOrColdPotionThatKillsChangesTheWarmthFirst) {

@@ -243,10 +243,12 @@ TEST_F(CharacterCreation, TheNameScreen) {
     };
     EXPECT_EQ(count("You can't use a saved character's name.", 20, 15, Red), 1);
     EXPECT_EQ(count("Rename the save file or move it elsewhere.", 19, 16, Red), 1);
-    EXPECT_EQ(count("That name can't be used.", 28, 15, Red), 3);
-    EXPECT_EQ(count("A name can't contain slashes or start with a dot.", 15, 16, Red), 3);
-    // Each refusal blanks the input row and the two message rows.
-    for (int row : {10, 15, 16}) EXPECT_EQ(count(std::string(80, ' '), 0, row, Black), 4) << row;
+    EXPECT_EQ(count("That name can't be used.", 28, 17, Red), 3);
+    EXPECT_EQ(count("A name can't contain slashes or start with a dot.", 15, 18, Red), 3);
+    // Each refusal blanks the input row and its own two message rows.
+    EXPECT_EQ(count(std::string(80, ' '), 0, 10, Black), 4);
+    for (int row : {15, 16}) EXPECT_EQ(count(std::string(80, ' '), 0, row, Black), 1) << row;
+    for (int row : {17, 18}) EXPECT_EQ(count(std::string(80, ' '), 0, row, Black), 3) << row;
     EXPECT_EQ(fileText("Tess.shd"), "a save") << "the test only reads the save";
 }
 
@@ -258,9 +260,9 @@ TEST_F(CharacterCreation, NamesOfTheHallOfFameAndOfAnotherGameAreRefused) {
     create("111112\nscores\nkRin\nkTess\n");
     close(held);
     EXPECT_STREQ(player.name, "Tess");
-    EXPECT_TRUE(memterm::printed("The hall of fame's file has that name.", 21, 16, Red));
-    EXPECT_TRUE(memterm::printed("Rin is already playing here.", 26, 15, Red));
-    EXPECT_TRUE(memterm::printed("Choose another name.", 30, 16, Red));
+    EXPECT_TRUE(memterm::printed("The hall of fame's file has that name.", 21, 18, Red));
+    EXPECT_TRUE(memterm::printed("Rin is already playing here.", 26, 17, Red));
+    EXPECT_TRUE(memterm::printed("Choose another name.", 30, 18, Red));
     EXPECT_FALSE(fileExists("scores.shd")) << "nothing is written for the refused name";
 }
 
@@ -278,6 +280,41 @@ TEST_F(CharacterCreation, ARefusedNameTakesTheRandomSentenceAway) {
     EXPECT_EQ(memterm::rowText(15).find("dwarf"), std::string::npos);
     EXPECT_TRUE(printedAnywhere("You can't use a saved character's name."));
     EXPECT_EQ(memterm::rowText(15), std::string(80, ' '));
+}
+
+// The refusals of names the folder cannot hold stand under the random
+// character's sentence, and it is still there once they are gone.
+TEST_F(CharacterCreation, OtherRefusedNamesKeepTheRandomSentence) {
+    const int held = open("Rin.shd.lock", O_CREAT | O_RDWR, 0644);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
+    const struct {
+        const char* name;
+        const char* first;
+        const char* second;
+    } cases[] = {
+        {"scores", "That name can't be used.", "The hall of fame's file has that name."},
+        {"a/b", "That name can't be used.", "A name can't contain slashes or start with a dot."},
+        {"Rin", "Rin is already playing here.", "Choose another name."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        memterm::reset();
+        scriptRandomAnswers({0, 0, 0, 0});
+        memterm::pushKeys(std::string("12") + c.name + "\nk");
+        try {
+            createCharacter();
+        } catch (const std::exception&) {
+            // No second name is scripted: the name screen waits for it.
+        }
+        clearScriptedAnswers();
+        EXPECT_TRUE(printedAnywhere(c.first));
+        EXPECT_TRUE(printedAnywhere(c.second));
+        const std::string sentence = memterm::rowText(15);
+        EXPECT_NE(sentence.find("dwarf"), std::string::npos) << sentence;
+        for (int row : {10, 16, 17, 18}) EXPECT_EQ(memterm::rowText(row), std::string(80, ' ')) << row;
+    }
+    close(held);
 }
 
 TEST_F(CharacterCreation, ANamedPlayerIsNotAskedHisName) {

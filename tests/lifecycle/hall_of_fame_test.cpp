@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -246,6 +247,53 @@ TEST_F(HallOfFameTest, AFileThatCannotBeReadIsNotReplaced) {
     EXPECT_EQ(recordScore(row(50)), ScoreRecord::NotMade);
     EXPECT_EQ(scores(), (std::vector<int>{90, -1, -1, -1, -1, -1, -1, -1, -1}));
     EXPECT_TRUE(std::filesystem::is_directory(ScoresFileName));
+}
+
+// A full disk or a folder nobody may write in: the entry is not in the
+// file, so it is in no table either; the table is the file's as it stands.
+TEST_F(HallOfFameTest, AnEntryThatCannotBeWrittenLeavesTheFileAndTheTableAsTheFileHasThem) {
+    fill({90, 80});
+    ASSERT_TRUE(saveHallOfFame());
+    const std::vector<std::uint8_t> before = readBytes(ScoresFileName);
+    for (WriteFault fault : {WriteFault::AfterBytes, WriteFault::Sync, WriteFault::Close, WriteFault::Rename}) {
+        SCOPED_TRACE(static_cast<int>(fault));
+        for (ScoreEntry& entry : hallOfFame) entry = row(5, "Stale");
+        injectWriteFault(fault, 100);
+        EXPECT_EQ(recordScore(row(85, "New")), ScoreRecord::NotWritten);
+        EXPECT_EQ(readBytes(ScoresFileName), before);
+        EXPECT_EQ(scores(), (std::vector<int>{90, 80, -1, -1, -1, -1, -1, -1, -1}));
+        EXPECT_STREQ(hallOfFame[1].name, "R80");
+        const int lock = takeFileLock(ScoresLockFileName, 0);
+        EXPECT_GE(lock, 0) << "the failed entry kept the lock";
+        releaseFileLock(lock);
+    }
+    EXPECT_EQ(recordScore(row(85, "New")), ScoreRecord::Entered);
+}
+
+// A FIFO where the scores file or its lock should be: nothing waits for a
+// writer. The scores file counts as unreadable, so no entry is made; a FIFO
+// holds a lock as well as a file does.
+TEST_F(HallOfFameTest, AScoresFileThatIsAFifoIsUnreadableAndNothingWaitsOnIt) {
+    for (const char* fifo : {ScoresFileName, ScoresLockFileName}) {
+        SCOPED_TRACE(fifo);
+        std::filesystem::remove(ScoresFileName);
+        std::filesystem::remove(ScoresLockFileName);
+        ASSERT_EQ(mkfifo(fifo, 0600), 0);
+        const bool scoresFifo = std::strcmp(fifo, ScoresFileName) == 0;
+        EXPECT_EXIT(
+            {
+                alarm(10);  // a wait on the FIFO ends the child here
+                fill({90});
+                const bool loaded = loadHallOfFame(hallOfFame);
+                const ScoreRecord record = recordScore(row(50));
+                std::fprintf(stderr, "loaded %d record %d rows %d", loaded, static_cast<int>(record),
+                             static_cast<int>(hallOfFame[1].used));
+                std::exit(0);
+            },
+            ::testing::ExitedWithCode(0),
+            scoresFifo ? "loaded 0 record 2 rows 0" : "loaded 0 record 0 rows 0");
+        EXPECT_EQ(std::filesystem::status(fifo).type(), std::filesystem::file_type::fifo);
+    }
 }
 
 TEST_F(HallOfFameTest, TheFileHoldsNineRowsOf116Bytes) {

@@ -2,6 +2,8 @@
 // and damaged images, which are refused with nothing of the running program
 // changed.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -95,6 +97,28 @@ TEST_F(LoadGame, MissingOrUnusableNamesChangeNothing) {
         EXPECT_EQ(dungeonHash(), hashBefore);
         EXPECT_EQ(saveName, "");
     }
+    // Only a name whose save is there is claimed.
+    EXPECT_FALSE(exists("Nobody.shd.lock"));
+}
+
+// Something of the save's name that is no file (here a FIFO, whose open
+// would wait for a writer for ever): refused like a damaged save, and left
+// where it is.
+TEST_F(LoadGame, ASaveThatIsNoFileIsRefusedAsDamagedWithoutWaiting) {
+    ASSERT_EQ(mkfifo("Tess.shd", 0600), 0);
+    EXPECT_EXIT(
+        {
+            alarm(10);  // a wait on the FIFO ends the child here
+            resetGameState();
+            dataVersion = 105;
+            memterm::reset();
+            memterm::pushKey('k');
+            expectScreenAtExit({{19, 20, "The saved game's data is damaged!", 4}, {28, 5, "Press a key to exit.", 4}});
+            loadGame("Tess");
+            std::exit(3);
+        },
+        ::testing::ExitedWithCode(1), ScreenAsExpected);
+    EXPECT_EQ(std::filesystem::status("Tess.shd").type(), std::filesystem::file_type::fifo);
 }
 
 TEST_F(LoadGame, ANormalLoadRemovesTheSaveANamedOneKeepsIt) {

@@ -3,6 +3,7 @@
 #include "lifecycle/name_claim.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -66,6 +67,33 @@ TEST_F(NameClaim, AGameThatWasKilledHoldsNoName) {
     ASSERT_TRUE(WIFSIGNALED(status)) << "the child did not get the name";
     EXPECT_TRUE(SaveTest::exists("Cy.shd.lock"));
     EXPECT_TRUE(claimPlayerName("Cy"));
+}
+
+TEST_F(NameClaim, TakingANameRemovesTheTemporarySaveAKilledGameLeft) {
+    // A game killed while it wrote its save.
+    scratch->write("Fay.shd", std::string("a saved game"));
+    scratch->write("Fay.shd.tmp", std::string(600, 'x'));
+    EXPECT_TRUE(claimPlayerName("Fay"));
+    EXPECT_FALSE(SaveTest::exists("Fay.shd.tmp"));
+    EXPECT_TRUE(SaveTest::exists("Fay.shd"));
+
+    // The temporary save of a game that plays the name is that game's.
+    const int running = takeFileLock("Gus.shd.lock", 0);
+    ASSERT_GE(running, 0);
+    scratch->write("Gus.shd.tmp", std::string("half a save"));
+    EXPECT_FALSE(claimPlayerName("Gus"));
+    EXPECT_TRUE(SaveTest::exists("Gus.shd.tmp"));
+    releaseFileLock(running);
+}
+
+TEST_F(NameClaim, ALockFileThatIsAFifoHoldsTheNameWithoutWaiting) {
+    ASSERT_EQ(mkfifo("Hal.shd.lock", 0600), 0);
+    EXPECT_EXIT(
+        {
+            alarm(10);  // a wait on the FIFO ends the child here
+            std::exit(claimPlayerName("Hal") && takeFileLock("Hal.shd.lock", 0) == LockBusy ? 0 : 2);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(NameClaim, ASecondNamedStartIsRefusedBeforeTheTerminalIsTaken) {

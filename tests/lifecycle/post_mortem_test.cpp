@@ -340,6 +340,14 @@ TEST_F(PostMortemTest, FormsOfTheSentences) {
         {"full piety at a death", [] { player.piety = 440; }, 0, {"Praying would have saved his life."}, {}},
         {"boiling", [] { player.warmth = 10001; }, 0, {"He was boiling.\n"}, {}},
         {"freezing", [] { player.warmth = 0; }, 0, {"He was freezing.\n"}, {}},
+        {"a fever at death leaves the damage ranges whole",
+         [] {
+             player.strength = 40;
+             player.mainWeapon = EndOfGameTest::carry("iron broadsword", 1, 44);
+             player.thrownWeapon = EndOfGameTest::carry("flintstone", 1, 0);
+             player.feverTurns = 20;
+         },
+         0, {"He had a fever.\n", "Melee damage: 6-39\nThrown damage: 2-20\n"}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -7,17 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <sstream>
 
 #include "core/globals.h"
 #include "lifecycle/run_length.h"
 #include "lifecycle/save_game.h"
 #include "lifecycle/save_image.h"
 #include "tests/lifecycle/played_game.h"
-#include "tests/lifecycle/save_layout.h"
 #include "tests/support/child_process.h"
-#include "tests/support/dungeon_fixture.h"
-#include "tests/support/file_bytes.h"
 #include "tests/support/game_fixture.h"
 #include "tests/support/memory_terminal.h"
 #include "tests/support/sanitizer_build.h"
@@ -42,34 +38,10 @@ Bytes pack(const Bytes& image) {
     return packed;
 }
 
-// The first difference of two images, or "".
-std::string difference(const char* whatA, const Bytes& a, const char* whatB, const Bytes& b) {
-    if (a == b) return "";
-    std::size_t at = 0;
-    while (at < a.size() && at < b.size() && a[at] == b[at]) ++at;
-    std::ostringstream text;
-    text << "image " << whatB << " differs from image " << whatA << " at " << describePlace(a, at) << ": ";
-    if (at < a.size() && at < b.size()) {
-        text << whatA << " holds " << int{a[at]} << ", " << whatB << " " << int{b[at]};
-    } else {
-        text << whatA << " has " << a.size() << " bytes, " << whatB << " " << b.size();
-    }
-    return text.str();
-}
-
 [[noreturn]] void mismatch(const std::string& what) {
     std::fprintf(stderr, "%s\n", what.c_str());
     std::fflush(stderr);
     std::_Exit(MismatchStatus);
-}
-
-// Loads the packed image as "Tess.shd" into a fresh state.
-void loadFresh(const Bytes& packed, const char* what) {
-    writeFileBytes("Tess.shd", packed);
-    resetGameState();
-    dataVersion = 105;
-    memterm::reset();
-    if (!loadGame("Tess")) mismatch(std::string("image ") + what + " did not load");
 }
 
 // The child's work: play the game, then take it round.
@@ -82,22 +54,8 @@ void playAndTakeRound(std::uint32_t seed, char startMode) {
     const Bytes packedA = pack(a);
     Bytes unpacked;
     if (!rleDecode(packedA.data(), packedA.size(), unpacked, MaxUnpackedSaveSize)) mismatch("packed A does not unpack");
-    if (std::string d = difference("A", a, "unpacked A", unpacked); !d.empty()) mismatch(d);
-
-    loadFresh(packedA, "A");
-    const std::uint64_t hashOfA = dungeonHash();
-    const Bytes b = buildSaveImage();
-    Bytes expected = a;
-    const std::size_t wallDrawn = fieldOffset(cellRecord(), "wallDrawn");
-    for (std::size_t cell : recordStarts(a, cellRecord())) expected[cell + wallDrawn] = 0;
-    if (std::string d = difference("A (walls not drawn)", expected, "B", b); !d.empty()) mismatch(d);
-
-    const Bytes packedB = pack(b);
-    loadFresh(packedB, "B");
-    const Bytes c = buildSaveImage();
-    if (std::string d = difference("B", b, "C", c); !d.empty()) mismatch(d);
-    if (pack(c) != packedB) mismatch("packed C differs from packed B");
-    if (dungeonHash() != hashOfA) mismatch("the dungeon loaded from B differs from the one loaded from A");
+    if (std::string d = imageDifference("A", a, "unpacked A", unpacked); !d.empty()) mismatch(d);
+    if (std::string fault = roundTripFault(a); !fault.empty()) mismatch(fault);
 }
 
 // Each seed is a test of its own, so that the games spread over the cores.

@@ -86,6 +86,7 @@ void SaveTest::makeSmallGame() {
         sages[i].floor = 7 * i;
         sages[i].price = 100 + 50 * i;
         sages[i].seen = static_cast<std::uint8_t>(i % 2);
+        dungeon[sages[i].floor].at(sages[i].x, sages[i].y).occupied = 1;
     }
 
     dungeon[0].at(10, 10).items = {item(5, 1, -1), item(6, 2, -1), item(7, 1, 3)};

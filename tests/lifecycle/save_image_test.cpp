@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <tuple>
 
 #include "lifecycle/save_game.h"
+#include "monsters/monster_save.h"
 #include "tests/lifecycle/save_fixture.h"
 #include "tests/lifecycle/save_layout.h"
 #include "tests/support/memory_terminal.h"
@@ -263,6 +266,47 @@ TEST_F(SaveImage, AWholeGameComesBackFieldForField) {
 
     dungeon[1].at(3, 3).wallDrawn = 1;
     EXPECT_TRUE(sameImage(saved, image()));
+}
+
+// The cells' occupied marks come from who stands where, not from the image:
+// a save that lost its last monster loads with that monster's cell free, a
+// stray mark is dropped, and the player's, the sages' and the other
+// monsters' cells are held.
+TEST_F(SaveImage, OccupiedMarksFollowThePlayerTheSagesAndTheMonsters) {
+    Bytes saved = image();
+    const std::size_t monsterCount = monstersOffset(saved);
+    ASSERT_EQ(field(saved, monsterCount, 4), 3);
+    setField(saved, monsterCount, 4, 2);
+    saved.resize(saved.size() - MonsterRecordSize);  // Vir've, at (40, 9) of floor 6
+    const std::vector<std::size_t> cells = recordStarts(saved, cellRecord());
+    const std::size_t occupied = fieldOffset(cellRecord(), "occupied");
+    // Floor, column and row of the player, the three sages, the rat and the
+    // ice wolf.
+    const std::vector<std::tuple<int, int, int>> held = {{3, 41, 12}, {0, 10, 5}, {7, 11, 6},
+                                                         {14, 12, 7}, {0, 20, 5},  {3, 21, 6}};
+    for (int strayValue : {1, 7, -1}) {
+        SCOPED_TRACE("a stray mark of " + std::to_string(strayValue));
+        setField(saved, cells.at(9 * MapWidth * MapHeight + 5 * MapHeight + 5) + occupied, 4, strayValue);
+        writePackedSave("Tess", saved);
+        resetGameState();
+        dataVersion = 105;
+        memterm::reset();
+        ASSERT_TRUE(loadGame("Tess"));
+        int marked = 0;
+        for (int f = 0; f < FloorCount; ++f) {
+            for (int x = 0; x < MapWidth; ++x) {
+                for (int y = 0; y < MapHeight; ++y) {
+                    const int mark = dungeon[f].at(x, y).occupied;
+                    if (mark == 0) continue;
+                    ++marked;
+                    EXPECT_EQ(mark, 1);
+                    EXPECT_NE(std::find(held.begin(), held.end(), std::make_tuple(f, x, y)), held.end())
+                        << "floor " << f << " (" << x << ", " << y << ") is marked";
+                }
+            }
+        }
+        EXPECT_EQ(marked, static_cast<int>(held.size()));
+    }
 }
 
 }  // namespace

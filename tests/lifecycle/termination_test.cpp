@@ -10,11 +10,15 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <optional>
 
 #include "core/player.h"
 #include "core/startup.h"
 #include "core/tick_loop.h"
+#include "lifecycle/save_game.h"
 #include "tests/core/play_fixture.h"
+#include "tests/support/child_process.h"
+#include "tests/support/file_bytes.h"
 
 namespace {
 
@@ -121,27 +125,94 @@ TEST_F(TerminationTest, OtherFailedReadsLetTheWaitGoOnUntilTheTerminalIsPlainlyG
 }
 
 TEST_F(TerminationTest, ADeadNamedPlayersSaveIsRemovedOnTheWayOut) {
-    for (bool named : {true, false}) {
-        SCOPED_TRACE(named ? "named player" : "title-menu game");
-        programArgs = named ? std::vector<const char*>{"-name", "Tester"} : std::vector<const char*>{"Noargs"};
-        std::snprintf(player.name, sizeof player.name, "Tester");
-        saveName = "Tester";
-        scratch->write("Tester.shd", std::string("a save"));
-        memterm::reset();
-        EXPECT_EXIT(
-            {
-                installTerminateHandler();
+    // Also when he died in the middle of an action that began while he
+    // lived: the hall of fame may hold him already.
+    for (bool inAction : {false, true}) {
+        for (bool named : {true, false}) {
+            SCOPED_TRACE(named ? "named player" : "title-menu game");
+            SCOPED_TRACE(inAction ? "dead in the middle of an action" : "dead");
+            programArgs = named ? std::vector<const char*>{"-name", "Tester"} : std::vector<const char*>{"Noargs"};
+            std::snprintf(player.name, sizeof player.name, "Tester");
+            saveName = "Tester";
+            scratch->write("Tester.shd", std::string("a save"));
+            memterm::reset();
+            EXPECT_EXIT(
+                {
+                    installTerminateHandler();
+                    std::optional<WholeActionScope> action;
+                    if (inAction) action.emplace();
+                    player.hitPoints = 0;
+                    memterm::pushSignal(SIGTERM);
+                    try {
+                        fillTheMessageLines();
+                    } catch (...) {
+                    }
+                    std::exit(3);
+                },
+                ::testing::ExitedWithCode(1), "");
+            // Outside the named mode a file of that name belongs to another
+            // game.
+            EXPECT_EQ(std::filesystem::exists("Tester.shd"), !named);
+            if (!named) {
+                EXPECT_EQ(readFileBytes("Tester.shd"), std::vector<std::uint8_t>({'a', ' ', 's', 'a', 'v', 'e'}));
+            }
+        }
+    }
+}
+
+// A fallen character who comes back is shown dead before he stands up: a
+// hang-up at either of those waits saves him standing up again, in both
+// modes, instead of ending him.
+TEST_F(TerminationTest, AFallenCharacterWhoComesBackIsSavedStandingUp) {
+    struct Case {
+        const char* comeback;
+        bool bet;
+        int hitPointsAfter;
+    };
+    for (const Case& c : {Case{"a won bet", true, 40}, Case{"the insurance", false, 20}}) {
+        for (int spaces : {0, 1}) {
+            for (bool named : {true, false}) {
+                SCOPED_TRACE(c.comeback);
+                SCOPED_TRACE(spaces == 0 ? "at the death" : "at the comeback's words");
+                SCOPED_TRACE(named ? "named player" : "title-menu game");
+                programArgs = named ? std::vector<const char*>{"-name", "Tester"} : std::vector<const char*>{"Noargs"};
+                std::snprintf(player.name, sizeof player.name, "Tester");
+                saveName = "Tester";
+                std::filesystem::remove("Tester.shd");
+                player.maxHitPoints = 40;
                 player.hitPoints = 0;
-                memterm::pushSignal(SIGTERM);
-                try {
-                    fillTheMessageLines();
-                } catch (...) {
-                }
-                std::exit(3);
-            },
-            ::testing::ExitedWithCode(1), "");
-        // Outside the named mode a file of that name belongs to another game.
-        EXPECT_EQ(std::filesystem::exists("Tester.shd"), !named);
+                player.poisonTurns = 9;
+                player.resurrectionBet = c.bet ? 'r' : '-';
+                player.resurrectionInsured = c.bet ? 0 : 1;
+                player.resurrections = 0;
+                memterm::reset();
+                EXPECT_EXIT(
+                    {
+                        installTerminateHandler();
+                        for (int i = 0; i < spaces; ++i) memterm::pushKey(' ');
+                        memterm::pushSignal(SIGHUP);
+                        try {
+                            player.checkDeath("killed by a rat", 'r');
+                        } catch (...) {
+                        }
+                        std::exit(3);
+                    },
+                    ::testing::ExitedWithCode(1), "");
+                ASSERT_TRUE(std::filesystem::exists("Tester.shd"));
+                const int hitPointsAfter = c.hitPointsAfter;
+                const ChildOutcome loaded = runInChild([hitPointsAfter] {
+                    resetGameState();
+                    loadKindFiles();
+                    memterm::reset();
+                    if (!loadGame("Tester")) std::_Exit(2);
+                    const bool standing = player.hitPoints == hitPointsAfter && player.poisonTurns == 0 &&
+                                          player.resurrections == 1 && player.resurrectionBet == '-' &&
+                                          player.resurrectionInsured == 0;
+                    if (!standing) std::_Exit(4);
+                });
+                EXPECT_TRUE(loaded.exited && loaded.exitCode == 0) << loaded.exitCode << loaded.errors;
+            }
+        }
     }
 }
 
@@ -149,11 +220,14 @@ TEST_F(TerminationTest, ADeadNamedPlayersSaveIsRemovedOnTheWayOut) {
 // player's, also after it was loaded, which removes its save.
 class TitleMenuTermination : public GameTest {
 protected:
-    void startFromTitle(const std::string& keys) {
+    // Starts the program at the title menu with the keys, and the signal
+    // after them when one is given.
+    void startFromTitle(const std::string& keys, int signalNumber = 0) {
         resetGameState();
         memterm::reset();
         programArgs = {"Noargs"};
         memterm::pushKeys(keys);
+        if (signalNumber != 0) memterm::pushSignal(signalNumber);
         rng.seed(9);
         initGame();
     }
@@ -187,6 +261,38 @@ TEST_F(TitleMenuTermination, AGameUnderWayIsSavedAndALoadedOneToo) {
     EXPECT_FALSE(std::filesystem::exists("Tester.shd"));
     endBySignal(SIGTERM);
     EXPECT_TRUE(std::filesystem::exists("Tester.shd"));
+}
+
+TEST_F(TitleMenuTermination, ALoadedGameIsUnderWayFromItsLoad) {
+    // Saved with few hit points: the first screen of its load warns of them
+    // and waits for space, before any command. The load removed the save.
+    startNewGame(1, DwarfWarrior);
+    player.hitPoints = 1;
+    const int x = player.x;
+    const int energy = player.energy;
+    ASSERT_TRUE(writeSave());
+    for (int hangUp = 1; hangUp <= 2; ++hangUp) {
+        SCOPED_TRACE(hangUp);
+        EXPECT_EXIT(
+            {
+                waitOnScreen = "LOW HP!";
+                std::atexit(reportEnding);
+                try {
+                    startFromTitle("2Tester\n", SIGHUP);
+                } catch (...) {
+                }
+                std::exit(3);
+            },
+            ::testing::ExitedWithCode(1), "ended at the wait, terminal restored");
+        ASSERT_TRUE(std::filesystem::exists("Tester.shd"));
+    }
+    startFromTitle("2Tester\n ");
+    EXPECT_EQ(player.hitPoints, 1);
+    EXPECT_EQ(player.x, x);
+    // The action a load gives back is given once, after the warning: the
+    // saves made at it held the energy as loaded.
+    EXPECT_EQ(player.energy, energy + player.actionCost);
+    EXPECT_EQ(memterm::pendingKeys(), 0u);
 }
 
 TEST_F(TitleMenuTermination, BeforeAGameIsUnderWayNothingIsSaved) {

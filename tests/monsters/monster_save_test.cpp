@@ -198,11 +198,15 @@ TEST_F(MonsterSave, NameWithoutItsEndIsClosed) {
     EXPECT_EQ(loaded.next, nullptr);
 }
 
+// A record play could have made: the distinct record on the map, with a
+// previous step on the map and experience a kill can give.
 Monster plausibleRecord() {
     Monster m = distinctRecord();
     m.x = 10;
     m.y = 10;
+    m.previousY = 11;
     m.floor = 3;
+    m.experience = 5000;
     m.actionCost = 1000;
     return m;
 }
@@ -248,6 +252,8 @@ TEST_F(MonsterSave, DamagedBlockIsRefusedWithNothingKept) {
         {"floor beyond the dungeon", with([](Monster& m) { m.floor = 35; })},
         {"negative floor", with([](Monster& m) { m.floor = -1; })},
         {"action cost 0", with([](Monster& m) { m.actionCost = 0; })},
+        {"hit points at INT_MAX", with([](Monster& m) { m.hitPoints = 0x7FFFFFFF; })},
+        {"energy at INT_MIN", with([](Monster& m) { m.energy = -0x7FFFFFFF - 1; })},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -36,6 +36,7 @@ struct State {
     std::vector<memterm::Print> prints;
     std::size_t keysRead = 0;
     std::size_t keysReadWhileEnded = 0;
+    std::vector<std::size_t> flushes;  // keysRead at each flush of the typed keys
     bool soak = false;
     void (*keysUsedUp)() = nullptr;
     void (*afterKey)(std::size_t) = nullptr;
@@ -124,6 +125,7 @@ void pushSignal(int signalNumber) { state().keys.push_back(SignalBase - signalNu
 std::size_t pendingKeys() { return state().keys.size(); }
 std::size_t keysRead() { return state().keysRead; }
 std::size_t keysReadWhileEnded() { return state().keysReadWhileEnded; }
+const std::vector<std::size_t>& inputFlushes() { return state().flushes; }
 
 void enterSoakMode(void (*keysUsedUp)(), void (*afterKey)(std::size_t)) {
     State& s = state();
@@ -250,8 +252,10 @@ void terminalClear() {
 }
 int terminalReadKey() {
     State& s = state();
-    // Like the curses read: a read without a key goes to the game, which
-    // ends it or lets the wait go on.
+    // Like the curses read: a request that came before the wait is acted on
+    // first, and a read without a key goes to the game, which ends it or
+    // lets the wait go on.
+    actOnTerminateRequest();
     for (int failedReads = 1;; ++failedReads) {
         if (s.keys.empty() && s.soak && s.keysUsedUp) {
             s.keysUsedUp();
@@ -279,37 +283,20 @@ int terminalReadKeyAfterEnd() {
     // normal mode; reading one while curses still holds the screen is the
     // fault this read exists to avoid.
     if (!state().ended) throw std::runtime_error("a key was read outside curses while curses still held the terminal");
+    // Like the terminal's own read: a terminate request ends the wait.
+    if (terminateRequested) return keys::Error;
     if (state().keys.empty()) throw std::runtime_error("the game waits for a key but the test scripted no more keys");
     return takeKey();
 }
 void terminalSetCursor(int visibility) { state().cursorVisibility = visibility; }
 void terminalNoEcho() { state().echoOff = true; }
+// A scripted key stands for one typed after the screen showed, so the queue
+// keeps its keys; the flush is only recorded.
+void terminalFlushInput() {
+    if (!state().soak) state().flushes.push_back(state().keysRead);
+}
 void terminalKeypad(bool on) { state().keypadOn = on; }
 void terminalBeep() { ++state().beeps; }
 void terminalSleepMicros(std::uint32_t micros) {
     if (!state().soak) state().sleeps.push_back(micros);
-}
-void terminalReadLine(char* buffer, int maxLength) {
-    // Like curses' line read with echo on: each key shows at the cursor in
-    // the current attribute; Backspace takes the last character back off
-    // the screen; a key beyond the length shows nothing.
-    State& s = state();
-    int n = 0;
-    for (;;) {
-        int key = terminalReadKey();
-        if (key == '\n' || key == '\r' || key == keys::Enter) break;
-        if (key == keys::Backspace || key == 127 || key == 8) {
-            if (n == 0) continue;
-            --n;
-            if (s.cursorX > 0) --s.cursorX;
-            put(' ');
-            --s.cursorX;
-            continue;
-        }
-        if (key < 32 || key > 255 || n >= maxLength) continue;
-        buffer[n++] = static_cast<char>(key);
-        logPrint(std::string(1, static_cast<char>(key)));
-        put(static_cast<char>(key));
-    }
-    buffer[n] = '\0';
 }

@@ -41,6 +41,10 @@ std::size_t keysRead();
 // How many of them were read after terminalEnd, from the terminal in its
 // normal mode.
 std::size_t keysReadWhileEnded();
+// Each time the game threw away the keys typed ahead (terminalFlushInput),
+// as the count of keys read before it. The queue keeps its keys: a scripted
+// key stands for one pressed after the screen showed.
+const std::vector<std::size_t>& inputFlushes();
 
 // Soak mode, for long runs of scripted random keys. Nothing is added to the
 // print log and no sleep is recorded (a long run would pile them up), and a

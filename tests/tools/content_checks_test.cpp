@@ -122,6 +122,14 @@ TEST(ContentChecks, EachFaultStopsWithFileLineAndMessage) {
         {"pair without a key", true, "\"demonhide legguard\"",
          "\"demonhide greaves\" Armour Legs [ red 50 308 5 80 11 0 0", false,
          "\"demonhide greaves\": worn in pairs but contains no pair key"},
+        {"plural shield read with 'a'", true, "\"demonhide aegis\"",
+         "\"demonhide bucklers\" Armour Shield [ red 50 308 7 80 14 0 0", false,
+         "\"demonhide bucklers\": a plural name reads \"a demonhide bucklers\"; add it to the pair keys of "
+         "items/item_words.h or name it in the singular"},
+        {"plural weapon read with 'an'", true, "\"iron hand axe\"",
+         "\"iron claws\" Weapon OneHanded ) lightgrey 15 130 5 45 4 13 0", false,
+         "\"iron claws\": a plural name reads \"an iron claws\"; add it to the pair keys of items/item_words.h or "
+         "name it in the singular"},
         {"shortcut piece below the kit's durability", true, "\"leather cuirass\"",
          "\"leather cuirass\" Armour Chest [ brown 5 38 8 15 3 0 0", false,
          "\"leather cuirass\": max durability 15 is below the 20 the shortcut kit gives"},

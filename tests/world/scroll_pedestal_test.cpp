@@ -575,24 +575,30 @@ TEST_F(PedestalTest, ATreasureForAFullCellIsGold) {
 }
 
 TEST_F(PedestalTest, AMonsterGroupGetsAChanceOnEachCellAround) {
-    // The chances in order, and the cell each one stands for.
-    const std::vector<std::pair<int, int>> order = {{-1, -1}, {-1, 0}, {-1, 1}, {0, -1},
+    // The chances in order, and the cell each one stands for; the player's
+    // own cell has its chance drawn fifth.
+    const std::vector<std::pair<int, int>> order = {{-1, -1}, {-1, 0}, {-1, 1}, {0, -1}, {0, 0},
                                                     {0, 1},   {1, -1}, {1, 0},  {1, 1}};
     for (std::size_t taken = 0; taken < order.size(); ++taken) {
         SCOPED_TRACE(taken);
         freshCase();
         // Only the cell of the chance taken is free floor, and it cannot
         // take a monster: the chance still counts.
-        for (auto [dx, dy] : order) floor().at(PlayerX + dx, PlayerY + dy).glyph = '#';
-        Cell& free = floor().at(PlayerX + order[taken].first, PlayerY + order[taken].second);
-        free.glyph = '.';
-        free.occupied = 1;
+        for (auto [dx, dy] : order)
+            if (dx != 0 || dy != 0) floor().at(PlayerX + dx, PlayerY + dy).glyph = '#';
+        const bool centre = order[taken] == std::pair{0, 0};
+        if (!centre) {
+            Cell& free = floor().at(PlayerX + order[taken].first, PlayerY + order[taken].second);
+            free.glyph = '.';
+            free.occupied = 1;
+        }
         std::vector<int> answers(order.size() + 1, 0);
         answers[0] = SpellMonsterGroup;
         answers[taken + 1] = 1;
         read(answers);
-        EXPECT_EQ(scriptedDrawRequests(), (std::vector<int>{23, 3, 3, 3, 3, 3, 3, 3, 3}));
-        EXPECT_EQ(spellText(), "A monster appears from out of nowhere! ");
+        EXPECT_EQ(scriptedDrawRequests(), (std::vector<int>{23, 3, 3, 3, 3, 3, 3, 3, 3, 3}));
+        EXPECT_EQ(scriptedAnswersLeft(), 0u);
+        EXPECT_EQ(spellText(), centre ? "Nothing happens. " : "A monster appears from out of nowhere! ");
         EXPECT_EQ(monsterList, nullptr);
     }
 }
@@ -606,16 +612,17 @@ TEST_F(PedestalTest, AMonsterGroupCountsItsChances) {
         bool placedBelowRight;  // a monster came on (x + 1, y + 1)
     };
     const std::vector<Case> cases = {
-        {"none taken", {0, 0, 0, 0, 0, 0, 0, 0}, [] {}, "Nothing happens. ", false},
-        {"taken on a wall, a sage and a monster", {1, 2, 1, 0, 0, 0, 0, 0},
+        {"none taken", {0, 0, 0, 0, 0, 0, 0, 0, 0}, [] {}, "Nothing happens. ", false},
+        {"only the player's own cell taken", {0, 0, 0, 0, 2, 0, 0, 0, 0}, [] {}, "Nothing happens. ", false},
+        {"taken on a wall, a sage and a monster", {1, 2, 1, 0, 0, 0, 0, 0, 0},
          [this] {
              floor().at(PlayerX - 1, PlayerY - 1).glyph = '#';
              sages.push_back(cSage{PlayerX - 1, PlayerY, 0, 100, 1});
              addMonster(PlayerX - 1, PlayerY + 1);
          },
          "Nothing happens. ", false},
-        {"one placed", {0, 0, 0, 0, 0, 0, 0, 1}, [] {}, "A monster appears from out of nowhere! ", true},
-        {"two counted, one placed", {0, 0, 0, 0, 0, 0, 1, 1},
+        {"one placed", {0, 0, 0, 0, 0, 0, 0, 0, 1}, [] {}, "A monster appears from out of nowhere! ", true},
+        {"two counted, one placed", {0, 0, 0, 0, 0, 0, 0, 1, 1},
          [] { floor().at(PlayerX + 1, PlayerY).occupied = 1; },
          "A group of monsters appears from out of nowhere! ", true},
     };
@@ -627,6 +634,7 @@ TEST_F(PedestalTest, AMonsterGroupCountsItsChances) {
         std::vector<int> answers = {SpellMonsterGroup};
         answers.insert(answers.end(), c.chances.begin(), c.chances.end());
         read(answers);
+        EXPECT_EQ(scriptedAnswersLeft(), 0u);
         EXPECT_EQ(spellText(), c.text);
         EXPECT_EQ(monstersOn(0), before + (c.placedBelowRight ? 1 : 0));
         EXPECT_EQ(isMonsterAt(PlayerX + 1, PlayerY + 1, 0), c.placedBelowRight);

@@ -6,20 +6,21 @@
 #include "core/random.h"
 #include "dungeon/floor_kinds.h"
 #include "dungeon/floor_layout.h"
-#include "tests/core/play_fixture.h"
+#include "items/item_factory.h"
 #include "tests/support/memory_terminal.h"
+#include "tests/world/feature_fixture.h"
 #include "world/weather.h"
 
 namespace {
 
-class StepEventsTest : public PlayTest {
+// The feature fixture brings the answers that steer a random find.
+class StepEventsTest : public FeatureTest {
 protected:
     void SetUp() override {
-        PlayTest::SetUp();
+        FeatureTest::SetUp();
         setWalls(7);
         player.hitPoints = player.maxHitPoints = 200;
     }
-    static Cell& here() { return dungeon[player.floorIndex].at(player.x, player.y); }
     static void setWalls(int colour) {
         for (Cell& cell : dungeon[player.floorIndex].cells)
             if (cell.glyph == '#') cell.colour = static_cast<std::uint16_t>(colour);
@@ -186,16 +187,66 @@ TEST_F(StepEventsTest, AmbushFillsAHiddenBlockOutOfSight) {
 }
 
 TEST_F(StepEventsTest, BuriedFindGivesGoldByDepth) {
-    here().featureState = -100;
-    here().colour = 15;
-    memterm::pushKeys(" ");
-    // The find; no kind fits: gold, 6 coins on the first floor.
-    scriptRandomAnswers({0});
-    dungeon[0].at(10, 10).items.clear();
-    rollBuriedItemFind(messageLog);
-    EXPECT_EQ(here().featureState, 0);
-    EXPECT_TRUE(shown("You stumble on something you didn't notice before"));
-    EXPECT_TRUE(here().coins > 0 || !here().items.empty());
+    const int potion = kindNamed("potion of healing");
+    const int sword = kindNamed("crude copper sword");
+    player.identifiedTypes[potion] = 1;
+    struct Case {
+        const char* what;
+        int floorIndex;
+        bool greedRing;
+        bool fullCell;
+        std::vector<int> kindAnswers;
+        int greedRoll;  // -1: no draw expected
+        int goldRoll;   // -1: no draw expected (below(1) on shallow floors)
+        int coins;
+        bool potionFound;
+    };
+    // The gold is 6 + g + below(g + 1), g = trunc(floor index x 1.43 x 3):
+    // 0 on the first floor, 42 on floor index 10.
+    const Case cases[] = {
+        {"no kind on the first floor", 0, false, false, noKind(), -1, -1, 6, false},
+        {"no kind on floor index 10, lowest", 10, false, false, noKind(true), -1, 0, 48, false},
+        {"no kind on floor index 10, highest", 10, false, false, noKind(true), -1, 42, 90, false},
+        {"a kind found", 0, false, false, potionKind(potion), -1, -1, 0, true},
+        {"a kind found for a full cell", 0, false, true, potionKind(potion), -1, -1, 6, false},
+        {"the Greed ring turns a find into gold", 0, true, false, potionKind(potion), 0, -1, 6, false},
+        {"the Greed ring lets a find be", 0, true, false, potionKind(potion), 2, -1, 0, true},
+        {"the Greed ring draws when no kind came", 0, true, false, noKind(), 1, -1, 6, false},
+        {"the Greed ring's gold deep down", 10, true, false, potionKind(potion, true), 0, 5, 53, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        openFloor(c.floorIndex, 10, 10);
+        emptyPack();
+        if (c.greedRing) player.rightRing = carry(kindNamed("ring of greed"));
+        if (c.fullCell) fillCell(MaxItemStacks, sword);
+        const std::size_t stacksBefore = here().items.size();
+        here().featureState = -100;
+        here().colour = 15;
+        here().coins = 0;
+        std::vector<int> answers = concat({0}, c.kindAnswers);
+        if (c.greedRoll >= 0) answers.push_back(c.greedRoll);
+        if (c.goldRoll >= 0) answers.push_back(c.goldRoll);
+        EXPECT_TRUE(run(rollBuriedItemFind, answers));
+        EXPECT_EQ(scriptedAnswersLeft(), 0u);
+        const std::vector<int>& asked = scriptedDrawRequests();
+        ASSERT_EQ(asked.size(), answers.size());
+        if (c.greedRoll >= 0) {
+            EXPECT_EQ(asked[1 + c.kindAnswers.size()], 3);
+        }
+        if (c.goldRoll >= 0) {
+            EXPECT_EQ(asked.back(), 43);
+        }
+        EXPECT_EQ(here().featureState, 0);
+        EXPECT_TRUE(said("You stumble on something you didn't notice before in the deep snow. You dig it up."));
+        EXPECT_EQ(here().coins, c.coins);
+        EXPECT_EQ(here().items.size(), stacksBefore + (c.potionFound ? 1 : 0));
+        if (c.potionFound) {
+            EXPECT_EQ(here().items.back().type, potion);
+        }
+    }
     // The mark is used up.
     clearScriptedAnswers();
     scriptRandomAnswers({0});
@@ -224,9 +275,33 @@ TEST_F(StepEventsTest, PrayerNeedsThreeMonstersInSight) {
 }
 
 TEST_F(StepEventsTest, WarmBreezeDriesByTheDepthStep) {
-    for (int f = 0; f <= 34; ++f) {
-        const int h = (static_cast<int>(f * 1.43) + 1) / 2;
-        EXPECT_EQ(15 * static_cast<int>((f * 1.43 + 1.0) * 0.5), 15 * h) << f;
+    // The breeze warms and then dries a worn wet piece by 15 x the depth
+    // step, trunc((floor index x 1.43 + 1) / 2).
+    struct Case {
+        int floorIndex;
+        int wetness;
+        int warmthGained;
+        int wetnessAfter;  // -1: dry
+    };
+    const Case cases[] = {
+        {1, 1000, 15, 985}, {2, 1000, 15, 985},   {3, 1000, 30, 970},
+        {20, 1000, 210, 790}, {34, 1000, 360, 640}, {3, 29, 30, -1},
+    };
+    const int shirt = kindNamed("linen shirt");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.floorIndex);
+        TearDown();
+        SetUp();
+        openFloor(c.floorIndex, 10, 10);
+        emptyPack();
+        player.clothShirt = carry(shirt);
+        player.carriedItems[player.clothShirt].prefixOrWetness = c.wetness;
+        player.warmth = 5000;
+        EXPECT_TRUE(run(rollWarmBreezeEvent, {0}));
+        EXPECT_TRUE(shown("A warm breeze blows your face."));
+        EXPECT_EQ(player.warmth, 5000 + c.warmthGained);
+        EXPECT_EQ(player.carriedItems[player.clothShirt].prefixOrWetness, c.wetnessAfter);
+        EXPECT_EQ(shown("The wave of warmth dries out your linen shirt."), c.wetnessAfter == -1);
     }
 }
 

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "core/random.h"
 #include "world/environment.h"
 #include "tests/core/play_fixture.h"
 
@@ -92,7 +95,11 @@ TEST_F(TimedBuffsTest, ThePassRunsBoth) {
     player.strengthBoost = 11;
     player.activeBuff = 28;
     player.specialPoints = 0;
+    // No wandering monster comes and the weather stays.
+    scriptRandomAnswers({1, 1});
     applyEndOfTurnEnvironment(messageLog);
+    EXPECT_EQ(scriptedDrawRequests(), (std::vector<int>{350, 40000}));
+    EXPECT_EQ(scriptedAnswersLeft(), 0u);
     EXPECT_EQ(player.strengthBoost, 10);
     EXPECT_TRUE(shown("Your temporary strength boost is quickly fading away."));
     EXPECT_TRUE(shown("You run out of energy to rage."));

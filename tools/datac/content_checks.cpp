@@ -296,6 +296,19 @@ bool containsPairKey(const std::string& name) {
 bool endsWith(const std::string& text, const std::string& tail) {
     return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
+
+// Whether the name ends in the s of a plural ("leather boots"). What counts
+// is its head word, the last one before any " of " ("wand of rays" is one
+// wand, "potion of weakness" one potion), and an s of "ss", "us", "is" or
+// "'s" ends a singular ("leather cuirass", "demonhide aegis").
+bool endsInPluralS(const std::string& name) {
+    const std::string head = name.substr(0, name.find(" of "));
+    if (!endsWith(head, "s")) return false;
+    for (const char* singular : {"ss", "us", "is", "'s"}) {
+        if (endsWith(head, singular)) return false;
+    }
+    return true;
+}
 bool startsWith(const std::string& text, const std::string& head) { return text.rfind(head, 0) == 0; }
 
 bool stacks(int itemClass) {
@@ -342,11 +355,11 @@ void checkNameReadsRight(const ItemType& kind, const std::string& prefix, const 
         fail("only armour and cloth names may hold a \"a pair of\" key");
     const bool pairedLocation =
         (kind.itemClass == ClassArmour || kind.itemClass == ClassCloth) && kind.subKind >= WearHands && kind.subKind <= WearFeet;
-    // The two kit names are fixed by the starting kit and read "a leather
-    // greaves"; every other piece worn in pairs reads "a pair of ...".
-    if (pairedLocation && endsWith(name, "s") && !containsPairKey(name) && name != "leather greaves" &&
-        name != "leather boots")
-        fail("worn in pairs but contains no pair key");
+    if (pairedLocation && endsWith(name, "s") && !containsPairKey(name)) fail("worn in pairs but contains no pair key");
+    const std::string article = indefiniteArticle(name);
+    if (endsInPluralS(name) && (article == "a " || article == "an "))
+        fail("a plural name reads \"" + article + name + "\"; add it to the pair keys of items/item_words.h or "
+             "name it in the singular");
     if (stacks(kind.itemClass)) {
         const bool special = name == "firemead" || name == "volcanic honey" || name == "warm goo" ||
                              name == "everburning leaf" || name == "exploding potion of acid";

@@ -1,0 +1,205 @@
+#include "lifecycle/save_ranges.h"
+
+#include "core/item_type.h"
+
+namespace {
+
+// Counters that grow by one a turn, a save, a kill or a prayer, gold and
+// what is paid of it, piety and the contents of a feature: far above any
+// game, and two of them added still fit in an int.
+constexpr std::int64_t Count = 1'000'000'000;
+// Hit and special points and the statistics of monsters: the deepest
+// monster kinds have some thousands. Play multiplies the player's hit points
+// by 100 for the odds of a desperate strike.
+constexpr std::int64_t Points = 10'000'000;
+// Turns of an ailment, a stun or a taunt, which an event lengthens by a few
+// hundred at most; and the other numbers that stay in the thousands or tens
+// of thousands: warmth, energy, speeds and action costs, chances per mille,
+// wear and charges.
+constexpr std::int64_t Turns = 1'000'000;
+// Attributes and proficiencies move by one a level, potion or mirror.
+constexpr std::int64_t Attribute = 10'000;
+// A timed boost counts its turns and is its size at once: a potion adds 20,
+// a rage at most 31. The speed boost multiplies the energy gained by a
+// fifteenth of itself.
+constexpr std::int64_t Boost = 1'000;
+// A sleep or a paralysis is at most a few hundred turns and does not grow
+// while it lasts; the game runs without the player's keys until it ends.
+constexpr std::int64_t HelplessTurns = 10'000;
+// Experience doubles its need with each level from 42. The deepest kinds
+// pay some hundred thousand a kill, and the kinds file allows no more than
+// 10^12 (twice that for a variant), so a game stays far below the need of
+// level 40, 42 << 39.
+constexpr std::int64_t Experience = 1'000'000'000'000'000'000;
+constexpr std::int64_t MonsterExperience = 1'000'000'000'000'000;
+
+}  // namespace
+
+const std::vector<NumberRange<Player>>& playerNumberRanges() {
+    static const std::vector<NumberRange<Player>> ranges = {
+        {"gold", &Player::gold, 0, Count},
+        // Derived from the others, and worked out afresh before play uses them.
+        {"carryCapacity", &Player::carryCapacity, -Count, Count},
+        {"carriedWeight", &Player::carriedWeight, -Count, Count},
+        {"dodgeChance", &Player::dodgeChance, -Count, Count},
+        {"speed", &Player::speed, -Count, Count},
+        {"hpRegenAmount", &Player::hpRegenAmount, -Count, Count},
+        {"spRegenAmount", &Player::spRegenAmount, -Count, Count},
+        {"hitThreshold", &Player::hitThreshold, -Count, Count},
+        {"naturalArmour", &Player::naturalArmour, -Count, Count},
+
+        {"turnCount", &Player::turnCount, 0, Count},
+        {"level", &Player::level, 1, 1000},
+        {"hitPoints", &Player::hitPoints, -Points, Points},
+        {"maxHitPoints", &Player::maxHitPoints, 1, Points},
+        {"specialPoints", &Player::specialPoints, -Points, Points},
+        {"maxSpecialPoints", &Player::maxSpecialPoints, 0, Points},
+        // The lighting of a floor gives 2, 6 or 9.
+        {"sightRadius", &Player::sightRadius, 0, MapWidth},
+        // Freezing starts below 0 and boiling above 10000, and either kills
+        // within some dozens of turns.
+        {"warmth", &Player::warmth, -Turns, Turns},
+        {"piety", &Player::piety, -Count, Count},
+        // The proficiencies and bonuses of one blow.
+        {"pendingDamageBonus", &Player::pendingDamageBonus, -Turns, Turns},
+        {"strength", &Player::strength, -Attribute, Attribute},
+        {"dexterity", &Player::dexterity, -Attribute, Attribute},
+        {"stamina", &Player::stamina, -Attribute, Attribute},
+        {"agility", &Player::agility, -Attribute, Attribute},
+        {"vitality", &Player::vitality, -Attribute, Attribute},
+        // Every action costs 10000.
+        {"actionCost", &Player::actionCost, 1, Turns},
+        // Paid in whole actions: never below 0, and a potion's haste gives
+        // seven actions.
+        {"energy", &Player::energy, -Turns, Count},
+        // Count up to a period of 20 or 33 actions.
+        {"hpRegenCounter", &Player::hpRegenCounter, -Turns, Turns},
+        {"hpRegenPeriod", &Player::hpRegenPeriod, 1, Turns},
+        {"spRegenCounter", &Player::spRegenCounter, -Turns, Turns},
+        {"spRegenPeriod", &Player::spRegenPeriod, 1, Turns},
+        {"experience", &Player::experience, 0, Experience},
+        // Counts up to 50 while a quick rest lasts.
+        {"quickRestTurns", &Player::quickRestTurns, 0, Count},
+        {"poisonTurns", &Player::poisonTurns, -Turns, Turns},
+        {"bleedingTurns", &Player::bleedingTurns, -Turns, Turns},
+        {"feverTurns", &Player::feverTurns, -Turns, Turns},
+        {"sicknessTurns", &Player::sicknessTurns, -Turns, Turns},
+        {"confusionTurns", &Player::confusionTurns, -Turns, Turns},
+        {"sleepTurns", &Player::sleepTurns, -HelplessTurns, HelplessTurns},
+        {"paralysisTurns", &Player::paralysisTurns, -HelplessTurns, HelplessTurns},
+        {"clumsinessTurns", &Player::clumsinessTurns, -Turns, Turns},
+        {"frostbite", &Player::frostbite, -Turns, Turns},
+        {"slownessTurns", &Player::slownessTurns, -Turns, Turns},
+        {"immobilisedTurns", &Player::immobilisedTurns, -Turns, Turns},
+        {"horrorTurns", &Player::horrorTurns, -Turns, Turns},
+        {"berserkTurns", &Player::berserkTurns, -Turns, Turns},
+        {"oneHandedProficiency", &Player::oneHandedProficiency, -Attribute, Attribute},
+        {"twoHandedProficiency", &Player::twoHandedProficiency, -Attribute, Attribute},
+        {"shieldProficiency", &Player::shieldProficiency, -Attribute, Attribute},
+        {"throwingProficiency", &Player::throwingProficiency, -Attribute, Attribute},
+        {"rangedProficiency", &Player::rangedProficiency, -Attribute, Attribute},
+        {"twoWeaponProficiency", &Player::twoWeaponProficiency, -Attribute, Attribute},
+        {"monstersSlain", &Player::monstersSlain, 0, Count},
+        {"timesSaved", &Player::timesSaved, 0, Count},
+        {"skillPoints", &Player::skillPoints, -Attribute, Attribute},
+        {"strengthBoost", &Player::strengthBoost, -Boost, Boost},
+        {"dexterityBoost", &Player::dexterityBoost, -Boost, Boost},
+        {"agilityBoost", &Player::agilityBoost, -Boost, Boost},
+        {"speedBoost", &Player::speedBoost, -Boost, Boost},
+        {"stoneSkin", &Player::stoneSkin, -Boost, Boost},
+        {"prayersMade", &Player::prayersMade, 0, Count},
+        {"goldPaidToSages", &Player::goldPaidToSages, 0, Count},
+        // '-' or the letter of a monster's shape.
+        {"resurrectionBet", &Player::resurrectionBet, 0, 255},
+        // What a frostbite takes of the points, given back when it ends.
+        {"frostbiteMaxHpLoss", &Player::frostbiteMaxHpLoss, 0, Points},
+        {"frostbiteHpLoss", &Player::frostbiteHpLoss, 0, Points},
+        {"resurrections", &Player::resurrections, 0, Count},
+        {"goldPaidToSmiths", &Player::goldPaidToSmiths, 0, Count},
+        // Traits are trained up to 5 steps.
+        {"extraHp", &Player::extraHp, 0, 100},
+        {"extraSp", &Player::extraSp, 0, 100},
+        {"extraDodge", &Player::extraDodge, 0, 100},
+        {"extraSpeed", &Player::extraSpeed, 0, 100},
+        {"extraSpRegeneration", &Player::extraSpRegeneration, 0, 100},
+        {"extraHpRegeneration", &Player::extraHpRegeneration, 0, 100},
+        {"extraSkillPoint", &Player::extraSkillPoint, 0, 100},
+        {"extraCarryingCapacity", &Player::extraCarryingCapacity, 0, 100},
+        {"extraMeleeCritical", &Player::extraMeleeCritical, 0, 100},
+        {"extraRangedCritical", &Player::extraRangedCritical, 0, 100},
+        {"extraMeleeToHit", &Player::extraMeleeToHit, 0, 100},
+        {"extraRangedToHit", &Player::extraRangedToHit, 0, 100},
+        {"extraThrownDamage", &Player::extraThrownDamage, 0, 100},
+    };
+    return ranges;
+}
+
+const std::vector<NumberRange<ItemData>>& itemNumberRanges() {
+    static const std::vector<NumberRange<ItemData>> ranges = {
+        // Wear of a wearable, charges of a wand; -1 for a missile.
+        {"durability", &ItemData::durability, -Turns, Turns},
+        {"blessState", &ItemData::blessState, BlessCursed, BlessBlessed},
+        // Stacks of missiles are the largest, bought fifty at a time.
+        {"quantity", &ItemData::quantity, 1, 100'000},
+        // -1, a row of the prefixes, or the wetness of a cloth piece.
+        {"prefixOrWetness", &ItemData::prefixOrWetness, -1, Turns},
+    };
+    return ranges;
+}
+
+const std::vector<NumberRange<Cell>>& cellNumberRanges() {
+    static const std::vector<NumberRange<Cell>> ranges = {
+        {"coins", &Cell::coins, 0, Count},
+        // A campfire's fuel, a pool's depth, a pedestal's scroll.
+        {"featureState", &Cell::featureState, -Count, Count},
+    };
+    return ranges;
+}
+
+const std::vector<NumberRange<cSage>>& sageNumberRanges() {
+    // A sage's price grows by a sixth with each service, which takes half
+    // of it at most.
+    static const std::vector<NumberRange<cSage>> ranges = {
+        {"price", &cSage::price, 0, Count},
+    };
+    return ranges;
+}
+
+const std::vector<NumberRange<Monster>>& monsterNumberRanges() {
+    static const std::vector<NumberRange<Monster>> ranges = {
+        // The level a monster was made for, up to 51 for a named demon.
+        {"dangerRating", &Monster::dangerRating, -1000, 1000},
+        // Where it stood before its last step; 0 before the first.
+        {"previousX", &Monster::previousX, 0, MapWidth - 1},
+        {"previousY", &Monster::previousY, 0, MapHeight - 1},
+        {"experience", &Monster::experience, 0, MonsterExperience},
+        {"hitPoints", &Monster::hitPoints, -Points, Points},
+        {"maxHitPoints", &Monster::maxHitPoints, 0, Points},
+        {"damageMin", &Monster::damageMin, -Points, Points},
+        {"damageMax", &Monster::damageMax, -Points, Points},
+        // Chances per mille.
+        {"dodge", &Monster::dodge, -Turns, Turns},
+        {"missChance", &Monster::missChance, -Turns, Turns},
+        // Piercing blows wear a demon's armour down by one.
+        {"meleeArmour", &Monster::meleeArmour, -Points, Points},
+        {"rangedArmour", &Monster::rangedArmour, -Points, Points},
+        // A monster acts as often as its energy pays its action cost; its
+        // energy stays below its cost and two steps of its speed.
+        {"speed", &Monster::speed, 0, Turns},
+        {"actionCost", &Monster::actionCost, 1, Turns},
+        {"energy", &Monster::energy, -4 * Turns, 4 * Turns},
+        {"regenCounter", &Monster::regenCounter, -Count, Count},
+        {"regenPeriod", &Monster::regenPeriod, -Count, Count},
+        {"regenAmount", &Monster::regenAmount, -Points, Points},
+        // A kind's ability, or the state of a named demon's trick, which
+        // counts down a step a turn.
+        {"ability", &Monster::ability, -Count, Count},
+        {"lastDirection", &Monster::lastDirection, 0, SouthEast},
+        {"stunTurns", &Monster::stunTurns, -Turns, Turns},
+        {"tauntTurns", &Monster::tauntTurns, -Turns, Turns},
+        // -1 once a bleeding monster has died of it.
+        {"bleedDamage", &Monster::bleedDamage, -Points, Points},
+        {"bleedTurns", &Monster::bleedTurns, -Turns, Turns},
+    };
+    return ranges;
+}

@@ -1,0 +1,54 @@
+#pragma once
+// The ranges of the numbers of a saved game that play computes with. Each
+// range holds every value the game's own code can give its field, with
+// plenty of room to spare, and keeps the sums and products play makes of it
+// well inside an int. A load refuses a save with a number outside its range
+// as damaged: a flipped high byte turns a field into INT_MAX, INT_MIN or -1,
+// which play would otherwise carry into overflowing arithmetic.
+//
+// Not in the tables: the values the parse already holds to an index or a
+// position (coordinates, floors, slots, kinds, enumerations); bytes read as
+// yes or no, glyphs, colours and the repeat key, which mean something play
+// can handle whatever their value; the cells' occupied marks, which the load
+// rebuilds from who stands where; and the floors' generator word, which only
+// generation reads.
+
+#include <cstdint>
+#include <vector>
+
+#include "core/floor.h"
+#include "core/player.h"
+#include "items/item_data.h"
+#include "monsters/monster.h"
+#include "world/sage.h"
+
+template <typename Record>
+struct NumberRange {
+    NumberRange(const char* name, std::int32_t Record::*member, std::int64_t lowest, std::int64_t highest)
+        : field(name), narrow(member), low(lowest), high(highest) {}
+    NumberRange(const char* name, std::int64_t Record::*member, std::int64_t lowest, std::int64_t highest)
+        : field(name), wide(member), low(lowest), high(highest) {}
+
+    std::int64_t value(const Record& record) const { return narrow ? record.*narrow : record.*wide; }
+
+    const char* field;  // the field's name in the layout of the image
+    std::int32_t Record::*narrow = nullptr;
+    std::int64_t Record::*wide = nullptr;
+    std::int64_t low;
+    std::int64_t high;
+};
+
+const std::vector<NumberRange<Player>>& playerNumberRanges();
+const std::vector<NumberRange<ItemData>>& itemNumberRanges();
+const std::vector<NumberRange<Cell>>& cellNumberRanges();
+const std::vector<NumberRange<cSage>>& sageNumberRanges();
+const std::vector<NumberRange<Monster>>& monsterNumberRanges();
+
+template <typename Record>
+bool numbersInRange(const Record& record, const std::vector<NumberRange<Record>>& ranges) {
+    for (const NumberRange<Record>& range : ranges) {
+        const std::int64_t value = range.value(record);
+        if (value < range.low || value > range.high) return false;
+    }
+    return true;
+}

@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# The game installed outside the source tree and started by its launcher
+# from another folder: the game folder holds the game, its data files, the
+# key bindings and the manual; a new game run from elsewhere writes its save
+# and its post-mortem folder into the game folder, not into the folder it
+# was started from. A second install over the folder in use keeps the save,
+# the scores file, the players' folders and an edited Keybindings.txt (the
+# game then opens the help with the edited key), and the installed game
+# loads the save.
+set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+source "$here/lib.sh"
+game_dir="$1"
+build_dir="$(dirname "$game_dir")"
+[ -f "$build_dir/CMakeCache.txt" ] || { echo "no CMake build folder holds $game_dir" >&2; exit 1; }
+
+prefix="$(mktemp -d)"
+elsewhere="$(mktemp -d)"
+cleanup() {
+  e2e_stop
+  rm -rf "$prefix" "$elsewhere"
+}
+trap cleanup EXIT
+
+cmake --install "$build_dir" --prefix "$prefix" >/dev/null
+installed="$prefix/skarn-hollows"
+for file in skarn items.shd monsters.shd floors.shd Keybindings.txt Keybindings.default.txt Manual.txt; do
+  e2e_expect_file "$installed/$file"
+done
+[ -x "$prefix/bin/skarn" ] || { echo "the launcher $prefix/bin/skarn is missing" >&2; exit 1; }
+cmp -s "$installed/Manual.txt" "$game_dir/Manual.txt" || { echo "the installed manual is not the built one" >&2; exit 1; }
+
+# Starts the launcher in a tmux window of 80x25 with the working folder
+# "elsewhere", as e2e_start does for a game folder.
+start_installed() {
+  E2E_DIR="$(mktemp -d)"
+  E2E_STATUS_FILE="$E2E_DIR/status"
+  tmux -f /dev/null new-session -d -s "$E2E_SESSION" -x 80 -y 25 \
+    "cd '$elsewhere' && TERM=xterm-256color '$prefix/bin/skarn'; echo \$? > '$E2E_STATUS_FILE'; sleep 30"
+  tmux set-option -t "$E2E_SESSION" status off >/dev/null
+  tmux resize-window -t "$E2E_SESSION" -x 80 -y 25 >/dev/null 2>&1 || true
+}
+
+start_installed
+e2e_create_character "$E2E_DWARF_WARRIOR" Tess
+e2e_wait_for "Good luck in the depths. Press '?' for help."
+e2e_keys S
+e2e_wait_for "Do you want to save (and quit) the game? (y/n)"
+e2e_keys y
+status="$(e2e_exit_status)"
+[ "$status" = "1" ] || { echo "exit status $status, expected 1" >&2; exit 1; }
+e2e_expect_file "$installed/Tess.shd"
+e2e_expect_file "$installed/Mortems"
+left="$(ls -A "$elsewhere")"
+[ -z "$left" ] || { echo "the game wrote into the folder it was started from: $left" >&2; exit 1; }
+e2e_stop_session
+
+# The operator binds help to 'h' and installs again over the folder in use,
+# where a hall of fame and a named player's folder lie too.
+sed -i 's/^? # Help/h # Help/' "$installed/Keybindings.txt"
+grep -q '^h # Help' "$installed/Keybindings.txt" || { echo "the help line of Keybindings.txt was not found" >&2; exit 1; }
+printf 'scores' > "$installed/scores.shd"
+mkdir -p "$installed/Data/Ada"
+printf '# his own\n' > "$installed/Data/Ada/Keybindings.txt"
+cmake --install "$build_dir" --prefix "$prefix" >/dev/null
+for kept in Tess.shd scores.shd Data/Ada/Keybindings.txt Mortems; do e2e_expect_file "$installed/$kept"; done
+[ "$(cat "$installed/scores.shd")" = "scores" ] || { echo "the install changed scores.shd" >&2; exit 1; }
+rm "$installed/scores.shd"
+grep -q '^h # Help' "$installed/Keybindings.txt" || { echo "the install replaced the edited Keybindings.txt" >&2; exit 1; }
+cmp -s "$installed/Keybindings.default.txt" "$game_dir/Keybindings.txt" || { echo "the default bindings are not installed" >&2; exit 1; }
+
+start_installed
+e2e_wait_for "Welcome to the Skarn Hollows!"
+e2e_keys 2
+e2e_wait_for "What is the name of the saved character?"
+e2e_type Tess
+e2e_keys Enter
+e2e_wait_for "T: "
+e2e_keys '?'
+sleep 0.3
+e2e_screen | grep -qF "Help Screen" && { echo "the unbound '?' opened the help" >&2; exit 1; }
+e2e_keys h
+e2e_wait_for "h = This screen"
+e2e_keys z
+e2e_wait_gone "Help Screen" "the help screen stayed"
+e2e_quit_without_saving

@@ -1,0 +1,170 @@
+// The load parses a packed save while it unpacks it, a window at a time: it
+// must come to the verdict and the game that unpacking the whole image first
+// gives, for sound, cut, changed and oversized saves alike, wherever the
+// window's edges fall. And the floors' writer, which gathers cells in a
+// buffer, writes what the cells write one by one.
+#include <gtest/gtest.h>
+
+#include "lifecycle/run_length.h"
+#include "lifecycle/save_game.h"
+#include "lifecycle/save_image.h"
+#include "tests/lifecycle/save_fixture.h"
+#include "tests/lifecycle/save_layout.h"
+#include "tests/support/memory_terminal.h"
+#include "tests/support/monster_places.h"
+
+namespace {
+
+Bytes pack(const Bytes& image) {
+    Bytes packed;
+    rleEncode(image.data(), image.size(), packed);
+    return packed;
+}
+
+// Both ways of parsing the packed bytes; on Loaded, the two games write the
+// same image. One staging copy at a time: two at once cost the test more
+// in fresh memory than in parsing.
+::testing::AssertionResult parsesAlike(const Bytes& packed, std::size_t limit = MaxUnpackedSaveSize) {
+    ImageVerdict wholeVerdict = ImageVerdict::Damaged;
+    Bytes wholeGame;
+    {
+        Bytes image;
+        if (rleDecode(packed.data(), packed.size(), image, limit)) {
+            SavedGame whole;
+            wholeVerdict = parseSaveImage(image.data(), image.size(), whole);
+            if (wholeVerdict == ImageVerdict::Loaded) wholeGame = buildSaveImage(whole);
+        }
+    }
+    SavedGame streamed;
+    const ImageVerdict streamedVerdict = parsePackedSaveImage(packed.data(), packed.size(), limit, streamed);
+    if (streamedVerdict != wholeVerdict) {
+        return ::testing::AssertionFailure() << "verdict " << static_cast<int>(streamedVerdict) << " while unpacking, "
+                                             << static_cast<int>(wholeVerdict) << " unpacked whole";
+    }
+    if (wholeVerdict == ImageVerdict::Loaded) return sameImage(wholeGame, buildSaveImage(streamed));
+    return ::testing::AssertionSuccess();
+}
+
+using PackedSave = SaveTest;
+
+TEST_F(PackedSave, SoundCutAndChangedSavesParseAsUnpackedWhole) {
+    // A cell holding more items than a window of unpacked bytes, and many
+    // small stacks, put fields on both sides of many window edges.
+    ItemData pebble;
+    pebble.type = 3;
+    pebble.quantity = 1;
+    dungeon[1].at(40, 9).items.assign(6000, pebble);
+    for (int x = 0; x < MapWidth; ++x) dungeon[2].at(x, 7).items.assign(static_cast<std::size_t>(1 + x % 5), pebble);
+    const Bytes image = SaveTest::image();
+    const Bytes packed = pack(image);
+    ASSERT_TRUE(parsesAlike(packed));
+    {
+        SavedGame game;
+        ASSERT_EQ(parsePackedSaveImage(packed.data(), packed.size(), MaxUnpackedSaveSize, game), ImageVerdict::Loaded);
+        EXPECT_TRUE(sameImage(image, buildSaveImage(game)));
+    }
+    // Cut short in the packed bytes (a count may be the next byte due) and
+    // in the image, at steps that fall at every kind of place.
+    for (std::size_t cut = 0; cut < packed.size(); cut += 4099) {
+        EXPECT_TRUE(parsesAlike(Bytes(packed.begin(), packed.begin() + static_cast<std::ptrdiff_t>(cut))))
+            << "packed cut at " << cut;
+    }
+    for (std::size_t cut = 0; cut < image.size(); cut += 29989) {
+        EXPECT_TRUE(parsesAlike(pack(Bytes(image.begin(), image.begin() + static_cast<std::ptrdiff_t>(cut)))))
+            << "image cut at " << cut;
+    }
+    // Counts and fields changed: a wild item count, a wrong version, a
+    // monster off the map, and bytes after the monster block.
+    struct Change {
+        const char* name;
+        std::size_t offset;
+        int width;
+        std::int64_t value;
+    };
+    const Change changes[] = {
+        {"a wild count of carried items", SaveTest::playerOffset() + PlayerImageSize - 4, 4, 0x7fffffff},
+        {"a negative count of carried items", SaveTest::playerOffset() + PlayerImageSize - 4, 4, -5},
+        {"a wild count of a cell's items", SaveTest::floorsOffset() + 32, 4, 100000000},
+        {"the version", 0, 4, 104},
+        {"a monster's x", SaveTest::monstersOffset(image) + 4, 4, 80},
+        {"the monster count", SaveTest::monstersOffset(image), 4, 1000},
+    };
+    for (const Change& change : changes) {
+        Bytes changed = image;
+        SaveTest::setField(changed, change.offset, change.width, change.value);
+        EXPECT_TRUE(parsesAlike(pack(changed))) << change.name;
+    }
+    Bytes longer = image;
+    longer.insert(longer.end(), 5000, 7);
+    EXPECT_TRUE(parsesAlike(pack(longer))) << "bytes after the monster block";
+}
+
+// What unpacks past the limit is damaged, whatever the parse would have
+// made of the bytes that fit, and a limit that holds the whole lets the
+// save load.
+TEST_F(PackedSave, UnpackingPastTheLimitIsDamagedWhateverTheImageSays) {
+    Bytes image = SaveTest::image();
+    const Bytes packed = pack(image);
+    SavedGame game;
+    EXPECT_EQ(parsePackedSaveImage(packed.data(), packed.size(), image.size(), game), ImageVerdict::Loaded);
+    for (std::size_t limit : {std::size_t{0}, std::size_t{3}, image.size() / 2, image.size() - 1}) {
+        SavedGame cut;
+        EXPECT_EQ(parsePackedSaveImage(packed.data(), packed.size(), limit, cut), ImageVerdict::Damaged) << limit;
+        EXPECT_TRUE(parsesAlike(packed, limit)) << limit;
+    }
+    // A version of another game, which alone would be WrongVersion.
+    SaveTest::setField(image, 0, 4, 104);
+    const Bytes otherVersion = pack(image);
+    SavedGame wrong;
+    EXPECT_EQ(parsePackedSaveImage(otherVersion.data(), otherVersion.size(), image.size(), wrong),
+              ImageVerdict::WrongVersion);
+    EXPECT_EQ(parsePackedSaveImage(otherVersion.data(), otherVersion.size(), image.size() - 1, wrong),
+              ImageVerdict::Damaged);
+}
+
+// Which cells hold monsters comes from the loaded records: the cells'
+// occupied flags in the save may say otherwise.
+TEST_F(PackedSave, LoadedMonstersAreIndexedFromTheirRecordsNotTheSavedFlags) {
+    Bytes image = SaveTest::image();
+    const std::vector<std::size_t> cells = recordStarts(image, cellRecord());
+    const std::size_t occupied = fieldOffset(cellRecord(), "occupied");
+    const auto cellAt = [&](int floor, int x, int y) {
+        return cells[static_cast<std::size_t>(floor * MapWidth * MapHeight + x * MapHeight + y)];
+    };
+    SaveTest::setField(image, cellAt(0, 20, 5) + occupied, 4, 0);  // the rat stands here
+    SaveTest::setField(image, cellAt(0, 50, 5) + occupied, 4, 1);  // nobody stands here
+    SaveTest::writePackedSave("Tess", image);
+    resetGameState();
+    dataVersion = 105;
+    memterm::reset();
+    ASSERT_TRUE(loadGame("Tess"));
+    EXPECT_TRUE(isMonsterAt(20, 5, 0));
+    EXPECT_FALSE(isMonsterAt(50, 5, 0));
+    EXPECT_TRUE(monsterIndexAgreesWithList());
+}
+
+// The floor gathers its cells in a buffer of some kilobytes: cells that
+// fill it to every edge, and one that alone is larger, are written as
+// each cell writes itself.
+TEST_F(PackedSave, AFloorWritesWhatItsCellsWriteOneByOne) {
+    Floor& floor = dungeon[5];
+    ItemData stone;
+    stone.type = 12;
+    stone.quantity = 2;
+    for (int i = 0; i < MapWidth * MapHeight; ++i) {
+        floor.cells[i].coins = i;
+        floor.cells[i].items.assign(static_cast<std::size_t>(i % 7), stone);
+    }
+    floor.cells[700].items.assign(400, stone);  // 36 + 400 * 24 bytes
+    floor.generatorScratch = 9;
+    Bytes cellByCell;
+    ImageWriter one(cellByCell);
+    for (const Cell& cell : floor.cells) cell.writeTo(one);
+    for (std::int32_t word : {floor.generatorScratch, floor.kind, floor.layout, floor.weather}) one.i32(word);
+    Bytes whole;
+    ImageWriter all(whole);
+    floor.writeTo(all);
+    EXPECT_TRUE(sameImage(cellByCell, whole));
+}
+
+}  // namespace

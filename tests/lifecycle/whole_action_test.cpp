@@ -1,0 +1,401 @@
+// A terminate request at any wait of an action that waits for a key between
+// two changes of the game's state saves the game as it stood before the
+// action: the save holds none of the action's steps, not the half of them
+// taken before the wait. Each row ends the game at one wait, in a child
+// process, checks that the game did end at that wait (and whether it was
+// halfway through the action there), then compares the save with the image
+// of the game before the action, byte for byte, and loaded into a fresh
+// state, field by field.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "character/trait_training.h"
+#include "core/globals.h"
+#include "core/player.h"
+#include "core/random.h"
+#include "lifecycle/run_length.h"
+#include "lifecycle/save_game.h"
+#include "lifecycle/save_image.h"
+#include "lifecycle/termination.h"
+#include "tests/core/play_fixture.h"
+#include "tests/lifecycle/save_fixture.h"
+#include "tests/support/child_process.h"
+#include "tests/support/file_bytes.h"
+#include "world/scroll_pedestal.h"
+
+namespace {
+
+// The parts of a game the actions change, by name.
+using Fields = std::vector<std::pair<std::string, long long>>;
+
+Fields gameFields() {
+    const Player& p = player;
+    Fields fields = {
+        {"level", p.level},
+        {"experience", p.experience},
+        {"experience for the next level", p.experienceForNextLevel},
+        {"strength", p.strength},
+        {"dexterity", p.dexterity},
+        {"stamina", p.stamina},
+        {"agility", p.agility},
+        {"vitality", p.vitality},
+        {"maximum hit points", p.maxHitPoints},
+        {"hit points", p.hitPoints},
+        {"maximum special points", p.maxSpecialPoints},
+        {"special points", p.specialPoints},
+        {"gold", p.gold},
+        {"skill points", p.skillPoints},
+        {"piety", p.piety},
+        {"resurrection bet", p.resurrectionBet},
+        {"feature state under the player", dungeon[p.floorIndex].at(p.x, p.y).featureState},
+        {"pack size", static_cast<long long>(p.carriedItems.size())},
+    };
+    for (const TraitRow& trait : traitRows) fields.emplace_back(std::string("trait ") + trait.key, p.*trait.field);
+    for (std::size_t i = 0; i < p.carriedItems.size(); ++i) {
+        const ItemData& item = p.carriedItems[i];
+        const std::string at = "pack item " + std::to_string(i) + " ";
+        fields.emplace_back(at + "kind", item.type);
+        fields.emplace_back(at + "quantity", item.quantity);
+        fields.emplace_back(at + "durability", item.durability);
+        fields.emplace_back(at + "blessing", item.blessState);
+        fields.emplace_back(at + "identified", item.identified);
+        fields.emplace_back(at + "prefix", item.prefixOrWetness);
+    }
+    // By row: the learning screen's sorting moves the rows.
+    for (int row = 0; row < SkillCount; ++row)
+        fields.emplace_back("skill row " + std::to_string(row) + " known", skills[row].known);
+    for (std::size_t i = 0; i < sages.size(); ++i) fields.emplace_back("sage " + std::to_string(i) + " price", sages[i].price);
+    return fields;
+}
+
+// The fields that differ, or "".
+std::string differences(const Fields& expected, const Fields& actual) {
+    std::string text;
+    for (std::size_t i = 0; i < expected.size() || i < actual.size(); ++i) {
+        if (i < expected.size() && i < actual.size() && expected[i] == actual[i]) continue;
+        if (i >= expected.size() || i >= actual.size() || expected[i].first != actual[i].first) {
+            text += "the field lists differ from " + (i < expected.size() ? expected[i].first : actual[i].first);
+            break;
+        }
+        text += expected[i].first + ": " + std::to_string(expected[i].second) + " before, " +
+                std::to_string(actual[i].second) + " in the save; ";
+    }
+    return text;
+}
+
+// The game before the action, and the text of the wait the child must end
+// at; the exit handler tells the parent what it found there.
+Fields fieldsBefore;
+const char* waitOnScreen = "";
+
+void reportWhereItEnded() {
+    if (!memterm::ended() || !memterm::findText(waitOnScreen)) {
+        std::fprintf(stderr, "ended elsewhere; the screen:\n%s", memterm::screenText().c_str());
+        return;
+    }
+    const bool halfway = !differences(fieldsBefore, gameFields()).empty();
+    std::fputs(halfway ? "ended at the wait, halfway through the action" : "ended at the wait, before any change",
+               stderr);
+}
+
+// One wait of an action: the keys that lead to it and the text it shows.
+struct Wait {
+    const char* what;
+    std::vector<int> keys;
+    const char* screenText;
+    // Whether the action has changed the game when it waits here.
+    bool halfway;
+};
+
+struct Action {
+    const char* name;
+    // Puts the game where the action can be taken.
+    std::function<void()> prepare;
+    // The answers of the action's random draws.
+    std::vector<int> draws;
+    std::function<void()> take;
+    std::vector<Wait> waits;
+};
+
+class WholeActionDeathTest : public PlayTest {
+protected:
+    void SetUp() override {
+        PlayTest::SetUp();
+        ASSERT_TRUE(gameUnderWay);
+        ASSERT_EQ(saveName, "Tester");
+        player.hitPoints = player.maxHitPoints = 40;
+        player.specialPoints = player.maxSpecialPoints = 20;
+        player.gold = 1000;
+    }
+
+    // The image a save of the running game holds.
+    static Bytes imageAsSaved() {
+        ++player.timesSaved;
+        Bytes image = buildSaveImage();
+        --player.timesSaved;
+        return image;
+    }
+
+    void expectSavedBeforeAtEveryWait(const Action& action) {
+        SCOPED_TRACE(action.name);
+        action.prepare();
+        const Bytes before = imageAsSaved();
+        fieldsBefore = gameFields();
+        for (const Wait& wait : action.waits) {
+            SCOPED_TRACE(wait.what);
+            std::filesystem::remove("Tester.shd");
+            waitOnScreen = wait.screenText;
+            EXPECT_EXIT(
+                {
+                    std::atexit(reportWhereItEnded);
+                    installTerminateHandler();
+                    memterm::reset();
+                    scriptRandomAnswers(action.draws);
+                    for (int key : wait.keys) memterm::pushKey(key);
+                    memterm::pushSignal(SIGTERM);
+                    try {
+                        action.take();
+                    } catch (...) {
+                    }
+                    std::exit(3);  // the action went on past the wait
+                },
+                ::testing::ExitedWithCode(1),
+                wait.halfway ? "ended at the wait, halfway through the action" : "ended at the wait, before any change");
+
+            Bytes saved;
+            const Bytes packed = readFileBytes("Tester.shd");
+            ASSERT_FALSE(packed.empty()) << "nothing was saved";
+            ASSERT_TRUE(rleDecode(packed.data(), packed.size(), saved, MaxUnpackedSaveSize));
+            EXPECT_TRUE(sameImage(before, saved));
+
+            const ChildOutcome loaded = runInChild([] {
+                resetGameState();
+                loadKindFiles();
+                memterm::reset();
+                if (!loadGame("Tester")) {
+                    std::fputs("the save did not load", stderr);
+                    std::_Exit(2);
+                }
+                const std::string changed = differences(fieldsBefore, gameFields());
+                if (changed.empty()) return;
+                std::fputs(changed.c_str(), stderr);
+                std::_Exit(2);
+            });
+            EXPECT_TRUE(loaded.exited && loaded.exitCode == 0) << loaded.errors;
+        }
+    }
+
+    static void carry(const char* kind, int quantity = 1, int durability = 10) {
+        ItemData item;
+        item.type = kindNamed(kind);
+        item.quantity = quantity;
+        item.durability = durability;
+        item.identified = 1;
+        player.carriedItems.push_back(item);
+        player.sortInventory();
+    }
+    // Where the pack holds an item of the kind.
+    static int packIndex(const char* kind) {
+        for (int i = 0; i < static_cast<int>(player.carriedItems.size()); ++i)
+            if (player.carriedItems[i].type == kindNamed(kind)) return i;
+        return -1;
+    }
+    static Cell& here() { return dungeon[player.floorIndex].at(player.x, player.y); }
+};
+
+TEST_F(WholeActionDeathTest, ALevelUp) {
+    expectSavedBeforeAtEveryWait({
+        "a level-up",
+        [] {
+            player.level = 1;
+            player.experienceForNextLevel = 42;
+            player.experience = 42;
+            player.hitPoints = 10;
+        },
+        {0},  // the bonus attribute: dexterity
+        [] { player.levelUp(0, 0); },
+        {
+            {"the announcement", {}, "You feel more experienced! (Press Space)", false},
+            {"the attribute choice", {' '}, "Select an attribute to train", false},
+            {"a look at the skills", {' ', 's'}, "Known   Name", false},
+            {"back from the skills", {' ', 's', 'z', '1'}, "Press space to continue", true},
+            {"the bonus attribute shown", {' ', '1'}, "Press space to continue", true},
+            {"the trait choice", {' ', '1', ' '}, "Select a trait to improve further", true},
+            {"the trait chosen", {' ', '1', ' ', 'c'}, "Press space to exit", true},
+        },
+    });
+}
+
+// The level-up that a kill brings waits halfway through the death: the kill
+// is counted and paid, and the monster is still listed. The save holds the
+// game from before the death, so that a load handles it once.
+TEST_F(WholeActionDeathTest, AKillThatBringsALevelUp) {
+    static Monster* victim = nullptr;
+    expectSavedBeforeAtEveryWait({
+        "a kill that brings a level-up",
+        [this] {
+            player.level = 1;
+            player.experienceForNextLevel = 42;
+            player.experience = 40;
+            victim = addMonster(player.x + 1, player.y);
+            victim->experience = 5;
+            victim->actionCost = 100;
+            victim->hitPoints = 0;
+        },
+        {99},  // no bonus experience
+        [] { victim->handleDeath(); },
+        {
+            {"the announcement", {}, "You feel more experienced! (Press Space)", true},
+            {"the attribute choice", {' '}, "Select an attribute to train", true},
+        },
+    });
+}
+
+TEST_F(WholeActionDeathTest, TraitTraining) {
+    expectSavedBeforeAtEveryWait({
+        "the training room",
+        [] {
+            player.extraDodge = TraitMaximum;
+            player.hitPoints = 10;
+        },
+        {},
+        [] { player.trainTrait(); },
+        {
+            {"the trait choice", {}, "Select a trait to improve further", false},
+            {"a trait at its maximum", {'c'}, "That trait is maxed out already!", false},
+            {"the trait chosen", {'c', ' ', 'a'}, "Press space to exit", true},
+        },
+    });
+}
+
+TEST_F(WholeActionDeathTest, LearningSkills) {
+    expectSavedBeforeAtEveryWait({
+        "the skill-learning screen",
+        [] {},
+        {},
+        [] { player.learnSkills(0); },
+        {
+            {"the first page", {}, "Known   Name", false},
+            {"sorted by attainability", {'A'}, "Known   Name", true},
+            {"sorted by level", {'L'}, "Known   Name", true},
+        },
+    });
+}
+
+TEST_F(WholeActionDeathTest, ASageBuysWhatIsQuicklySold) {
+    expectSavedBeforeAtEveryWait({
+        "selling to a sage",
+        [this] {
+            sages = {cSage{player.x + 1, player.y, player.floorIndex, 100, 1}};
+            carry("firemead", 3);
+        },
+        {},
+        [] { player.openSageMenu(); },
+        {
+            {"the menu", {}, "How may I help you today, traveller?", false},
+            {"the sale list", {'s'}, "S = quick sell", false},
+            {"the sale list after a quick sale", {'s', 'S'}, "S = quick sell", true},
+            {"the sale list after two", {'s', 'S', 'S'}, "S = quick sell", true},
+        },
+    });
+}
+
+TEST_F(WholeActionDeathTest, ADeepSmithBuysWhatIsQuicklySold) {
+    expectSavedBeforeAtEveryWait({
+        "selling to a deep smith",
+        [] { carry("lump of iron", 2); },
+        {},
+        [] { player.openSmithMenu(); },
+        {
+            {"the menu", {}, "Welcome to my forge adventurer!", false},
+            {"the sale list", {'s'}, "S = quick sell", false},
+            {"the sale list after a quick sale", {'s', 'S'}, "S = quick sell", true},
+        },
+    });
+}
+
+TEST_F(WholeActionDeathTest, TheAltar) {
+    expectSavedBeforeAtEveryWait({
+        "sacrifices at an altar",
+        [] {
+            here().glyph = '_';
+            carry("lump of iron", 3);
+        },
+        {},
+        [] { player.useDungeonFeature(); },
+        {
+            {"the list", {}, "S = quick sacrifice", false},
+            {"the list after a quick sacrifice", {'S'}, "S = quick sacrifice", true},
+            {"the gold offered", {'S', 'm'}, "How much would you like to sacrifice?", true},
+        },
+    });
+}
+
+TEST_F(WholeActionDeathTest, TheScrollPedestal) {
+    const auto pedestal = [] {
+        here().glyph = '?';
+        here().featureState = PedestalUnread;
+        player.resurrectionBet = '-';
+    };
+    const auto read = [] { player.readPedestalScroll(); };
+    expectSavedBeforeAtEveryWait({
+        "a sense spell",
+        pedestal,
+        {SpellSenseTraps},
+        read,
+        {{"the floor sensed", {}, "You sense the presence of traps!", true}},
+    });
+    expectSavedBeforeAtEveryWait({
+        "the resurrection bet",
+        pedestal,
+        {SpellResurrectionBet},
+        read,
+        {
+            {"the -More- of its words", {}, "-More-", true},
+            {"the letter asked for", {' '}, "Enter a lower case letter.", true},
+            {"a key that is no letter", {' ', '5'}, "Enter a lower case letter.", true},
+        },
+    });
+}
+
+TEST_F(WholeActionDeathTest, AWandThatAsksForAnItem) {
+    expectSavedBeforeAtEveryWait({
+        "a wand of identification",
+        [] {
+            carry("wand of identification", 1, 3);
+            carry("potion of holy water");
+            player.identifiedTypes[kindNamed("potion of holy water")] = 0;
+        },
+        {},
+        [] { player.zapWand(packIndex("wand of identification")); },
+        {
+            {"the vibration told", {}, "vibrates harder near your items. Press space.", true},
+            {"the item asked for", {' '}, "page down = next page", true},
+        },
+    });
+}
+
+TEST_F(WholeActionDeathTest, APotionThatAsksForAnItem) {
+    expectSavedBeforeAtEveryWait({
+        "a potion of holy water",
+        [] {
+            carry("potion of holy water");
+            carry("lump of iron");
+        },
+        {},
+        [] { player.drinkPotion(packIndex("potion of holy water")); },
+        {
+            {"the blessing told", {}, "You should dip an item into it to bless it.", true},
+            {"the item asked for", {' '}, "b = bless a piece of equipment", true},
+        },
+    });
+}
+
+}  // namespace
