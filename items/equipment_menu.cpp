@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr int EscapeKey = 27;
+using keys::Escape;
 
 // The menu's message area: four lines of at most 20 characters.
 constexpr int MessageColumn = 59;
@@ -48,7 +48,7 @@ int pickerRowOfKey(int key, int page, int rowCount) {
     return k < pageEnd ? k : -1;
 }
 
-bool isLeaveKey(int key) { return key == EscapeKey || key == '`' || key == 'z' || key == 'Z'; }
+bool isLeaveKey(int key) { return key == Escape || key == '`' || key == 'z' || key == 'Z'; }
 
 void printMessageLines(std::initializer_list<const char*> lines, int colour) {
     int row = FirstMessageRow;
@@ -351,7 +351,7 @@ int Player::pickItemForSlot(int slotKind, bool clothOrSwap, bool thrown, bool se
     int chosen = -1;
     while (chosen < 0) {
         const int key = readKey();
-        if (key == EscapeKey || key == '`' || key == ' ' || (key == 'z' && rowCount <= 'z' - 'a')) {
+        if (key == Escape || key == '`' || key == ' ' || (key == 'z' && rowCount <= 'z' - 'a')) {
             clearScreen();
             return 0;
         }
