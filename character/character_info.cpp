@@ -183,7 +183,7 @@ int criticalChance(const Player& p) {
     return chance == 0 ? 1 : chance;
 }
 
-int speedPercent(const Player& p) {
+int playerSpeedPercent(const Player& p) {
     // Only a damaged save holds an action cost below 1.
     const int cost = std::max(p.actionCost, 1);
     int speed = p.speed;
@@ -287,7 +287,7 @@ void Player::showCharacterInfoPage2() {
     printTextAt(percentText(hitChance(*this)), 21, 3, LightCyan);
     printTextAt(percentText(criticalChance(*this)), 21, 4, LightCyan);
     printTextAt(percentText(dodgeChance / 10), 21, 5, LightCyan);
-    printTextAt(percentText(speedPercent(*this)), 21, 6, LightCyan);
+    printTextAt(percentText(playerSpeedPercent(*this)), 21, 6, LightCyan);
     printTextAt(prayerText(*this), 21, 7, LightCyan);
 
     printTextAt("Ailments & effects:", 4, 10, Cyan);

@@ -33,7 +33,7 @@ const char* styleLine(int style) {
     return lines[styleRow(style)];
 }
 
-void blankRow(int row) { printTextAt(messageLog.blankLine, 0, row, Black); }
+void blankStyleRow(int row) { printTextAt(messageLog.blankLine, 0, row, Black); }
 
 }  // namespace
 
@@ -41,7 +41,7 @@ void Player::chooseFightingStyle() {
     if (previousFightingStyle == -1) previousFightingStyle = StyleNormal;
     const int styleKey = keyBindings[ChangeStyle];
 
-    for (int row = 19; row <= 21; ++row) blankRow(row);
+    for (int row = 19; row <= 21; ++row) blankStyleRow(row);
     printTextAt(std::string("You are using the ") + styleWord(fightingStyle) + " fighting style. Choose the new style:",
                 0, 19, LightCyan);
     printTextAt("(1) Normal | (2) Aggressive | (3) Defensive | (4) Accurate | (5) Fast           ", 0, 20, LightCyan);
@@ -69,8 +69,8 @@ void Player::chooseFightingStyle() {
         }
     }
 
-    blankRow(20);
-    blankRow(21);
+    blankStyleRow(20);
+    blankStyleRow(21);
     printTextAt(styleLine(fightingStyle), 0, 19, LightCyan);
     updateDerivedStats();
     drawStatusPanel();

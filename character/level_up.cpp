@@ -17,7 +17,13 @@
 namespace {
 
 // The bonus attribute draw names its candidates in this order.
-enum BonusCandidate { BonusDexterity = 0, BonusVitality = 1, BonusStrength = 2, BonusStamina = 3, BonusAgility = 4 };
+enum BonusCandidate {
+    CandidateDexterity = 0,
+    CandidateVitality = 1,
+    CandidateStrength = 2,
+    CandidateStamina = 3,
+    CandidateAgility = 4
+};
 
 const char* const reelNames[5] = {"Strength ", "Vitality ", "Dexterity", "Agility  ", "Stamina  "};
 
@@ -51,10 +57,10 @@ int countLearnableSkills() {
 
 std::int32_t& bonusAttribute(Player& p, int candidate) {
     switch (candidate) {
-        case BonusDexterity: return p.dexterity;
-        case BonusVitality: return p.vitality;
-        case BonusStrength: return p.strength;
-        case BonusStamina: return p.stamina;
+        case CandidateDexterity: return p.dexterity;
+        case CandidateVitality: return p.vitality;
+        case CandidateStrength: return p.strength;
+        case CandidateStamina: return p.stamina;
         default: return p.agility;
     }
 }
@@ -193,8 +199,8 @@ void Player::levelUp(int atCreation, int skipAnnouncement) {
         const int candidate = drawBonusCandidate(*this);
         spinBonusReel(candidate, atCreation != 0);
         bonusAttribute(*this, candidate) += 1;
-        if (candidate == BonusVitality) extraHitPoints += (level - 2) / 2;
-        if (candidate == BonusStamina) extraSpecialPoints += (level - 2) / 2;
+        if (candidate == CandidateVitality) extraHitPoints += (level - 2) / 2;
+        if (candidate == CandidateStamina) extraSpecialPoints += (level - 2) / 2;
     }
 
     if (countLearnableSkills() > learnableBefore) {

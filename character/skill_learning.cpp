@@ -19,8 +19,8 @@ constexpr int RowsPerPage = 20;
 constexpr int LastSkillIndex = SkillCount - 1;
 constexpr int FirstListRow = 4;
 constexpr int PanelColumn = 41;
-constexpr int LastColumn = 79;
-constexpr int Escape = 27;
+constexpr int LastTextColumn = 79;
+using keys::Escape;
 
 bool inDungeon(const Player& p) { return p.floorIndex >= 0 && p.floorIndex < FloorCount; }
 
@@ -51,7 +51,7 @@ void printDescription(const std::string& description) {
         std::size_t end = description.find('|', start);
         if (end == std::string::npos) end = description.size();
         std::string line = description.substr(start, end - start);
-        const std::size_t room = LastColumn - PanelColumn + 1;
+        const std::size_t room = LastTextColumn - PanelColumn + 1;
         if (line.size() > room) line.resize(room);
         if (!line.empty()) printTextAt(line, PanelColumn, row, Cyan);
         ++row;
@@ -126,7 +126,7 @@ void Player::drawSkillLearnPage(int page) {
     printTextAt(" 2 = down  page up = previous page  l = learn | L = level  A = attainability", 1, 1, Cyan);
     for (int row = 0; row <= 1; ++row) {
         printCharAt('|', 0, row, Cyan);
-        printCharAt('|', LastColumn, row, Cyan);
+        printCharAt('|', LastTextColumn, row, Cyan);
     }
     printTextAt(std::string(80, '-'), 0, 2, Cyan);
     printTextAt("Known   Name", 0, 3, Cyan);

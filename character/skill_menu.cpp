@@ -21,9 +21,9 @@
 namespace {
 
 constexpr int PageRows = 20;
-constexpr int FirstEntryRow = 4;
+constexpr int FirstSkillRow = 4;
 constexpr int PassiveCost = -1;
-constexpr int Escape = 27;
+using keys::Escape;
 
 bool isPassive(const Skill& skill) { return skill.spCost == PassiveCost; }
 
@@ -42,7 +42,7 @@ std::vector<int> knownSkillRows(bool withPassives) {
 
 bool onStupidFloor(const Player& p) { return dungeon[p.floorIndex].kind == KindStupid; }
 
-void blankMessageRows() {
+void blankSkillMessageRows() {
     for (int row = 19; row <= 21; ++row) printTextAt(messageLog.blankLine, 0, row, Black);
 }
 
@@ -146,12 +146,12 @@ void Player::drawSkillUsePage(int page, const std::vector<int>& list) {
     printTextAt(std::string(MapWidth, '-'), 0, 2, Cyan);
     const int first = page * PageRows;
     for (int i = 0; i < PageRows && first + i < static_cast<int>(list.size()); ++i)
-        drawSkillUseLine(false, FirstEntryRow + i, list[first + i]);
+        drawSkillUseLine(false, FirstSkillRow + i, list[first + i]);
 }
 
 int Player::chooseSkillToUse() {
     if (onStupidFloor(*this)) {
-        blankMessageRows();
+        blankSkillMessageRows();
         return refuseQuickly("You feel too stupid to use any skills on this floor!");
     }
     if (confusionTurns > 0) return refuseThroughLog("You are too confused to use your skills. ");
@@ -162,7 +162,7 @@ int Player::chooseSkillToUse() {
     int page = 0;
     int row = 0;
     auto selected = [&] { return page * PageRows + row; };
-    auto highlight = [&](bool on) { drawSkillUseLine(on, FirstEntryRow + row, list[selected()]); };
+    auto highlight = [&](bool on) { drawSkillUseLine(on, FirstSkillRow + row, list[selected()]); };
     auto showPage = [&](int newPage, int newRow) {
         page = newPage;
         row = newRow;
@@ -220,7 +220,7 @@ int Player::chooseSkillToUse() {
 }
 
 int Player::useQuickSkill() {
-    blankMessageRows();
+    blankSkillMessageRows();
     if (onStupidFloor(*this)) return refuseQuickly("You feel too stupid to use any skills on this floor!");
     const int row = usableQuickSkill(*this);
     if (row < 0) return refuseQuickly("You haven't defined a quick skill. You can do that in the skill menu.");

@@ -51,6 +51,9 @@ inline bool onMap(int x, int y) {
            static_cast<unsigned>(y) < static_cast<unsigned>(MapHeight);
 }
 
+// Whether floor is the index of one of the dungeon's floors.
+inline bool isFloorIndex(int floor) { return floor >= 0 && floor < FloorCount; }
+
 struct Floor {
     Cell cells[MapWidth * MapHeight];
     std::int32_t generatorScratch = 0;

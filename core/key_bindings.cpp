@@ -32,18 +32,18 @@ static_assert(sizeof(KeyBindingTable::keys) == sizeof keyBindings, "the table ho
 
 [[noreturn]] void quitMessedUpFile() { quitWithMessage("You've messed up your Keybindings.txt!", 21, 20); }
 
-bool namedPlayerMode() { return programArgs.size() >= 2 && std::strcmp(programArgs[0], "-name") == 0; }
+bool isNamedPlayerGame() { return programArgs.size() >= 2 && std::strcmp(programArgs[0], "-name") == 0; }
 
 // A named player may keep bindings of his own beside his other files.
 std::FILE* openBindingsFile() {
-    if (namedPlayerMode()) {
+    if (isNamedPlayerGame()) {
         const std::string own = std::string("Data/") + programArgs[1] + "/Keybindings.txt";
         if (std::FILE* file = std::fopen(own.c_str(), "rb")) return file;
     }
     return std::fopen("Keybindings.txt", "rb");
 }
 
-std::vector<std::uint8_t> readWholeFile(std::FILE* file) {
+std::vector<std::uint8_t> readBindingsFile(std::FILE* file) {
     std::vector<std::uint8_t> data;
     std::uint8_t buffer[4096];
     std::size_t got;
@@ -295,7 +295,7 @@ void loadKeyBindings() {
     player.dotKeyBound = 0;
     std::FILE* file = openBindingsFile();
     if (!file) quitWithMessage("You don't have the keybindings.txt file!", 20, 20);
-    const std::vector<std::uint8_t> data = readWholeFile(file);
+    const std::vector<std::uint8_t> data = readBindingsFile(file);
     std::fclose(file);
 
     KeyBindingTable table;

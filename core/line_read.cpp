@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr int EscapeKey = 27;
+using keys::Escape;
 constexpr int DeleteKey = 127;  // what most terminals send for Backspace
 constexpr int ControlH = 8;     // and what the others send
 
@@ -26,7 +26,7 @@ LineEnd readLine(int x, int y, std::uint16_t colour, char* buffer, int maxLength
     for (;;) {
         const int key = readKey();
         if (endsLine(key)) return LineEnd::Entered;
-        if (key == EscapeKey && escape == OnEscape::Leave) {
+        if (key == Escape && escape == OnEscape::Leave) {
             buffer[0] = '\0';
             return LineEnd::Escaped;
         }

@@ -16,7 +16,7 @@
 namespace {
 
 // The map's edge counts as wall.
-char glyphAt(const Player& p, int x, int y) {
+char glyphBeside(const Player& p, int x, int y) {
     return onMap(x, y) ? dungeon[p.floorIndex].at(x, y).glyph : '#';
 }
 
@@ -40,7 +40,7 @@ int floorCellsAround(const Player& p, int x, int y) {
     int count = 0;
     for (int dx = -1; dx <= 1; ++dx) {
         for (int dy = -1; dy <= 1; ++dy) {
-            if (glyphAt(p, x + dx, y + dy) == '.') ++count;
+            if (glyphBeside(p, x + dx, y + dy) == '.') ++count;
         }
     }
     return count;
@@ -51,7 +51,7 @@ int floorCellsAround(const Player& p, int x, int y) {
 bool inOneWideCorridor(const Player& p, int direction) {
     const int backX = p.x - directionDx(direction);
     const int backY = p.y - directionDy(direction);
-    return floorCellsAround(p, p.x, p.y) == 3 && glyphAt(p, p.x, p.y) == '.' && glyphAt(p, backX, backY) == '.';
+    return floorCellsAround(p, p.x, p.y) == 3 && glyphBeside(p, p.x, p.y) == '.' && glyphBeside(p, backX, backY) == '.';
 }
 
 // The key read at the quick-move prompt, with the arrows, the exits and
@@ -160,7 +160,7 @@ int Player::quickMove() {
         startRunTrail(startX, startY);
         markRunTrail(x, y);
         repeatKey = keyBindings[direction];
-        if (glyphAt(*this, x + dx, y + dy) == '^') repeatKey = NoRepeatKey;
+        if (glyphBeside(*this, x + dx, y + dy) == '^') repeatKey = NoRepeatKey;
         onPlayerEnteredCell(messageLog);
         return 1;
     }
@@ -180,7 +180,7 @@ void Player::checkRunStop() {
     const int fy = directionDy(direction);
     const int sx = fy;
     const int sy = fx;
-    auto at = [&](int ahead, int side) { return glyphAt(*this, x + ahead * fx + side * sx, y + ahead * fy + side * sy); };
+    auto at = [&](int ahead, int side) { return glyphBeside(*this, x + ahead * fx + side * sx, y + ahead * fy + side * sy); };
 
     const char left = at(0, -1);
     const char right = at(0, 1);
@@ -208,7 +208,7 @@ void Player::checkRunStop() {
             const int cx = x + ahead * fx + side * sx;
             const int cy = y + ahead * fy + side * sy;
             if (cx < 1 || cx > 79 || cy < 1 || cy > 18) continue;
-            if (glyphAt(*this, cx, cy) == '.') ++floorAhead;
+            if (glyphBeside(*this, cx, cy) == '.') ++floorAhead;
         }
     }
     if (floorAhead != 4 || (aheadLeft != '.' && aheadRight != '.')) return;
@@ -228,7 +228,7 @@ int Player::followCorridor(int direction) {
     for (int side : sides) {
         const int sideX = x + directionDx(side);
         const int sideY = y + directionDy(side);
-        if (glyphAt(*this, sideX, sideY) != '.') continue;
+        if (glyphBeside(*this, sideX, sideY) != '.') continue;
         // The corridor leads back onto the run's own trail: a ring.
         if (onRunTrail(sideX, sideY)) {
             repeatKey = NoRepeatKey;

@@ -11,7 +11,7 @@
 
 namespace {
 
-bool isCursed(const Player& p, int slot) {
+bool carriedIsCursed(const Player& p, int slot) {
     return slot >= 0 && slot < static_cast<int>(p.carriedItems.size()) && p.carriedItems[slot].blessState == BlessCursed;
 }
 
@@ -52,9 +52,9 @@ int Player::swapWeapons() {
         return 0;
     }
     const char* cursedWhat = nullptr;
-    if (isCursed(*this, mainWeapon)) cursedWhat = "main weapon ";
-    else if (isCursed(*this, secondWeapon)) cursedWhat = "second weapon ";
-    else if (isCursed(*this, shield)) cursedWhat = "shield ";
+    if (carriedIsCursed(*this, mainWeapon)) cursedWhat = "main weapon ";
+    else if (carriedIsCursed(*this, secondWeapon)) cursedWhat = "second weapon ";
+    else if (carriedIsCursed(*this, shield)) cursedWhat = "shield ";
     if (cursedWhat) {
         messageLog.appendWord("Your ");
         messageLog.appendWord(cursedWhat);

@@ -9,7 +9,7 @@
 
 namespace {
 
-const char* styleWord(int style) {
+const char* shortStyleWord(int style) {
     switch (style) {
         case StyleNormal: return "Norm";
         case StyleAggressive: return "Aggr";
@@ -28,7 +28,7 @@ std::string attributeField(int value, int boost) {
     return buffer;
 }
 
-int visibleWidth(const std::string& text) {
+int panelWidthOf(const std::string& text) {
     int width = static_cast<int>(text.size());
     for (char c : text)
         if (c == '@') width -= 2;
@@ -68,7 +68,7 @@ void drawStatusPanel() {
     std::snprintf(line1, sizeof line1,
                   "@BHP: @R%d@B/@R%d @BSP: @G%d@B/@G%d @BStyle: @C%s @BStr: %s @BVit: @C%d @BDex: %s @BAgi: %s "
                   "@BSta: @C%d",
-                  p.hitPoints, p.maxHitPoints, p.specialPoints, p.maxSpecialPoints, styleWord(p.fightingStyle),
+                  p.hitPoints, p.maxHitPoints, p.specialPoints, p.maxSpecialPoints, shortStyleWord(p.fightingStyle),
                   attributeField(p.strength, p.strengthBoost).c_str(), p.vitality,
                   attributeField(p.dexterity, p.dexterityBoost).c_str(),
                   attributeField(p.agility, p.agilityBoost).c_str(), p.stamina);
@@ -113,7 +113,7 @@ void drawStatusPanel() {
         {p.burdened != 0, "Burd ", Brown},
         {temperature.text[0] != '\0', temperature.text, temperature.colour},
     };
-    int column = visibleWidth(status2);
+    int column = panelWidthOf(status2);
     for (const Tag& tag : tags) {
         if (!tag.shown) continue;
         int length = static_cast<int>(std::char_traits<char>::length(tag.text));

@@ -17,7 +17,7 @@ constexpr int NameWidth = 70;
 
 void clearRow(int row) { printTextAt(messageLog.blankLine, 0, row, Black); }
 
-bool isBoundTo(int key, int code) {
+bool isKeyFor(int key, int code) {
     const std::uint8_t symbol = keyBindings[code];
     return symbol != 0 && key == static_cast<signed char>(symbol);
 }
@@ -138,7 +138,7 @@ Monster* Player::selectTarget(bool forShooting, int mode) {
         const int key = translateCursorKey(readKey(), ShootBow);
         int dx = 0;
         int dy = 0;
-        if (isBoundTo(key, ShootBow) || isBoundTo(key, Throw)) {
+        if (isKeyFor(key, ShootBow) || isKeyFor(key, Throw)) {
             if (cursor.x == x && cursor.y == y && mode == 0) {
                 moveCursorToPlayer();
                 return nullptr;
@@ -188,7 +188,7 @@ void Player::changeTargetCommand() {
         const int key = translateCursorKey(readKey(), ChangeTarget);
         int dx = 0;
         int dy = 0;
-        if (isBoundTo(key, ChangeTarget)) {
+        if (isKeyFor(key, ChangeTarget)) {
             if (cursor.onMonster) break;
         } else if (key == 'z' || key == 'Z') {
             moveCursorToPlayer();

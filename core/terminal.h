@@ -36,6 +36,7 @@ constexpr int C3 = 352;  // keypad lower right
 constexpr int End = 360;
 constexpr int Resize = 410;  // the terminal changed size (no key of the player)
 constexpr int Error = -1;  // no key (non-blocking read) or a failed read
+constexpr int Escape = 27;  // a plain character, but every menu leaves on it
 }  // namespace keys
 
 // Curses colour numbers.

@@ -17,7 +17,7 @@
 
 namespace {
 
-void refuse(const char* text) {
+void refuseThrow(const char* text) {
     appendWords(text);
     messageLog.flush(false);
 }
@@ -38,11 +38,11 @@ void useUpOneThrownItem(Player& p) {
 
 int Player::throwCommand() {
     if (ringHas(AccessoryMeleeOnly)) {
-        refuse("Your ring glows. Only melee combat feels like an option! ");
+        refuseThrow("Your ring glows. Only melee combat feels like an option! ");
         return 0;
     }
     if (thrownWeapon < 0 || thrownWeapon >= static_cast<int>(carriedItems.size())) {
-        refuse("Equip a thrown weapon. ");
+        refuseThrow("Equip a thrown weapon. ");
         return 0;
     }
     if (!targetStillInView(*this)) target = nullptr;
@@ -51,7 +51,7 @@ int Player::throwCommand() {
         if (target == nullptr) return 0;
     }
     if (horrorTurns >= 1 && target->ability == MonsterAbility::CausesFear) {
-        refuse("You're too horrified to throw at that monster! ");
+        refuseThrow("You're too horrified to throw at that monster! ");
         return 0;
     }
     throwAt(*target);

@@ -7,14 +7,11 @@
 
 #include "core/globals.h"
 #include "dungeon/layout.h"
+#include "dungeon/palette.h"
 #include "world/trap_kind.h"
 #include "world/weather.h"
 
 namespace {
-
-constexpr std::uint16_t GreyWalls = 7;
-constexpr std::uint16_t SnowyWalls = 15;
-constexpr std::uint16_t IcyWalls = 3;
 
 // A random cell of the rectangle: the column is drawn first.
 struct CellRange {

@@ -30,7 +30,7 @@ private:
     bool cells[MapWidth * MapHeight] = {};
 };
 
-void dropGold(Cell& cell, double depth) {
+void dropFloorGold(Cell& cell, double depth) {
     int spread = rng.below(static_cast<int>(depth * 5) + 1);
     cell.coins += spread + static_cast<int>(depth) + 1;
     int bonus = rng.below(5000);
@@ -38,7 +38,7 @@ void dropGold(Cell& cell, double depth) {
 }
 
 // Whether an up staircase lies in the 5 x 5 block centred on (x, y).
-bool upStairsNear(const Floor& floor, int x, int y) {
+bool upStairsWithinTwo(const Floor& floor, int x, int y) {
     for (int dx = -2; dx <= 2; ++dx)
         for (int dy = -2; dy <= 2; ++dy)
             if (onMap(x + dx, y + dy) && floor.at(x + dx, y + dy).glyph == '<') return true;
@@ -100,7 +100,7 @@ void Floor::scatterItemsAndGold(int floorNumber) {
                 continue;
             }
         }
-        dropGold(cell, goldDepth);
+        dropFloorGold(cell, goldDepth);
         --placements;
     }
 }
@@ -132,7 +132,7 @@ void Floor::populateWithMonsters(int floorIndex, int count) {
         int x = rng.below(78) + 1;
         int y = rng.below(17) + 1;
         if (at(x, y).glyph != '.' || isSageAt(0, 0, x, y, floorIndex)) continue;
-        if (startFloor && upStairsNear(*this, x, y)) continue;
+        if (startFloor && upStairsWithinTwo(*this, x, y)) continue;
         if (monsters.holds(x, y)) continue;
         if (spawnMonster(x, y, floorIndex, true, mode, -1)) {
             monsters.catchUp();

@@ -63,7 +63,7 @@ const char* demonFloorText(int floorIndex) {
 
 // Appends the text to the message log one word at a time, each word with
 // the space that follows it.
-void appendWords(const char* text) {
+void appendKindWords(const char* text) {
     std::string word;
     for (const char* c = text; *c; ++c) {
         word += *c;
@@ -136,27 +136,27 @@ void announceFloorKind() {
     const Floor& floor = dungeon[player.floorIndex];
     bool told = false;
     if (floor.kind >= KindStalactites && floor.kind <= KindStupid) {
-        appendWords(kindTexts[floor.kind]);
+        appendKindWords(kindTexts[floor.kind]);
         bool lastDemonDead = player.demonSlain[Uramesiel] != 0;
         if (floor.kind == KindTropical)
-            appendWords(lastDemonDead ? "Your body temperature increases faster now."
+            appendKindWords(lastDemonDead ? "Your body temperature increases faster now."
                                       : "Your body temperature starts increasing.");
         if (floor.kind == KindColdWalls)
-            appendWords(lastDemonDead ? "Your body temperature starts decreasing."
+            appendKindWords(lastDemonDead ? "Your body temperature starts decreasing."
                                       : "Your body temperature decreases faster now.");
         told = true;
     }
     const char* demonText = demonFloorText(player.floorIndex);
     if (demonText && player.deepestFloorIndex < player.floorIndex) {
-        appendWords(demonText);
+        appendKindWords(demonText);
         told = true;
     }
     if (floor.weather >= 1) {
-        appendWords(floor.weather == WeatherSnowing ? "It's snowing here." : "It's raining freezing drizzle here.");
+        appendKindWords(floor.weather == WeatherSnowing ? "It's snowing here." : "It's raining freezing drizzle here.");
         told = true;
     }
     if (!told) return;
-    appendWords("Press space.");
+    appendKindWords("Press space.");
     messageLog.flush(false);
     while (readKey() != ' ') {
     }

@@ -35,13 +35,6 @@ void Floor::applyPalette(FloorPalette scheme) {
     }
 }
 
-namespace {
-// Wall colours of the palettes, read from the frame cell (0, 0).
-constexpr std::uint16_t GreyWalls = 7;
-constexpr std::uint16_t SnowyWalls = 15;
-constexpr std::uint16_t IcyWalls = 3;
-}  // namespace
-
 std::uint16_t newIceblockColour(const Floor& floor, std::uint16_t cellColour) {
     switch (floor.at(0, 0).colour) {
         case GreyWalls:

@@ -11,6 +11,11 @@ enum class FloorPalette : int {
     Icy = 2,      // walls 3, floor 11
 };
 
+// The wall colours of the palettes, as cell (0, 0) holds them.
+constexpr std::uint16_t GreyWalls = 7;
+constexpr std::uint16_t SnowyWalls = 15;
+constexpr std::uint16_t IcyWalls = 3;
+
 // The colour of an iceblock that an event, a trap or a skill makes on a built
 // floor: 15 on grey and snowy floors, 11 on icy ones; a floor of any other
 // wall colour keeps the cell's own colour.

@@ -21,7 +21,7 @@ constexpr int PremadeMonsterBudget = 23;
 
 // Reads one line up to '\n' from pos on; false at the end of the text with
 // nothing read.
-bool readLine(const std::string& text, std::size_t& pos, std::string& line) {
+bool readTextLine(const std::string& text, std::size_t& pos, std::string& line) {
     line.clear();
     if (pos >= text.size()) return false;
     const std::size_t end = text.find('\n', pos);
@@ -185,7 +185,7 @@ bool readPremadeLayoutRows(const std::string& floors, int layoutId, std::vector<
     std::size_t pos = 0;
     int separators = 0;
     while (separators < layoutId) {
-        if (!readLine(floors, pos, line)) return false;
+        if (!readTextLine(floors, pos, line)) return false;
         for (char c : line) {
             if (c == ' ' || c == '\t' || c == '\r') continue;
             if (c == '!') ++separators;
@@ -193,7 +193,7 @@ bool readPremadeLayoutRows(const std::string& floors, int layoutId, std::vector<
         }
     }
     for (int y = 0; y < MapHeight; ++y) {
-        if (!readLine(floors, pos, line)) return false;
+        if (!readTextLine(floors, pos, line)) return false;
         if (line.size() > static_cast<std::size_t>(MapWidth)) line.resize(MapWidth);
         rows.push_back(line);
     }

@@ -13,12 +13,12 @@
 namespace {
 
 // The colour of cell (0, 0), a frame wall, tells the floor's palette.
-std::uint16_t wallColour() { return dungeon[player.floorIndex].at(0, 0).colour; }
+std::uint16_t playerWallColour() { return dungeon[player.floorIndex].at(0, 0).colour; }
 
 // Plain floor freezes only where the walls are grey.
 void freeze(int x, int y) {
     Cell& cell = dungeon[player.floorIndex].at(x, y);
-    if (cell.glyph == '.' && cell.colour == White && wallColour() == LightGrey) cell.colour = LightCyan;
+    if (cell.glyph == '.' && cell.colour == White && playerWallColour() == LightGrey) cell.colour = LightCyan;
 }
 
 void melt(int x, int y) {
@@ -306,7 +306,7 @@ void bloodIgnition(WandZap& zap) {
         if (cell.glyph == '.') {
             cell.colour = plainFloorColour(dungeon[p.floorIndex]);
         } else {
-            cell.colour = wallColour() == Cyan ? Cyan : White;
+            cell.colour = playerWallColour() == Cyan ? Cyan : White;
         }
         burstOfFlame(p, x, y);
     });

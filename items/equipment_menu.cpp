@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr int EscapeKey = 27;
+using keys::Escape;
 
 // The menu's message area: four lines of at most 20 characters.
 constexpr int MessageColumn = 59;
@@ -48,7 +48,7 @@ int pickerRowOfKey(int key, int page, int rowCount) {
     return k < pageEnd ? k : -1;
 }
 
-bool isLeaveKey(int key) { return key == EscapeKey || key == '`' || key == 'z' || key == 'Z'; }
+bool isLeaveKey(int key) { return key == Escape || key == '`' || key == 'z' || key == 'Z'; }
 
 void printMessageLines(std::initializer_list<const char*> lines, int colour) {
     int row = FirstMessageRow;
@@ -60,7 +60,7 @@ void eraseMessageRows(int lastRow) {
 }
 
 // A refusal: its lines and "   (Press space)" in red until the space bar.
-void refuse(std::initializer_list<const char*> lines) {
+void refuseLines(std::initializer_list<const char*> lines) {
     printMessageLines(lines, Red);
     const int pressRow = FirstMessageRow + static_cast<int>(lines.size());
     printTextAt("   (Press space)", MessageColumn, pressRow, Red);
@@ -122,7 +122,7 @@ bool heldIn(int index, std::initializer_list<int> slotValues) {
 // Whether the pack item is listed. The worn item itself is listed (to take
 // it off); items worn in the slot's partner are not, nor a ring or amulet of
 // the effect the other hand's ring already gives.
-bool fits(const Player& p, Fit fit, int slotKind, int index) {
+bool fitsSlot(const Player& p, Fit fit, int slotKind, int index) {
     const ItemType* kind = slotItemType(p, index);
     if (kind == nullptr) return false;
     const bool weapon = kind->itemClass == ClassWeapon;
@@ -178,7 +178,7 @@ bool wornForFit(const Player& p, Fit fit, int index) {
     return false;
 }
 
-std::string oneDecimal(float value) {
+std::string oneDecimalOf(float value) {
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "%.1f", static_cast<double>(value));
     return buffer;
@@ -192,7 +192,7 @@ std::string pickerRowText(const ItemData& item) {
     const float meanDamage = static_cast<float>(kind.primaryValue + kind.secondaryValue) * 0.5f;
     switch (kind.itemClass) {
         case ClassWeapon:
-            return (kind.subKind == GripOneHanded ? "1H " : "2H ") + name + durability + oneDecimal(meanDamage) + ")";
+            return (kind.subKind == GripOneHanded ? "1H " : "2H ") + name + durability + oneDecimalOf(meanDamage) + ")";
         case ClassArmour:
         case ClassCloth: {
             const int armour = kind.subKind == WearShield ? kind.primaryValue / 2 : kind.primaryValue;
@@ -200,7 +200,7 @@ std::string pickerRowText(const ItemData& item) {
         }
         case ClassAmmunition:
             return std::string(kind.name) + " (Quantity: " + std::to_string(item.quantity) +
-                   ", Base+: " + oneDecimal(meanDamage) + ")";
+                   ", Base+: " + oneDecimalOf(meanDamage) + ")";
         default: return shownItemName(item);
     }
 }
@@ -302,13 +302,13 @@ bool Player::checkSlotLocked(char slotLetter) {
     if (cover != -1) {
         const ItemData* armour = slotItem(*this, equipment[cover]);
         if (armour != nullptr && armour->blessState == BlessCursed) {
-            refuse({"That slot is blocked", "by the cursed armor", "worn over it!"});
+            refuseLines({"That slot is blocked", "by the cursed armor", "worn over it!"});
             return true;
         }
     }
     const ItemData* item = slotItem(*this, equipment[slot]);
     if (item == nullptr || item->blessState != BlessCursed) return false;
-    refuse({"That item is cursed!", "You can't remove it."});
+    refuseLines({"That item is cursed!", "You can't remove it."});
     return true;
 }
 
@@ -318,7 +318,7 @@ int Player::pickItemForSlot(int slotKind, bool clothOrSwap, bool thrown, bool se
     const Fit fit = fitOf(slotKind, clothOrSwap, thrown, secondSlot);
     std::vector<int> rows;
     for (int i = 0; i < static_cast<int>(carriedItems.size()); ++i) {
-        if (fits(*this, fit, slotKind, i)) rows.push_back(i);
+        if (fitsSlot(*this, fit, slotKind, i)) rows.push_back(i);
     }
     const int rowCount = static_cast<int>(rows.size());
     const auto drawRow = [&](int k) {
@@ -351,7 +351,7 @@ int Player::pickItemForSlot(int slotKind, bool clothOrSwap, bool thrown, bool se
     int chosen = -1;
     while (chosen < 0) {
         const int key = readKey();
-        if (key == EscapeKey || key == '`' || key == ' ' || (key == 'z' && rowCount <= 'z' - 'a')) {
+        if (key == Escape || key == '`' || key == ' ' || (key == 'z' && rowCount <= 'z' - 'a')) {
             clearScreen();
             return 0;
         }
@@ -407,7 +407,7 @@ int Player::showEquipment(int reset, int lastBless) {
             if (key < 'a' || key > 's') continue;
             const Refusal refusal = weaponPairRefusal(*this, static_cast<char>(key));
             if (refusal.first != nullptr) {
-                refuse({refusal.first, refusal.second});
+                refuseLines({refusal.first, refusal.second});
                 continue;
             }
             if (checkSlotLocked(static_cast<char>(key))) continue;

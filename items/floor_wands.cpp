@@ -79,7 +79,7 @@ bool findDestination(const Player& p, bool forSage, int& destX, int& destY) {
 }
 
 // The last sage standing on the cell of the player's floor.
-cSage* sageOn(const Player& p, int x, int y) {
+cSage* sageAtCell(const Player& p, int x, int y) {
     cSage* found = nullptr;
     for (cSage& sage : sages) {
         if (sage.x == x && sage.y == y && sage.floor == p.floorIndex) found = &sage;
@@ -125,7 +125,7 @@ void teleport(WandZap& zap) {
         return;
     }
     if (isSageAt(aim.dx, aim.dy, p.x, p.y, p.floorIndex)) {
-        cSage* sage = sageOn(p, aim.x, aim.y);
+        cSage* sage = sageAtCell(p, aim.x, aim.y);
         if (!findDestination(p, true, destX, destY)) {
             appendWords("The spell fizzles. ");
             return;

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int Escape = 27;
+using keys::Escape;
 // More entries than this on a cell take no drop.
 constexpr int MostEntriesForADrop = 21;
 

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr int Escape = 27;
+using keys::Escape;
 
 bool leaveKey(int key) { return key == 'z' || key == 'Z' || key == Escape || key == '`'; }
 

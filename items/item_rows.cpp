@@ -14,7 +14,7 @@ namespace {
 // margin whatever the row holds.
 constexpr std::size_t RowWidth = 120;
 
-bool wornPiece(int itemClass) {
+bool isWornClass(int itemClass) {
     return itemClass == ClassWeapon || itemClass == ClassArmour || itemClass == ClassCloth;
 }
 
@@ -60,7 +60,7 @@ std::string oneDecimal(float value) {
 // Worn pieces and accessories show their bless state once identified, in
 // dark grey before; every other class is light blue.
 const char* nameColour(const ItemData& item, const ItemType& kind) {
-    const bool blessShown = wornPiece(kind.itemClass) || kind.itemClass == ClassAccessory;
+    const bool blessShown = isWornClass(kind.itemClass) || kind.itemClass == ClassAccessory;
     if (!blessShown) return "@B";
     if (!item.identified) return "@i";
     if (item.blessState == BlessBlessed) return "@Y";
@@ -95,8 +95,8 @@ std::string carriedRowText(const Player& p, int index) {
     const std::string name = shownItemName(item);
 
     std::string quantityPad = numberPad(item.quantity);
-    if (wornPiece(kind.itemClass) && item.durability <= 9) quantityPad += ' ';
-    const std::string maximumPad = wornPiece(kind.itemClass) && kind.maxDurability <= 9 ? " " : "";
+    if (isWornClass(kind.itemClass) && item.durability <= 9) quantityPad += ' ';
+    const std::string maximumPad = isWornClass(kind.itemClass) && kind.maxDurability <= 9 ? " " : "";
     const std::string basePad = value < 10.0f ? " " : "";
     const std::string weightPad = numberPad(weight);
     std::string grip;
@@ -107,7 +107,7 @@ std::string carriedRowText(const Player& p, int index) {
     const std::string colour = nameColour(item, kind);
     const std::string shown = cut(name, CarriedNameWidth);
 
-    if (wornPiece(kind.itemClass)) {
+    if (isWornClass(kind.itemClass)) {
         return lead + "  " + quantityPad + " " + std::to_string(item.durability) + "/" +
                std::to_string(kind.maxDurability) + maximumPad + "   " + oneDecimal(value) + basePad + "   " +
                weightField + colour + grip + shown;
@@ -130,7 +130,7 @@ std::string pickUpRowText(const ItemData& item, bool picked) {
     const std::string lead = "@C" + std::to_string(item.quantity);
 
     std::string text;
-    if (wornPiece(kind.itemClass)) {
+    if (isWornClass(kind.itemClass)) {
         const std::string durabilityPad = item.durability <= 9 ? " " : "";
         text = lead + "  " + quantityPad + "      " + std::to_string(item.durability) + "   " + durabilityPad +
                "        " + mark + "         " + shown;

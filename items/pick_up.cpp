@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int Escape = 27;
+using keys::Escape;
 constexpr int FirstEntryRow = 3;
 
 std::vector<ItemData>& itemsUnderPlayer(const Player& p) { return dungeon[p.floorIndex].at(p.x, p.y).items; }

@@ -18,7 +18,7 @@ constexpr int BouncingBoltSteps = 8;
 constexpr int RaySteps = 5;
 constexpr int FlightPauseMs = 50;
 
-Monster* monsterOn(int x, int y) { return onMap(x, y) ? findMonsterAt(x, y, player.floorIndex) : nullptr; }
+Monster* monsterAtCell(int x, int y) { return onMap(x, y) ? findMonsterAt(x, y, player.floorIndex) : nullptr; }
 
 }  // namespace
 
@@ -91,7 +91,7 @@ void flyStraightBolt(WandZap& zap, const StraightBolt& bolt) {
         if (flightBlocked(x, y)) return;
         if (cellInView(x, y)) drawGlyph(glyph, x, y, bolt.colour);
         bolt.terrain(x, y);
-        if (Monster* m = monsterOn(x, y)) {
+        if (Monster* m = monsterAtCell(x, y)) {
             appendHitMessage("bolt hits ", *m);
             bolt.onMonster(*m);
         }
@@ -144,7 +144,7 @@ void flyBouncingBolt(WandZap& zap, const std::function<void(Monster&)>& onMonste
         const bool inView = cellInView(px, py);
         if (!flightBlocked(px, py) && inView) drawGlyph(glyph, px, py, Yellow);
         if (inView) {
-            if (Monster* m = monsterOn(px, py)) {
+            if (Monster* m = monsterAtCell(px, py)) {
                 appendHitMessage("bolt hits ", *m);
                 onMonster(*m);
             }
@@ -179,7 +179,7 @@ void shootFourRays(WandZap& zap, const std::function<void(Monster&)>& onMonster,
             } else if (cellInView(x, y)) {
                 drawGlyph(glyph, x, y, LightBlue);
             }
-            if (Monster* m = monsterOn(x, y)) {
+            if (Monster* m = monsterAtCell(x, y)) {
                 appendWords("The bolt hits the ");
                 messageLog.appendWord((std::string(m->name) + ". ").c_str());
                 onMonster(*m);
@@ -192,7 +192,7 @@ void shootFourRays(WandZap& zap, const std::function<void(Monster&)>& onMonster,
     }
 }
 
-void castRing(WandZap& zap, const Ring& ring) {
+void castRing(WandZap& zap, const CellRing& ring) {
     Player& p = zap.p;
     returnToMapQuietly();
     zap.learnKind();
@@ -204,7 +204,7 @@ void castRing(WandZap& zap, const Ring& ring) {
             const int y = p.y + dy;
             if (!flightBlocked(x, y)) drawGlyph('*', x, y, ring.colour);
             if (onMap(x, y)) ring.terrain(x, y);
-            if (Monster* m = monsterOn(x, y)) {
+            if (Monster* m = monsterAtCell(x, y)) {
                 appendHitMessage(ring.hitWords, *m);
                 ring.onMonster(*m);
             }
@@ -222,7 +222,7 @@ void touchTarget(WandZap& zap, const Touch& touch) {
         touch.onSelf();
         return;
     }
-    if (Monster* m = monsterOn(aim.x, aim.y)) {
+    if (Monster* m = monsterAtCell(aim.x, aim.y)) {
         appendWords(touch.monsterMessage);
         flashStar(aim.x, aim.y, touch.colour);
         zap.learnKind();

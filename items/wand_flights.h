@@ -74,14 +74,14 @@ void shootFourRays(WandZap& zap, const std::function<void(Monster&)>& onMonster,
                    const std::function<void()>& onPlayerCell);
 
 // The eight cells around the player, never his own.
-struct Ring {
+struct CellRing {
     int colour;
     const char* message;
     const char* hitWords;
     std::function<void(int x, int y)> terrain;
     std::function<void(Monster&)> onMonster;
 };
-void castRing(WandZap& zap, const Ring& ring);
+void castRing(WandZap& zap, const CellRing& ring);
 
 // The wand's kind asks a direction and touches the target cell: the player
 // ('5'), a monster there, or only a flash on an empty floor cell.

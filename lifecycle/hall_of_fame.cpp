@@ -18,7 +18,7 @@
 
 namespace {
 
-void putI32(std::uint8_t* at, std::int32_t value) {
+void putScoreI32(std::uint8_t* at, std::int32_t value) {
     const auto bits = static_cast<std::uint32_t>(value);
     for (int i = 0; i < 4; ++i) at[i] = static_cast<std::uint8_t>(bits >> (8 * i));
 }
@@ -32,9 +32,9 @@ void putText(std::uint8_t* at, const char (&text)[N]) {
 
 void encodeRow(const ScoreEntry& row, std::uint8_t* at) {
     std::memset(at, 0, ScoreEntryBytes);
-    putI32(at + 0, row.score);
-    putI32(at + 4, row.level);
-    putI32(at + 8, row.floorNumber);
+    putScoreI32(at + 0, row.score);
+    putScoreI32(at + 4, row.level);
+    putScoreI32(at + 8, row.floorNumber);
     putText(at + 12, row.race);
     putText(at + 20, row.training);
     putText(at + 28, row.deathText);

@@ -30,9 +30,9 @@ std::tm currentMoment() {
     return local;
 }
 
-std::string playerName(const Player& p) { return std::string(p.name, strnlen(p.name, sizeof p.name)); }
+std::string nameOfPlayer(const Player& p) { return std::string(p.name, strnlen(p.name, sizeof p.name)); }
 
-bool namedPlayerMode() {
+bool isNamedPlayerRun() {
     return programArgs.size() >= 2 && std::strcmp(programArgs[0], "-name") == 0;
 }
 
@@ -409,9 +409,9 @@ void fixPostMortemTime(const std::tm* moment) {
 }
 
 void buildPostMortemPath(std::string& path, int& firstRun) {
-    const std::string fileName = playerName(player) + "'s post-mortem" + formatDateStamp(currentMoment()) + ".txt";
+    const std::string fileName = nameOfPlayer(player) + "'s post-mortem" + formatDateStamp(currentMoment()) + ".txt";
     firstRun = -1;
-    if (namedPlayerMode()) {
+    if (isNamedPlayerRun()) {
         path = std::string("Data/") + programArgs[1] + "/" + fileName;
         return;
     }
@@ -455,7 +455,7 @@ std::string composePostMortem(Player& p, const char* deathText, int victory) {
     const char* racePhrase = p.race == Human ? "a human" : p.race == Elf ? "an elven" : p.race == Dwarf ? "a dwarven" : "";
     const char* trainingWord =
         p.training == Warrior ? "warrior" : p.training == Archer ? "archer" : p.training == Ranger ? "ranger" : "";
-    text += playerName(p) + " started as " + racePhrase + " " + trainingWord + ".\n";
+    text += nameOfPlayer(p) + " started as " + racePhrase + " " + trainingWord + ".\n";
     const char* end = p.floorIndex == -1 ? "his victory" : "his death";
     if (p.deepestFloorIndex == 0) {
         appendFormat(text, "He managed to reach level %d and explore one floor of the Skarn Hollows before %s.\n",

@@ -23,7 +23,7 @@ int openWholeActions = 0;
 std::vector<std::uint8_t> imageBeforeAction;
 // The save image of a fallen character as he stands up again, while his
 // comeback is shown; empty otherwise.
-std::vector<std::uint8_t> imageAfterComeback;
+std::vector<std::uint8_t> keptComebackImage;
 
 // As writeSave, with an image kept from another moment.
 void writeKeptImage(const std::vector<std::uint8_t>& image) {
@@ -55,9 +55,9 @@ WholeActionScope::~WholeActionScope() {
     std::vector<std::uint8_t>().swap(imageBeforeAction);
 }
 
-ComebackScope::ComebackScope(std::vector<std::uint8_t> imageAfter) { imageAfterComeback = std::move(imageAfter); }
+ComebackScope::ComebackScope(std::vector<std::uint8_t> imageAfter) { keptComebackImage = std::move(imageAfter); }
 
-ComebackScope::~ComebackScope() { std::vector<std::uint8_t>().swap(imageAfterComeback); }
+ComebackScope::~ComebackScope() { std::vector<std::uint8_t>().swap(keptComebackImage); }
 
 void onTerminateSignal(int) { terminateRequested = 1; }
 
@@ -75,8 +75,8 @@ void installTerminateHandler() {
 void actOnTerminateRequest() {
     if (!terminateRequested) return;
     if (!gameUnderWay) fatalQuit();
-    if (player.hitPoints < 1 && !imageAfterComeback.empty()) {
-        writeKeptImage(imageAfterComeback);
+    if (player.hitPoints < 1 && !keptComebackImage.empty()) {
+        writeKeptImage(keptComebackImage);
         fatalQuit();
     }
     if (player.hitPoints < 1) {

@@ -46,7 +46,7 @@ using namespace demon_tricks;
 
 namespace {
 
-bool isDemon(const Monster& m, NamedDemonIndex demon) { return std::strcmp(m.name, namedDemons[demon].name) == 0; }
+bool isThatDemon(const Monster& m, NamedDemonIndex demon) { return std::strcmp(m.name, namedDemons[demon].name) == 0; }
 
 bool cellVisible(const Monster& m) {
     return validFloor(m.floor) && onMap(m.x, m.y) && dungeon[m.floor].at(m.x, m.y).visible;
@@ -81,15 +81,15 @@ void Monster::performDemonTrick() {
     if (validFloor(player.floorIndex) && dungeon[player.floorIndex].kind == KindStupid) return;
     if (!isNamedDemon(name)) return;
     if (!validFloor(floor)) return;
-    if (isDemon(*this, Virve)) {
+    if (isThatDemon(*this, Virve)) {
         trickOfVirve();
-    } else if (isDemon(*this, Ikuazz)) {
+    } else if (isThatDemon(*this, Ikuazz)) {
         trickOfIkuazz();
-    } else if (isDemon(*this, Omuerp)) {
+    } else if (isThatDemon(*this, Omuerp)) {
         trickOfOmuerp();
-    } else if (isDemon(*this, Nonehes)) {
+    } else if (isThatDemon(*this, Nonehes)) {
         trickOfNonehes();
-    } else if (isDemon(*this, Uramesiel)) {
+    } else if (isThatDemon(*this, Uramesiel)) {
         trickOfUramesiel();
     }
 }

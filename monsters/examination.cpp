@@ -23,7 +23,7 @@ constexpr int RightLabel = 42;
 constexpr int RightValue = 59;
 constexpr std::size_t LongestWholeName = 23;
 constexpr std::size_t ShortenedName = 20;
-constexpr std::size_t LineWidth = 60;
+constexpr std::size_t DescriptionWidth = 60;
 constexpr int DescriptionRow = 16;
 constexpr int DescriptionColumn = 10;
 
@@ -94,7 +94,7 @@ void drawName(const Monster& m) {
 
 // Speed against the cost of an action, in single precision; a cost below 1
 // would divide by zero, so it counts as 1.
-int speedPercent(const Monster& m) {
+int monsterSpeedPercent(const Monster& m) {
     const int cost = m.actionCost < 1 ? 1 : m.actionCost;
     const float ratio = static_cast<float>(m.speed) / static_cast<float>(cost);
     return static_cast<int>(ratio * 100.0f);
@@ -128,7 +128,7 @@ void drawSheet(const Monster& m, const std::string& statusText) {
     label("Speed:           ", RightLabel, 3);
     label("Chance to hit:   ", RightLabel, 4);
     label("Chance to dodge: ", RightLabel, 5);
-    value(percent(speedPercent(m)), RightValue, 3);
+    value(percent(monsterSpeedPercent(m)), RightValue, 3);
     value(percent(100 - m.missChance / 10), RightValue, 4);
     value(percent(m.dodge / 10), RightValue, 5);
 
@@ -176,14 +176,14 @@ std::string monsterSpecialNote(const Monster& m) {
 std::vector<std::string> wrapDescription(std::string text) {
     std::vector<std::string> lines;
     while (!text.empty()) {
-        if (text.size() <= LineWidth) {
+        if (text.size() <= DescriptionWidth) {
             lines.push_back(text);
             break;
         }
         // The blank stays in front of the rest. A word too long for a line
         // has no blank to break at and is cut at the line's width.
-        std::size_t cut = LineWidth;
-        for (std::size_t p = LineWidth; p >= 1; --p) {
+        std::size_t cut = DescriptionWidth;
+        for (std::size_t p = DescriptionWidth; p >= 1; --p) {
             if (text[p] == ' ') {
                 cut = p;
                 break;

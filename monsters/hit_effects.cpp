@@ -20,10 +20,8 @@
 namespace {
 
 // A random search for a cell gives up after this many tries.
-constexpr int MaxCellDraws = 100000;
+constexpr int MaxFlashCellDraws = 100000;
 constexpr int NoFlash = -1;
-
-bool validFloor(int floor) { return floor >= 0 && floor < FloorCount; }
 
 Floor& playerFloor() { return dungeon[player.floorIndex]; }
 
@@ -87,13 +85,13 @@ bool isBlinkCandidate(const Monster& m, int x, int y) {
 
 // The monster jumps to a random free cell in the player's sight.
 bool blink(Monster& m) {
-    if (!validFloor(m.floor)) return false;
+    if (!isFloorIndex(m.floor)) return false;
     bool anyCandidate = false;
     for (int x = 0; x < MapWidth && !anyCandidate; ++x)
         for (int y = 0; y < MapHeight && !anyCandidate; ++y) anyCandidate = isBlinkCandidate(m, x, y);
     if (!anyCandidate) return false;
 
-    for (int tries = 0; tries < MaxCellDraws; ++tries) {
+    for (int tries = 0; tries < MaxFlashCellDraws; ++tries) {
         const int x = rng.below(MapWidth);
         const int y = rng.below(MapHeight);
         if (!isBlinkCandidate(m, x, y)) continue;
@@ -212,7 +210,7 @@ bool makeClumsy(Monster&) {
 }
 
 bool collapseWalls(Monster& m) {
-    if (!validFloor(m.floor)) return false;
+    if (!isFloorIndex(m.floor)) return false;
     int collapsed = 0;
     for (int x = player.x - 1; x <= player.x + 1; ++x) {
         for (int y = player.y - 1; y <= player.y + 1; ++y) {
@@ -286,7 +284,7 @@ const HitEffect* findHitEffect(int ability) {
 }  // namespace
 
 void Monster::applyHitEffect() {
-    if (!validFloor(player.floorIndex) || !validFloor(floor)) return;
+    if (!isFloorIndex(player.floorIndex) || !isFloorIndex(floor)) return;
     if (playerFloor().kind == KindStupid) return;
     // Demons keep their trick state in the ability field; soaking is part of
     // the blow itself.

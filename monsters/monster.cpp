@@ -8,8 +8,6 @@
 
 namespace {
 
-bool isFloorIndex(int floor) { return floor >= 0 && floor < FloorCount; }
-
 // Only the inner cells of the player's floor that are in view show a
 // monster; the frame row and column 0 never do.
 bool showsMonsterCell(int x, int y, int floor) {

@@ -20,14 +20,12 @@ namespace {
 
 constexpr int NormalSpeed = 1000;
 
-bool validFloor(int floor) { return floor >= 0 && floor < FloorCount; }
+int playerFloorKind() { return isFloorIndex(player.floorIndex) ? dungeon[player.floorIndex].kind : KindOrdinary; }
 
-int playerFloorKind() { return validFloor(player.floorIndex) ? dungeon[player.floorIndex].kind : KindOrdinary; }
-
-bool isDemon(const Monster& m) { return isNamedDemon(m.name); }
+bool isNamedDemonMonster(const Monster& m) { return isNamedDemon(m.name); }
 bool isNamed(const Monster& m, int demon) { return std::strcmp(m.name, namedDemons[demon].name) == 0; }
 
-void reportMissOrDodge(const Monster& m, int roll) {
+void reportAttackMissOrDodge(const Monster& m, int roll) {
     if (roll == 2) appendWords("@bYou dodge " + nameInSentence(m) + "'s attack.@C ");
     if (roll == 1) appendWords("@b" + nameStartingSentence(m) + " misses you.@C ");
 }
@@ -44,7 +42,7 @@ void reportHit(const Monster& m, bool critical, int damage, const char* verb) {
 bool summonMinion(Monster& m) {
     if (m.ability != MonsterAbility::SummonsHelp) return false;
     const int roll = rng.below(15);
-    if (roll != 0 || playerFloorKind() == KindStupid || !validFloor(m.floor)) return false;
+    if (roll != 0 || playerFloorKind() == KindStupid || !isFloorIndex(m.floor)) return false;
     for (int cx = m.x - 1; cx <= m.x + 1; ++cx) {
         for (int cy = m.y - 1; cy <= m.y + 1; ++cy) {
             if (!onMap(cx, cy)) continue;
@@ -79,7 +77,7 @@ void reportCauseOfDeath(const Monster& m) {
 }  // namespace
 
 std::string monsterDeathText(const Monster& m) {
-    if (isDemon(m)) return "He was killed by " + std::string(m.name) + ".";
+    if (isNamedDemonMonster(m)) return "He was killed by " + std::string(m.name) + ".";
     const char first = static_cast<char>(std::tolower(static_cast<unsigned char>(m.name[0])));
     const bool vowel = std::strchr("aeiou", first) != nullptr && first != '\0';
     return std::string("He was killed by ") + (vowel ? "an " : "a ") + m.name + ".";
@@ -146,7 +144,7 @@ int Monster::rangedAttack() {
     const int criticalChance = isNamed(*this, Uramesiel) && experience != 0 ? 4 : 100;
     const int hit = rollToHit();
     if (hit != 0) {
-        reportMissOrDodge(*this, hit);
+        reportAttackMissOrDodge(*this, hit);
         return 0;
     }
 
@@ -196,7 +194,7 @@ int Monster::meleeAttack() {
     // Drawn even for a forced blow, so that an evasion buff is used up.
     const int hit = rollToHit();
     if (!forced && hit != 0) {
-        reportMissOrDodge(*this, hit);
+        reportAttackMissOrDodge(*this, hit);
         return 0;
     }
 

@@ -19,18 +19,17 @@ namespace {
 
 constexpr int BloodRed = 4;
 constexpr int BloodLightRed = 12;
-constexpr int Magenta = 5;
+constexpr int MagentaColour = 5;
 
-bool validFloor(int floor) { return floor >= 0 && floor < FloorCount; }
-int playerFloorKind() { return validFloor(player.floorIndex) ? dungeon[player.floorIndex].kind : KindOrdinary; }
+int floorKindOfPlayer() { return isFloorIndex(player.floorIndex) ? dungeon[player.floorIndex].kind : KindOrdinary; }
 
 bool seenOnPlayerFloor(int x, int y, int floor) {
-    return floor == player.floorIndex && validFloor(floor) && onMap(x, y) && dungeon[floor].at(x, y).visible;
+    return floor == player.floorIndex && isFloorIndex(floor) && onMap(x, y) && dungeon[floor].at(x, y).visible;
 }
 
 // Stains one cell of ground or wall; answers false when the cell is one that
 // must keep its colour (the wall-colour cell (0,0) or a magenta cell).
-bool isProtected(int x, int y, const Cell& cell) { return (x == 0 && y == 0) || cell.colour == Magenta; }
+bool isProtected(int x, int y, const Cell& cell) { return (x == 0 && y == 0) || cell.colour == MagentaColour; }
 
 void stain(Cell& cell) {
     const int shade = rng.below(2);
@@ -50,7 +49,7 @@ void stainBlock(int x, int y, int floor) {
     }
 }
 
-struct Offset {
+struct StainOffset {
     int dx;
     int dy;
 };
@@ -59,15 +58,15 @@ struct Offset {
 void stainAwayFromPlayer(int x, int y, int floor) {
     const int px = player.x;
     const int py = player.y;
-    const Offset* cells = nullptr;
-    static const Offset southEast[4] = {{-1, -1}, {-2, -2}, {0, -1}, {-1, 0}};
-    static const Offset northEast[4] = {{-1, 1}, {-2, 2}, {0, 1}, {-1, 0}};
-    static const Offset northWest[4] = {{1, 1}, {2, 2}, {0, 1}, {1, 0}};
-    static const Offset southWest[4] = {{1, -1}, {2, -2}, {0, -1}, {1, 0}};
-    static const Offset north[4] = {{0, 1}, {0, 2}, {-1, 1}, {1, 1}};
-    static const Offset south[4] = {{0, -1}, {0, -2}, {1, -1}, {-1, -1}};
-    static const Offset east[4] = {{-1, 0}, {-2, 0}, {-1, -1}, {-1, 1}};
-    static const Offset west[4] = {{1, 0}, {2, 0}, {1, 1}, {1, -1}};
+    const StainOffset* cells = nullptr;
+    static const StainOffset southEast[4] = {{-1, -1}, {-2, -2}, {0, -1}, {-1, 0}};
+    static const StainOffset northEast[4] = {{-1, 1}, {-2, 2}, {0, 1}, {-1, 0}};
+    static const StainOffset northWest[4] = {{1, 1}, {2, 2}, {0, 1}, {1, 0}};
+    static const StainOffset southWest[4] = {{1, -1}, {2, -2}, {0, -1}, {1, 0}};
+    static const StainOffset north[4] = {{0, 1}, {0, 2}, {-1, 1}, {1, 1}};
+    static const StainOffset south[4] = {{0, -1}, {0, -2}, {1, -1}, {-1, -1}};
+    static const StainOffset east[4] = {{-1, 0}, {-2, 0}, {-1, -1}, {-1, 1}};
+    static const StainOffset west[4] = {{1, 0}, {2, 0}, {1, 1}, {1, -1}};
     if (px > x && py > y) cells = southEast;
     else if (px > x && py < y) cells = northEast;
     else if (px < x && py < y) cells = northWest;
@@ -104,13 +103,13 @@ void reportKill(const Monster& m) {
     appendWords(verb + nameInSentence(m) + "!@C ");
 }
 
-void dropGold(Cell& cell, int danger) {
+void dropCorpseGold(Cell& cell, int danger) {
     const int extra = rng.below(3 * danger + 1);
     cell.coins += extra + 3 * danger + 6;
 }
 
 void dropLoot(const Monster& m) {
-    if (m.dangerRating <= 0 || !validFloor(m.floor) || !onMap(m.x, m.y)) return;
+    if (m.dangerRating <= 0 || !isFloorIndex(m.floor) || !onMap(m.x, m.y)) return;
     Cell& cell = dungeon[m.floor].at(m.x, m.y);
     const int block = player.floorIndex / 7;
     const int step = 11 - block;
@@ -133,7 +132,7 @@ void dropLoot(const Monster& m) {
         if (!gold && type != -1 && static_cast<int>(cell.items.size()) < MaxItemStacks) {
             addItemToList(cell.items, type, -1, -2, 0, 1, -2, 0);
         } else {
-            dropGold(cell, m.dangerRating);
+            dropCorpseGold(cell, m.dangerRating);
         }
         n += step;
     }
@@ -170,7 +169,7 @@ void explodeCorpse(int x, int y, int floor) {
     appendWords("The corpse explodes! ");
     for (int cx = x - 1; cx <= x + 1; ++cx) {
         for (int cy = y - 1; cy <= y + 1; ++cy) {
-            if (!onMap(cx, cy) || !validFloor(floor)) continue;
+            if (!onMap(cx, cy) || !isFloorIndex(floor)) continue;
             const Cell& cell = dungeon[floor].at(cx, cy);
             if (cell.glyph != '#' && cell.glyph != '\'' && cell.visible) {
                 printCharAt('*', cx, cy, LightRed);
@@ -230,12 +229,12 @@ void Monster::reportHealth() const {
 }
 
 void Monster::splatterBlood(int onHit) {
-    if (livingBeing != 1 || !validFloor(floor) || !onMap(x, y)) return;
+    if (livingBeing != 1 || !isFloorIndex(floor) || !onMap(x, y)) return;
     if (onHit == 1) {
         stainAwayFromPlayer(x, y, floor);
         return;
     }
-    const int chance = playerFloorKind() == KindBloated ? 3 : 7500;
+    const int chance = floorKindOfPlayer() == KindBloated ? 3 : 7500;
     const int burst = rng.below(chance);
     if (isNamedDemon(name)) {
         stainBlock(x, y, floor);
@@ -264,7 +263,7 @@ int Monster::handleDeath() {
 
     if (ability == MonsterAbility::Reincarnates) {
         const int roll = rng.below(5);
-        if (roll == 0 && playerFloorKind() != KindStupid) {
+        if (roll == 0 && floorKindOfPlayer() != KindStupid) {
             player.monstersSlain += 1;
             if (seen && bleedDamage != -1) reportKill(*this);
             payExperience(*this, bonusChance);
@@ -286,7 +285,7 @@ int Monster::handleDeath() {
     alive = 0;
 
     if (ability == MonsterAbility::Immobilizes && player.immobilisedTurns >= 1 &&
-        playerFloorKind() != KindStupid)
+        floorKindOfPlayer() != KindStupid)
         player.immobilisedTurns = 0;
 
     if (seen && bleedDamage != -1) reportKill(*this);
@@ -301,7 +300,7 @@ int Monster::handleDeath() {
         break;
     }
 
-    if (validFloor(floor) && onMap(x, y)) dungeon[floor].at(x, y).occupied = 0;
+    if (isFloorIndex(floor) && onMap(x, y)) dungeon[floor].at(x, y).occupied = 0;
     bool pays = true;
     if (ability == MonsterAbility::PackCreature) {
         const int roll = rng.below(3);
@@ -320,6 +319,6 @@ int Monster::handleDeath() {
     const bool explodes = ability == MonsterAbility::Explodes;
     purgeDeadMonsters();
     // The record is gone from here on.
-    if (explodes && playerFloorKind() != KindStupid) explodeCorpse(deadX, deadY, deadFloor);
+    if (explodes && floorKindOfPlayer() != KindStupid) explodeCorpse(deadX, deadY, deadFloor);
     return 1;
 }

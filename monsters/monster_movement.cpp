@@ -14,19 +14,17 @@ constexpr int WanderTriesWhenAware = 39;
 
 bool isOpenGround(char glyph) { return glyph == '.' || glyph == ',' || glyph == '^' || glyph == '|'; }
 
-bool validFloor(int floor) { return floor >= 0 && floor < FloorCount; }
-
 // Off the map counts as rock.
 char glyphOn(int floor, int x, int y) { return onMap(x, y) ? dungeon[floor].at(x, y).glyph : '#'; }
 
 bool inBlock(int ax, int ay, int bx, int by) { return std::abs(ax - bx) <= 1 && std::abs(ay - by) <= 1; }
 
-struct Offset {
+struct StepOffset {
     int dx;
     int dy;
 };
 
-Offset offsetOf(int direction) {
+StepOffset offsetOf(int direction) {
     switch (direction) {
         case StepDirection::North: return {0, -1};
         case StepDirection::South: return {0, 1};
@@ -42,10 +40,10 @@ Offset offsetOf(int direction) {
 
 // The one rule of every single step.
 bool stepIn(Monster& m, int direction) {
-    const Offset o = offsetOf(direction);
+    const StepOffset o = offsetOf(direction);
     const int tx = m.x + o.dx;
     const int ty = m.y + o.dy;
-    if (!validFloor(m.floor) || !onMap(tx, ty)) return false;
+    if (!isFloorIndex(m.floor) || !onMap(tx, ty)) return false;
     Floor& floor = dungeon[m.floor];
     const Cell& target = floor.at(tx, ty);
 
@@ -161,7 +159,7 @@ bool Monster::wander() {
 }
 
 bool Monster::repositionBesidePlayer() {
-    if (!validFloor(floor)) return false;
+    if (!isFloorIndex(floor)) return false;
     if (!isOpenGround(glyphOn(player.floorIndex, player.x, player.y))) return false;
     if (!playerInBlockOf(x, y)) return false;
 
@@ -224,7 +222,7 @@ bool Monster::repositionBesidePlayer() {
 }
 
 bool Monster::trySwapPlaces() {
-    if (!validFloor(floor)) return false;
+    if (!isFloorIndex(floor)) return false;
     if (!(hitPoints <= maxHitPoints / 2 || hasRangedAttack)) return false;
     if (!playerInBlockOf(x, y)) return false;
 
@@ -251,10 +249,10 @@ bool Monster::trySwapPlaces() {
 
 void Monster::followPlayer(int floorDelta) {
     if (ability == MonsterAbility::TerrainSpecific) return;
-    if (floor != player.floorIndex || !validFloor(floor)) return;
+    if (floor != player.floorIndex || !isFloorIndex(floor)) return;
     if (hitPoints < maxHitPoints / 2 || !playerInBlockOf(x, y)) return;
     const int destination = floor + floorDelta;
-    if (!validFloor(destination)) return;
+    if (!isFloorIndex(destination)) return;
     const auto [sx, sy] = findStairs(destination, floorDelta == -1);
     // A floor without the arrival stairs takes no followers.
     if (sx < 0) return;
@@ -278,7 +276,7 @@ void Monster::followPlayer(int floorDelta) {
 }
 
 std::pair<int, int> findStairs(int floor, bool down) {
-    if (!validFloor(floor)) return {-1, -1};
+    if (!isFloorIndex(floor)) return {-1, -1};
     const char wanted = down ? '>' : '<';
     for (int x = 0; x < MapWidth; ++x)
         for (int y = 0; y < MapHeight; ++y)

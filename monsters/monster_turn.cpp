@@ -6,6 +6,7 @@
 #include "core/globals.h"
 #include "core/message_words.h"
 #include "dungeon/floor_kinds.h"
+#include "dungeon/palette.h"
 #include "items/equipment.h"
 #include "monsters/monster.h"
 #include "monsters/monster_movement.h"
@@ -14,22 +15,19 @@
 namespace {
 
 constexpr int StealthSightPenalty = 2;
-constexpr int GreyWalls = 7;
-
-bool validFloor(int floor) { return floor >= 0 && floor < FloorCount; }
 
 Cell* cellOf(const Monster& m) {
-    if (!validFloor(m.floor) || !onMap(m.x, m.y)) return nullptr;
+    if (!isFloorIndex(m.floor) || !onMap(m.x, m.y)) return nullptr;
     return &dungeon[m.floor].at(m.x, m.y);
 }
 
 // Whether the player would see a report about the monster.
-bool seenOnPlayerFloor(const Monster& m) {
+bool monsterSeenOnPlayerFloor(const Monster& m) {
     const Cell* cell = cellOf(m);
     return cell != nullptr && m.floor == player.floorIndex && cell->visible;
 }
 
-bool cellVisible(const Monster& m) {
+bool standsInView(const Monster& m) {
     const Cell* cell = cellOf(m);
     return cell != nullptr && cell->visible;
 }
@@ -51,7 +49,7 @@ bool isAbilityRedrawn(int ability) {
            ability == MonsterAbility::StillDeciding;
 }
 
-int playerFloorKind() { return validFloor(player.floorIndex) ? dungeon[player.floorIndex].kind : KindOrdinary; }
+int currentFloorKind() { return isFloorIndex(player.floorIndex) ? dungeon[player.floorIndex].kind : KindOrdinary; }
 
 }  // namespace
 
@@ -73,7 +71,7 @@ void Monster::takeTurn() {
     if (stunTurns > 0) {
         stunned = true;
         --stunTurns;
-        if (stunTurns == 0 && seenOnPlayerFloor(*this))
+        if (stunTurns == 0 && monsterSeenOnPlayerFloor(*this))
             appendWords(nameStartingSentence(*this) + " isn't stunned anymore. ");
     }
 
@@ -81,7 +79,7 @@ void Monster::takeTurn() {
         --tauntTurns;
         if (tauntTurns == 0) {
             hasRangedAttack = 1;
-            if (seenOnPlayerFloor(*this)) appendWords(nameStartingSentence(*this) + " isn't taunted anymore. ");
+            if (monsterSeenOnPlayerFloor(*this)) appendWords(nameStartingSentence(*this) + " isn't taunted anymore. ");
         }
     }
 
@@ -91,7 +89,7 @@ void Monster::takeTurn() {
         if (Cell* cell = cellOf(*this)) bloodyGround(*cell);
         const bool demon = isNamedDemon(name);
         if (hitPoints < 1) {
-            if (seenOnPlayerFloor(*this)) {
+            if (monsterSeenOnPlayerFloor(*this)) {
                 if (demon) {
                     appendWords(nameStartingSentence(*this) + " dies of its wounds. ");
                 } else {
@@ -104,9 +102,9 @@ void Monster::takeTurn() {
             bleedTurns = 0;
             return;
         }
-        if (seenOnPlayerFloor(*this)) appendWords(nameStartingSentence(*this) + " bleeds. ");
+        if (monsterSeenOnPlayerFloor(*this)) appendWords(nameStartingSentence(*this) + " bleeds. ");
         if (bleedTurns == 0) {
-            if (seenOnPlayerFloor(*this)) appendWords("Its bleeding stops. ");
+            if (monsterSeenOnPlayerFloor(*this)) appendWords("Its bleeding stops. ");
             bleedDamage = 0;
         }
     }
@@ -129,7 +127,7 @@ void Monster::regenerate() {
     ++regenCounter;
     if (regenCounter >= regenPeriod) {
         hitPoints += regenAmount;
-        if (validFloor(floor) && dungeon[floor].kind == KindLively) hitPoints += regenAmount;
+        if (isFloorIndex(floor) && dungeon[floor].kind == KindLively) hitPoints += regenAmount;
         if (hitPoints > maxHitPoints) hitPoints = maxHitPoints;
         regenCounter = 0;
     }
@@ -154,7 +152,7 @@ int Monster::act() {
     }
 
     const bool demon = isNamedDemon(name);
-    if (std::string(name) == namedDemons[Virve].name && (ability == -4 || ability == -2) && !cellVisible(*this))
+    if (std::string(name) == namedDemons[Virve].name && (ability == -4 || ability == -2) && !standsInView(*this))
         ability += 1;
     if (std::string(name) == namedDemons[Nonehes].name) performDemonTrick();
 
@@ -173,14 +171,14 @@ int Monster::act() {
     if (!aware) {
         if (stalker) {
             if (playerAdjacent) aware = 1;
-        } else if (playerFloorKind() == KindConfusingPassages) {
-            if (cellVisible(*this)) aware = 1;
+        } else if (currentFloorKind() == KindConfusingPassages) {
+            if (standsInView(*this)) aware = 1;
         } else if (cellOf(*this) != nullptr && cellOf(*this)->remembered && !stealth) {
             aware = 1;
         }
     }
     if (!seenPlayer) {
-        if (stalker ? playerAdjacent : cellVisible(*this)) seenPlayer = 1;
+        if (stalker ? playerAdjacent : standsInView(*this)) seenPlayer = 1;
     }
 
     if (repositionBesidePlayer()) return 1;
@@ -188,13 +186,13 @@ int Monster::act() {
 
     const int dx = player.x - x;
     const int dy = player.y - y;
-    if (hasRangedAttack && cellVisible(*this) && std::abs(dx) <= 5 && std::abs(dy) <= 5) {
+    if (hasRangedAttack && standsInView(*this) && std::abs(dx) <= 5 && std::abs(dy) <= 5) {
         rangedAttack();
         return 1;
     }
-    if (!hasRangedAttack && cellVisible(*this) && playerAdjacent) {
+    if (!hasRangedAttack && standsInView(*this) && playerAdjacent) {
         meleeAttack();
-        if (ability == MonsterAbility::ThreeStrikes && playerFloorKind() != KindStupid) {
+        if (ability == MonsterAbility::ThreeStrikes && currentFloorKind() != KindStupid) {
             meleeAttack();
             meleeAttack();
         }
@@ -212,7 +210,7 @@ int Monster::act() {
 }
 
 void removeMonstersOnStairs(int x, int y, int floor) {
-    if (!validFloor(floor) || !onMap(x, y)) return;
+    if (!isFloorIndex(floor) || !onMap(x, y)) return;
     Cell& cell = dungeon[floor].at(x, y);
     if (cell.glyph != '<' && cell.glyph != '>') return;
     bool removed = false;

@@ -17,7 +17,7 @@ namespace {
 
 // A kind draw that has not found a row by then gives up and takes the
 // nearest fitting kind instead, so a thin monsters file cannot hang the game.
-constexpr int MaxKindDraws = 100000;
+constexpr int MaxMonsterKindDraws = 100000;
 
 struct VariantRule {
     const char* word;  // put before the kind's name, with its blank
@@ -27,8 +27,6 @@ struct VariantRule {
 constexpr VariantRule variantRules[] = {
     {"superior ", 10}, {"quick ", 8}, {"fierce ", 8}, {"tough ", 8}, {"agile ", 8},
 };
-
-bool isFloorIndex(int floor) { return floor >= 0 && floor < FloorCount; }
 
 // Products with a single-precision factor: formed in float, then truncated.
 int scaleSingle(int value, float factor) {
@@ -41,7 +39,7 @@ int scaleDouble(int value, double factor) { return static_cast<int>(static_cast<
 std::string kindName(const MonsterType& kind) { return std::string(kind.name, strnlen(kind.name, sizeof kind.name)); }
 
 // Copies text into a name field, cut to leave room for the closing NUL.
-void setName(char (&field)[70], const std::string& text) {
+void setNameField(char (&field)[70], const std::string& text) {
     std::size_t length = std::min(text.size(), sizeof field - 1);
     std::memset(field, 0, sizeof field);
     std::memcpy(field, text.data(), length);
@@ -110,7 +108,7 @@ int drawKindRow(int targetLevel, bool variantWanted, int terrainColour) {
         }
     }
     if (anyQualifies) {
-        for (int draws = 0; draws < MaxKindDraws; ++draws) {
+        for (int draws = 0; draws < MaxMonsterKindDraws; ++draws) {
             int row = rng.below(MonsterTypeCount);
             if (qualifies(monsterTypes[row], targetLevel, variantWanted, terrainColour)) return row;
         }
@@ -227,7 +225,7 @@ MonsterTemplate rollMonsterKind(int level, VariantMode variantMode, int terrainC
     const MonsterType& kind = monsterTypes[drawKindRow(targetLevel, variantWanted, terrainColour)];
 
     MonsterTemplate result;
-    setName(result.name, kindName(kind));
+    setNameField(result.name, kindName(kind));
     result.colour = kind.colour;
     result.glyph = kind.glyph;
     result.damageMin = kind.damageMin;
@@ -290,7 +288,7 @@ MonsterTemplate rollMonsterKind(int level, VariantMode variantMode, int terrainC
     }
     const VariantRule& rule = variantRules[static_cast<int>(variant)];
     result.dangerRating = targetLevel + rule.dangerBonus;
-    setName(result.name, std::string(rule.word) + kindName(kind));
+    setNameField(result.name, std::string(rule.word) + kindName(kind));
     if (kind.ability != MonsterAbility::Stalker && kind.ability != MonsterAbility::PackCreature) {
         bool reddish = kind.colour == 4 || kind.colour == 12;
         result.colour = static_cast<std::uint16_t>(kind.colour + (reddish ? 16 : 64));

@@ -17,13 +17,13 @@
 
 namespace {
 
-constexpr int Escape = 27;
+using keys::Escape;
 
-void blankRows(int first, int last) {
+void blankSmithRows(int first, int last) {
     for (int row = first; row <= last; ++row) printTextAt(messageLog.blankLine, 0, row, Black);
 }
 
-void say(const std::string& text, int row) { printTextAt(text, 0, row, LightCyan); }
+void smithSays(const std::string& text, int row) { printTextAt(text, 0, row, LightCyan); }
 
 // Every coin given to a smith is counted for the post-mortem.
 void paySmith(Player& p, int amount) {
@@ -32,7 +32,7 @@ void paySmith(Player& p, int amount) {
 }
 
 // Only a key pressed once the question shows answers it.
-bool answeredYes() {
+bool smithAnsweredYes() {
     terminalFlushInput();
     for (;;) {
         const int key = readKey();
@@ -103,8 +103,8 @@ int chooseGoldFraction(const Player& p, bool canLeave) {
             second += (tenths > 6 ? ", " : "") + entry;
         }
     }
-    say(first, 20);
-    say(second + " (all of your gold)", 21);
+    smithSays(first, 20);
+    smithSays(second + " (all of your gold)", 21);
     const int letter = chooseLetter("ABCDEFGHIJ", canLeave);
     return letter < 0 ? -1 : goldFraction(p.gold, letter + 1);
 }
@@ -121,7 +121,7 @@ void Player::openSmithMenu() {
     // A quick sale changes the pack while the list waits for the next one,
     // and a destroyed item is taken off (with its words) after the payment.
     const WholeActionScope wholeVisit;
-    blankRows(19, 21);
+    blankSmithRows(19, 21);
     printTextAt("\"Welcome to my forge adventurer! I offer thee the following services:\"", 4, 19, LightCyan);
     printTextAt("(R)epair an item     | (D)estroy a piece of cursed equipment   | (S)ell items", 1, 20, LightCyan);
     printTextAt("(E)xchange materials | (C)raft an item from supplied materials | (z = Exit)", 1, 21, LightCyan);
@@ -152,16 +152,16 @@ void Player::smithRepairItem() {
     ItemData& item = carriedItems[index];
     const ItemType& kind = itemTypes[item.type];
     const int base = repairBase(item.type);
-    blankRows(19, 21);
-    say("\"You may decide how much you pay me and thus decide the amount of repairing:\"", 19);
+    blankSmithRows(19, 21);
+    smithSays("\"You may decide how much you pay me and thus decide the amount of repairing:\"", 19);
     const int payment = chooseGoldFraction(*this);
     if (payment == 0) {
         logSentence("Zero gold isn't enough.");
         return;
     }
-    blankRows(19, 21);
-    say("\"Are you willing to pay " + std::to_string(payment) + " gold for the repairing?\" (y/n)", 19);
-    if (!answeredYes()) {
+    blankSmithRows(19, 21);
+    smithSays("\"Are you willing to pay " + std::to_string(payment) + " gold for the repairing?\" (y/n)", 19);
+    if (!smithAnsweredYes()) {
         logSentence("\"Well, it's your funeral...\"");
         return;
     }
@@ -183,13 +183,13 @@ void Player::smithDestroyItem(int index) {
     const int grade = (floorIndex + 1) / 7 + 1;
     const bool accessory = kind.itemClass == ClassAccessory;
     const int price = accessory ? 150 * grade : item.durability * 5 * grade;
-    blankRows(19, 20);
-    say("\"Shall I destroy your " + name + " ?\" (y/n)", 19);
-    say(accessory ? "\"It would cost " + std::to_string(price) + " coins as it's an accessory.\""
+    blankSmithRows(19, 20);
+    smithSays("\"Shall I destroy your " + name + " ?\" (y/n)", 19);
+    smithSays(accessory ? "\"It would cost " + std::to_string(price) + " coins as it's an accessory.\""
                   : "\"It would cost " + std::to_string(price) + " coins as it has " +
                         std::to_string(item.durability) + " durability left.\"",
         20);
-    if (!answeredYes()) {
+    if (!smithAnsweredYes()) {
         logSentence("\"Well, it seems you like being stuck to that piece of junk.\"");
         return;
     }
@@ -214,12 +214,12 @@ void Player::smithDestroyItem(int index) {
 }
 
 void Player::smithExchangeMaterial() {
-    blankRows(19, 21);
+    blankSmithRows(19, 21);
     if (!carriesMaterial(*this)) {
         logSentence("You don't have any material items to exchange.");
         return;
     }
-    say("\"Which one of your material items would you like to exchange?\" (Press space)", 19);
+    smithSays("\"Which one of your material items would you like to exchange?\" (Press space)", 19);
     waitForSpaceKey();
     const int index = chooseMaterialItem();
     if (index < 0) return;
@@ -237,12 +237,12 @@ void Player::smithExchangeMaterial() {
     }
     const bool two = candidates.size() == 2;
     const int cost = grade * 30;
-    blankRows(19, 21);
-    say("\"Exchanging that costs " + std::to_string(cost) + " gold. I can trade it into:\"", 19);
-    say(two ? std::string("(A) ") + itemTypes[candidates[0]].name + ", (B) " + itemTypes[candidates[1]].name
+    blankSmithRows(19, 21);
+    smithSays("\"Exchanging that costs " + std::to_string(cost) + " gold. I can trade it into:\"", 19);
+    smithSays(two ? std::string("(A) ") + itemTypes[candidates[0]].name + ", (B) " + itemTypes[candidates[1]].name
             : std::string("(A) ") + itemTypes[candidates[0]].name,
         20);
-    say("(z = Exit exchange, Select a material to pay and finish the trade)", 21);
+    smithSays("(z = Exit exchange, Select a material to pay and finish the trade)", 21);
     terminalFlushInput();
     int chosen = -1;
     while (chosen < 0) {
@@ -273,13 +273,13 @@ void Player::smithExchangeMaterial() {
 }
 
 void Player::smithCraftItem() {
-    blankRows(19, 21);
+    blankSmithRows(19, 21);
     if (!carriesMaterial(*this)) {
         logSentence("You don't have any material items to craft.");
         return;
     }
-    say("\"Which one of your material items would you like to craft?\"", 19);
-    say("\"Don't worry, I'll ask for a confirmation after you've given me the specifics.\"", 20);
+    smithSays("\"Which one of your material items would you like to craft?\"", 19);
+    smithSays("\"Don't worry, I'll ask for a confirmation after you've given me the specifics.\"", 20);
     printTextAt("(Press space)", 33, 21, LightCyan);
     waitForSpaceKey();
     const int index = chooseMaterialItem();
@@ -294,33 +294,33 @@ void Player::smithCraftItem() {
     bool armour = use == MaterialArmour;
     int subKind = GripBow;
     if (use == MaterialArmourOrMeleeWeapon) {
-        say("\"What would you like to craft using that material?\"", 19);
-        say("A piece of (A)rmor or a (M)elee weapon", 20);
+        smithSays("\"What would you like to craft using that material?\"", 19);
+        smithSays("A piece of (A)rmor or a (M)elee weapon", 20);
         armour = chooseLetter("AM") == 0;
-        blankRows(19, 20);
+        blankSmithRows(19, 20);
     }
     if (use == MaterialMeleeWeapon || (use == MaterialArmourOrMeleeWeapon && !armour)) {
-        say("\"What kind of a melee weapon do you want?\"", 19);
-        say("A (O)ne handed weapon or a (T)wo handed weapon", 20);
+        smithSays("\"What kind of a melee weapon do you want?\"", 19);
+        smithSays("A (O)ne handed weapon or a (T)wo handed weapon", 20);
         subKind = chooseLetter("OT") == 0 ? GripOneHanded : GripTwoHanded;
-        blankRows(19, 20);
+        blankSmithRows(19, 20);
     }
     if (armour) {
-        say("\"Which piece of armor do you want?\"", 19);
-        say("(C)hest piece, (L)eggings, (G)auntlets, (B)oots or (H)elmet", 20);
+        smithSays("\"Which piece of armor do you want?\"", 19);
+        smithSays("(C)hest piece, (L)eggings, (G)auntlets, (B)oots or (H)elmet", 20);
         static const int pieces[] = {WearChest, WearLegs, WearHands, WearFeet, WearHead};
         subKind = pieces[chooseLetter("CLGBH")];
-        blankRows(19, 20);
+        blankSmithRows(19, 20);
     }
-    say("\"You may decide how much you pay me and thus decide the quality of the item:\"", 19);
+    smithSays("\"You may decide how much you pay me and thus decide the quality of the item:\"", 19);
     const int payment = chooseGoldFraction(*this);
     if (payment == 0) {
         logSentence("Zero gold isn't enough.");
         return;
     }
-    blankRows(19, 21);
-    say("\"Are you willing to pay " + std::to_string(payment) + " gold for the crafting?\" (y/n)", 19);
-    if (!answeredYes()) {
+    blankSmithRows(19, 21);
+    smithSays("\"Are you willing to pay " + std::to_string(payment) + " gold for the crafting?\" (y/n)", 19);
+    if (!smithAnsweredYes()) {
         logSentence("\"Perhaps some other time then.\"");
         return;
     }

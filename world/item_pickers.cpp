@@ -16,13 +16,13 @@
 
 namespace {
 
-constexpr int Escape = 27;
+using keys::Escape;
 
 bool isMagicClass(int itemClass) {
     return itemClass == ClassPotion || itemClass == ClassWand || itemClass == ClassAccessory;
 }
 
-bool isEnter(int key) { return key == '\n' || key == '\r' || key == keys::Enter; }
+bool isEnterKey(int key) { return key == '\n' || key == '\r' || key == keys::Enter; }
 
 // The quick sale names an item by its kind alone, or by its looks while the
 // kind is unknown.
@@ -32,7 +32,7 @@ std::string quickSaleName(const Player& p, const ItemData& item) {
     return type.name;
 }
 
-constexpr const char* EquippedNotice = "You can't sell equipped items! (Press space)";
+constexpr const char* EquippedSaleNotice = "You can't sell equipped items! (Press space)";
 
 // Sells one unit of the item under the cursor while the list stays open;
 // answers -1 when the pack ran empty and the list must close.
@@ -107,10 +107,10 @@ int Player::chooseItemToSell() {
         nullptr,
         [](Player& p, ListCursor& cursor, int key) {
             const bool sell = key == 's';
-            const bool quick = key == 'S' || isEnter(key);
+            const bool quick = key == 'S' || isEnterKey(key);
             if (!sell && !quick) return PickerKeepGoing;
             if (isEquippedItem(p, cursor.index())) {
-                showListNotice(EquippedNotice, 17);
+                showListNotice(EquippedSaleNotice, 17);
                 return PickerKeepGoing;
             }
             return sell ? cursor.index() : quickSell(p, cursor);

@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr int Escape = 27;
+using keys::Escape;
 constexpr int TerrainRow = 19;
 constexpr int OccupantRow = 20;
 constexpr int ItemRow = 21;
@@ -26,10 +26,10 @@ constexpr std::size_t FixedTextWidth = 59;
 constexpr std::size_t MonsterTextWidth = 70;
 constexpr std::size_t ItemTextWidth = 70;
 
-void clearRow(int row) { printTextAt(messageLog.blankLine, 0, row, Black); }
+void clearLookRow(int row) { printTextAt(messageLog.blankLine, 0, row, Black); }
 
 void clearMessageRows() {
-    for (int row = TerrainRow; row <= ItemRow; ++row) clearRow(row);
+    for (int row = TerrainRow; row <= ItemRow; ++row) clearLookRow(row);
 }
 
 void showExitHint() { printTextAt("z = exit", 72, 21, LightCyan); }
@@ -39,7 +39,7 @@ std::string padded(std::string text, std::size_t width) {
     return text;
 }
 
-void printRow(const std::string& text, int row) { printTextAt(text, 0, row, LightCyan); }
+void printLookRow(const std::string& text, int row) { printTextAt(text, 0, row, LightCyan); }
 
 // A line of the terrain row and the width it is padded to.
 struct TerrainText {
@@ -166,14 +166,14 @@ Monster* describeMapCell(const Player& p, int x, int y) {
     if (!onMap(x, y) || p.floorIndex < 0 || p.floorIndex >= FloorCount) return nullptr;
     const Cell& cell = dungeon[p.floorIndex].at(x, y);
     if (!cell.visible) {
-        printRow(padded("You can't see there", FixedTextWidth), TerrainRow);
-        clearRow(OccupantRow);
-        clearRow(ItemRow);
+        printLookRow(padded("You can't see there", FixedTextWidth), TerrainRow);
+        clearLookRow(OccupantRow);
+        clearLookRow(ItemRow);
         return nullptr;
     }
 
     const TerrainText terrain = terrainText(cell);
-    if (terrain.words) printRow(padded(terrain.words, terrain.width), TerrainRow);
+    if (terrain.words) printLookRow(padded(terrain.words, terrain.width), TerrainRow);
 
     // Of the sage, the deep smith, the monster and the player, the last that
     // applies names the occupant.
@@ -184,16 +184,16 @@ Monster* describeMapCell(const Player& p, int x, int y) {
     if (monster) occupant = monsterText(*monster);
     if (x == p.x && y == p.y) occupant = padded("you (e = examine)", FixedTextWidth + 2);
     if (occupant.empty()) {
-        clearRow(OccupantRow);
+        clearLookRow(OccupantRow);
     } else {
-        printRow(occupant, OccupantRow);
+        printLookRow(occupant, OccupantRow);
     }
 
     const std::string items = itemText(cell);
     if (items.empty()) {
-        clearRow(ItemRow);
+        clearLookRow(ItemRow);
     } else {
-        printRow(items, ItemRow);
+        printLookRow(items, ItemRow);
     }
     return monster;
 }

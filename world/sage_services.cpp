@@ -18,12 +18,12 @@
 
 namespace {
 
-constexpr int Escape = 27;
+using keys::Escape;
 constexpr int FinalDemon = 4;
 
 bool finalDemonSlain(const Player& p) { return p.demonSlain[FinalDemon] != 0; }
 
-void blankRows(int first, int last) {
+void blankSageRows(int first, int last) {
     for (int row = first; row <= last; ++row) printTextAt(messageLog.blankLine, 0, row, Black);
 }
 
@@ -61,7 +61,7 @@ bool answeredYes() {
 }
 
 void showMenu(const Player& p, int price) {
-    blankRows(19, 21);
+    blankSageRows(19, 21);
     say("                \"How may I help you today, traveller?\"               (z = Exit)", 19);
     printCentredAt("H(e)aling[" + std::to_string(price / 2) + "] | (U)ncursing[" +
                        std::to_string(percentOf(price, 0.9)) + "] | (I)dentifying[Potions " +
@@ -186,7 +186,7 @@ void Player::buyUncursing(int index, int sage) {
     ItemData& item = carriedItems[index];
     const std::string name = shownItemName(item);
     const int price = percentOf(base, 0.9);
-    blankRows(19, 20);
+    blankSageRows(19, 20);
     say("\"Shall I uncurse your " + name + " ?\" (y/n)", 19);
     say("\"It would cost " + std::to_string(price) + " coins.\"", 20);
     if (!answeredYes()) {
@@ -219,7 +219,7 @@ void Player::buyIdentification(int index, int sage) {
     }
     const int price = type.itemClass == ClassPotion ? base / 3 : percentOf(base, 0.75);
     showMapBehindDialogue(*this);
-    blankRows(19, 20);
+    blankSageRows(19, 20);
     say("\"Shall I identify your " + appearance + "?\" (y/n)", 19);
     say("\"It would cost " + std::to_string(price) + " coins.\"", 20);
     if (!answeredYes()) {
@@ -259,7 +259,7 @@ void Player::buyHeatingOrFood(int sage) {
             "seems to lift from your body. You feel cold.");
         return;
     }
-    blankRows(19, 21);
+    blankSageRows(19, 21);
     say("\"The cost of either (H)eating or (F)ood is " + std::to_string(price) + " gold. How about it?\"", 19);
     say("(Upper case, z = exit)", 21);
     terminalFlushInput();
@@ -300,7 +300,7 @@ void Player::buyArrows(int sage) {
     int& base = sages[sage].price;
     const int prices[] = {base / 25, base / 5, static_cast<int>(static_cast<float>(base) * 0.4f)};
     const int counts[] = {5, 25, 50};
-    blankRows(19, 21);
+    blankSageRows(19, 21);
     say("\"How many arrows would you like to buy?\"", 19);
     say("(A) Five [" + std::to_string(prices[0]) + " gold]  |  (B) Twenty five [" + std::to_string(prices[1]) +
             " gold]  |  (C) Fifty [" + std::to_string(prices[2]) + " gold]",
@@ -331,7 +331,7 @@ void Player::buyResurrectionInsurance() {
         return;
     }
     const int price = resurrectionPrice(*this);
-    blankRows(19, 21);
+    blankSageRows(19, 21);
     say("\"If you pay me the meager price of " + std::to_string(price) + " gold pieces, I can resurrect you once",
         19);
     if (gold < price) {
@@ -340,7 +340,7 @@ void Player::buyResurrectionInsurance() {
     }
     say("if you die in the depths. Would you like to take this small.. Insurance?\" (y/n)", 20);
     const bool yes = answeredYes();
-    blankRows(19, 20);
+    blankSageRows(19, 20);
     if (!yes) {
         logSentence("\"Do come back if you change your mind.\"");
         messageLog.flush(false);

@@ -30,7 +30,7 @@ constexpr int AddedTraps = 5;
 constexpr int AddedMonsters = 8;
 constexpr int AddedTreasures = 3;
 constexpr int ConfusionOfShockwave = 10;
-constexpr int PietyPerStep = 220;
+constexpr int PedestalPietyPerStep = 220;
 
 Floor& playersFloor() { return dungeon[player.floorIndex]; }
 
@@ -307,7 +307,7 @@ void raisePiety() {
 // demons; piety may fall below zero.
 void lowerPiety() {
     appendWords("You feel further away from the Goddess. ");
-    const int cost = PietyPerStep * ((player.floorIndex + 1) / 7 + 1);
+    const int cost = PedestalPietyPerStep * ((player.floorIndex + 1) / 7 + 1);
     player.piety -= cost < player.piety ? player.piety / 3 : cost / 3;
 }
 

@@ -27,7 +27,7 @@ namespace {
 
 // Every random search of a cell gives up after this many draws, so that a
 // full floor cannot hold the game.
-constexpr int SearchDraws = 100000;
+constexpr int MaxSearchDraws = 100000;
 
 int wallColour(const Floor& floor) { return floor.at(0, 0).colour; }
 
@@ -37,17 +37,17 @@ int depthStep(int floorIndex) { return (static_cast<int>(floorIndex * 1.43) + 1)
 bool isDemonFloorIndex(int floorIndex) { return floorIndex % 7 == 6; }
 
 // Plain floor with no sage and no monster on it.
-bool isFreeFloor(int x, int y, int floorIndex) {
+bool isFreeFloorAt(int x, int y, int floorIndex) {
     return dungeon[floorIndex].at(x, y).glyph == '.' && !isSageAt(0, 0, x, y, floorIndex) &&
            !isMonsterAt(x, y, floorIndex);
 }
 
 // A free floor cell nobody stands on; false when the draws run out.
 bool findTeleportCell(int floorIndex, int& x, int& y) {
-    for (int draw = 0; draw < SearchDraws; ++draw) {
+    for (int draw = 0; draw < MaxSearchDraws; ++draw) {
         const int cx = rng.below(MapWidth);
         const int cy = rng.below(MapHeight);
-        if (!isFreeFloor(cx, cy, floorIndex) || dungeon[floorIndex].at(cx, cy).occupied != 0) continue;
+        if (!isFreeFloorAt(cx, cy, floorIndex) || dungeon[floorIndex].at(cx, cy).occupied != 0) continue;
         x = cx;
         y = cy;
         return true;
@@ -61,7 +61,7 @@ bool isHiddenClearBlock(int x, int y, int floorIndex) {
     for (int dx = -1; dx <= 1; ++dx) {
         for (int dy = -1; dy <= 1; ++dy) {
             if (!onMap(x + dx, y + dy)) continue;
-            if (!isFreeFloor(x + dx, y + dy, floorIndex) || dungeon[floorIndex].at(x + dx, y + dy).visible)
+            if (!isFreeFloorAt(x + dx, y + dy, floorIndex) || dungeon[floorIndex].at(x + dx, y + dy).visible)
                 return false;
         }
     }
@@ -75,7 +75,7 @@ bool anyHiddenClearBlock(int floorIndex) {
     return false;
 }
 
-void hurtPlayer(int multiplier, const char* deathText) {
+void hurtByEvent(int multiplier, const char* deathText) {
     const int roll = rng.below(multiplier * (player.level + 1));
     player.hitPoints -= 1 + roll;
     player.checkDeath(deathText, '#');
@@ -201,7 +201,7 @@ void rollSlipOnIce(MessageLog& log) {
     const int roll = rng.below(range);
     if (roll != 0) return;
     appendWords(log, "You slip and fall over! ");
-    hurtPlayer(slippery ? 3 : 2, "He slipped on an icy floor and cracked his head.");
+    hurtByEvent(slippery ? 3 : 2, "He slipped on an icy floor and cracked his head.");
     waitForSpace();
 }
 
@@ -234,7 +234,7 @@ void rollFallingStalactite(MessageLog& log) {
     waitForSpaceKey();
     const int sleep = rng.below(250);
     player.sleepTurns += 150 + sleep;
-    hurtPlayer(3, "He was crushed by a falling stalactite.");
+    hurtByEvent(3, "He was crushed by a falling stalactite.");
 }
 
 void rollEarthquakeEvent(MessageLog& log) {
@@ -249,11 +249,11 @@ void rollEarthquakeEvent(MessageLog& log) {
     waitForSpace();
     for (int made = 0; made < n; ++made) {
         bool found = false;
-        for (int draw = 0; draw < SearchDraws && !found; ++draw) {
+        for (int draw = 0; draw < MaxSearchDraws && !found; ++draw) {
             const int x = rng.below(MapWidth);
             const int y = rng.below(MapHeight);
             Cell& cell = floor.at(x, y);
-            if (!isFreeFloor(x, y, f) || (x == player.x && y == player.y) || !cell.items.empty()) continue;
+            if (!isFreeFloorAt(x, y, f) || (x == player.x && y == player.y) || !cell.items.empty()) continue;
             makeIceblock(floor, cell);
             found = true;
         }
@@ -323,10 +323,10 @@ void rollAvalancheEvent(MessageLog& log) {
     const int f = player.floorIndex;
     Floor& floor = dungeon[f];
     forVisibleSightCells([&](int x, int y, Cell& cell) {
-        if ((x == player.x && y == player.y) || !isFreeFloor(x, y, f) || !cell.items.empty()) return;
+        if ((x == player.x && y == player.y) || !isFreeFloorAt(x, y, f) || !cell.items.empty()) return;
         makeIceblock(floor, cell);
     });
-    hurtPlayer(3, "He was crushed by an avalanche.");
+    hurtByEvent(3, "He was crushed by an avalanche.");
 }
 
 void rollBuriedItemFind(MessageLog& log) {

@@ -19,7 +19,7 @@ namespace {
 // all have other colours would otherwise never end the search.
 constexpr int WallWordDraws = 100000;
 
-Cell* playerCell() {
+Cell* cellUnderPlayer() {
     if (player.floorIndex < 0 || player.floorIndex >= FloorCount || !onMap(player.x, player.y)) return nullptr;
     return &dungeon[player.floorIndex].at(player.x, player.y);
 }
@@ -41,7 +41,7 @@ const char* wallWord(int floorIndex) {
 }
 
 void describeStairs(MessageLog& log, char glyph, int towardsFloor, const char* direction) {
-    const Cell* cell = playerCell();
+    const Cell* cell = cellUnderPlayer();
     if (!cell || cell->glyph != glyph) return;
     const bool floorThere = towardsFloor >= 0 && towardsFloor < FloorCount;
     log.appendWord("You ");
@@ -83,7 +83,7 @@ void describeStairsUp(MessageLog& log) { describeStairs(log, '<', player.floorIn
 void describeStairsDown(MessageLog& log) { describeStairs(log, '>', player.floorIndex + 1, "downwards "); }
 
 void describeItemsHere(MessageLog& log) {
-    const Cell* cell = playerCell();
+    const Cell* cell = cellUnderPlayer();
     if (!cell) return;
     const bool money = cell->coins > 0;
     if (cell->items.empty()) {
@@ -123,7 +123,7 @@ void greetAdjacentNpc(MessageLog& log) {
 }
 
 void autoPickUpMoneyAndArrows(MessageLog& log) {
-    Cell* cell = playerCell();
+    Cell* cell = cellUnderPlayer();
     if (!cell) return;
     pickUpCoins(player, log);
     if (!player.autoPickUpAmmo) return;
@@ -154,7 +154,7 @@ void autoPickUpMoneyAndArrows(MessageLog& log) {
 }
 
 void onPlayerEnteredCell(MessageLog& log) {
-    if (!playerCell()) return;
+    if (!cellUnderPlayer()) return;
     rollRandomTeleport(log);
     describeStairsUp(log);
     describeStairsDown(log);

@@ -6,7 +6,7 @@
 
 #include "tests/core/upkeep_fixture.h"
 
-namespace {
+namespace burden_and_temperature_tests {
 
 using namespace upkeep;
 
@@ -138,4 +138,4 @@ TEST_F(TemperatureTrendTest, ASpentCampAndAWonGameAddNothing) {
     EXPECT_EQ(trend, 0);
 }
 
-}  // namespace
+}  // namespace burden_and_temperature_tests

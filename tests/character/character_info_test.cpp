@@ -9,7 +9,7 @@
 #include "tests/character/progression_fixture.h"
 #include "tests/core/play_fixture.h"
 
-namespace {
+namespace character_info_tests {
 
 using namespace upkeep;
 
@@ -396,4 +396,4 @@ TEST_F(CharacterInfoCommand, TakesNoTime) {
     EXPECT_EQ(memterm::charAt(player.x, player.y), '@');
 }
 
-}  // namespace
+}  // namespace character_info_tests

@@ -7,7 +7,7 @@
 
 #include "tests/core/upkeep_fixture.h"
 
-namespace {
+namespace damage_ranges_tests {
 
 using namespace upkeep;
 
@@ -152,4 +152,4 @@ TEST_F(DamageRangeTest, TheRendingStrikeBleedsATenthOfTheShownMaximum) {
     }
 }
 
-}  // namespace
+}  // namespace damage_ranges_tests

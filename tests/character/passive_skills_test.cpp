@@ -9,7 +9,7 @@
 #include "core/melee.h"
 #include "tests/core/upkeep_fixture.h"
 
-namespace {
+namespace passive_skills_tests {
 
 using namespace upkeep;
 
@@ -153,4 +153,4 @@ TEST_F(PassiveSkillTest, AggressiveShotsAndThrowsGainAnEighth) {
     EXPECT_EQ(player.rollDamage(true, true, false), 25);
 }
 
-}  // namespace
+}  // namespace passive_skills_tests

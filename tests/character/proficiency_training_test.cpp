@@ -11,7 +11,7 @@
 #include "core/output.h"
 #include "tests/core/upkeep_fixture.h"
 
-namespace {
+namespace proficiency_training_tests {
 
 using namespace upkeep;
 
@@ -182,4 +182,4 @@ TEST_F(ProficiencyTest, ADodgedBlowTrainsNothing) {
     EXPECT_NE(pendingText().find("dodges your attack"), std::string::npos);
 }
 
-}  // namespace
+}  // namespace proficiency_training_tests

@@ -13,7 +13,7 @@
 #include "core/output.h"
 #include "tests/core/play_fixture.h"
 
-namespace {
+namespace skill_menu_tests {
 
 constexpr int RendingStrike = 37;  // the Warrior's starting skill
 constexpr int WarriorsStrength = 38;
@@ -380,4 +380,4 @@ TEST_F(SkillMenuTest, CyclingTheQuickSkill) {
     EXPECT_EQ(messageLog.history[0], "");
 }
 
-}  // namespace
+}  // namespace skill_menu_tests

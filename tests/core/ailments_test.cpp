@@ -4,7 +4,7 @@
 
 #include "tests/core/upkeep_fixture.h"
 
-namespace {
+namespace ailments_tests {
 
 using namespace upkeep;
 
@@ -206,4 +206,4 @@ TEST_F(Ailments, PossessedWeaponWithNoRoomSummonsNothing) {
     player.checkPossessedWeapon(false);
 }
 
-}  // namespace
+}  // namespace ailments_tests

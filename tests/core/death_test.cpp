@@ -15,7 +15,7 @@
 #include "tests/support/file_bytes.h"
 #include "tests/support/scratch_directory.h"
 
-namespace {
+namespace death_tests {
 
 using namespace upkeep;
 
@@ -297,4 +297,4 @@ TEST_F(Death, AHallOfFameThatCannotBeWrittenIsToldAndShownAsTheFileHasIt) {
     EXPECT_EQ(readFileBytes(ScoresFileName), before);
 }
 
-}  // namespace
+}  // namespace death_tests

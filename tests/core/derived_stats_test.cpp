@@ -10,7 +10,7 @@
 #include "items/equipment.h"
 #include "tests/support/memory_terminal.h"
 
-namespace {
+namespace derived_stats_tests {
 
 // Item kinds of the fixture.
 enum : int { Sword = 0, Plate = 1, Ring = 2, OtherRing = 3, Apple = 4, Arrow = 5, Shirt = 6 };
@@ -387,4 +387,4 @@ TEST_F(DerivedStats, CountArrowsReadsTheFirstArrowStack) {
     EXPECT_EQ(player.countArrows(), 23);
 }
 
-}  // namespace
+}  // namespace derived_stats_tests

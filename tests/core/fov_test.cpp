@@ -8,7 +8,7 @@
 
 #include "core/floor.h"
 
-namespace {
+namespace fov_tests {
 
 // Floors live on the heap here, so that the address sanitizer would catch a
 // read or write one cell outside the grid.
@@ -368,4 +368,4 @@ TEST(FieldOfView, EveryWallPatternOfATinyRegionKeepsTheBasics) {
     EXPECT_EQ(countMarks(*floor), 0);
 }
 
-}  // namespace
+}  // namespace fov_tests

@@ -16,7 +16,7 @@
 #include "tests/support/screen_at_exit.h"
 #include "tools/datac/data_tables.h"
 
-namespace {
+namespace item_type_tests {
 
 void putI32(std::vector<std::uint8_t>& bytes, std::size_t at, std::int32_t value) {
     for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(value) >> (8 * i));
@@ -270,4 +270,4 @@ TEST(ItemPrefixes, RowsHoldTheirNamesAndIds) {
     for (int row = 0; row < 32; ++row) EXPECT_EQ(itemPrefixes[row].id, row);
 }
 
-}  // namespace
+}  // namespace item_type_tests

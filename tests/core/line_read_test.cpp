@@ -20,7 +20,7 @@
 #include "tests/support/game_fixture.h"
 #include "tests/support/memory_terminal.h"
 
-namespace {
+namespace line_read_tests {
 
 constexpr int Esc = 27;
 
@@ -156,4 +156,4 @@ TEST_F(LineRead, ATerminateRequestOrAHangUpAtANamePromptEndsTheProgramWithNothin
     }
 }
 
-}  // namespace
+}  // namespace line_read_tests

@@ -9,7 +9,7 @@
 #include "core/output.h"
 #include "tests/support/memory_terminal.h"
 
-namespace {
+namespace map_drawing_tests {
 
 // Item kinds of the fixture.
 enum : int { Sword = 0, Potion = 1, Wand = 2, Ring = 3, Arrow = 4, UnboundPotion = 5 };
@@ -484,4 +484,4 @@ TEST_F(MapDrawingTest, NothingIsDrawnFromAFloorAfterLeavingTheDungeonUpwards) {
     EXPECT_EQ(memterm::charAt(5, 5), ' ');
 }
 
-}  // namespace
+}  // namespace map_drawing_tests

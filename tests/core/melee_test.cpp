@@ -8,7 +8,7 @@
 #include "tests/support/end_of_game_files.h"
 #include "tests/support/scratch_directory.h"
 
-namespace {
+namespace melee_tests {
 
 using namespace upkeep;
 
@@ -467,4 +467,4 @@ TEST_F(Melee, SpikyShellCanKill) {
         "hall of fame: He attacked a spiky monster and died\\.; post-mortem: He attacked a spiky monster and died\\.");
 }
 
-}  // namespace
+}  // namespace melee_tests

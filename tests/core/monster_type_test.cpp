@@ -16,7 +16,7 @@
 #include "tests/support/screen_at_exit.h"
 #include "tools/datac/data_tables.h"
 
-namespace {
+namespace monster_type_tests {
 
 void putI32(std::vector<std::uint8_t>& bytes, std::size_t at, std::int32_t value) {
     for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(value) >> (8 * i));
@@ -220,4 +220,4 @@ TEST_F(MonsterTypeFile, BadFileShowsItsErrorWaitsForAKeyAndQuits) {
     }
 }
 
-}  // namespace
+}  // namespace monster_type_tests

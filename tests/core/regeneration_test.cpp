@@ -4,7 +4,7 @@
 
 #include "tests/core/upkeep_fixture.h"
 
-namespace {
+namespace regeneration_tests {
 
 using namespace upkeep;
 
@@ -180,4 +180,4 @@ TEST_F(Regeneration, RegeneratingRageSpeedsSpecialPoints) {
     EXPECT_EQ(player.specialPoints, 3);  // the period completed this action
 }
 
-}  // namespace
+}  // namespace regeneration_tests

@@ -9,7 +9,7 @@
 #include "core/output.h"
 #include "tests/support/memory_terminal.h"
 
-namespace {
+namespace small_commands_tests {
 
 enum : int { SwordType = 0, ShieldType = 1 };
 
@@ -258,4 +258,4 @@ TEST_F(SmallCommandsTest, HostileMonsterInView) {
     }
 }
 
-}  // namespace
+}  // namespace small_commands_tests

@@ -10,7 +10,7 @@
 #include "core/output.h"
 #include "tests/support/memory_terminal.h"
 
-namespace {
+namespace status_panel_tests {
 
 enum : int { Bow = 0, Arrow = 1, Sword = 2 };
 
@@ -305,4 +305,4 @@ TEST_F(StatusPanelTest, ALongFirstLineStopsBeforeTheLastColumn) {
     EXPECT_EQ(memterm::colourAt(79, 23), -1);
 }
 
-}  // namespace
+}  // namespace status_panel_tests

@@ -6,7 +6,7 @@
 #include "tests/support/end_of_game_files.h"
 #include "tests/support/scratch_directory.h"
 
-namespace {
+namespace warmth_tests {
 
 using namespace upkeep;
 
@@ -210,4 +210,4 @@ TEST_F(Warmth, ClothingWarmthOfTheWornPieces) {
     EXPECT_EQ(player.computeClothingWarmth(), 0);  // -1.5 is held at 0
 }
 
-}  // namespace
+}  // namespace warmth_tests

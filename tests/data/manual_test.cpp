@@ -22,7 +22,7 @@
 #include "tests/support/game_fixture.h"
 #include "tests/support/memory_terminal.h"
 
-namespace {
+namespace manual_tests {
 
 std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -136,4 +136,4 @@ TEST(ManualText, TheGameFolderHoldsTheCurrentManual) {
         << "the build did not copy data/Manual.txt into the game folder";
 }
 
-}  // namespace
+}  // namespace manual_tests

@@ -2,9 +2,9 @@
 
 #include "tests/dungeon/layout_fixture.h"
 
-using namespace layout_test;
+namespace cave_tests {
 
-namespace {
+using namespace layout_test;
 
 class Cave : public LayoutTest {};
 
@@ -94,4 +94,4 @@ TEST_F(Cave, FloodCountMarksAndCountsOneConnectedArea) {
     EXPECT_EQ(floor->generatorScratch, 78 * 17 - 17 - 1 + 1);
 }
 
-}  // namespace
+}  // namespace cave_tests

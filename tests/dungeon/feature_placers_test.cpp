@@ -10,7 +10,7 @@
 #include "tests/dungeon/layout_fixture.h"
 #include "world/weather.h"
 
-namespace {
+namespace feature_placers_tests {
 
 using layout_test::ScriptedDraws;
 
@@ -517,4 +517,4 @@ TEST_F(FeaturePlacerTest, SagePlacementPriceAndOccupancy) {
     EXPECT_EQ(sages.at(0).x, 20);
 }
 
-}  // namespace
+}  // namespace feature_placers_tests

@@ -10,9 +10,9 @@
 #include "dungeon/grown_rooms.h"
 #include "tests/dungeon/layout_fixture.h"
 
-using namespace layout_test;
+namespace floor_builders_tests {
 
-namespace {
+using namespace layout_test;
 
 // The sanitizer build runs fewer seeds to keep the whole run fast.
 #if defined(__SANITIZE_ADDRESS__)
@@ -212,4 +212,4 @@ TEST_F(FloorBuilders, ACaveUsuallyNeedsSeveralStartsAndSucceeds) {
     EXPECT_LT(layoutLimits.lastFloorStarts, 1000);
 }
 
-}  // namespace
+}  // namespace floor_builders_tests

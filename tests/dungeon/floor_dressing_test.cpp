@@ -10,7 +10,7 @@
 #include "tests/support/game_fixture.h"
 #include "tests/support/memory_terminal.h"
 
-namespace {
+namespace floor_dressing_tests {
 
 using Spot = std::pair<int, int>;
 
@@ -512,4 +512,4 @@ TEST_F(ContentsTest, MonsterCountsAndTheStartStairs) {
     }
 }
 
-}  // namespace
+}  // namespace floor_dressing_tests

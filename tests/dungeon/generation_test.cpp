@@ -20,7 +20,7 @@
 #include "tests/support/dungeon_fixture.h"
 #include "tests/support/memory_terminal.h"
 
-namespace {
+namespace generation_tests {
 
 #if defined(__SANITIZE_ADDRESS__)
 constexpr int SeedsPerMode = 8;  // the sanitizer build is many times slower
@@ -296,4 +296,4 @@ TEST_F(GenerationTest, GoldenRecordOfFiveSeeds) {
     }
 }
 
-}  // namespace
+}  // namespace generation_tests

@@ -2,9 +2,9 @@
 
 #include "tests/dungeon/layout_fixture.h"
 
-using namespace layout_test;
+namespace grown_rooms_tests {
 
-namespace {
+using namespace layout_test;
 
 class GrownRooms : public LayoutTest {};
 
@@ -217,4 +217,4 @@ TEST_F(GrownRooms, PassageIceblocksGiveUpWhenThereIsNoPassage) {
     EXPECT_EQ(countGlyph(*floor, '\''), 0);
 }
 
-}  // namespace
+}  // namespace grown_rooms_tests

@@ -6,9 +6,9 @@
 
 #include "tests/dungeon/layout_fixture.h"
 
-using namespace layout_test;
+namespace layout_tests {
 
-namespace {
+using namespace layout_test;
 
 using Offsets = std::set<std::pair<int, int>>;
 
@@ -309,4 +309,4 @@ TEST_F(LayoutPrimitives, OpenCellMasksAnswerAsTheCellsDo) {
     }
 }
 
-}  // namespace
+}  // namespace layout_tests

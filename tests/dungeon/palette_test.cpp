@@ -2,9 +2,9 @@
 
 #include "tests/dungeon/layout_fixture.h"
 
-using namespace layout_test;
+namespace palette_tests {
 
-namespace {
+using namespace layout_test;
 
 struct Colours {
     int wall;
@@ -62,4 +62,4 @@ TEST_F(FloorPaletteTest, RandomSchemeByItsDraw) {
     expectColours(*floor, {3, 11});
 }
 
-}  // namespace
+}  // namespace palette_tests

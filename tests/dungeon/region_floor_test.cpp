@@ -5,9 +5,9 @@
 #include "dungeon/layout.h"
 #include "tests/dungeon/layout_fixture.h"
 
-using namespace layout_test;
+namespace region_floor_tests {
 
-namespace {
+using namespace layout_test;
 
 class RegionFloor : public LayoutTest {};
 
@@ -225,9 +225,9 @@ TEST_F(RegionFloor, PlaceMarkedIceblocksSkipsEveryFifthAndStopsAfterTheNineteent
     EXPECT_EQ(countGlyph(*floor, '\''), 16);
 }
 
-}  // namespace
+}  // namespace region_floor_tests
 
-namespace {
+namespace region_floor_tests {
 
 TEST_F(RegionFloor, ARoomThatCanNeverFitGivesUpInsteadOfHanging) {
     // After a corridor east, a room at column 78 can never end within
@@ -241,4 +241,4 @@ TEST_F(RegionFloor, ARoomThatCanNeverFitGivesUpInsteadOfHanging) {
     EXPECT_EQ(std::count(grid.glyphs, grid.glyphs + LayoutCells, '#'), LayoutCells);
 }
 
-}  // namespace
+}  // namespace region_floor_tests

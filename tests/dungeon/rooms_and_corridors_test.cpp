@@ -2,9 +2,9 @@
 
 #include "tests/dungeon/layout_fixture.h"
 
-using namespace layout_test;
+namespace rooms_and_corridors_tests {
 
-namespace {
+using namespace layout_test;
 
 class RoomsAndCorridors : public LayoutTest {};
 
@@ -202,4 +202,4 @@ TEST_F(RoomsAndCorridors, CountRoomFitsNeedsTwoUnlessTheDrawIsZero) {
     }
 }
 
-}  // namespace
+}  // namespace rooms_and_corridors_tests

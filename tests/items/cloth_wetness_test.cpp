@@ -11,7 +11,7 @@
 #include "tests/support/item_kinds_fixture.h"
 #include "world/environment.h"
 
-namespace {
+namespace cloth_wetness_tests {
 
 enum Kind : int { Shirt = 1, Trousers = 2, Cap = 3, Gloves = 4, Socks = 5, Amulet = 6, Potion = 7 };
 
@@ -207,4 +207,4 @@ TEST_F(ClothWetness, TheEndOfEveryTurnDriesTheClothes) {
     EXPECT_EQ(wetness(socks), 1);
 }
 
-}  // namespace
+}  // namespace cloth_wetness_tests

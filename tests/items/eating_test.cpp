@@ -12,7 +12,7 @@
 #include "tests/support/end_of_game_files.h"
 #include "tests/support/scratch_directory.h"
 
-namespace {
+namespace eating_tests {
 
 using namespace itemlist;
 
@@ -178,4 +178,4 @@ TEST_F(Eating, TheUseCommandHandsOverByClass) {
     }
 }
 
-}  // namespace
+}  // namespace eating_tests

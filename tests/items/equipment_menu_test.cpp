@@ -13,7 +13,7 @@
 #include "tests/support/item_kinds_fixture.h"
 #include "tests/support/memory_terminal.h"
 
-namespace {
+namespace equipment_menu_tests {
 
 enum Kind : int {
     Sword = 1,
@@ -415,4 +415,4 @@ TEST_F(EquipmentMenu, PutridArmourGivesOffFumesOnceWhenPutOn) {
     EXPECT_EQ(player.feverTurns, 299);
 }
 
-}  // namespace
+}  // namespace equipment_menu_tests

@@ -11,7 +11,7 @@
 #include "tests/support/item_kinds_fixture.h"
 #include "tests/support/memory_terminal.h"
 
-namespace {
+namespace equipment_screen_tests {
 
 enum Kind : int {
     Sword37 = 1,
@@ -303,4 +303,4 @@ TEST_F(EquipmentScreen, FillMarksPointAtWhatAnEmptySlotCouldTake) {
     EXPECT_EQ(memterm::charAt(35, 5), ' ');
 }
 
-}  // namespace
+}  // namespace equipment_screen_tests

@@ -10,7 +10,7 @@
 #include "core/globals.h"
 #include "tests/support/item_kinds_fixture.h"
 
-namespace {
+namespace equipment_tests {
 
 enum Kind : int {
     Sword = 1,
@@ -206,4 +206,4 @@ TEST_F(Equipping, RulesOfEverySlot) {
     }
 }
 
-}  // namespace
+}  // namespace equipment_tests

@@ -10,7 +10,7 @@
 #include "core/key_bindings.h"
 #include "tests/items/item_list_fixture.h"
 
-namespace {
+namespace inventory_tests {
 
 using namespace itemlist;
 
@@ -330,4 +330,4 @@ TEST_F(Inventory, TooMuchWeightRefusesTheStep) {
     for (int row = 19; row <= 21; ++row) EXPECT_EQ(rowFrom(row), "") << "row " << row;
 }
 
-}  // namespace
+}  // namespace inventory_tests

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace item_data_tests {
 
 // Every field distinct, and every byte of a field distinct, so a field
 // written at the wrong offset or in the wrong byte order shows.
@@ -133,4 +133,4 @@ TEST(ItemDataImage, ShortRecordKeepsTheTarget) {
     EXPECT_EQ(target.type, 7);
 }
 
-}  // namespace
+}  // namespace item_data_tests

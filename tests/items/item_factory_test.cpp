@@ -10,7 +10,7 @@
 #include "core/globals.h"
 #include "tests/support/item_kinds_fixture.h"
 
-namespace {
+namespace item_factory_tests {
 
 // One kind per class, a few rare ones and some edge maxima.
 enum Kind : int {
@@ -433,4 +433,4 @@ TEST_F(ItemFactory, AccessoryBlessStateByEffect) {
     }
 }
 
-}  // namespace
+}  // namespace item_factory_tests

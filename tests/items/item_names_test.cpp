@@ -9,7 +9,7 @@
 #include "items/appearance.h"
 #include "tests/support/item_kinds_fixture.h"
 
-namespace {
+namespace item_names_tests {
 
 enum Kind : int { Sword = 1, Plate = 2, Socks = 3, Bread = 4, Healing = 5, Frost = 6, Speed = 7, Long = 8 };
 
@@ -147,4 +147,4 @@ TEST(ItemPlurals, PluralByTheFirstRuleThatApplies) {
     }
 }
 
-}  // namespace
+}  // namespace item_names_tests

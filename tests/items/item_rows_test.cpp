@@ -10,7 +10,7 @@
 #include "items/list_cursor.h"
 #include "tests/items/item_list_fixture.h"
 
-namespace {
+namespace item_rows_tests {
 
 using namespace itemlist;
 
@@ -227,4 +227,4 @@ TEST_F(ItemRows, ListCursorRules) {
     EXPECT_FALSE(moveListCursor(player, cursor, 'x'));
 }
 
-}  // namespace
+}  // namespace item_rows_tests

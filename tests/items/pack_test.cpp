@@ -11,7 +11,7 @@
 #include "items/equipment.h"
 #include "tests/support/item_kinds_fixture.h"
 
-namespace {
+namespace pack_tests {
 
 enum Kind : int {
     Sword12 = 12,
@@ -274,4 +274,4 @@ TEST_F(Pack, CursedItemBySlotPair) {
     EXPECT_EQ(player.cursedItemInSlot(WearChest, true), -1) << "empty";
 }
 
-}  // namespace
+}  // namespace pack_tests

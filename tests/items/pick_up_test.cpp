@@ -11,7 +11,7 @@
 #include "tests/items/item_list_fixture.h"
 #include "world/coins.h"
 
-namespace {
+namespace pick_up_tests {
 
 using namespace itemlist;
 
@@ -275,4 +275,4 @@ TEST_F(PickUp, DroppingOnAnAltarOrAVeilHintsAtTheUseKey) {
     }
 }
 
-}  // namespace
+}  // namespace pick_up_tests

@@ -13,7 +13,7 @@
 #include "tests/support/item_kinds_fixture.h"
 #include "tests/support/memory_terminal.h"
 
-namespace {
+namespace wear_tests {
 
 enum Kind : int {
     Sword = 1,
@@ -263,4 +263,4 @@ TEST_F(Wear, OnlyWornPiecesWear) {
     EXPECT_EQ(player.carriedItems.size(), 4u);
 }
 
-}  // namespace
+}  // namespace wear_tests

@@ -6,7 +6,9 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
-#include <set>
+#include <ostream>
+#include <string>
+#include <vector>
 
 #include "core/globals.h"
 #include "lifecycle/hall_of_fame.h"
@@ -22,7 +24,7 @@
 #include "tests/support/memory_terminal.h"
 #include "tests/support/sanitizer_build.h"
 
-namespace {
+namespace crash_injection_tests {
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -77,7 +79,59 @@ void writeTheScores() { saveHallOfFame(); }
 
 class CrashInjectionDeathTest : public GameTest {};
 
-TEST_F(CrashInjectionDeathTest, AKilledSaveLeavesTheOldOrTheNewSaveAndLoads) {
+// A kill point of the save, named before the file's size is known: a byte
+// count from the start or from the end of the file, a 64th part of it, or
+// one of the named steps.
+struct SaveKillSpot {
+    enum Kind { FromStart, FromEnd, Part, Step };
+    Kind kind;
+    std::size_t value;  // the bytes, the bytes before the end, the part, the step's place in namedSteps()
+    std::string name;
+
+    KillPoint in(std::size_t fileSize) const {
+        switch (kind) {
+            case FromStart: return atByte(value);
+            case FromEnd: return atByte(fileSize - value);
+            case Part: return atByte(fileSize * value / 64);
+            case Step: break;
+        }
+        return namedSteps()[value];
+    }
+    bool operator==(const SaveKillSpot& other) const { return name == other.name; }
+    friend void PrintTo(const SaveKillSpot& spot, std::ostream* out) { *out << spot.name; }
+};
+
+std::vector<SaveKillSpot> saveKillSpots() {
+    std::vector<SaveKillSpot> spots = {{SaveKillSpot::FromStart, 0, "Byte0"},
+                                       {SaveKillSpot::FromStart, 1, "Byte1"},
+                                       {SaveKillSpot::FromEnd, 1, "LastByte"},
+                                       {SaveKillSpot::FromEnd, 0, "End"}};
+    // Each 64th part of the file; every fourth of them under the sanitizer.
+    for (std::size_t part = 1; part < 64; part += SanitizerBuild ? 4 : 1)
+        spots.push_back({SaveKillSpot::Part, part, "Part" + std::to_string(part) + "Of64"});
+    const char* const stepNames[] = {"AfterTheLastWrite", "AfterTheFlush", "AfterTheClose", "AfterTheRename"};
+    for (std::size_t step = 0; step < namedSteps().size(); ++step)
+        spots.push_back({SaveKillSpot::Step, step, stepNames[step]});
+    return spots;
+}
+
+// Whether the spot is the first of the list to leave its file (the old one,
+// or the new one after the rename): that kill also loads what it left, once
+// for each of the two files, since every other kill leaves one of them byte
+// for byte.
+bool firstToLeaveItsFile(const SaveKillSpot& spot, std::size_t fileSize) {
+    const bool renamed = spot.in(fileSize).afterRename();
+    for (const SaveKillSpot& earlier : saveKillSpots()) {
+        if (earlier.in(fileSize).afterRename() == renamed) return earlier == spot;
+    }
+    return false;
+}
+
+// Each kill point is a test of its own, so that the points spread over the
+// cores; each plays the same game up to its second save.
+class SaveCrashInjectionDeathTest : public GameTest, public ::testing::WithParamInterface<SaveKillSpot> {};
+
+TEST_P(SaveCrashInjectionDeathTest, AKilledSaveLeavesTheOldOrTheNewSaveAndLoads) {
     constexpr std::uint32_t Seed = 11;
     const std::size_t keys = startPlayedGame(Seed, creationKeys(RangerWithBow[0], RangerWithBow + 1, "Tess"), 300);
     ASSERT_EQ(saveName, "Tess");
@@ -94,49 +148,42 @@ TEST_F(CrashInjectionDeathTest, AKilledSaveLeavesTheOldOrTheNewSaveAndLoads) {
     rleEncode(image.data(), image.size(), fresh);
     ASSERT_TRUE(fresh != old);
 
-    std::vector<KillPoint> points = {atByte(0), atByte(1), atByte(fresh.size() - 1), atByte(fresh.size())};
-    // Each 64th part of the file; every fourth of them under the sanitizer.
-    for (int part = 1; part < 64; part += SanitizerBuild ? 4 : 1) points.push_back(atByte(fresh.size() * part / 64));
-    for (const KillPoint& step : namedSteps()) points.push_back(step);
+    const KillPoint point = GetParam().in(fresh.size());
+    SCOPED_TRACE(point.name);
+    writeFileBytes("Tess.shd", old);
+    std::filesystem::remove("Tess.shd.tmp");
+    killWhileWriting(point, writeTheSave);
 
-    std::set<Bytes> loaded;
-    for (const KillPoint& point : points) {
-        SCOPED_TRACE(point.name);
-        writeFileBytes("Tess.shd", old);
-        std::filesystem::remove("Tess.shd.tmp");
-        killWhileWriting(point, writeTheSave);
-
-        const Bytes after = readFileBytes("Tess.shd");
-        EXPECT_TRUE(after == (point.afterRename() ? fresh : old)) << "a save of " << after.size() << " bytes";
-        EXPECT_EQ(exists("Tess.shd.tmp"), !point.afterRename());
-        if (!point.afterRename()) {
-            EXPECT_TRUE(readFileBytes("Tess.shd.tmp") == point.temporaryOf(fresh));
-        }
-
-        // The file loads in a fresh state (each content once: they are
-        // byte for byte the same files).
-        if (loaded.insert(after).second) {
-            const int timesSaved = point.afterRename() ? player.timesSaved + 1 : 1;
-            const ChildOutcome load = runInChild([timesSaved] {
-                resetGameState();
-                dataVersion = 105;
-                memterm::reset();
-                if (!loadGame("Tess")) std::_Exit(2);
-                if (player.timesSaved != timesSaved) std::_Exit(3);
-            });
-            EXPECT_TRUE(load.exited && load.exitCode == 0)
-                << "the load ended with status " << load.exitCode << ", signal " << load.signal << "\n"
-                << load.errors;
-        }
-
-        // The next save is not troubled by what the kill left behind.
-        ASSERT_TRUE(writeSave());
-        --player.timesSaved;
-        EXPECT_FALSE(exists("Tess.shd.tmp"));
-        EXPECT_TRUE(readFileBytes("Tess.shd") == fresh);
+    const Bytes after = readFileBytes("Tess.shd");
+    EXPECT_TRUE(after == (point.afterRename() ? fresh : old)) << "a save of " << after.size() << " bytes";
+    EXPECT_EQ(exists("Tess.shd.tmp"), !point.afterRename());
+    if (!point.afterRename()) {
+        EXPECT_TRUE(readFileBytes("Tess.shd.tmp") == point.temporaryOf(fresh));
     }
-    EXPECT_EQ(loaded.size(), 2u);
+
+    // The file loads in a fresh state.
+    if (firstToLeaveItsFile(GetParam(), fresh.size())) {
+        const int timesSaved = point.afterRename() ? player.timesSaved + 1 : 1;
+        const ChildOutcome load = runInChild([timesSaved] {
+            resetGameState();
+            dataVersion = 105;
+            memterm::reset();
+            if (!loadGame("Tess")) std::_Exit(2);
+            if (player.timesSaved != timesSaved) std::_Exit(3);
+        });
+        EXPECT_TRUE(load.exited && load.exitCode == 0)
+            << "the load ended with status " << load.exitCode << ", signal " << load.signal << "\n"
+            << load.errors;
+    }
+
+    // The next save is not troubled by what the kill left behind.
+    ASSERT_TRUE(writeSave());
+    EXPECT_FALSE(exists("Tess.shd.tmp"));
+    EXPECT_TRUE(readFileBytes("Tess.shd") == fresh);
 }
+
+INSTANTIATE_TEST_SUITE_P(KillPoints, SaveCrashInjectionDeathTest, ::testing::ValuesIn(saveKillSpots()),
+                         [](const ::testing::TestParamInfo<SaveKillSpot>& info) { return info.param.name; });
 
 ScoreEntry scoreRow(int score, const char* name) {
     ScoreEntry row;
@@ -195,4 +242,4 @@ TEST_F(CrashInjectionDeathTest, AKilledScoresFileLeavesTheOldOrTheNewTable) {
     }
 }
 
-}  // namespace
+}  // namespace crash_injection_tests

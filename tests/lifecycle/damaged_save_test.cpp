@@ -20,7 +20,7 @@
 #include "tests/support/memory_terminal.h"
 #include "tests/support/screen_at_exit.h"
 
-namespace {
+namespace damaged_save_tests {
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -191,4 +191,4 @@ TEST_F(DamagedSave, AChangedIndexOrCountIsRefusedOrLoadsCleanly) {
     EXPECT_GT(loads, 0);
 }
 
-}  // namespace
+}  // namespace damaged_save_tests

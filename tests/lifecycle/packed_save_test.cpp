@@ -13,7 +13,7 @@
 #include "tests/support/memory_terminal.h"
 #include "tests/support/monster_places.h"
 
-namespace {
+namespace packed_save_tests {
 
 Bytes pack(const Bytes& image) {
     Bytes packed;
@@ -167,4 +167,4 @@ TEST_F(PackedSave, AFloorWritesWhatItsCellsWriteOneByOne) {
     EXPECT_TRUE(sameImage(cellByCell, whole));
 }
 
-}  // namespace
+}  // namespace packed_save_tests

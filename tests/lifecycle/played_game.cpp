@@ -58,7 +58,7 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-Bytes pack(const Bytes& image) {
+Bytes packImage(const Bytes& image) {
     Bytes packed;
     rleEncode(image.data(), image.size(), packed);
     return packed;
@@ -90,7 +90,7 @@ std::string imageDifference(const char* whatA, const Bytes& a, const char* whatB
 }
 
 std::string roundTripFault(const Bytes& a) {
-    if (!loadFresh(pack(a))) return "image A did not load";
+    if (!loadFresh(packImage(a))) return "image A did not load";
     const std::uint64_t hashOfA = dungeonHash();
     const Bytes b = buildSaveImage();
     Bytes expected = a;
@@ -98,11 +98,11 @@ std::string roundTripFault(const Bytes& a) {
     for (std::size_t cell : recordStarts(a, cellRecord())) expected[cell + wallDrawn] = 0;
     if (std::string d = imageDifference("A (walls not drawn)", expected, "B", b); !d.empty()) return d;
 
-    const Bytes packedB = pack(b);
+    const Bytes packedB = packImage(b);
     if (!loadFresh(packedB)) return "image B did not load";
     const Bytes c = buildSaveImage();
     if (std::string d = imageDifference("B", b, "C", c); !d.empty()) return d;
-    if (pack(c) != packedB) return "packed C differs from packed B";
+    if (packImage(c) != packedB) return "packed C differs from packed B";
     if (dungeonHash() != hashOfA) return "the dungeon loaded from B differs from the one loaded from A";
     return "";
 }

@@ -16,7 +16,7 @@
 #include "monsters/monster.h"
 #include "tests/lifecycle/end_of_game_fixture.h"
 
-namespace {
+namespace post_mortem_tests {
 
 class PostMortemTest : public EndOfGameTest {
 protected:
@@ -404,4 +404,4 @@ TEST_F(PostMortemTest, TheHeaderFollowsTheDataVersion) {
     dataVersion = 105;
 }
 
-}  // namespace
+}  // namespace post_mortem_tests

@@ -18,20 +18,19 @@
 #include "tests/support/memory_terminal.h"
 #include "tests/support/sanitizer_build.h"
 
-namespace {
+namespace round_trip_tests {
 
 using Bytes = std::vector<std::uint8_t>;
 
 constexpr int SeedsPerMode = 25;
-constexpr int SeedsPerTest = 5;
 constexpr int KeysPerGame = 500;
 // How a child ends when its game died before the round trip: the game's
 // own ending status.
 constexpr int GameEndedStatus = 1;
 constexpr int MismatchStatus = 2;
 
-// The sanitizer build plays a smaller share: the first test of each mode.
-constexpr int TestsPerMode = SanitizerBuild ? 1 : SeedsPerMode / SeedsPerTest;
+// The sanitizer build plays a smaller share: the first seeds of each mode.
+constexpr int PlayedSeedsPerMode = SanitizerBuild ? 5 : SeedsPerMode;
 
 Bytes pack(const Bytes& image) {
     Bytes packed;
@@ -59,34 +58,30 @@ void playAndTakeRound(std::uint32_t seed, char startMode) {
     if (std::string fault = roundTripFault(a); !fault.empty()) mismatch(fault);
 }
 
+// Each seed is a test of its own, so that the games spread over the cores.
 class RoundTrip : public GameTest, public ::testing::WithParamInterface<std::tuple<char, int>> {};
 
 TEST_P(RoundTrip, PlayedGamesComeBackByteForByte) {
-    const auto [startMode, block] = GetParam();
-    if (block >= TestsPerMode) GTEST_SKIP() << "the sanitizer build plays the first seeds only";
-    for (int nominal = block * SeedsPerTest + 1; nominal <= (block + 1) * SeedsPerTest; ++nominal) {
-        // A game that ends by death makes way for the seed one round of
-        // seeds further on.
-        std::uint32_t seed = static_cast<std::uint32_t>(nominal);
-        ChildOutcome outcome;
-        for (int tries = 0; tries < 10; ++tries, seed += SeedsPerMode) {
-            outcome = runInChild([seed, mode = startMode] { playAndTakeRound(seed, mode); });
-            if (!outcome.exited || outcome.exitCode != GameEndedStatus) break;
-        }
-        EXPECT_TRUE(outcome.exited && outcome.exitCode == 0)
-            << "seed " << seed << ", start mode " << startMode << ": status " << outcome.exitCode << ", signal "
-            << outcome.signal << "\n"
-            << outcome.errors;
+    const auto [startMode, nominal] = GetParam();
+    // A game that ends by death makes way for the seed one round of seeds
+    // further on.
+    std::uint32_t seed = static_cast<std::uint32_t>(nominal);
+    ChildOutcome outcome;
+    for (int tries = 0; tries < 10; ++tries, seed += SeedsPerMode) {
+        outcome = runInChild([seed, mode = startMode] { playAndTakeRound(seed, mode); });
+        if (!outcome.exited || outcome.exitCode != GameEndedStatus) break;
     }
+    EXPECT_TRUE(outcome.exited && outcome.exitCode == 0)
+        << "seed " << seed << ", start mode " << startMode << ": status " << outcome.exitCode << ", signal "
+        << outcome.signal << "\n"
+        << outcome.errors;
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, RoundTrip,
-                         ::testing::Combine(::testing::Values('1', '2'),
-                                            ::testing::Range(0, SeedsPerMode / SeedsPerTest)),
+                         ::testing::Combine(::testing::Values('1', '2'), ::testing::Range(1, PlayedSeedsPerMode + 1)),
                          [](const ::testing::TestParamInfo<std::tuple<char, int>>& info) {
-                             const int first = std::get<1>(info.param) * SeedsPerTest + 1;
                              return std::string(std::get<0>(info.param) == '1' ? "MainEntrance" : "Shortcut") +
-                                    "Seeds" + std::to_string(first) + "To" + std::to_string(first + SeedsPerTest - 1);
+                                    "Seed" + std::to_string(std::get<1>(info.param));
                          });
 
-}  // namespace
+}  // namespace round_trip_tests

@@ -12,7 +12,7 @@
 
 #include "tests/support/scratch_directory.h"
 
-namespace {
+namespace run_length_tests {
 
 using Bytes = std::string;
 
@@ -113,9 +113,9 @@ TEST_F(RunLengthTest, EmptySourceStillCreatesTheTarget) {
     EXPECT_TRUE(exists("out"));
 }
 
-}  // namespace
+}  // namespace run_length_tests
 
-namespace {
+namespace run_length_tests {
 
 TEST(RunLengthErrors, AFullDeviceIsAFailure) {
     ScratchDirectory scratch;
@@ -135,9 +135,9 @@ TEST(RunLengthErrors, BufferDecodingStopsAtItsLimit) {
     EXPECT_EQ(repacked, packed);
 }
 
-}  // namespace
+}  // namespace run_length_tests
 
-namespace {
+namespace run_length_tests {
 
 // The code written as plainly as it can be, one byte at a time, to hold the
 // buffer codec against: a byte equal to the data byte before it (0 before
@@ -386,4 +386,4 @@ TEST(RunLengthBuffers, UnpackingPastTheSaveLimitIsRefused) {
     EXPECT_EQ(raw.size(), whole.size());
 }
 
-}  // namespace
+}  // namespace run_length_tests

@@ -33,7 +33,7 @@
 #include "tests/support/sanitizer_build.h"
 #include "tests/support/soak_keys.h"
 
-namespace {
+namespace save_numbers_tests {
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -313,4 +313,4 @@ TEST_F(SaveNumbers, TheFloorsAndSagesRangesHoldTheirEnds) {
 
 TEST_F(SaveNumbers, TheMonstersRangesHoldTheirEnds) { checkRangeEdges(monster, boundsOf(monsterNumberRanges())); }
 
-}  // namespace
+}  // namespace save_numbers_tests

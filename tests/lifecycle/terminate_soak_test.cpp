@@ -27,7 +27,7 @@
 #include "tests/support/memory_terminal.h"
 #include "tests/support/sanitizer_build.h"
 
-namespace {
+namespace terminate_soak_tests {
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -132,4 +132,4 @@ INSTANTIATE_TEST_SUITE_P(Seeds, TerminateSoak,
                                     "Seeds" + std::to_string(first) + "To" + std::to_string(first + SeedsPerTest - 1);
                          });
 
-}  // namespace
+}  // namespace terminate_soak_tests

@@ -20,7 +20,7 @@
 #include "tests/support/child_process.h"
 #include "tests/support/file_bytes.h"
 
-namespace {
+namespace termination_tests {
 
 // What the screen must show when the process ends: the wait it ended at.
 const char* waitOnScreen = "";
@@ -318,4 +318,4 @@ TEST_F(TitleMenuTermination, BeforeAGameIsUnderWayNothingIsSaved) {
     }
 }
 
-}  // namespace
+}  // namespace termination_tests

@@ -30,7 +30,7 @@
 #include "tests/support/file_bytes.h"
 #include "world/scroll_pedestal.h"
 
-namespace {
+namespace whole_action_tests {
 
 // The parts of a game the actions change, by name.
 using Fields = std::vector<std::pair<std::string, long long>>;
@@ -398,4 +398,4 @@ TEST_F(WholeActionDeathTest, APotionThatAsksForAnItem) {
     });
 }
 
-}  // namespace
+}  // namespace whole_action_tests

@@ -11,7 +11,7 @@
 
 namespace {
 
-std::string readFile(const std::string& path) {
+std::string readDataFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream bytes;
     bytes << in.rdbuf();
@@ -35,7 +35,7 @@ void DungeonTest::SetUp() {
     resetDungeon();
     scratch = std::make_unique<ScratchDirectory>();
     for (const char* name : {"items.shd", "monsters.shd", "floors.shd"}) {
-        std::string bytes = readFile(std::string(SKARN_GAME_DIR) + "/" + name);
+        std::string bytes = readDataFile(std::string(SKARN_GAME_DIR) + "/" + name);
         ASSERT_FALSE(bytes.empty()) << "the built game folder lacks " << name;
         scratch->write(name, bytes);
     }

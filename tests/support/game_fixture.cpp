@@ -16,7 +16,7 @@
 
 namespace {
 
-std::string readFile(const std::string& path) {
+std::string readGameFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream bytes;
     bytes << in.rdbuf();
@@ -71,7 +71,7 @@ void GameTest::SetUp() {
     resetGameState();
     scratch = std::make_unique<ScratchDirectory>();
     for (const char* name : {"items.shd", "monsters.shd", "floors.shd", "Keybindings.txt"}) {
-        std::string bytes = readFile(std::string(SKARN_GAME_DIR) + "/" + name);
+        std::string bytes = readGameFile(std::string(SKARN_GAME_DIR) + "/" + name);
         ASSERT_FALSE(bytes.empty()) << "the built game folder lacks " << name;
         scratch->write(name, bytes);
     }

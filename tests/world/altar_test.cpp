@@ -8,7 +8,7 @@
 #include "tests/items/item_list_fixture.h"
 #include "tests/world/feature_fixture.h"
 
-namespace {
+namespace altar_tests {
 
 // ---- praying ----
 
@@ -342,4 +342,4 @@ TEST_F(Sacrifice, UsingTheAltarAlwaysTakesATurn) {
     EXPECT_EQ(player.piety, 100);
 }
 
-}  // namespace
+}  // namespace altar_tests

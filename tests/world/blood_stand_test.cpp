@@ -5,7 +5,7 @@
 
 #include "tests/items/item_list_fixture.h"
 
-namespace {
+namespace blood_stand_tests {
 
 using namespace itemlist;
 
@@ -120,4 +120,4 @@ TEST_F(BloodStand, TheCursorTurnsPagesAndWraps) {
     }
 }
 
-}  // namespace
+}  // namespace blood_stand_tests

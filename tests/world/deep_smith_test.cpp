@@ -8,7 +8,7 @@
 
 #include "tests/items/item_list_fixture.h"
 
-namespace {
+namespace deep_smith_tests {
 
 using namespace itemlist;
 
@@ -241,4 +241,4 @@ TEST_F(DeepSmith, TheForgeMenu) {
     EXPECT_TRUE(logged("\"Come back soon!\""));
 }
 
-}  // namespace
+}  // namespace deep_smith_tests

@@ -5,7 +5,7 @@
 
 #include "tests/items/item_list_fixture.h"
 
-namespace {
+namespace identify_picker_tests {
 
 using namespace itemlist;
 
@@ -55,4 +55,4 @@ TEST_F(IdentifyPicker, AnEmptyPackSaysSo) {
     EXPECT_EQ(pendingMessage(), "Your inventory is empty! ");
 }
 
-}  // namespace
+}  // namespace identify_picker_tests

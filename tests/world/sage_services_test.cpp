@@ -6,7 +6,7 @@
 #include "tests/items/item_list_fixture.h"
 #include "world/sage.h"
 
-namespace {
+namespace sage_services_tests {
 
 using namespace itemlist;
 
@@ -225,4 +225,4 @@ TEST_F(SageServices, ChatFindsTheSmithBeforeTheSage) {
     EXPECT_EQ(memterm::printLog().size(), prints);
 }
 
-}  // namespace
+}  // namespace sage_services_tests

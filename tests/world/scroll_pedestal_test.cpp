@@ -16,7 +16,7 @@
 #include "world/sage.h"
 #include "world/trap_kind.h"
 
-namespace {
+namespace scroll_pedestal_tests {
 
 constexpr int PlayerX = 10;
 constexpr int PlayerY = 10;
@@ -641,4 +641,4 @@ TEST_F(PedestalTest, AMonsterGroupCountsItsChances) {
     }
 }
 
-}  // namespace
+}  // namespace scroll_pedestal_tests

@@ -5,7 +5,7 @@
 
 #include "tests/items/item_list_fixture.h"
 
-namespace {
+namespace selling_tests {
 
 using namespace itemlist;
 
@@ -162,4 +162,4 @@ TEST_F(Selling, CentredTextsStayOnTheScreen) {
     EXPECT_TRUE(memterm::printed(std::string(80, 'x'), 0, 20, LightCyan));
 }
 
-}  // namespace
+}  // namespace selling_tests

@@ -9,7 +9,7 @@
 #include "tests/support/scratch_directory.h"
 #include "tests/world/feature_fixture.h"
 
-namespace {
+namespace usable_features_tests {
 
 using UseFeature = FeatureTest;
 
@@ -323,4 +323,4 @@ TEST_F(UseFeature, TooColdADiveDrowns) {
                 "post-mortem: An attempt to ice swim led him to a wet grave\\.");
 }
 
-}  // namespace
+}  // namespace usable_features_tests
