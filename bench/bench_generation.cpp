@@ -20,16 +20,6 @@
 
 namespace {
 
-void resetDungeon() {
-    if (monsterList) freeMonsterList();
-    for (Floor& floor : dungeon) floor = Floor{};
-    sages.clear();
-    altarsPlaced = 0;
-    layoutsUnchosen = 1;
-    player = Player{};
-    memterm::reset();
-}
-
 // The game's recurrence written plainly, its five words in local variables
 // and no test seam: the cheapest way to make the game's draws.
 struct PlainDraws {
@@ -79,7 +69,7 @@ void WholeDungeon(benchmark::State& state) {
     double draws = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        resetDungeon();
+        resetGame();
         rng.seed(seed++);
         RandomGenerator before = rng;
         state.ResumeTiming();
@@ -93,7 +83,7 @@ void WholeDungeon(benchmark::State& state) {
         draws += static_cast<double>(steps);
         state.ResumeTiming();
     }
-    resetDungeon();
+    resetGame();
     double mean = draws / static_cast<double>(state.iterations());
     state.counters["draws"] = mean;
     drawsPerDungeon = mean;
@@ -110,13 +100,13 @@ void DrawFloor(benchmark::State& state) {
         double total = 0;
         constexpr int Seeds = 8;
         for (std::uint32_t seed = 1; seed <= Seeds; ++seed) {
-            resetDungeon();
+            resetGame();
             rng.seed(seed);
             RandomGenerator before = rng;
             generateDungeon();
             total += static_cast<double>(stepsBetween(before, rng));
         }
-        resetDungeon();
+        resetGame();
         drawsPerDungeon = total / Seeds;
     }
     auto pairs = static_cast<std::int64_t>(drawsPerDungeon / 2);

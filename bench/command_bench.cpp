@@ -14,8 +14,6 @@
 #include "core/globals.h"
 #include "core/key_bindings.h"
 #include "core/tick_loop.h"
-#include "dungeon/generation.h"
-#include "items/appearance.h"
 #include "lifecycle/termination.h"
 #include "monsters/monster.h"
 #include "tests/support/memory_terminal.h"
@@ -41,16 +39,12 @@ bool makeQuietGame() {
     if (!prepareGameFolder()) return false;
     const fs::path gameDir = fs::read_symlink("/proc/self/exe").parent_path() / "game";
     fs::copy_file(gameDir / "Keybindings.txt", "Keybindings.txt", fs::copy_options::overwrite_existing);
-    memterm::reset();
+    resetGame();
     loadKeyBindings();
     rng.seed(1);
     initSkillTable();
     std::snprintf(player.name, sizeof player.name, "Bench");
-    shufflePotionAppearances();
-    shuffleWandAppearances();
-    shuffleAccessoryAppearances();
-    player.applyTrainingToSkills(0);
-    generateDungeon();
+    generateNewDungeon();
     sendMonstersAway();
     player.placeOnUpStairs();
     player.updateDerivedStats();

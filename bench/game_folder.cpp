@@ -6,6 +6,9 @@
 #include <filesystem>
 
 #include "core/globals.h"
+#include "dungeon/generation.h"
+#include "items/appearance.h"
+#include "tests/support/memory_terminal.h"
 
 namespace fs = std::filesystem;
 
@@ -34,4 +37,22 @@ bool prepareGameFolder() {
     });
     ready = 1;
     return true;
+}
+
+void resetGame() {
+    if (monsterList) freeMonsterList();
+    for (Floor& floor : dungeon) floor = Floor{};
+    sages.clear();
+    altarsPlaced = 0;
+    layoutsUnchosen = 1;
+    player = Player{};
+    memterm::reset();
+}
+
+void generateNewDungeon() {
+    shufflePotionAppearances();
+    shuffleWandAppearances();
+    shuffleAccessoryAppearances();
+    player.applyTrainingToSkills(0);
+    generateDungeon();
 }

@@ -11,12 +11,9 @@
 #include "bench/game_folder.h"
 #include "character/skill_table.h"
 #include "core/globals.h"
-#include "dungeon/generation.h"
-#include "items/appearance.h"
 #include "lifecycle/run_length.h"
 #include "lifecycle/save_game.h"
 #include "lifecycle/save_image.h"
-#include "tests/support/memory_terminal.h"
 
 namespace {
 
@@ -25,22 +22,11 @@ bool makeGame() {
     static bool made = false;
     if (made) return true;
     if (!prepareGameFolder()) return false;
-    // Another benchmark may have left its game behind.
-    if (monsterList) freeMonsterList();
-    for (Floor& floor : dungeon) floor = Floor{};
-    sages.clear();
-    altarsPlaced = 0;
-    layoutsUnchosen = 1;
-    player = Player{};
-    memterm::reset();
+    resetGame();
     rng.seed(1);
     initSkillTable();
     std::snprintf(player.name, sizeof player.name, "Bench");
-    shufflePotionAppearances();
-    shuffleWandAppearances();
-    shuffleAccessoryAppearances();
-    player.applyTrainingToSkills(0);
-    generateDungeon();
+    generateNewDungeon();
     player.placeOnUpStairs();
     made = true;
     return true;

@@ -17,8 +17,6 @@
 #include "bench/game_folder.h"
 #include "core/globals.h"
 #include "core/tick_loop.h"
-#include "dungeon/generation.h"
-#include "items/appearance.h"
 #include "lifecycle/character_creation.h"
 #include "monsters/spawning.h"
 #include "tests/support/memory_terminal.h"
@@ -31,22 +29,11 @@ bool makeGame() {
     static bool made = false;
     if (made) return true;
     if (!prepareGameFolder()) return false;
-    // Another benchmark may have left its game behind.
-    if (monsterList) freeMonsterList();
-    for (Floor& floor : dungeon) floor = Floor{};
-    sages.clear();
-    altarsPlaced = 0;
-    layoutsUnchosen = 1;
-    player = Player{};
-    memterm::reset();
+    resetGame();
     memterm::pushKeys("111112Bench\n");
     rng.seed(1);
     createCharacter();
-    shufflePotionAppearances();
-    shuffleWandAppearances();
-    shuffleAccessoryAppearances();
-    player.applyTrainingToSkills(0);
-    generateDungeon();
+    generateNewDungeon();
     player.placeOnUpStairs();
     made = true;
     return true;
