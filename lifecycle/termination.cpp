@@ -24,6 +24,8 @@ std::vector<std::uint8_t> imageBeforeAction;
 // The save image of a fallen character as he stands up again, while his
 // comeback is shown; empty otherwise.
 std::vector<std::uint8_t> keptComebackImage;
+// How the ending under way is finished; null while none is shown.
+void (*finishEnding)() = nullptr;
 
 // As writeSave, with an image kept from another moment.
 void writeKeptImage(const std::vector<std::uint8_t>& image) {
@@ -59,6 +61,10 @@ ComebackScope::ComebackScope(std::vector<std::uint8_t> imageAfter) { keptComebac
 
 ComebackScope::~ComebackScope() { std::vector<std::uint8_t>().swap(keptComebackImage); }
 
+EndingScope::EndingScope(void (*finish)()) { finishEnding = finish; }
+
+EndingScope::~EndingScope() { finishEnding = nullptr; }
+
 void onTerminateSignal(int) { terminateRequested = 1; }
 
 void installTerminateHandler() {
@@ -75,6 +81,10 @@ void installTerminateHandler() {
 void actOnTerminateRequest() {
     if (!terminateRequested) return;
     if (!gameUnderWay) fatalQuit();
+    if (finishEnding) {
+        finishEnding();
+        fatalQuit();  // a finish that came back still ends the program
+    }
     if (player.hitPoints < 1 && !keptComebackImage.empty()) {
         writeKeptImage(keptComebackImage);
         fatalQuit();

@@ -69,3 +69,16 @@ public:
     ComebackScope(const ComebackScope&) = delete;
     ComebackScope& operator=(const ComebackScope&) = delete;
 };
+
+// The game's ending (a victory or a death for good) is shown after its
+// outcome is settled. While this scope is open a terminate request or a
+// hang-up calls `finish` instead of saving: it completes the ending as
+// pressing on would (the hall of fame, the post-mortem) and ends the
+// program without showing or waiting for anything.
+class EndingScope {
+public:
+    explicit EndingScope(void (*finish)());
+    ~EndingScope();
+    EndingScope(const EndingScope&) = delete;
+    EndingScope& operator=(const EndingScope&) = delete;
+};
