@@ -1,12 +1,21 @@
 # Thin wrapper: CMake holds the build. A build folder is configured once;
 # after that CMake reconfigures it itself when a CMakeLists.txt changes.
-.PHONY: play test build build-asan build-fuzz e2e
+.PHONY: play test configure game build build-asan build-fuzz e2e
 
 ARGS ?=
 
-build:
+configure:
 	@[ -f build/build.ninja ] || cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+
+# Everything of the ordinary build: the game, the tests, the soak, the
+# benchmarks and the fuzz seeds.
+build: configure
 	cmake --build build
+
+# Only the game and what its folder holds (the data files, the key bindings,
+# the manual): what playing and installing need.
+game: configure
+	cmake --build build --target skarn
 
 build-asan:
 	@[ -f build-asan/build.ninja ] || cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSKARN_SANITIZE=ON >/dev/null
@@ -17,7 +26,7 @@ build-fuzz:
 	@[ -f build-fuzz/build.ninja ] || cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ -DSKARN_FUZZ=ON >/dev/null
 	cmake --build build-fuzz
 
-play: build
+play: game
 	cd build/game && ./skarn $(ARGS)
 
 # Every build and every test, the stages side by side where they can be;
@@ -29,5 +38,5 @@ test:
 # $(PREFIX)/bin/skarn; saves, scores and players' folders already there stay.
 .PHONY: install
 PREFIX ?= /usr/local
-install: build
+install: game
 	cmake --install build --prefix "$(PREFIX)"
