@@ -17,7 +17,10 @@ endif()
 
 if(write_it)
   # file(COPY), not file(INSTALL): the folder has DESTDIR in it already.
+  # It skips a file whose copy has the same time stamp, and the old default
+  # installed before may well have the new one's: the old file goes first.
   message(STATUS "Installing: ${current}")
+  file(REMOVE "${current}")
   file(COPY "${SKARN_NEW_KEYBINDINGS}" DESTINATION "${SKARN_GAME_FOLDER}"
        FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 else()
