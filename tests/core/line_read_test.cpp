@@ -62,6 +62,27 @@ TEST_F(LineRead, WhatWasTypedComesBackAfterTheTerminalShrankAndGrew) {
     EXPECT_EQ(memterm::colourAt(32, 10), LightCyan);
 }
 
+// Backspace with nothing typed takes nothing back: neither the cell before
+// the field nor the byte before the buffer changes, and what is typed next
+// starts at the field's first cell.
+TEST_F(LineRead, BackspaceOnAnEmptyLineTakesNothingBack) {
+    struct {
+        char before[4] = {'g', 'g', 'g', 'g'};
+        char name[10] = "";
+    } guarded;
+    printCharAt('|', 31, 10, White);
+    memterm::pushKey(keys::Backspace);
+    memterm::pushKey(127);
+    memterm::pushKey(8);
+    memterm::pushKeys("ab");
+    for (int i = 0; i < 4; ++i) memterm::pushKey(keys::Backspace);
+    memterm::pushKeys("c\n");
+    EXPECT_EQ(readLine(32, 10, LightCyan, guarded.name, 9, OnEscape::Ignore), LineEnd::Entered);
+    EXPECT_STREQ(guarded.name, "c");
+    EXPECT_EQ(std::string(guarded.before, 4), "gggg");
+    EXPECT_EQ(memterm::textAt(31, 10, 4), "|c  ");
+}
+
 // Esc at the load screen goes back to the title menu, which then takes the
 // next key; an empty line is answered as before, by the missing-save
 // screen.

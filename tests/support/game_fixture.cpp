@@ -7,6 +7,7 @@
 #include "core/globals.h"
 #include "core/item_type.h"
 #include "core/monster_type.h"
+#include "core/screen_copy.h"
 #include "core/startup.h"
 #include "core/tick_loop.h"
 #include "lifecycle/post_mortem.h"
@@ -50,6 +51,8 @@ void resetGameState() {
     lastRunX = lastRunY = runStallCount = 0;
     runTrail.reset();
     fullRedraw = 1;
+    // The game's copy of the screen is what a resize repaints from.
+    copyClear();
     arrowItemType = 0;
     monsterPerceptionRadius = 7;
     terminateRequested = 0;
