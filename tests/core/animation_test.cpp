@@ -4,24 +4,19 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <numeric>
 #include <vector>
 
 #include "core/output.h"
 #include "tests/support/memory_terminal.h"
+#include "tests/support/slept_time.h"
 
 namespace {
 
-std::uint64_t sleptMicros() {
-    const std::vector<std::uint32_t>& sleeps = memterm::sleeps();
-    return std::accumulate(sleeps.begin(), sleeps.end(), std::uint64_t{0});
-}
-
 // How long one pause of sleepMs slept, whatever slices it was slept in.
-std::uint64_t pause(int milliseconds) {
-    const std::uint64_t before = sleptMicros();
+std::uint64_t sleptInPause(int milliseconds) {
+    const std::uint64_t before = totalSleptMicros();
     sleepMs(milliseconds);
-    return sleptMicros() - before;
+    return totalSleptMicros() - before;
 }
 
 class AnimationTest : public ::testing::Test {
@@ -54,7 +49,7 @@ TEST_F(AnimationTest, PausesWithinTheLimit) {
         {
             const AnimationPauses animation(c.plannedMs);
             EXPECT_TRUE(animationUnderWay());
-            for (int ms : c.pausesMs) slept.push_back(pause(ms));
+            for (int ms : c.pausesMs) slept.push_back(sleptInPause(ms));
         }
         EXPECT_EQ(slept, c.sleptMicros);
         EXPECT_FALSE(animationUnderWay());
@@ -65,10 +60,10 @@ TEST_F(AnimationTest, OutsideAnAnimationPausesAreWhole) {
     std::vector<std::uint64_t> slept;
     {
         const AnimationPauses animation;
-        slept.push_back(pause(3000));
-        slept.push_back(pause(50));
+        slept.push_back(sleptInPause(3000));
+        slept.push_back(sleptInPause(50));
     }
-    slept.push_back(pause(5000));
+    slept.push_back(sleptInPause(5000));
     EXPECT_EQ(slept, (std::vector<std::uint64_t>{3000000, 0, 5000000}));
 }
 
@@ -79,17 +74,17 @@ TEST_F(AnimationTest, NestedAnimations) {
     std::vector<std::uint64_t> slept;
     {
         const AnimationPauses outer(6000);
-        slept.push_back(pause(2000));  // 1 s: the outer plan halves its pauses
+        slept.push_back(sleptInPause(2000));  // 1 s: the outer plan halves its pauses
         {
             const AnimationPauses inner(2000);
-            slept.push_back(pause(2000));
+            slept.push_back(sleptInPause(2000));
         }
         {
             const AnimationPauses joined;
-            slept.push_back(pause(2000));  // 1 s, shortened as the outer one
-            slept.push_back(pause(4000));  // only 1 s of the outer limit is left
+            slept.push_back(sleptInPause(2000));  // 1 s, shortened as the outer one
+            slept.push_back(sleptInPause(4000));  // only 1 s of the outer limit is left
         }
-        slept.push_back(pause(50));
+        slept.push_back(sleptInPause(50));
     }
     EXPECT_EQ(slept, (std::vector<std::uint64_t>{1000000, 2000000, 1000000, 1000000, 0}));
 }

@@ -8,6 +8,7 @@
 #include "core/globals.h"
 #include "lifecycle/termination.h"
 #include "tests/support/memory_terminal.h"
+#include "tests/support/slept_time.h"
 
 namespace {
 
@@ -154,24 +155,18 @@ TEST_F(OutputTest, RageColoursEveryPrint) {
     for (int x = 0; x < 4; ++x) EXPECT_EQ(memterm::attrAt(x, 3), colourAttribute(72));
 }
 
-std::uint64_t sleptMicros() {
-    std::uint64_t slept = 0;
-    for (std::uint32_t micros : memterm::sleeps()) slept += micros;
-    return slept;
-}
-
 TEST_F(OutputTest, SleepsAreBoundedAndNeverNegative) {
     sleepMs(50);
     EXPECT_EQ(memterm::sleeps(), std::vector<std::uint32_t>{50000u});
     memterm::reset();
     sleepMs(20000);
-    EXPECT_EQ(sleptMicros(), 9999990u);
+    EXPECT_EQ(totalSleptMicros(), 9999990u);
     memterm::reset();
     sleepMs(9999);
-    EXPECT_EQ(sleptMicros(), 9999000u);
+    EXPECT_EQ(totalSleptMicros(), 9999000u);
     memterm::reset();
     sleepMs(-5);  // a negative quick-move delay must not become a huge pause
-    EXPECT_EQ(sleptMicros(), 0u);
+    EXPECT_EQ(totalSleptMicros(), 0u);
 }
 
 // A terminate request must end the game within a second from any wait: no
@@ -185,7 +180,7 @@ TEST_F(OutputTest, PausesGiveWayToATerminateRequest) {
         std::optional<AnimationPauses> animation;
         if (inAnimation) animation.emplace();
         sleepMs(inAnimation ? 3000 : 10000);
-        EXPECT_EQ(sleptMicros(), inAnimation ? 3000000u : 9999990u);
+        EXPECT_EQ(totalSleptMicros(), inAnimation ? 3000000u : 9999990u);
         for (std::uint32_t micros : memterm::sleeps()) EXPECT_LE(micros, 500000u);
 
         memterm::reset();

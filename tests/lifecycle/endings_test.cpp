@@ -17,6 +17,7 @@
 #include "lifecycle/victory.h"
 #include "tests/lifecycle/end_of_game_fixture.h"
 #include "tests/support/end_of_game_files.h"
+#include "tests/support/slept_time.h"
 
 namespace {
 
@@ -132,10 +133,8 @@ TEST_F(EndingsTest, TheEndingScreens) {
             EXPECT_EQ(memterm::colourAt(0, row), LightCyan) << row;
         }
         for (int row : c.emptyRows) EXPECT_EQ(memterm::rowText(row), std::string(80, ' ')) << row;
-        std::uint64_t slept = 0;
-        for (std::uint32_t micros : memterm::sleeps()) slept += micros;
-        EXPECT_GE(slept, 9999000u);
-        EXPECT_LE(slept, 10000000u);
+        EXPECT_GE(totalSleptMicros(), 9999000u);
+        EXPECT_LE(totalSleptMicros(), 10000000u);
     }
 }
 
@@ -204,10 +203,8 @@ std::ostream& operator<<(std::ostream& out, const VictoryFiles& files) {
 const char* requestedAt = "";
 
 void reportWhereTheRequestCame() {
-    std::uint64_t slept = 0;
-    for (std::uint32_t micros : memterm::sleeps()) slept += micros;
     std::fprintf(stderr, "at the wait %d; slept %llu us", memterm::findText(requestedAt) ? 1 : 0,
-                 static_cast<unsigned long long>(slept));
+                 static_cast<unsigned long long>(totalSleptMicros()));
 }
 
 // A terminate request or a hang-up anywhere in the ending finishes the won
