@@ -208,7 +208,8 @@ void sleepMs(int milliseconds) {
         sleepInSlices(animationPauseMicros(milliseconds));
         return;
     }
-    sleepInSlices(static_cast<std::uint32_t>(std::min<std::int64_t>(std::int64_t{milliseconds} * 1000, LongestPauseMicros)));
+    const std::int64_t micros = std::min<std::int64_t>(std::int64_t{milliseconds} * 1000, LongestPauseMicros);
+    sleepInSlices(static_cast<std::uint32_t>(micros));
 }
 
 void waitForSpace() {

@@ -94,7 +94,8 @@ void revealEverything() {
 }  // namespace
 
 void showEnding() {
-    // From here on the game is won: a request must never save it.
+    // The game is won: from here on a request finishes it, and never saves it
+    // with the floor of a won game, which no load accepts.
     victoryRecorded = false;
     const EndingScope ending(finishVictory);
     clearScreen();
