@@ -1,11 +1,14 @@
 #include "core/output.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <string_view>
 
 #include "core/animation.h"
 #include "core/globals.h"
 #include "core/screen_copy.h"
+#include "lifecycle/termination.h"
 
 namespace {
 
@@ -57,6 +60,22 @@ void plainPrint(int x, int y, std::uint16_t colour, std::string_view copied, Pri
     terminalAttrOn(attr);
     if (terminalMove(x, y)) print();
     terminalAttrOff(attr);
+}
+
+// The longest pause there is: a longer one is cut to it.
+constexpr std::int64_t LongestPauseMicros = 9999990;
+// A pause is slept a slice at a time, with a look at the terminate request
+// between slices. The request's signal cuts short the slice it arrives in
+// (its handler does not restart the sleep); one that comes just before a
+// slice begins is seen when that slice ends.
+constexpr std::uint32_t PauseSliceMicros = 500000;
+
+void sleepInSlices(std::uint32_t micros) {
+    while (micros > 0 && !terminateRequested) {
+        const std::uint32_t slice = std::min(micros, PauseSliceMicros);
+        terminalSleepMicros(slice);
+        micros -= slice;
+    }
 }
 
 }  // namespace
@@ -182,17 +201,15 @@ void showCursor() { terminalSetCursor(1); }
 
 void sleepMs(int milliseconds) {
     // A negative delay (say, from a hand-edited key-bindings file) is no pause.
-    if (milliseconds <= 0) return;
+    // Nor is any pause under a terminate request: the game is on its way out,
+    // and a reel or an ending's pause would hold the exit up for seconds.
+    if (milliseconds <= 0 || terminateRequested) return;
     if (animationUnderWay()) {
-        const std::uint32_t micros = animationPauseMicros(milliseconds);
-        if (micros > 0) terminalSleepMicros(micros);
+        sleepInSlices(animationPauseMicros(milliseconds));
         return;
     }
-    if (milliseconds <= 9999) {
-        terminalSleepMicros(static_cast<std::uint32_t>(milliseconds) * 1000u);
-        return;
-    }
-    for (int i = 0; i < 10; ++i) terminalSleepMicros(999999u);
+    const std::int64_t micros = std::min<std::int64_t>(std::int64_t{milliseconds} * 1000, LongestPauseMicros);
+    sleepInSlices(static_cast<std::uint32_t>(micros));
 }
 
 void waitForSpace() {

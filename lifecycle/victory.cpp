@@ -9,6 +9,7 @@
 #include "core/startup.h"
 #include "lifecycle/hall_of_fame_entry.h"
 #include "lifecycle/post_mortem.h"
+#include "lifecycle/termination.h"
 
 namespace {
 
@@ -65,9 +66,38 @@ void showLines(const EndingLine (&lines)[N]) {
     for (const EndingLine& line : lines) printTextAt(line.text, 0, line.row, LightCyan);
 }
 
+// Whether the won game has gone to the hall of fame: it goes there once,
+// after the '5' or at a terminate request, whichever comes first.
+bool victoryRecorded = false;
+
+ScoreRecord recordVictory() {
+    victoryRecorded = true;
+    return enterHallOfFame(hallOfFame, VictoryText);
+}
+
+// A won game is over: every item is shown and reported for what it is.
+void revealEverything() {
+    std::memset(player.identifiedTypes, 1, sizeof player.identifiedTypes);
+    for (ItemData& item : player.carriedItems) item.identified = 1;
+}
+
+// A terminate request or a hang-up anywhere in the ending leaves what the
+// '5' and the screens after it leave (the hall-of-fame row, the post-mortem,
+// the save as it was) without showing or waiting for anything more.
+[[noreturn]] void finishVictory() {
+    if (!victoryRecorded) recordVictory();
+    revealEverything();
+    writePostMortem(VictoryText, 1);
+    fatalQuit();
+}
+
 }  // namespace
 
 void showEnding() {
+    // The game is won: from here on a request finishes it, and never saves it
+    // with the floor of a won game, which no load accepts.
+    victoryRecorded = false;
+    const EndingScope ending(finishVictory);
     clearScreen();
     printTextAt("The End", 35, 0, Cyan);
     if (player.bestEnding) {
@@ -82,7 +112,7 @@ void showEnding() {
     while (readKey() != '5') {
     }
 
-    const ScoreRecord record = enterHallOfFame(hallOfFame, VictoryText);
+    const ScoreRecord record = recordVictory();
     if (hallOfFameMissed(record)) {
         // Below the ending's text, in place of the way out of it.
         printTextAt(std::string(40, ' '), 19, 24, Black);
@@ -97,8 +127,7 @@ void showEnding() {
     }
 
     clearScreen();
-    std::memset(player.identifiedTypes, 1, sizeof player.identifiedTypes);
-    for (ItemData& item : player.carriedItems) item.identified = 1;
+    revealEverything();
     player.showInventory();
     sleepMs(150);
     messageLog.showHistoryScreen();

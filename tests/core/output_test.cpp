@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
+#include "core/animation.h"
 #include "core/globals.h"
+#include "lifecycle/termination.h"
 #include "tests/support/memory_terminal.h"
+#include "tests/support/slept_time.h"
 
 namespace {
 
@@ -14,7 +19,10 @@ protected:
         player = Player{};
         rng.seed(1);
     }
-    void TearDown() override { player = Player{}; }
+    void TearDown() override {
+        player = Player{};
+        terminateRequested = 0;
+    }
 };
 
 // One row per background selector; 0 stands for the fallback (pair 1, plain);
@@ -149,17 +157,41 @@ TEST_F(OutputTest, RageColoursEveryPrint) {
 
 TEST_F(OutputTest, SleepsAreBoundedAndNeverNegative) {
     sleepMs(50);
-    ASSERT_EQ(memterm::sleeps().size(), 1u);
-    EXPECT_EQ(memterm::sleeps()[0], 50000u);
+    EXPECT_EQ(memterm::sleeps(), std::vector<std::uint32_t>{50000u});
     memterm::reset();
     sleepMs(20000);
-    EXPECT_EQ(memterm::sleeps(), std::vector<std::uint32_t>(10, 999999u));
+    EXPECT_EQ(totalSleptMicros(), 9999990u);
     memterm::reset();
     sleepMs(9999);
-    EXPECT_EQ(memterm::sleeps(), std::vector<std::uint32_t>{9999000u});
+    EXPECT_EQ(totalSleptMicros(), 9999000u);
     memterm::reset();
     sleepMs(-5);  // a negative quick-move delay must not become a huge pause
-    for (auto micros : memterm::sleeps()) EXPECT_EQ(micros, 0u);
+    EXPECT_EQ(totalSleptMicros(), 0u);
+}
+
+// A terminate request must end the game within a second from any wait: no
+// pause is slept once it is there, and a long pause is slept in slices of
+// at most half a second, with a look at the request after each (the
+// request's signal also cuts short the slice it comes in).
+TEST_F(OutputTest, PausesGiveWayToATerminateRequest) {
+    for (bool inAnimation : {false, true}) {
+        SCOPED_TRACE(inAnimation ? "an animation's pause" : "a pause");
+        memterm::reset();
+        std::optional<AnimationPauses> animation;
+        if (inAnimation) animation.emplace();
+        sleepMs(inAnimation ? 3000 : 10000);
+        EXPECT_EQ(totalSleptMicros(), inAnimation ? 3000000u : 9999990u);
+        for (std::uint32_t micros : memterm::sleeps()) EXPECT_LE(micros, 500000u);
+
+        memterm::reset();
+        animation.reset();
+        if (inAnimation) animation.emplace();
+        terminateRequested = 1;
+        sleepMs(10000);
+        sleepMs(50);
+        terminateRequested = 0;
+        EXPECT_TRUE(memterm::sleeps().empty());
+    }
 }
 
 TEST_F(OutputTest, EndsInS) {

@@ -1,9 +1,11 @@
 // The demon-slain messages and the end of a won game.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -11,9 +13,11 @@
 #include "core/output.h"
 #include "core/random.h"
 #include "lifecycle/demon_slain.h"
+#include "lifecycle/termination.h"
 #include "lifecycle/victory.h"
 #include "tests/lifecycle/end_of_game_fixture.h"
 #include "tests/support/end_of_game_files.h"
+#include "tests/support/slept_time.h"
 
 namespace {
 
@@ -129,10 +133,8 @@ TEST_F(EndingsTest, TheEndingScreens) {
             EXPECT_EQ(memterm::colourAt(0, row), LightCyan) << row;
         }
         for (int row : c.emptyRows) EXPECT_EQ(memterm::rowText(row), std::string(80, ' ')) << row;
-        std::uint64_t slept = 0;
-        for (std::uint32_t micros : memterm::sleeps()) slept += micros;
-        EXPECT_GE(slept, 9999000u);
-        EXPECT_LE(slept, 10000000u);
+        EXPECT_GE(totalSleptMicros(), 9999000u);
+        EXPECT_LE(totalSleptMicros(), 10000000u);
     }
 }
 
@@ -180,6 +182,125 @@ TEST_F(EndingsTest, AWonGameEntersTheHallOfFameShowsTheEndAndWritesItsPostMortem
         ::testing::ExitedWithCode(1),
         "hall of fame: He saved the surface people and won!; post-mortem: He saved the surface people and won!; "
         "order 1; pauses 3; known 1; victory 1; save \"a saved game\n\"");
+}
+
+// What a won game leaves behind once the process has ended.
+struct VictoryFiles {
+    std::string scores;
+    std::string postMortem;
+    bool saveThere = false;
+    std::string save;
+    bool operator==(const VictoryFiles&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const VictoryFiles& files) {
+    return out << "scores of " << files.scores.size() << " bytes, post-mortem of " << files.postMortem.size()
+               << " bytes, save " << (files.saveThere ? "\"" + files.save + "\"" : std::string("none"));
+}
+
+// The screen the request came at, found at exit, and what the game slept
+// after the request.
+const char* requestedAt = "";
+
+void reportWhereTheRequestCame() {
+    std::fprintf(stderr, "at the wait %d; slept %llu us", memterm::findText(requestedAt) ? 1 : 0,
+                 static_cast<unsigned long long>(totalSleptMicros()));
+}
+
+// A terminate request or a hang-up anywhere in the ending finishes the won
+// game as pressing on through it does: the same hall-of-fame row and
+// post-mortem, the save left as it was (none for a title-menu game, whose
+// save went at its load; the named player's own for him), and nothing
+// written with the floor of a won game.
+TEST_F(EndingsTest, ARequestDuringTheEndingFinishesTheVictoryAsPressingOnDoes) {
+    initSkillTable();
+    player.floorIndex = -1;
+    player.deepestFloorIndex = 34;
+    player.hitPoints = 20;
+    player.bestEnding = 1;
+    for (std::uint8_t& slain : player.demonSlain) slain = 1;
+    carry("potion of healing");
+    player.carriedItems[0].identified = 0;
+    saveName = "Tess";
+    gameUnderWay = true;
+
+    struct Wait {
+        const char* what;
+        const char* keysBefore;  // the keys that lead to the wait
+        int signalNumber;        // 0: the request is already there when the ending begins
+        const char* screenText;
+    };
+    const Wait waits[] = {
+        {"the pause, under a request made before it", "", 0, "To exit, wait 10 seconds and press '5'."},
+        {"the wait for '5'", "ax", SIGTERM, "To exit, wait 10 seconds and press '5'."},
+        {"the wait for '5', hung up", "a", SIGHUP, "To exit, wait 10 seconds and press '5'."},
+        {"the hall of fame", "5", SIGTERM, "He saved the surface people and won!"},
+        {"the inventory", "5k", SIGTERM, "potion of healing"},
+        {"the character pages", "5kzzzz", SIGTERM, "Character Info: "},
+    };
+    // What the ended game left; the hall of fame and the post-mortem are
+    // then taken away for the next road.
+    // taken away for the next road. A named player keeps his post-mortems in
+    // a folder of his own.
+    std::string mortems;
+    auto takeFilesLeft = [&mortems] {
+        const std::vector<std::string> written = filesIn(mortems);
+        const VictoryFiles files{readFile(ScoresFileName),
+                                 written.size() == 1 ? readFile(mortems + "/" + written[0]) : std::string(),
+                                 std::filesystem::exists("Tess.shd"), readFile("Tess.shd")};
+        for (const std::string& name : written) std::filesystem::remove(mortems + "/" + name);
+        std::filesystem::remove(ScoresFileName);
+        return files;
+    };
+    for (bool named : {true, false}) {
+        SCOPED_TRACE(named ? "named player" : "title-menu game");
+        programArgs = named ? std::vector<const char*>{"-name", "Tess"} : std::vector<const char*>{"Noargs"};
+        mortems = named ? "Data/Tess" : "Mortems";
+        std::filesystem::create_directories(mortems);
+        auto placeTheSave = [this, named] {
+            if (named) {
+                scratch->write("Tess.shd", std::string("the named player's save"));
+            } else {
+                std::filesystem::remove("Tess.shd");
+            }
+        };
+        placeTheSave();
+        memterm::reset();
+        EXPECT_EXIT(
+            {
+                memterm::pushKeys("ax5kzzzzabc");
+                showEnding();
+            },
+            ::testing::ExitedWithCode(1), "");
+        const VictoryFiles pressedOn = takeFilesLeft();
+        ASSERT_FALSE(pressedOn.scores.empty());
+        ASSERT_NE(pressedOn.postMortem.find("before his victory."), std::string::npos);
+        EXPECT_EQ(pressedOn.saveThere, named);
+        for (const Wait& wait : waits) {
+            SCOPED_TRACE(wait.what);
+            placeTheSave();
+            memterm::reset();
+            requestedAt = wait.screenText;
+            EXPECT_EXIT(
+                {
+                    installTerminateHandler();
+                    std::atexit(reportWhereTheRequestCame);
+                    memterm::pushKeys(wait.keysBefore);
+                    if (wait.signalNumber == 0) {
+                        terminateRequested = 1;
+                    } else {
+                        memterm::pushSignal(wait.signalNumber);
+                    }
+                    try {
+                        showEnding();
+                    } catch (...) {
+                    }
+                    std::exit(3);  // the ending waited on
+                },
+                ::testing::ExitedWithCode(1), wait.signalNumber == 0 ? "at the wait 1; slept 0 us$" : "at the wait 1");
+            EXPECT_EQ(takeFilesLeft(), pressedOn);
+        }
+    }
 }
 
 }  // namespace

@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# The terminate signal at the ending of a won game ("To exit, wait 10
+# seconds and press '5'.") ends the game within a second, not after the
+# pause, and leaves what the '5' leaves: the victory in the hall of fame and
+# a post-mortem, and no save of the won game.
+set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+source "$here/lib.sh"
+game_dir="$1"
+
+e2e_start_new_game "$game_dir"
+fresh="$E2E_FRESH_DIR"
+e2e_keys S
+e2e_wait_for "Do you want to save (and quit) the game? (y/n)"
+e2e_keys y
+status="$(e2e_exit_status)"
+[ "$status" = "1" ] || { echo "exit status $status, expected 1" >&2; exit 1; }
+e2e_stop_session
+
+# The last demon slain: a new character stands on the up stairs of the top
+# floor, so the next step up wins the game.
+python3 - "$here" "$fresh/Tess.shd" <<'PY'
+import sys
+
+sys.path.insert(0, sys.argv[1])
+import save_image
+
+path = sys.argv[2]
+image = save_image.unpack(open(path, "rb").read())
+demons = save_image.player_offset(image) + 377
+if image[demons:demons + 5] != bytearray(5):
+    sys.exit("the slain demons are not where the save's layout puts them")
+image[demons + 4] = 1
+open(path, "wb").write(save_image.pack(image))
+PY
+
+e2e_start "$fresh" 80 25
+e2e_wait_for "Welcome to the Skarn Hollows!"
+e2e_keys 2
+e2e_wait_for "What is the name of the saved character?"
+e2e_type Tess
+e2e_keys Enter
+e2e_wait_for "T: "
+e2e_keys -l '<'
+e2e_wait_for "To exit, wait 10 seconds and press '5'."
+pid="$(e2e_game_pid)"
+[ -n "$pid" ] || { echo "the game's process was not found" >&2; exit 1; }
+kill -TERM "$pid"
+e2e_expect_gone_soon "$pid" 10
+status="$(e2e_exit_status)"
+[ "$status" = "1" ] || { echo "exit status $status, expected 1" >&2; exit 1; }
+e2e_expect_no_file "$fresh/Tess.shd"
+grep -qaF "He saved the surface people and won!" "$fresh/scores.shd" || { echo "the victory is not in the hall of fame" >&2; exit 1; }
+grep -qF "before his victory." "$fresh"/Mortems/*.txt || { echo "no post-mortem of the victory" >&2; exit 1; }
