@@ -36,8 +36,9 @@ constexpr std::int64_t HelplessTurns = 10'000;
 // Experience doubles its need with each level from 42. The deepest kinds
 // pay some hundred thousand a kill, and the kinds file allows no more than
 // 10^12 (twice that for a variant), so a game stays far below the need of
-// level 40, 42 << 39. The room on top keeps the sum of the two far from
-// the end of an eight-byte number.
+// level 40, 42 << 39. A game loaded at the range's end plays on in the
+// room above it, and its sums stay far from the end of an eight-byte
+// number.
 constexpr std::int64_t Experience = 100'000'000'000'000'000;
 constexpr std::int64_t ExperienceRoom = 900'000'000'000'000'000;
 // Freezing starts below 0 and boiling above 10000, and either kills within
