@@ -4,10 +4,17 @@
 
 namespace {
 
-// Counters that grow by one a turn, a save, a kill or a prayer, gold and
-// what is paid of it, piety and the contents of a feature: far above any
-// game, and two of them added still fit in an int.
+// Numbers that stay far below any game's counters but may be worked out
+// from them (derived values, a feature's contents, a sage's price): two of
+// them added still fit in an int.
 constexpr std::int64_t Count = 1'000'000'000;
+// Counters that play keeps raising: turns, saves, kills, prayers and
+// resurrections, gold and what is paid of it, piety. A long game counts
+// some hundred thousand turns and gold; the range stops a hundred times
+// above that, and the room on top lets a game loaded there play on as long
+// again and more, still within Count.
+constexpr std::int64_t LongGame = 100'000'000;
+constexpr std::int64_t LongGameRoom = Count - LongGame;
 // Hit and special points and the statistics of monsters: the deepest
 // monster kinds have some thousands. Play multiplies the player's hit points
 // by 100 for the odds of a desperate strike.
@@ -29,15 +36,28 @@ constexpr std::int64_t HelplessTurns = 10'000;
 // Experience doubles its need with each level from 42. The deepest kinds
 // pay some hundred thousand a kill, and the kinds file allows no more than
 // 10^12 (twice that for a variant), so a game stays far below the need of
-// level 40, 42 << 39.
-constexpr std::int64_t Experience = 1'000'000'000'000'000'000;
+// level 40, 42 << 39. A game loaded at the range's end plays on in the
+// room above it, and its sums stay far from the end of an eight-byte
+// number.
+constexpr std::int64_t Experience = 100'000'000'000'000'000;
+constexpr std::int64_t ExperienceRoom = 900'000'000'000'000'000;
+// Freezing starts below 0 and boiling above 10000, and either kills within
+// some dozens of turns: what a boiling character adds before he dies stays
+// far below the range's end. The room above it is for a game loaded at its
+// end, which boils on to death (or is saved) within the room.
+constexpr std::int64_t Warmth = 100'000;
+constexpr std::int64_t WarmthRoom = 900'000;
+// Stacks of missiles are the largest: an Archer starts with 200 arrows and
+// buys fifty at a time at a price that grows a third of itself each time.
+// A quantity multiplies a price or a weight, so its end stays low.
+constexpr std::int64_t Quantity = 50'000;
 constexpr std::int64_t MonsterExperience = 1'000'000'000'000'000;
 
 }  // namespace
 
 const std::vector<NumberRange<Player>>& playerNumberRanges() {
     static const std::vector<NumberRange<Player>> ranges = {
-        {"gold", &Player::gold, 0, Count},
+        {"gold", &Player::gold, 0, LongGame, LongGameRoom},
         // Derived from the others, and worked out afresh before play uses them.
         {"carryCapacity", &Player::carryCapacity, -Count, Count},
         {"carriedWeight", &Player::carriedWeight, -Count, Count},
@@ -48,18 +68,19 @@ const std::vector<NumberRange<Player>>& playerNumberRanges() {
         {"hitThreshold", &Player::hitThreshold, -Count, Count},
         {"naturalArmour", &Player::naturalArmour, -Count, Count},
 
-        {"turnCount", &Player::turnCount, 0, Count},
+        {"turnCount", &Player::turnCount, 0, LongGame, LongGameRoom},
         {"level", &Player::level, 1, 1000},
-        {"hitPoints", &Player::hitPoints, -Points, Points},
+        // A living character: a death is never saved, and a comeback is saved
+        // standing.
+        {"hitPoints", &Player::hitPoints, 1, Points},
         {"maxHitPoints", &Player::maxHitPoints, 1, Points},
         {"specialPoints", &Player::specialPoints, -Points, Points},
         {"maxSpecialPoints", &Player::maxSpecialPoints, 0, Points},
         // The lighting of a floor gives 2, 6 or 9.
         {"sightRadius", &Player::sightRadius, 0, MapWidth},
-        // Freezing starts below 0 and boiling above 10000, and either kills
-        // within some dozens of turns.
-        {"warmth", &Player::warmth, -Turns, Turns},
-        {"piety", &Player::piety, -Count, Count},
+        {"warmth", &Player::warmth, -Turns, Warmth, WarmthRoom},
+        // Kills raise it; a pedestal may take a third of it away or below 0.
+        {"piety", &Player::piety, -LongGame, LongGame, LongGameRoom},
         // The proficiencies and bonuses of one blow.
         {"pendingDamageBonus", &Player::pendingDamageBonus, -Turns, Turns},
         {"strength", &Player::strength, -Attribute, Attribute},
@@ -77,7 +98,7 @@ const std::vector<NumberRange<Player>>& playerNumberRanges() {
         {"hpRegenPeriod", &Player::hpRegenPeriod, 1, Turns},
         {"spRegenCounter", &Player::spRegenCounter, -Turns, Turns},
         {"spRegenPeriod", &Player::spRegenPeriod, 1, Turns},
-        {"experience", &Player::experience, 0, Experience},
+        {"experience", &Player::experience, 0, Experience, ExperienceRoom},
         // Counts up to 50 while a quick rest lasts.
         {"quickRestTurns", &Player::quickRestTurns, 0, Count},
         {"poisonTurns", &Player::poisonTurns, -Turns, Turns},
@@ -85,8 +106,9 @@ const std::vector<NumberRange<Player>>& playerNumberRanges() {
         {"feverTurns", &Player::feverTurns, -Turns, Turns},
         {"sicknessTurns", &Player::sicknessTurns, -Turns, Turns},
         {"confusionTurns", &Player::confusionTurns, -Turns, Turns},
-        {"sleepTurns", &Player::sleepTurns, -HelplessTurns, HelplessTurns},
-        {"paralysisTurns", &Player::paralysisTurns, -HelplessTurns, HelplessTurns},
+        // Below 0 the character would never wake.
+        {"sleepTurns", &Player::sleepTurns, 0, HelplessTurns},
+        {"paralysisTurns", &Player::paralysisTurns, 0, HelplessTurns},
         {"clumsinessTurns", &Player::clumsinessTurns, -Turns, Turns},
         {"frostbite", &Player::frostbite, -Turns, Turns},
         {"slownessTurns", &Player::slownessTurns, -Turns, Turns},
@@ -99,23 +121,23 @@ const std::vector<NumberRange<Player>>& playerNumberRanges() {
         {"throwingProficiency", &Player::throwingProficiency, -Attribute, Attribute},
         {"rangedProficiency", &Player::rangedProficiency, -Attribute, Attribute},
         {"twoWeaponProficiency", &Player::twoWeaponProficiency, -Attribute, Attribute},
-        {"monstersSlain", &Player::monstersSlain, 0, Count},
-        {"timesSaved", &Player::timesSaved, 0, Count},
+        {"monstersSlain", &Player::monstersSlain, 0, LongGame, LongGameRoom},
+        {"timesSaved", &Player::timesSaved, 0, LongGame, LongGameRoom},
         {"skillPoints", &Player::skillPoints, -Attribute, Attribute},
         {"strengthBoost", &Player::strengthBoost, -Boost, Boost},
         {"dexterityBoost", &Player::dexterityBoost, -Boost, Boost},
         {"agilityBoost", &Player::agilityBoost, -Boost, Boost},
         {"speedBoost", &Player::speedBoost, -Boost, Boost},
         {"stoneSkin", &Player::stoneSkin, -Boost, Boost},
-        {"prayersMade", &Player::prayersMade, 0, Count},
-        {"goldPaidToSages", &Player::goldPaidToSages, 0, Count},
+        {"prayersMade", &Player::prayersMade, 0, LongGame, LongGameRoom},
+        {"goldPaidToSages", &Player::goldPaidToSages, 0, LongGame, LongGameRoom},
         // '-' or the letter of a monster's shape.
         {"resurrectionBet", &Player::resurrectionBet, 0, 255},
         // What a frostbite takes of the points, given back when it ends.
         {"frostbiteMaxHpLoss", &Player::frostbiteMaxHpLoss, 0, Points},
         {"frostbiteHpLoss", &Player::frostbiteHpLoss, 0, Points},
-        {"resurrections", &Player::resurrections, 0, Count},
-        {"goldPaidToSmiths", &Player::goldPaidToSmiths, 0, Count},
+        {"resurrections", &Player::resurrections, 0, LongGame, LongGameRoom},
+        {"goldPaidToSmiths", &Player::goldPaidToSmiths, 0, LongGame, LongGameRoom},
         // Traits are trained up to 5 steps.
         {"extraHp", &Player::extraHp, 0, 100},
         {"extraSp", &Player::extraSp, 0, 100},
@@ -139,8 +161,7 @@ const std::vector<NumberRange<ItemData>>& itemNumberRanges() {
         // Wear of a wearable, charges of a wand; -1 for a missile.
         {"durability", &ItemData::durability, -Turns, Turns},
         {"blessState", &ItemData::blessState, BlessCursed, BlessBlessed},
-        // Stacks of missiles are the largest, bought fifty at a time.
-        {"quantity", &ItemData::quantity, 1, 100'000},
+        {"quantity", &ItemData::quantity, 1, Quantity, Quantity},
         // -1, a row of the prefixes, or the wetness of a cloth piece.
         {"prefixOrWetness", &ItemData::prefixOrWetness, -1, Turns},
     };

@@ -1,10 +1,17 @@
 #pragma once
 // The ranges of the numbers of a saved game that play computes with. Each
-// range holds every value the game's own code can give its field, with
-// plenty of room to spare, and keeps the sums and products play makes of it
-// well inside an int. A load refuses a save with a number outside its range
-// as damaged: a flipped high byte turns a field into INT_MAX, INT_MIN or -1,
-// which play would otherwise carry into overflowing arithmetic.
+// range holds every value the game's own code can give its field, and
+// keeps the sums and products play makes of it well inside an int. A load
+// refuses a save with a number outside its range as damaged: a flipped high
+// byte turns a field into INT_MAX, INT_MIN or -1, which play would otherwise
+// carry into overflowing arithmetic, and a value the game never writes (a
+// negative sleep, a living character without hit points) would play on
+// wrongly.
+//
+// A counter that play keeps raising (turns, saves, kills, gold) has room
+// above its range: high is already far above any real game, and the load
+// takes a further room on top of it, so that a game loaded at high can play
+// another long game and its saves still load.
 //
 // Not in the tables: the values the parse already holds to an index or a
 // position (coordinates, floors, slots, kinds, enumerations); bytes read as
@@ -24,18 +31,25 @@
 
 template <typename Record>
 struct NumberRange {
-    NumberRange(const char* name, std::int32_t Record::*member, std::int64_t lowest, std::int64_t highest)
-        : field(name), narrow(member), low(lowest), high(highest) {}
-    NumberRange(const char* name, std::int64_t Record::*member, std::int64_t lowest, std::int64_t highest)
-        : field(name), wide(member), low(lowest), high(highest) {}
+    NumberRange(const char* name, std::int32_t Record::*member, std::int64_t lowest, std::int64_t highest,
+                std::int64_t growth = 0)
+        : field(name), narrow(member), low(lowest), high(highest), room(growth) {}
+    NumberRange(const char* name, std::int64_t Record::*member, std::int64_t lowest, std::int64_t highest,
+                std::int64_t growth = 0)
+        : field(name), wide(member), low(lowest), high(highest), room(growth) {}
 
     std::int64_t value(const Record& record) const { return narrow ? record.*narrow : record.*wide; }
+    // The largest value a load takes.
+    std::int64_t top() const { return high + room; }
 
     const char* field;  // the field's name in the layout of the image
     std::int32_t Record::*narrow = nullptr;
     std::int64_t Record::*wide = nullptr;
     std::int64_t low;
     std::int64_t high;
+    // What play may add above high after a load; 0 for a field play does
+    // not keep raising.
+    std::int64_t room;
 };
 
 const std::vector<NumberRange<Player>>& playerNumberRanges();
@@ -48,7 +62,7 @@ template <typename Record>
 bool numbersInRange(const Record& record, const std::vector<NumberRange<Record>>& ranges) {
     for (const NumberRange<Record>& range : ranges) {
         const std::int64_t value = range.value(record);
-        if (value < range.low || value > range.high) return false;
+        if (value < range.low || value > range.top()) return false;
     }
     return true;
 }

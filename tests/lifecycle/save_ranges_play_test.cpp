@@ -1,0 +1,241 @@
+// The ranges a load allows, tested from play rather than from their own
+// table: the numbers a long real game reaches are saved by the real save and
+// loaded by the real load, and a game loaded with its counters at the top of
+// their ranges plays on and saves files that load.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/globals.h"
+#include "core/key_bindings.h"
+#include "core/tick_loop.h"
+#include "lifecycle/save_game.h"
+#include "lifecycle/save_image.h"
+#include "lifecycle/save_ranges.h"
+#include "lifecycle/termination.h"
+#include "monsters/monster.h"
+#include "tests/lifecycle/played_game.h"
+#include "tests/support/child_process.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/game_fixture.h"
+#include "tests/support/memory_terminal.h"
+
+namespace save_ranges_play_tests {
+
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr std::uint32_t Seed = 7;
+// A Human Archer with a bow and 200 arrows, boosted in vitality.
+constexpr const char* ArcherWithArrows = "12312";
+constexpr int PlayedTurns = 1000;
+
+// A child's status when an image of the running game is refused.
+constexpr int RefusedStatus = 3;
+// The keys ran out while the game waited: on a death's screens, or
+// elsewhere.
+constexpr int DiedStatus = 5;
+constexpr int WaitedStatus = 6;
+
+ImageVerdict verdictOfImage(const Bytes& image) {
+    SavedGame game;
+    return parseSaveImage(image.data(), image.size(), game);
+}
+
+ImageVerdict verdictOfSaveFile() {
+    const Bytes packed = readFileBytes("Tess.shd");
+    SavedGame game;
+    return parsePackedSaveImage(packed.data(), packed.size(), MaxUnpackedSaveSize, game);
+}
+
+ItemData* carriedArrows() {
+    for (ItemData& item : player.carriedItems) {
+        if (item.type == arrowItemType) return &item;
+    }
+    return nullptr;
+}
+
+template <typename Record>
+const NumberRange<Record>& rangeOf(const std::vector<NumberRange<Record>>& ranges, const std::string& field) {
+    for (const NumberRange<Record>& range : ranges) {
+        if (field == range.field) return range;
+    }
+    ADD_FAILURE() << "no range for " << field;
+    return ranges.front();
+}
+
+template <typename Record>
+void setToHigh(Record& record, const NumberRange<Record>& range) {
+    if (range.narrow) {
+        record.*range.narrow = static_cast<std::int32_t>(range.high);
+    } else {
+        record.*range.wide = range.high;
+    }
+}
+
+class SaveRangesFromPlay : public GameTest {
+protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        startPlayedGame(Seed, creationKeys('1', ArcherWithArrows, "Tess"), 0);
+        ASSERT_EQ(saveName, "Tess");
+        ASSERT_NE(carriedArrows(), nullptr);
+    }
+
+    // The real save, checked before the real load, which would end the
+    // program on a refused file; the load starts from a state that holds
+    // only what the program's start-up reads.
+    void saveAndLoad() {
+        ASSERT_TRUE(writeSave());
+        ASSERT_EQ(verdictOfSaveFile(), ImageVerdict::Loaded) << "the load refuses the game's own save";
+        const Bytes packed = readFileBytes("Tess.shd");
+        resetGameState();
+        memterm::reset();
+        loadKindFiles();
+        loadKeyBindings();
+        writeFileBytes("Tess.shd", packed);
+        ASSERT_TRUE(loadGame("Tess"));
+    }
+};
+
+TEST_F(SaveRangesFromPlay, TheLargestNumbersOfALongGameSaveAndLoad) {
+    // The Archer buys fifty arrows twice from a sage.
+    player.gold = 100'000;
+    ASSERT_FALSE(sages.empty());
+    for (int purchase = 0; purchase < 2; ++purchase) {
+        memterm::pushKey('C');
+        player.buyArrows(0);
+    }
+    ASSERT_EQ(carriedArrows()->quantity, 300);
+
+    // A long game: far more turns, gold and kills than a game needs, the
+    // experience of the deepest levels, a boiling character who ate hot
+    // food, a run of sessions saved and resumed, and a generous hand at the
+    // altars, the sages and the smiths.
+    player.turnCount = 2'000'000;
+    player.gold = 10'000'000;
+    player.monstersSlain = 100'000;
+    player.experience = std::int64_t{42} << 36;
+    player.warmth = 20'000;
+    player.timesSaved = 100'000;
+    player.piety = 5'000'000;
+    player.prayersMade = 10'000;
+    player.goldPaidToSages = 10'000'000;
+    player.goldPaidToSmiths = 10'000'000;
+    player.resurrections = 100;
+    player.sleepTurns = 500;
+    player.paralysisTurns = 300;
+    const Player before = player;
+
+    saveAndLoad();
+    EXPECT_EQ(carriedArrows()->quantity, 300);
+    EXPECT_EQ(player.turnCount, before.turnCount);
+    EXPECT_EQ(player.gold, before.gold);
+    EXPECT_EQ(player.monstersSlain, before.monstersSlain);
+    EXPECT_EQ(player.experience, before.experience);
+    EXPECT_EQ(player.warmth, before.warmth);
+    EXPECT_EQ(player.timesSaved, before.timesSaved + 1);
+    EXPECT_EQ(player.piety, before.piety);
+    EXPECT_EQ(player.sleepTurns, before.sleepTurns);
+}
+
+// What the game never writes is refused: a sleep or a paralysis below 0
+// (the character would never get a key again) and a living character
+// without hit points.
+TEST_F(SaveRangesFromPlay, NumbersTheGameNeverWritesAreRefused) {
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        ImageVerdict verdict;
+    } cases[] = {
+        {"a sleep of -1 turn", [] { player.sleepTurns = -1; }, ImageVerdict::Damaged},
+        {"a paralysis of -5 turns", [] { player.paralysisTurns = -5; }, ImageVerdict::Damaged},
+        {"0 hit points", [] { player.hitPoints = 0; }, ImageVerdict::Damaged},
+        {"-7 hit points", [] { player.hitPoints = -7; }, ImageVerdict::Damaged},
+        {"1 hit point", [] { player.hitPoints = 1; }, ImageVerdict::Loaded},
+        {"no sleep and no paralysis", [] { player.sleepTurns = player.paralysisTurns = 0; }, ImageVerdict::Loaded},
+    };
+    const Player played = player;
+    for (const auto& c : cases) {
+        player = played;
+        c.change();
+        EXPECT_EQ(verdictOfImage(buildSaveImage()), c.verdict) << c.what;
+    }
+}
+
+// The child's work: plays PlayedTurns resting turns of the loaded game,
+// checking after each the image a save would write then, and ends with a
+// real save. A death ends it early, on the waits of its screens.
+[[noreturn]] void playOnAndSave(std::int32_t turnsBefore) {
+    if (!std::freopen("/dev/null", "w", stdout)) std::_Exit(98);
+    memterm::enterSoakMode(+[] {
+        if (player.hitPoints < 1) std::_Exit(DiedStatus);
+        std::fprintf(stderr, "waiting at turn %d with %d hit points:\n", player.turnCount, player.hitPoints);
+        for (int row = 0; row < 25; ++row) std::fprintf(stderr, "%s\n", memterm::rowText(row).c_str());
+        std::_Exit(WaitedStatus);
+    });
+    // Each turn rests; Space answers the messages that wait for it, and
+    // takes no time when none does.
+    for (int turn = 0; turn < 2 * PlayedTurns; ++turn) {
+        memterm::pushKey(keyBindings[Rest]);
+        memterm::pushKey(' ');
+    }
+    while (player.turnCount < std::int64_t{turnsBefore} + PlayedTurns) {
+        runTick();
+        if (verdictOfImage(buildImageAsSaved()) != ImageVerdict::Loaded) {
+            std::fprintf(stderr, "turn %d: the image is refused\n", player.turnCount);
+            std::_Exit(RefusedStatus);
+        }
+    }
+    if (!writeSave() || verdictOfSaveFile() != ImageVerdict::Loaded) std::_Exit(RefusedStatus);
+    std::_Exit(0);
+}
+
+// Every counter play keeps raising at the top of its range, and the largest
+// stack at the top of the quantity's: the game loads, plays on and saves
+// files that load. The hero has the most hit points there are and the
+// monsters go (a sickness kills whatever the hit points), so that he lives
+// through the turns; new ones still come.
+TEST_F(SaveRangesFromPlay, AGameLoadedAtTheTopOfItsCountersPlaysOnAndSavesAgain) {
+    std::vector<std::string> raised;
+    for (const NumberRange<Player>& range : playerNumberRanges()) {
+        if (range.room == 0 || std::string(range.field) == "warmth") continue;
+        raised.push_back(range.field);
+        setToHigh(player, range);
+    }
+    // The counters a long game raises most are among them.
+    for (const char* field : {"turnCount", "timesSaved", "gold", "monstersSlain", "experience"}) {
+        EXPECT_NE(std::find(raised.begin(), raised.end(), field), raised.end()) << field << " has no room";
+    }
+    // Play leaves the need of the next level above the experience.
+    while (player.experienceForNextLevel <= player.experience) player.experienceForNextLevel *= 2;
+    setToHigh(*carriedArrows(), rangeOf(itemNumberRanges(), "quantity"));
+    setToHigh(player, rangeOf(playerNumberRanges(), "maxHitPoints"));
+    setToHigh(player, rangeOf(playerNumberRanges(), "hitPoints"));
+    freeMonsterList();
+    // The save of this game counts itself.
+    player.timesSaved -= 1;
+    saveAndLoad();
+    const std::int32_t turnsBefore = player.turnCount;
+    const ChildOutcome outcome = runInChild([turnsBefore] { playOnAndSave(turnsBefore); });
+    EXPECT_TRUE(outcome.exited && outcome.exitCode == 0)
+        << "status " << outcome.exitCode << ", signal " << outcome.signal << "\n" << outcome.errors;
+}
+
+// A boiling hero at the top of warmth's range dies within some dozens of
+// turns, and every save he could make before that loads.
+TEST_F(SaveRangesFromPlay, AHeroAtTheTopOfWarmthBoilsAndEachSaveLoads) {
+    setToHigh(player, rangeOf(playerNumberRanges(), "warmth"));
+    ASSERT_GT(player.warmth, 10'000);
+    saveAndLoad();
+    const ChildOutcome outcome = runInChild([] { playOnAndSave(player.turnCount); });
+    EXPECT_TRUE(outcome.exited && outcome.exitCode == DiedStatus)
+        << "status " << outcome.exitCode << ", signal " << outcome.signal << "\n" << outcome.errors;
+}
+
+}  // namespace save_ranges_play_tests
