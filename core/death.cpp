@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "character/skill_learning.h"
 #include "core/globals.h"
 #include "core/map_drawing.h"
 #include "core/message_words.h"
@@ -39,9 +40,34 @@ const char* const InsuranceMessage =
     "Falling to the floor without the strength to continue, something invisible grasps you and pulls you up. "
     "True to the deal, the Sage heals and cures you to try again. ";
 
+// The death being ended, for the post-mortem: its text and the kinds the
+// player knew before the final screens showed everything for what it is.
+const char* endingDeathText = "";
+std::uint8_t identifiedBeforeEnding[ItemTypeCount];
+
+// The post-mortem as the final screens leave the game: every carried item
+// identified, the kinds known as before them, the skills in their order.
+void writeDeathPostMortem() {
+    for (ItemData& item : player.carriedItems) item.identified = 1;
+    std::memcpy(player.identifiedTypes, identifiedBeforeEnding, sizeof identifiedBeforeEnding);
+    sortSkillTable(SortByDefaultOrder);
+    writePostMortem(endingDeathText, 0);
+}
+
+// A terminate request or a hang-up at the final screens: the files are
+// left as pressing on through them leaves them.
+[[noreturn]] void finishDeath() {
+    writeDeathPostMortem();
+    fatalQuit();
+}
+
 [[noreturn]] void dieForGood(Player& p, const char* deathText) {
     if (namedPlayerMode()) removeSaveFile(saveName);
     const ScoreRecord record = enterHallOfFame(hallOfFame, deathText);
+    endingDeathText = deathText;
+    std::memcpy(identifiedBeforeEnding, p.identifiedTypes, sizeof identifiedBeforeEnding);
+    // The outcome is settled: the screens below only show it.
+    const EndingScope ending(finishDeath);
 
     if (hallOfFameMissed(record)) {
         appendWords("You die... ");
@@ -60,8 +86,6 @@ const char* const InsuranceMessage =
     for (const Skill& skill : skills) knowsSkill = knowsSkill || skill.known;
 
     // Everything is shown for what it is on the final screens.
-    std::uint8_t identified[ItemTypeCount];
-    std::memcpy(identified, p.identifiedTypes, sizeof identified);
     std::memset(p.identifiedTypes, 1, sizeof p.identifiedTypes);
     for (ItemData& item : p.carriedItems) item.identified = 1;
 
@@ -77,8 +101,7 @@ const char* const InsuranceMessage =
     }
     p.showCharacterInfo();
 
-    std::memcpy(p.identifiedTypes, identified, sizeof identified);
-    writePostMortem(deathText, 0);
+    writeDeathPostMortem();
     fatalQuit();
 }
 

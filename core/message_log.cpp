@@ -6,6 +6,7 @@
 #include "core/map_drawing.h"
 #include "core/output.h"
 #include "core/screen_copy.h"
+#include "lifecycle/termination.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ char lastColourLetter(const std::string& text) {
 }
 
 void waitForKey(int wanted) {
-    while (readKey() != wanted) {
+    while (!waitsPressOn() && readAcknowledgementKey() != wanted) {
     }
 }
 
@@ -67,7 +68,7 @@ void MessageLog::appendWord(const char* word) {
     lineUsed[2] = true;
     const char letter = lastColourLetter(lines[2]);
     flush(true);
-    readKey();
+    if (!waitsPressOn()) readAcknowledgementKey();
     lines[0] = std::string("@") + letter + w;
     lineUsed[0] = true;
 }

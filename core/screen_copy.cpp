@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include "lifecycle/termination.h"
+
 namespace {
 
 constexpr int Columns = 80;
@@ -90,7 +92,12 @@ int readKeyNoWait() {
     }
 }
 
+int readAcknowledgementKey() {
+    const AcknowledgementRead read;
+    return readKey();
+}
+
 void waitForSpaceKey() {
-    while (readKey() != ' ') {
+    while (!waitsPressOn() && readAcknowledgementKey() != ' ') {
     }
 }

@@ -28,5 +28,9 @@ int readKey();
 // Non-blocking read: keys::Error when no key is waiting; a change of size is
 // answered as by readKey.
 int readKeyNoWait();
-// Reads keys until the space bar comes.
+// The read of a wait that only lets the player read: keys::Error when a
+// terminate request ended it, and the game presses on (waitsPressOn).
+int readAcknowledgementKey();
+// Reads keys until the space bar comes, or a terminate request lets the game
+// press on.
 void waitForSpaceKey();

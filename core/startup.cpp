@@ -183,9 +183,18 @@ void initGame() {
     player.updateDerivedStats();
     fieldOfView.compute(dungeon[player.floorIndex], player.x, player.y, player.sightRadius);
     refreshGameScreen();
-    // After the last wait before the first command (the screen's low hit
-    // points warning), so that a save made at it holds the loaded energy.
-    if (!newGame) giveBackPaidAction(player);
+    if (!newGame) {
+        // A game saved in the middle of a monster's death that waits for the
+        // player's choices holds the game from before that death: the death
+        // is carried out now, before his first move, as it would have been
+        // had he pressed on.
+        notePlayerTurnsOver(false);
+        handleDeathsOfPlayerFloor();
+        // After the last wait before the first command (the screen's low hit
+        // points warning, the death's), so that a save made at it holds the
+        // loaded energy.
+        giveBackPaidAction(player);
+    }
     // A loaded game is under way since its load.
     gameUnderWay = true;
 }

@@ -60,12 +60,15 @@ int terminalReadKey() {
     // A request that came while the game was busy drawing interrupts no
     // read: it is acted on before the wait starts.
     actOnTerminateRequest();
+    // A request the game presses on through (a "-More-") ends the wait.
+    if (terminateRequested) return keys::Error;
     // A read fails when a signal interrupts it or when the terminal is gone;
     // the game decides whether the wait goes on.
     for (int failedReads = 1;; ++failedReads) {
         const int key = wgetch(stdscr);
         if (key != ERR) return key;
         actOnFailedKeyRead(failedReads);
+        if (terminateRequested) return keys::Error;
     }
 }
 int terminalReadKeyNoWait() {

@@ -71,6 +71,7 @@ bool runPlayerTurns() {
     if (player.confusionTurns > 0 && player.immobilisedTurns > 0) player.confusionTurns = 0;
     bool firstAction = true;
     while (player.accumulateEnergy() == 1) {
+        notePlayerTurnsOver(false);
         player.actedThisTurn = 1;
         refreshFloorItemGlyphs();
         player.updateDerivedStats();
@@ -93,6 +94,8 @@ bool runPlayerTurns() {
         player.regenerate();
         player.countTurn();
     }
+    // The energy now holds the next tick's gain.
+    notePlayerTurnsOver(true);
     return true;
 }
 
@@ -102,6 +105,10 @@ void runMonsterTurns() {
     for (Monster* m = monsterList; m; m = m->next) {
         if (m->floor == player.floorIndex) m->takeTurn();
     }
+    handleDeathsOfPlayerFloor();
+}
+
+void handleDeathsOfPlayerFloor() {
     while (Monster* dead = firstDeadMonsterOfPlayerFloor()) dead->handleDeath();
 }
 

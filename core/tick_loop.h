@@ -7,6 +7,8 @@ struct Player;
 bool runPlayerTurns();
 // The monsters of the player's floor take their turns; the dead are removed.
 void runMonsterTurns();
+// The deaths of the monsters of the player's floor left with no hit points.
+void handleDeathsOfPlayerFloor();
 // The screen update that closes a tick.
 void endOfTurn();
 // One whole tick.

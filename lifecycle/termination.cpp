@@ -1,5 +1,6 @@
 #include "lifecycle/termination.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -26,6 +27,28 @@ std::vector<std::uint8_t> imageBeforeAction;
 std::vector<std::uint8_t> keptComebackImage;
 // How the ending under way is finished; null while none is shown.
 void (*finishEnding)() = nullptr;
+// Acknowledgement reads open.
+int acknowledgementReads = 0;
+// Whether the player's energy already holds the next tick's gain.
+bool playerTurnsOver = false;
+
+// While it lives the player's energy reads as a save at the command prompt
+// would hold it: after his turns of a tick, one action's cost lower (the
+// load gives that action back). A save may hold a negative energy.
+class EnergyAsAtPrompt {
+public:
+    EnergyAsAtPrompt() : kept(player.energy) {
+        if (!playerTurnsOver) return;
+        const std::int64_t lowered = std::int64_t{player.energy} - player.actionCost;
+        player.energy = static_cast<std::int32_t>(std::clamp<std::int64_t>(lowered, INT32_MIN, INT32_MAX));
+    }
+    ~EnergyAsAtPrompt() { player.energy = kept; }
+    EnergyAsAtPrompt(const EnergyAsAtPrompt&) = delete;
+    EnergyAsAtPrompt& operator=(const EnergyAsAtPrompt&) = delete;
+
+private:
+    std::int32_t kept;
+};
 
 // As writeSave, with an image kept from another moment.
 void writeKeptImage(const std::vector<std::uint8_t>& image) {
@@ -40,6 +63,7 @@ void writeKeptImage(const std::vector<std::uint8_t>& image) {
 std::vector<std::uint8_t> buildImageAsSaved() {
     // Only what writeSave would write can be kept.
     if (!gameUnderWay || !usableName(saveName.c_str())) return {};
+    const EnergyAsAtPrompt energy;
     // The image counts itself among the saves, as writeSave's does.
     ++player.timesSaved;
     std::vector<std::uint8_t> image = buildSaveImage();
@@ -65,6 +89,19 @@ EndingScope::EndingScope(void (*finish)()) { finishEnding = finish; }
 
 EndingScope::~EndingScope() { finishEnding = nullptr; }
 
+void notePlayerTurnsOver(bool over) { playerTurnsOver = over; }
+
+bool waitsPressOn() {
+    if (!terminateRequested || !gameUnderWay || finishEnding) return false;
+    // The comeback's own waits save him standing.
+    if (!keptComebackImage.empty()) return false;
+    return openWholeActions == 0 || player.hitPoints < 1;
+}
+
+AcknowledgementRead::AcknowledgementRead() { ++acknowledgementReads; }
+
+AcknowledgementRead::~AcknowledgementRead() { --acknowledgementReads; }
+
 void onTerminateSignal(int) { terminateRequested = 1; }
 
 void installTerminateHandler() {
@@ -80,6 +117,7 @@ void installTerminateHandler() {
 
 void actOnTerminateRequest() {
     if (!terminateRequested) return;
+    if (acknowledgementReads > 0 && waitsPressOn()) return;
     if (!gameUnderWay) fatalQuit();
     if (finishEnding) {
         finishEnding();
@@ -89,19 +127,21 @@ void actOnTerminateRequest() {
         writeKeptImage(keptComebackImage);
         fatalQuit();
     }
+    // Nobody may be there to read a message: the old save stays whole if
+    // this one fails. A fall inside a whole action takes the game back to
+    // before it, as any other wait of the action does.
+    if (!imageBeforeAction.empty()) {
+        writeKeptImage(imageBeforeAction);
+        fatalQuit();
+    }
     if (player.hitPoints < 1) {
         // Only a named player's save outlives its loading; in the other mode
         // a file of that name belongs to another game.
         if (namedPlayerMode()) removeSaveFile(saveName);
         fatalQuit();
     }
-    // Nobody may be there to read a message: the old save stays whole if
-    // this one fails.
-    if (imageBeforeAction.empty()) {
-        writeSave();
-    } else {
-        writeKeptImage(imageBeforeAction);
-    }
+    const EnergyAsAtPrompt energy;
+    writeSave();
     fatalQuit();
 }
 

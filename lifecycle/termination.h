@@ -26,10 +26,41 @@ void onTerminateSignal(int signalNumber);
 // interrupted.
 void installTerminateHandler();
 // When the signal came: saves the game (silently; a failed save leaves the
-// old one as it was) or, for a dead character, removes the named player's
-// save, and ends the program. Inside a whole action (WholeActionScope) the
-// game saved is the one from before the action. Otherwise returns at once.
+// old one as it was) and ends the program. Inside a whole action
+// (WholeActionScope) the game saved is the one from before the action; a
+// fallen character who comes back is saved standing (ComebackScope); an
+// ending under way is finished (EndingScope). It returns at once without a
+// request, and with one at an acknowledgement read that presses on.
 void actOnTerminateRequest();
+
+// Whether a wait that only lets the player read (a "-More-", a "Press
+// space.") goes on as though the key had been pressed. Once a request is
+// noted the game runs on to its next safe point instead of saving between
+// the steps of what is under way: a trap's effect, a monster's death, the
+// death check after a blow all happen as they would for a player who
+// pressed on. Not inside a whole action, whose waits keep saving the game
+// from before it; but at death's door the death check comes first, in a
+// whole action too. A wait that decides something always acts on the
+// request.
+bool waitsPressOn();
+
+// A read of such a wait. While one is open, a request that the game presses
+// on through ends the read instead of the program: the terminal's blocking
+// read returns keys::Error, and the wait goes on as though its key had come.
+class AcknowledgementRead {
+public:
+    AcknowledgementRead();
+    ~AcknowledgementRead();
+    AcknowledgementRead(const AcknowledgementRead&) = delete;
+    AcknowledgementRead& operator=(const AcknowledgementRead&) = delete;
+};
+
+// Whether the player's turns of this tick are over: his energy then already
+// holds the gain for the next tick. A save taken then holds his energy as a
+// save at the command prompt would, one action's cost lower, so that the
+// action a load gives back leaves him the same number of actions before the
+// monsters' next move as pressing on would.
+void notePlayerTurnsOver(bool over);
 // Called by the terminal's blocking key read after every read that brought
 // no key, with the number of such reads in a row. Acts on a terminate
 // request or a hang-up; for anything else it returns and the wait goes on.
@@ -61,7 +92,8 @@ std::vector<std::uint8_t> buildImageAsSaved();
 // A fallen character who comes back (a bet won, an amulet, the insurance) is
 // shown dead before he stands up again. While this scope is open a terminate
 // request or a hang-up saves the image given, the character as he stands up,
-// instead of ending him. An empty image keeps the ending of a dead one.
+// instead of ending him, also inside a whole action. An empty image keeps the
+// ending of a dead one.
 class ComebackScope {
 public:
     explicit ComebackScope(std::vector<std::uint8_t> imageAfter);

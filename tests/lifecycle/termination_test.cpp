@@ -51,9 +51,6 @@ protected:
     }
 };
 
-void fillTheMessageLines() {
-    for (int word = 0; word < 60; ++word) messageLog.appendWord("words ");
-}
 
 TEST_F(TerminationTest, TheSignalsEndTheGameAtEveryWaitForAKey) {
     struct Case {
@@ -67,10 +64,6 @@ TEST_F(TerminationTest, TheSignalsEndTheGameAtEveryWaitForAKey) {
              memterm::pushKey('w');
              memterm::pushSignal(SIGTERM);
              runTick();
-         }},
-        {"-More-", SIGTERM, "-More-", [] {
-             memterm::pushSignal(SIGTERM);
-             fillTheMessageLines();
          }},
         {"the message history", SIGTERM, "Message Buffer", [] {
              memterm::pushKey('m');
@@ -122,42 +115,6 @@ TEST_F(TerminationTest, OtherFailedReadsLetTheWaitGoOnUntilTheTerminalIsPlainlyG
         for (int read = 0; read < HangUpReadFailures; ++read) memterm::pushKey(keys::Error);
         runTick();
     });
-}
-
-TEST_F(TerminationTest, ADeadNamedPlayersSaveIsRemovedOnTheWayOut) {
-    // Also when he died in the middle of an action that began while he
-    // lived: the hall of fame may hold him already.
-    for (bool inAction : {false, true}) {
-        for (bool named : {true, false}) {
-            SCOPED_TRACE(named ? "named player" : "title-menu game");
-            SCOPED_TRACE(inAction ? "dead in the middle of an action" : "dead");
-            programArgs = named ? std::vector<const char*>{"-name", "Tester"} : std::vector<const char*>{"Noargs"};
-            std::snprintf(player.name, sizeof player.name, "Tester");
-            saveName = "Tester";
-            scratch->write("Tester.shd", std::string("a save"));
-            memterm::reset();
-            EXPECT_EXIT(
-                {
-                    installTerminateHandler();
-                    std::optional<WholeActionScope> action;
-                    if (inAction) action.emplace();
-                    player.hitPoints = 0;
-                    memterm::pushSignal(SIGTERM);
-                    try {
-                        fillTheMessageLines();
-                    } catch (...) {
-                    }
-                    std::exit(3);
-                },
-                ::testing::ExitedWithCode(1), "");
-            // Outside the named mode a file of that name belongs to another
-            // game.
-            EXPECT_EQ(std::filesystem::exists("Tester.shd"), !named);
-            if (!named) {
-                EXPECT_EQ(readFileBytes("Tester.shd"), std::vector<std::uint8_t>({'a', ' ', 's', 'a', 'v', 'e'}));
-            }
-        }
-    }
 }
 
 // A fallen character who comes back is shown dead before he stands up: a
@@ -266,6 +223,8 @@ TEST_F(TitleMenuTermination, AGameUnderWayIsSavedAndALoadedOneToo) {
 TEST_F(TitleMenuTermination, ALoadedGameIsUnderWayFromItsLoad) {
     // Saved with few hit points: the first screen of its load warns of them
     // and waits for space, before any command. The load removed the save.
+    // The warning only asks to be read: a hang-up there lets the game go on
+    // to the command prompt, which saves it with the warning read.
     startNewGame(1, DwarfWarrior);
     player.hitPoints = 1;
     const int x = player.x;
@@ -275,10 +234,11 @@ TEST_F(TitleMenuTermination, ALoadedGameIsUnderWayFromItsLoad) {
         SCOPED_TRACE(hangUp);
         EXPECT_EXIT(
             {
-                waitOnScreen = "LOW HP!";
+                waitOnScreen = "";
                 std::atexit(reportEnding);
                 try {
                     startFromTitle("2Tester\n", SIGHUP);
+                    runTick();
                 } catch (...) {
                 }
                 std::exit(3);
@@ -286,11 +246,11 @@ TEST_F(TitleMenuTermination, ALoadedGameIsUnderWayFromItsLoad) {
             ::testing::ExitedWithCode(1), "ended at the wait, terminal restored");
         ASSERT_TRUE(std::filesystem::exists("Tester.shd"));
     }
-    startFromTitle("2Tester\n ");
+    startFromTitle("2Tester\n");
     EXPECT_EQ(player.hitPoints, 1);
     EXPECT_EQ(player.x, x);
     // The action a load gives back is given once, after the warning: the
-    // saves made at it held the energy as loaded.
+    // saves made before the first command held the energy as loaded.
     EXPECT_EQ(player.energy, energy + player.actionCost);
     EXPECT_EQ(memterm::pendingKeys(), 0u);
 }

@@ -57,6 +57,7 @@ void resetGameState() {
     monsterPerceptionRadius = 7;
     terminateRequested = 0;
     gameUnderWay = false;
+    notePlayerTurnsOver(false);
     saveName.clear();
     std::signal(SIGINT, SIG_DFL);
     std::signal(SIGTERM, SIG_DFL);

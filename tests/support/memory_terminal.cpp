@@ -256,6 +256,8 @@ int terminalReadKey() {
     // first, and a read without a key goes to the game, which ends it or
     // lets the wait go on.
     actOnTerminateRequest();
+    // A request the game presses on through ends the wait.
+    if (terminateRequested) return keys::Error;
     for (int failedReads = 1;; ++failedReads) {
         if (s.keys.empty() && s.soak && s.keysUsedUp) {
             s.keysUsedUp();
@@ -271,6 +273,7 @@ int terminalReadKey() {
         const int key = takeKey();
         if (key != keys::Error) return key;
         actOnFailedKeyRead(failedReads);
+        if (terminateRequested) return keys::Error;
     }
 }
 int terminalReadKeyNoWait() {
