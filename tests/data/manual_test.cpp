@@ -1,11 +1,14 @@
 // The manual that the game folder ships and the tutorial points to: its key
 // table must say what the help screen and the default key bindings say, so
-// that none of the three can change without the others, and it must read on
-// an 80-column terminal in any text viewer.
+// that none of the three can change without the others, its table of the
+// game folder and the README's must name every file the game is installed
+// with and every file and folder it makes, and it must read on an
+// 80-column terminal in any text viewer.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -18,7 +21,15 @@
 #include "core/globals.h"
 #include "core/key_bindings.h"
 #include "core/output.h"
+#include "items/pick_up.h"
+#include "lifecycle/hall_of_fame.h"
+#include "lifecycle/hall_of_fame_entry.h"
 #include "lifecycle/help.h"
+#include "lifecycle/name_claim.h"
+#include "lifecycle/post_mortem.h"
+#include "lifecycle/replacing_file.h"
+#include "lifecycle/save_game.h"
+#include "tests/items/item_list_fixture.h"
 #include "tests/support/game_fixture.h"
 #include "tests/support/memory_terminal.h"
 
@@ -114,6 +125,171 @@ TEST_F(Manual, KeyTableIsTheHelpScreenWithTheDefaultKeys) {
         const auto rows = std::count_if(manual.begin(), manual.end(),
                                         [&](const std::string& row) { return row.rfind(prefix, 0) == 0; });
         EXPECT_EQ(rows, 1) << "command " << code << ", key '" << key << "'";
+    }
+}
+
+// The entries of the manual's table of the game folder, as they stand at
+// the start of its rows ("items.shd," loses its comma): file names, with
+// NAME for a character's name and '*' for any text, and folders ending
+// in '/'.
+std::vector<std::string> manualFolderTable(const std::string& manual) {
+    const std::regex entry(R"(^  ([^ ,]+),?( .*)?$)");
+    std::vector<std::string> table;
+    bool inTable = false;
+    for (const std::string& line : lines(manual)) {
+        if (line.find("reads and writes its files in its game folder:") != std::string::npos) {
+            inTable = true;
+            continue;
+        }
+        if (!inTable) continue;
+        if (line.empty() && !table.empty()) break;
+        std::smatch match;
+        if (std::regex_match(line, match, entry)) table.push_back(match[1]);
+    }
+    return table;
+}
+
+// The names in backquotes in the first column of the README's table of the
+// game folder.
+std::vector<std::string> readmeFolderTable(const std::string& readme) {
+    const std::regex row(R"(^\| ([^|]*) \|.*)");
+    const std::regex quoted("`([^`]+)`");
+    std::vector<std::string> table;
+    bool inSection = false;
+    for (const std::string& line : lines(readme)) {
+        if (line.rfind("## ", 0) == 0) {
+            if (inSection) break;
+            inSection = line == "## Files in the game folder";
+            continue;
+        }
+        std::smatch match;
+        if (!inSection || !std::regex_match(line, match, row)) continue;
+        const std::string cell = match[1];
+        for (auto it = std::sregex_iterator(cell.begin(), cell.end(), quoted); it != std::sregex_iterator(); ++it)
+            table.push_back((*it)[1]);
+    }
+    return table;
+}
+
+// Whether an entry of a table stands for the name: NAME stands for any
+// character's name, '*' for any text within one folder.
+bool entryNames(const std::string& entry, const std::string& name) {
+    std::string pattern;
+    for (std::size_t i = 0; i < entry.size(); ++i) {
+        if (entry.compare(i, 4, "NAME") == 0) {
+            pattern += "[^/]+";
+            i += 3;
+        } else if (entry[i] == '*') {
+            pattern += "[^/]*";
+        } else {
+            if (std::string(".^$|()[]{}+?\\").find(entry[i]) != std::string::npos) pattern += '\\';
+            pattern += entry[i];
+        }
+    }
+    return std::regex_match(name, std::regex(pattern));
+}
+
+class ManualFolderTable : public GameTest {};
+
+TEST_F(ManualFolderTable, NamesEveryFileTheGameIsInstalledWithAndEveryOneItMakes) {
+    // What the build lays into the game folder and what the install adds
+    // under another name.
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(SKARN_GAME_DIR)) {
+        const std::string name = entry.path().filename();
+        if (entry.is_regular_file() && name[0] != '.') names.push_back(name);
+    }
+    const std::string install = readFile(std::string(SKARN_SOURCE_DIR) + "/cmake/install.cmake");
+    const std::regex rename(R"(RENAME\s+([^\s)]+))");
+    for (auto it = std::sregex_iterator(install.begin(), install.end(), rename); it != std::sregex_iterator(); ++it)
+        names.push_back((*it)[1]);
+    ASSERT_NE(std::find(names.begin(), names.end(), "Manual.txt"), names.end()) << "the game folder was not read";
+
+    // What the game writes as it is played, by the names its code gives them.
+    for (const std::string& file : {saveFilePath("Tess"), std::string(ScoresFileName)}) {
+        names.push_back(file);
+        names.push_back(temporaryFilePath(file));
+    }
+    names.push_back(nameLockPath("Tess"));
+    names.push_back(ScoresLockFileName);
+    for (const std::vector<const char*>& args : {std::vector<const char*>{"Noargs"}, {"-name", "Tess"}}) {
+        programArgs = args;
+        std::string path;
+        int firstRun = -1;
+        buildPostMortemPath(path, firstRun);
+        names.push_back(path.substr(0, path.rfind('/') + 1));
+    }
+
+    const std::vector<std::string> manual = manualFolderTable(manualSource());
+    const std::vector<std::string> readme = readmeFolderTable(readFile(std::string(SKARN_SOURCE_DIR) + "/README.md"));
+    ASSERT_FALSE(manual.empty()) << "the manual's table of the game folder was not found";
+    ASSERT_FALSE(readme.empty()) << "the README's table of the game folder was not found";
+    for (const std::string& name : names) {
+        const auto standsFor = [&name](const std::string& entry) { return entryNames(entry, name); };
+        EXPECT_TRUE(std::any_of(manual.begin(), manual.end(), standsFor))
+            << name << " is missing from the manual's table";
+        EXPECT_TRUE(std::any_of(readme.begin(), readme.end(), standsFor))
+            << name << " is missing from the README's table";
+    }
+}
+
+TEST(ManualFolderTableEntries, StandForTheNamesTheyShow) {
+    const struct {
+        const char* entry;
+        const char* name;
+        bool named;
+    } cases[] = {
+        {"NAME.shd", "Tess.shd", true},       {"NAME.shd", "Tess.shd.tmp", false},
+        {"*.lock", "scores.lock", true},      {"*.lock", "Data/x.lock", false},
+        {"Data/NAME/", "Data/Tess/", true},   {"Data/NAME/", "Data/", false},
+        {"items.shd", "itemsXshd", false},    {"Mortems/", "Mortems/", true},
+    };
+    for (const auto& c : cases) EXPECT_EQ(entryNames(c.entry, c.name), c.named) << c.entry << " / " << c.name;
+}
+
+// The two lists whose keys differ from the other screens': the manual
+// tells their keys in the words of the lists' own top rows.
+class ManualListKeys : public ItemListTest {
+protected:
+    static std::string topRow() {
+        std::string row;
+        for (const memterm::Print& print : memterm::printLog())
+            if (print.y == 0) row += print.text + " ";
+        return row;
+    }
+};
+
+TEST_F(ManualListKeys, AreTheOnesTheListsShow) {
+    using namespace itemlist;
+    const std::string manual = manualSource();
+    // The list of a pile: left at once, taking nothing.
+    lay(Sword);
+    lay(RedPotion);
+    memterm::pushKey('z');
+    EXPECT_EQ(player.pickUp(), 0);
+    const std::string pile = topRow();
+    // The list of items for an equipment slot, left with space, then the
+    // equipment screen with 'z'.
+    memterm::reset();
+    carry(Sword);
+    memterm::pushKeys("a z");
+    player.showEquipment(1, 0);
+    EXPECT_EQ(memterm::pendingKeys(), 0u);
+    const std::string slot = topRow();
+
+    const struct {
+        const std::string& row;
+        const char* legend;
+        const char* manualWords;
+    } cases[] = {
+        {pile, "z = ready", "'z' (or Escape) is \"z = ready\""},
+        {pile, "Space = Select item", "space marks an\nitem"},
+        {pile, "e = Take everything", "'e' or Enter takes everything"},
+        {slot, "space = exit", "leaves with space"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_NE(c.row.find(c.legend), std::string::npos) << "the top row lacks " << c.legend << ": " << c.row;
+        EXPECT_NE(manual.find(c.manualWords), std::string::npos) << "the manual no longer says " << c.manualWords;
     }
 }
 
