@@ -46,6 +46,7 @@ import struct
 import sys
 import tempfile
 import time
+from concurrent.futures import ThreadPoolExecutor
 import fcntl
 import termios
 
@@ -53,13 +54,16 @@ GAME_FILES = ["skarn", "items.shd", "monsters.shd", "floors.shd", "Keybindings.t
 COLUMNS, ROWS = 80, 25
 MOVES = b"12346789"
 REST = b"5"
-# Each creation answer, with the screen it waits for.
+# Each creation answer, with the screen it waits for: a dwarf warrior with
+# a shield and vitality, who outlives most of the crowd's aimless fights.
 CREATION = [("Are you a battle-hardened veteran?", b"1"), ("Would you like to play a specific character", b"1"),
-            ("Select your race", b"1"), ("Select your training", b"1"), ("Select your starting weaponry", b"1"),
+            ("Select your race", b"1"), ("Select your training", b"1"), ("Select your starting weaponry", b"2"),
             ("Select an attribute", b"2")]
 SAVE_QUESTION = "Do you want to save (and quit) the game?"
 TUTORIAL = re.compile(r"press '(\d)' to")
 PANEL_TURN = re.compile(r"DL: (\d+) T: (\d+)")
+SAMPLERS = 8
+SAMPLER_POOL = ThreadPoolExecutor(SAMPLERS)
 QUIET = 0.3  # seconds without output that count as a settled screen
 
 
@@ -235,6 +239,12 @@ class Screen:
         elif final == b"u":
             self.x, self.y = self.saved
         # m (colours), t (window), h/l (modes), n (reports): nothing to draw
+
+
+def messages(screen):
+    """The screen's words as one line: a message wraps at a word, and a
+    long one may be shown on a page of its own."""
+    return " ".join(screen.text().split())
 
 
 def place_on_screen(screen):
@@ -441,8 +451,8 @@ class Driver:
                 if now - game.last_output < QUIET:
                     waiting = True
                     continue
-                messages = game.screen.text(19, 21)
-                if "-More-" in messages or "Press space" in messages:
+                shown = messages(game.screen)
+                if "-More-" in shown or "Press space" in shown:
                     self.write(game, b" ", now)
                     self.prompts += 1
                     game.last_output = now
@@ -469,8 +479,8 @@ class Driver:
 
         def on_output(game, now):
             if game.state == "playing":
-                messages = game.screen.text(19, 21)
-                if "You die" in messages:
+                shown = messages(game.screen)
+                if "You die" in shown:
                     game.state = "dead"
                     game.written = None
 
@@ -481,8 +491,8 @@ class Driver:
                 return
             if game.written is not None:
                 game.written = None  # the last key got no answer
-            messages = game.screen.text(19, 21)
-            if "-More-" in messages or "Press space" in messages:
+            shown = messages(game.screen)
+            if "-More-" in shown or "Press space" in shown:
                 key = b" "
                 self.prompts += 1
             elif self.rng.random() < options.rest_share:
@@ -516,6 +526,7 @@ class Driver:
         self.settle()
         stats["prompts"] = self.prompts
         stats["places"] = [(g.name, g.state == "dead", g.place) for g in self.games]
+        stats["ended"] = [g.name for g in self.games if g.state == "exited"]
         return stats
 
     def save(self):
@@ -528,7 +539,7 @@ class Driver:
                 self.write(game, b"S", start)
 
         def on_output(game, now):
-            if game.state == "saving" and SAVE_QUESTION in game.screen.text(19, 21):
+            if game.state == "saving" and SAVE_QUESTION in messages(game.screen):
                 self.write(game, b"y", now)
                 game.state = "saved"
 
@@ -538,7 +549,8 @@ class Driver:
         for game in saving:
             exists = os.path.isfile(os.path.join(self.folder, game.name + ".shd"))
             ended = game.ended is not None and game.ended >= start
-            results.append((game.name, game.status, exists and ended, game.ended - start if ended else None))
+            results.append((game.name, game.status, exists and ended, game.ended - start if ended else None,
+                            None if exists and ended else game.screen.text()))
         return results
 
     def quit(self):
@@ -582,6 +594,13 @@ def driver_main(folder, names, options, conn, index):
 # --- the coordinator -------------------------------------------------------
 
 def memory_of(pids):
+    """The sums of Rss and Pss in kB. The kernel walks every page of a
+    process for it, so a crowd is read by a few threads at once."""
+    shares = [pids[k::SAMPLERS] for k in range(SAMPLERS)]
+    return [sum(column) for column in zip((0, 0), *SAMPLER_POOL.map(memory_of_share, shares))]
+
+
+def memory_of_share(pids):
     rss = pss = 0
     for pid in pids:
         try:
@@ -676,7 +695,7 @@ def main():
     parser.add_argument("--rest-share", type=float, default=0.5, help="share of rests among the keys (0.5)")
     parser.add_argument("--drivers", type=int, default=0, help="driver processes (one per 64 games, at most "
                         "one per core)")
-    parser.add_argument("--sample", type=float, default=0.5, help="seconds between memory samples during play and the starts (0.5); the mass save is sampled without a pause")
+    parser.add_argument("--sample", type=float, default=0.5, help="seconds between memory samples during play and the starts (0.5); the mass save every 10 ms")
     parser.add_argument("--timeout", type=float, default=180.0, help="seconds a phase may take (180)")
     parser.add_argument("--term", default="xterm-256color", help="the terminal type the games are told")
     parser.add_argument("--seed", type=int, default=1, help="seed of the keys' choice")
@@ -722,13 +741,21 @@ def main():
         if dead:
             print(f"died during play (not saved): {len(dead)}: {' '.join(dead)}")
 
-        saves = sum(crowd.phase("save", "save", None, 0.0), [])
+        ended = sum((p["ended"] for p in plays), [])
+        if ended:
+            print(f"ended during play with no death seen: {len(ended)}: {' '.join(ended)}")
+
+        saves = sum(crowd.phase("save", "save", None, 0.01), [])
         written = [s for s in saves if s[2]]
         lost = [s[0] for s in saves if not s[2]]
         times = [s[3] for s in saves if s[3] is not None]
         print(f"save: {len(written)} saves written, {len(lost)} lost{': ' + ' '.join(lost) if lost else ''}, "
               f"time to exit after the 'S' {spread(times, lambda s: f'{s:.2f} s')}")
         failed |= bool(lost)
+        for s in saves:
+            if s[4] is not None:
+                print(f"the screen of {s[0]}, whose save was lost:\n{s[4]}")
+                break
 
         loaded = sum(crowd.phase("load", "start", True, options.sample), [])
         right, wrong = 0, []
