@@ -59,6 +59,7 @@ REST = b"5"
 CREATION = [("Are you a battle-hardened veteran?", b"1"), ("Would you like to play a specific character", b"1"),
             ("Select your race", b"1"), ("Select your training", b"1"), ("Select your starting weaponry", b"2"),
             ("Select an attribute", b"2")]
+DEATH_TEXTS = ("You die", "Character Info:", "Floor Memory")
 SAVE_QUESTION = "Do you want to save (and quit) the game?"
 TUTORIAL = re.compile(r"press '(\d)' to")
 PANEL_TURN = re.compile(r"DL: (\d+) T: (\d+)")
@@ -273,6 +274,7 @@ class Game:
         self.place = None
         self.status = None
         self.ended = None
+        self.died_in_output = False
 
 
 def percentile(values, fraction):
@@ -332,7 +334,8 @@ class Driver:
         _, status = os.waitpid(game.pid, 0)
         game.status = os.waitstatus_to_exitcode(status)
         game.ended = now
-        game.state = "exited"
+        if game.state != "dead":
+            game.state = "exited"
 
     def after_death(self, game):
         """Leaves the screens after a death (pages closed with a space, 'z'
@@ -389,6 +392,8 @@ class Driver:
                     game.written = None
                 game.last_output = ready
                 game.screen.feed(data)
+                if b"You die" in data:
+                    game.died_in_output = True
                 on_output(game, ready)
             now = time.monotonic()
             while heap and heap[0][0] <= now:
@@ -479,8 +484,11 @@ class Driver:
 
         def on_output(game, now):
             if game.state == "playing":
-                shown = messages(game.screen)
-                if "You die" in shown:
+                shown = "You die" if game.died_in_output else messages(game.screen)
+                # The pages after a death may follow its message in the same
+                # read, over a screen that never showed it; the bench never
+                # opens those pages itself.
+                if any(text in shown for text in DEATH_TEXTS):
                     game.state = "dead"
                     game.written = None
 
@@ -526,10 +534,10 @@ class Driver:
         self.settle()
         stats["prompts"] = self.prompts
         stats["places"] = [(g.name, g.state == "dead", g.place) for g in self.games]
-        stats["ended"] = [g.name for g in self.games if g.state == "exited"]
+        stats["ended"] = [(g.name, g.status, g.screen.text()) for g in self.games if g.state == "exited"]
         return stats
 
-    def save(self):
+    def save(self, timeout=None):
         start = time.monotonic()
         # A game that ended before (not by a death) is a save lost too.
         saving = [g for g in self.games if g.state != "dead"]
@@ -543,8 +551,20 @@ class Driver:
                 self.write(game, b"y", now)
                 game.state = "saved"
 
-        self.run(start + self.options.timeout, on_output, lambda g, n: None,
+        def on_tick(game, now):
+            # Still no question: a prompt the screen model missed took the
+            # 'S'. A space answers it, and the 'S' comes again.
+            if game.state == "saving":
+                self.write(game, b" ", now)
+                self.write(game, b"S", now)
+                game.due = now + 1.0
+
+        for game in saving:
+            game.due = start + 1.0 if game.fd is not None else 0.0
+        self.run(start + (timeout or self.options.timeout), on_output, on_tick,
                  lambda: all(g.fd is None for g in self.games))
+        for game in saving:
+            game.due = 0.0
         results = []
         for game in saving:
             exists = os.path.isfile(os.path.join(self.folder, game.name + ".shd"))
@@ -556,7 +576,7 @@ class Driver:
     def quit(self):
         # Saves once more: the folder is thrown away, but the games end the
         # way a player ends them.
-        self.save()
+        self.save(10.0)
         for game in self.games:
             if game.fd is not None:
                 os.kill(game.pid, signal.SIGKILL)
@@ -743,7 +763,9 @@ def main():
 
         ended = sum((p["ended"] for p in plays), [])
         if ended:
-            print(f"ended during play with no death seen: {len(ended)}: {' '.join(ended)}")
+            print(f"ended during play with no death seen: {len(ended)}: "
+                  f"{' '.join(f'{name} (exit status {status})' for name, status, _ in ended)}\n"
+                  f"the last screen of {ended[0][0]}:\n{ended[0][2]}")
 
         saves = sum(crowd.phase("save", "save", None, 0.01), [])
         written = [s for s in saves if s[2]]
