@@ -59,7 +59,7 @@ REST = b"5"
 CREATION = [("Are you a battle-hardened veteran?", b"1"), ("Would you like to play a specific character", b"1"),
             ("Select your race", b"1"), ("Select your training", b"1"), ("Select your starting weaponry", b"2"),
             ("Select an attribute", b"2")]
-DEATH_TEXTS = ("You die", "Character Info:", "Floor Memory")
+DEATH_TEXTS = ("You die", "Character Info:", "Floor Memory", "z = exit")
 SAVE_QUESTION = "Do you want to save (and quit) the game?"
 TUTORIAL = re.compile(r"press '(\d)' to")
 PANEL_TURN = re.compile(r"DL: (\d+) T: (\d+)")
@@ -457,6 +457,12 @@ class Driver:
                     waiting = True
                     continue
                 shown = messages(game.screen)
+                if game.died_in_output or any(text in shown for text in DEATH_TEXTS):
+                    game.state = "dead"  # the last keys' fight
+                    self.after_death(game)
+                    game.last_output = now
+                    waiting = True
+                    continue
                 if "-More-" in shown or "Press space" in shown:
                     self.write(game, b" ", now)
                     self.prompts += 1
