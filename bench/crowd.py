@@ -1,0 +1,817 @@
+#!/usr/bin/env python3
+"""A crowd of players on one machine.
+
+Usage: crowd.py [options] [game folder]       (default folder: build/game)
+
+Starts N games of one shared copy of the game folder, each as a named
+player ("-name CrowdNNN", a new character) in its own pseudo-terminal of
+80x25, answers the creation screens one at a time, and once all are on the
+map drives them at a human pace: a key every 100-200 ms, rests and moves,
+"-More-" and "Press space" answered with a space. Then it saves all at once
+('S', then 'y' at the question), checks every save file, starts all again
+at once and checks that each came back at the turn and place it was saved
+at. It prints:
+- the time to the map of the new games and of the loaded ones;
+- the key latency, from the write of a key to the first byte of the game's
+  answer (as the driver saw the pty readable), p50, p99 and maximum; keys
+  that got no answer at all (a bump into a wall costs no turn and draws
+  nothing) are counted, not timed;
+- the driver's own lag: how late it wrote keys against their schedule, how
+  long a readable pty waited in a batch before it was read, and its CPU;
+- saves written and lost, loads right and wrong;
+- the peak, over samples, of the sum of resident (Rss) and proportional
+  (Pss) memory of the game processes, during play, the mass save and the
+  mass load (/proc/PID/smaps_rollup).
+
+Each driver process runs one epoll loop over its share of the ptys, and
+keeps a small screen model of each game: the turn is read from the status
+panel ("T: n"), the place from the floor ("DL: n") and from the cursor,
+which the game parks on the player after every command (the screen must
+show an '@' there). The exit status is 0 when every game reached the map,
+no save was lost and no load was wrong.
+"""
+
+import argparse
+import heapq
+import multiprocessing
+import multiprocessing.connection
+import os
+import random
+import re
+import resource
+import select
+import shutil
+import signal
+import struct
+import sys
+import tempfile
+import time
+from concurrent.futures import ThreadPoolExecutor
+import fcntl
+import termios
+
+GAME_FILES = ["skarn", "items.shd", "monsters.shd", "floors.shd", "Keybindings.txt"]
+COLUMNS, ROWS = 80, 25
+MOVES = b"12346789"
+REST = b"5"
+# Each creation answer, with the screen it waits for: a dwarf warrior with
+# a shield and vitality, who outlives most of the crowd's aimless fights.
+CREATION = [("Are you a battle-hardened veteran?", b"1"), ("Would you like to play a specific character", b"1"),
+            ("Select your race", b"1"), ("Select your training", b"1"), ("Select your starting weaponry", b"2"),
+            ("Select an attribute", b"2")]
+DEATH_TEXTS = ("You die", "Character Info:", "Floor Memory", "z = exit")
+SAVE_QUESTION = "Do you want to save (and quit) the game?"
+TUTORIAL = re.compile(r"press '(\d)' to")
+PANEL_TURN = re.compile(r"DL: (\d+) T: (\d+)")
+SAMPLERS = 8
+SAMPLER_POOL = ThreadPoolExecutor(SAMPLERS)
+QUIET = 0.3  # seconds without output that count as a settled screen
+
+
+# --- a screen model of the output of curses on an xterm --------------------
+
+TOKEN = re.compile(rb"\x1b\[([0-9;?>=]*)[ -/]*([@-~])|\x1b\][^\x07\x1b]*(?:\x07|\x1b\\)|\x1b[()*+#].|\x1b([^\[\]()*+#])"
+                   rb"|([\x00-\x1a\x1c-\x1f\x7f])|([^\x00-\x1f\x7f]+)")
+
+
+class Screen:
+    """The characters of an 80x25 terminal and its cursor. Colours, modes
+    and character sets are ignored: the bench reads only text and place."""
+
+    def __init__(self):
+        self.rows = [bytearray(b" " * COLUMNS) for _ in range(ROWS)]
+        self.x = self.y = 0
+        self.top, self.bottom = 0, ROWS - 1
+        self.saved = (0, 0)
+        self.last = ord(" ")
+        self.tail = b""
+        self.unknown = 0
+
+    def text(self, first=0, last=ROWS - 1):
+        return "\n".join(self.rows[y].decode("latin-1") for y in range(first, last + 1))
+
+    def at_cursor(self):
+        return chr(self.rows[self.y][min(self.x, COLUMNS - 1)])
+
+    def _scroll_up(self):
+        del self.rows[self.top]
+        self.rows.insert(self.bottom, bytearray(b" " * COLUMNS))
+
+    def _line_feed(self):
+        if self.y == self.bottom:
+            self._scroll_up()
+        elif self.y < ROWS - 1:
+            self.y += 1
+
+    def _print(self, text):
+        while text:
+            if self.x >= COLUMNS:  # a wrap waits for the next character
+                self.x = 0
+                self._line_feed()
+            n = min(len(text), COLUMNS - self.x)
+            self.rows[self.y][self.x:self.x + n] = text[:n]
+            self.x += n
+            self.last = text[n - 1]
+            text = text[n:]
+
+    def feed(self, data):
+        data = self.tail + data
+        self.tail = b""
+        pos, end = 0, len(data)
+        match = TOKEN.match
+        while pos < end:
+            m = match(data, pos)
+            if m is None:
+                if data[pos] == 0x1b and end - pos < 64:
+                    self.tail = data[pos:]  # a sequence cut by the read
+                    return
+                pos += 1
+                self.unknown += 1
+                continue
+            pos = m.end()
+            if m.group(5) is not None:
+                self._print(m.group(5))
+            elif m.group(2) is not None:
+                self._csi(m.group(1), m.group(2))
+            elif m.group(4) is not None:
+                self._control(m.group(4)[0])
+            elif m.group(3) is not None:
+                self._escape(m.group(3))
+
+    def _control(self, c):
+        if c == 0x0d:
+            self.x = 0
+        elif c == 0x0a:
+            self._line_feed()
+        elif c == 0x08:
+            self.x = max(0, min(self.x, COLUMNS - 1) - 1)
+        elif c == 0x09:
+            self.x = min(COLUMNS - 1, (self.x // 8 + 1) * 8)
+
+    def _escape(self, c):
+        if c == b"7":
+            self.saved = (self.x, self.y)
+        elif c == b"8":
+            self.x, self.y = self.saved
+        elif c == b"M":
+            if self.y == self.top:
+                del self.rows[self.bottom]
+                self.rows.insert(self.top, bytearray(b" " * COLUMNS))
+            elif self.y > 0:
+                self.y -= 1
+        elif c == b"D":
+            self._line_feed()
+        elif c == b"E":
+            self.x = 0
+            self._line_feed()
+        elif c == b"c":
+            self.__init__()
+
+    def _csi(self, params, final):
+        if params[:1] in (b"?", b">", b"="):
+            return  # modes and queries
+        args = [int(p) if p else 0 for p in params.split(b";")] if params else []
+        n = args[0] if args and args[0] else 1
+        x = min(self.x, COLUMNS - 1)
+        if final in b"Hf":
+            self.y = min(ROWS - 1, max(1, n) - 1)
+            self.x = min(COLUMNS - 1, max(1, args[1] if len(args) > 1 else 1) - 1)
+        elif final == b"d":
+            self.y = min(ROWS - 1, n - 1)
+        elif final in b"G`":
+            self.x = min(COLUMNS - 1, n - 1)
+        elif final == b"A":
+            self.y = max(0, self.y - n)
+        elif final in b"Be":
+            self.y = min(ROWS - 1, self.y + n)
+        elif final in b"Ca":
+            self.x = min(COLUMNS - 1, x + n)
+        elif final == b"D":
+            self.x = max(0, x - n)
+        elif final == b"K":
+            mode = args[0] if args else 0
+            row = self.rows[self.y]
+            if mode == 0:
+                row[x:] = b" " * (COLUMNS - x)
+            elif mode == 1:
+                row[:x + 1] = b" " * (x + 1)
+            else:
+                row[:] = b" " * COLUMNS
+        elif final == b"J":
+            mode = args[0] if args else 0
+            if mode == 0:
+                self.rows[self.y][x:] = b" " * (COLUMNS - x)
+                rows = range(self.y + 1, ROWS)
+            elif mode == 1:
+                self.rows[self.y][:x + 1] = b" " * (x + 1)
+                rows = range(0, self.y)
+            else:
+                rows = range(ROWS)
+            for y in rows:
+                self.rows[y][:] = b" " * COLUMNS
+        elif final == b"X":
+            k = min(n, COLUMNS - x)
+            self.rows[self.y][x:x + k] = b" " * k
+        elif final == b"b":
+            self._print(bytes([self.last]) * n)
+        elif final == b"@":
+            row = self.rows[self.y]
+            row[x:x] = b" " * n
+            del row[COLUMNS:]
+        elif final == b"P":
+            row = self.rows[self.y]
+            del row[x:x + n]
+            row.extend(b" " * (COLUMNS - len(row)))
+        elif final in b"LM":
+            if self.top <= self.y <= self.bottom:
+                for _ in range(min(n, self.bottom - self.y + 1)):
+                    if final == b"L":
+                        del self.rows[self.bottom]
+                        self.rows.insert(self.y, bytearray(b" " * COLUMNS))
+                    else:
+                        del self.rows[self.y]
+                        self.rows.insert(self.bottom, bytearray(b" " * COLUMNS))
+        elif final == b"r":
+            self.top = (args[0] if args and args[0] else 1) - 1
+            self.bottom = (args[1] if len(args) > 1 and args[1] else ROWS) - 1
+            self.x = self.y = 0
+        elif final == b"s":
+            self.saved = (self.x, self.y)
+        elif final == b"u":
+            self.x, self.y = self.saved
+        # m (colours), t (window), h/l (modes), n (reports): nothing to draw
+
+
+def messages(screen):
+    """The screen's words as one line: a message wraps at a word, and a
+    long one may be shown on a page of its own."""
+    return " ".join(screen.text().split())
+
+
+def place_on_screen(screen):
+    """(floor, turn, x, y) of a settled map screen, or None."""
+    m = PANEL_TURN.search(screen.text(ROWS - 1, ROWS - 1))
+    if m is None or screen.at_cursor() != "@":
+        return None
+    return int(m.group(1)), int(m.group(2)), min(screen.x, COLUMNS - 1), screen.y
+
+
+# --- one driver process: a share of the games on one epoll loop ------------
+
+class Game:
+    def __init__(self, name):
+        self.name = name
+        self.pid = None
+        self.fd = None
+        self.screen = Screen()
+        self.state = "new"
+        self.step = 0  # the creation answers given
+        self.spawned = 0.0
+        self.on_map = None
+        self.last_output = 0.0
+        self.written = None  # when the key waiting for an answer was written
+        self.due = 0.0
+        self.place = None
+        self.status = None
+        self.ended = None
+        self.died_in_output = False
+
+
+def percentile(values, fraction):
+    if not values:
+        return float("nan")
+    ordered = sorted(values)
+    return ordered[min(len(ordered) - 1, int(fraction * len(ordered)))]
+
+
+class Driver:
+    def __init__(self, folder, names, options, conn, index):
+        self.folder = folder
+        self.games = [Game(name) for name in names]
+        self.options = options
+        self.conn = conn
+        self.epoll = select.epoll()
+        self.by_fd = {}
+        self.rng = random.Random(options.seed * 1000 + index)
+        self.env = dict(os.environ, TERM=options.term)
+        self.env.pop("COLUMNS", None)
+        self.env.pop("LINES", None)
+        self.latency = []
+        self.send_lag = []
+        self.read_lag = []
+        self.keys = self.answered = self.prompts = 0
+
+    # Processes.
+    def spawn(self, game):
+        master, slave = os.openpty()
+        fcntl.ioctl(master, termios.TIOCSWINSZ, struct.pack("HHHH", ROWS, COLUMNS, 0, 0))
+        path = os.ttyname(slave)
+        # After setsid the child's first open of a terminal makes it its
+        # controlling one, so that a hang-up reaches the game.
+        actions = [(os.POSIX_SPAWN_OPEN, 0, path, os.O_RDWR, 0), (os.POSIX_SPAWN_DUP2, 0, 1),
+                   (os.POSIX_SPAWN_DUP2, 0, 2)]
+        game.screen = Screen()
+        game.spawned = time.monotonic()
+        game.pid = os.posix_spawn("./skarn", ["./skarn", "-name", game.name], self.env, file_actions=actions,
+                                  setsid=True)
+        os.close(slave)
+        os.set_blocking(master, False)
+        game.fd = master
+        game.on_map = None
+        game.place = None
+        game.status = None
+        game.ended = None
+        game.written = None
+        game.last_output = game.spawned
+        self.by_fd[master] = game
+        self.epoll.register(master, select.EPOLLIN)
+
+    def close(self, game, now):
+        self.epoll.unregister(game.fd)
+        del self.by_fd[game.fd]
+        os.close(game.fd)
+        game.fd = None
+        _, status = os.waitpid(game.pid, 0)
+        game.status = os.waitstatus_to_exitcode(status)
+        game.ended = now
+        if game.state != "dead":
+            game.state = "exited"
+
+    def after_death(self, game):
+        """Leaves the screens after a death (pages closed with a space, 'z'
+        or Esc) until the game ends; these keys are neither counted nor
+        timed."""
+        game.step += 1
+        try:
+            os.write(game.fd, b" z\x1b"[game.step % 3:][:1])
+        except OSError:
+            pass
+        game.written = None
+
+    def write(self, game, key, now):
+        try:
+            os.write(game.fd, key)
+        except OSError:
+            return
+        self.keys += 1
+        game.written = now
+
+    # The loop: reads every readable pty, then runs the callback on the
+    # games that got output and on the games whose key is due.
+    def run(self, until, on_output, on_tick, done=None):
+        heap = []
+        for game in self.games:
+            if game.fd is not None and game.due:
+                heapq.heappush(heap, (game.due, id(game), game))
+        while True:
+            now = time.monotonic()
+            if now >= until or (done is not None and done()):
+                return
+            timeout = until - now
+            if heap:
+                timeout = min(timeout, heap[0][0] - now)
+            events = self.epoll.poll(max(0.0, timeout))
+            ready = time.monotonic()
+            for fd, _ in events:
+                game = self.by_fd.get(fd)
+                if game is None:
+                    continue
+                self.read_lag.append(time.monotonic() - ready)
+                try:
+                    data = os.read(fd, 65536)
+                except BlockingIOError:
+                    continue
+                except OSError:
+                    data = b""
+                if not data:
+                    self.close(game, ready)
+                    continue
+                if game.written is not None:
+                    self.latency.append(ready - game.written)
+                    self.answered += 1
+                    game.written = None
+                game.last_output = ready
+                game.screen.feed(data)
+                if b"You die" in data:
+                    game.died_in_output = True
+                on_output(game, ready)
+            now = time.monotonic()
+            while heap and heap[0][0] <= now:
+                due, _, game = heapq.heappop(heap)
+                if game.fd is None or game.due != due:
+                    continue
+                self.send_lag.append(now - due)
+                on_tick(game, now)
+                if game.fd is not None and game.due > due:
+                    heapq.heappush(heap, (game.due, id(game), game))
+                now = time.monotonic()
+
+    # Phases.
+    def start(self, loading):
+        for game in self.games:
+            if game.state == "dead":
+                continue
+            self.spawn(game)
+            game.state = "loading" if loading else "creating"
+            game.step = 0
+        self.conn.send(("pids", [g.pid for g in self.games if g.fd is not None]))
+        limit = time.monotonic() + self.options.timeout
+
+        def on_output(game, now):
+            text = game.screen.text()
+            if game.state == "creating":
+                if game.step < len(CREATION) and CREATION[game.step][0] in text:
+                    self.write(game, CREATION[game.step][1], now)
+                    game.step += 1
+                    return
+                tutorial = TUTORIAL.search(text)
+                if tutorial and "Tutorial" in text:
+                    self.write(game, tutorial.group(1).encode(), now)
+                    return
+            if game.state in ("creating", "loading") and PANEL_TURN.search(game.screen.text(ROWS - 1, ROWS - 1)):
+                game.on_map = now - game.spawned
+                game.state = "settling"
+
+        def all_on_map():
+            return all(g.state not in ("creating", "loading") for g in self.games)
+
+        self.run(limit, on_output, lambda g, n: None, all_on_map)
+        self.settle()
+        return [(g.name, g.pid, g.on_map, g.place) for g in self.games]
+
+    def settle(self):
+        """Waits until every game's screen is quiet, answering "-More-" and
+        "Press space" with a space, then reads its place."""
+        limit = time.monotonic() + self.options.timeout
+
+        def on_output(game, now):
+            pass
+
+        def quiet():
+            now = time.monotonic()
+            waiting = False
+            for game in self.games:
+                if game.fd is None or game.place is not None:
+                    continue
+                if now - game.last_output < QUIET:
+                    waiting = True
+                    continue
+                shown = messages(game.screen)
+                if game.died_in_output or any(text in shown for text in DEATH_TEXTS):
+                    game.state = "dead"  # the last keys' fight
+                    self.after_death(game)
+                    game.last_output = now
+                    waiting = True
+                    continue
+                if "-More-" in shown or "Press space" in shown:
+                    self.write(game, b" ", now)
+                    self.prompts += 1
+                    game.last_output = now
+                    waiting = True
+                    continue
+                game.place = place_on_screen(game.screen)
+                if game.place is None:
+                    game.place = ("unreadable", game.screen.text())
+            return not waiting
+
+        while not quiet() and time.monotonic() < limit:
+            self.run(time.monotonic() + 0.05, on_output, lambda g, n: None)
+
+    def play(self, seconds):
+        options = self.options
+        start = time.monotonic()
+        for game in self.games:
+            game.place = None
+            game.written = None
+            if game.fd is not None:
+                game.state = "playing"
+                game.due = start + self.rng.uniform(0, options.pace_max)
+        cpu = resource.getrusage(resource.RUSAGE_SELF)
+
+        def on_output(game, now):
+            if game.state == "playing":
+                shown = "You die" if game.died_in_output else messages(game.screen)
+                # The pages after a death may follow its message in the same
+                # read, over a screen that never showed it; the bench never
+                # opens those pages itself.
+                if any(text in shown for text in DEATH_TEXTS):
+                    game.state = "dead"
+                    game.written = None
+
+        def on_tick(game, now):
+            if game.state == "dead":
+                self.after_death(game)
+                game.due = now + 0.3
+                return
+            if game.written is not None:
+                game.written = None  # the last key got no answer
+            shown = messages(game.screen)
+            if "-More-" in shown or "Press space" in shown:
+                key = b" "
+                self.prompts += 1
+            elif self.rng.random() < options.rest_share:
+                key = REST
+            else:
+                key = bytes([MOVES[self.rng.randrange(len(MOVES))]])
+            self.write(game, key, now)
+            game.due = now + self.rng.uniform(options.pace_min, options.pace_max)
+
+        self.keys = self.answered = 0
+        self.latency, self.send_lag, self.read_lag = [], [], []
+        self.run(start + seconds, on_output, on_tick)
+        for game in self.games:
+            game.due = 0.0
+            game.written = None
+        end = time.monotonic()
+        after = resource.getrusage(resource.RUSAGE_SELF)
+        stats = dict(latency=self.latency, send_lag=self.send_lag, read_lag=self.read_lag, keys=self.keys,
+                     answered=self.answered, wall=end - start,
+                     cpu=(after.ru_utime - cpu.ru_utime) + (after.ru_stime - cpu.ru_stime))
+        # Deaths end their game; the others settle on the map.
+        limit = time.monotonic() + self.options.timeout
+        while any(g.state == "dead" and g.fd is not None for g in self.games) and time.monotonic() < limit:
+            self.run(time.monotonic() + 0.3, lambda g, n: None, lambda g, n: None)
+            for game in self.games:
+                if game.state == "dead" and game.fd is not None:
+                    self.after_death(game)
+        for game in self.games:
+            if game.state == "dead" and game.fd is not None:
+                os.kill(game.pid, signal.SIGKILL)
+        self.settle()
+        stats["prompts"] = self.prompts
+        stats["places"] = [(g.name, g.state == "dead", g.place) for g in self.games]
+        stats["ended"] = [(g.name, g.status, g.screen.text()) for g in self.games if g.state == "exited"]
+        return stats
+
+    def save(self, timeout=None):
+        start = time.monotonic()
+        # A game that ended before (not by a death) is a save lost too.
+        saving = [g for g in self.games if g.state != "dead"]
+        for game in saving:
+            if game.fd is not None:
+                game.state = "saving"
+                self.write(game, b"S", start)
+
+        def on_output(game, now):
+            if game.state == "saving" and SAVE_QUESTION in messages(game.screen):
+                self.write(game, b"y", now)
+                game.state = "saved"
+
+        def on_tick(game, now):
+            # Still no question: a prompt the screen model missed took the
+            # 'S'. A space answers it, and the 'S' comes again.
+            if game.state == "saving":
+                self.write(game, b" ", now)
+                self.write(game, b"S", now)
+                game.due = now + 1.0
+
+        for game in saving:
+            game.due = start + 1.0 if game.fd is not None else 0.0
+        self.run(start + (timeout or self.options.timeout), on_output, on_tick,
+                 lambda: all(g.fd is None for g in self.games))
+        for game in saving:
+            game.due = 0.0
+        results = []
+        for game in saving:
+            exists = os.path.isfile(os.path.join(self.folder, game.name + ".shd"))
+            ended = game.ended is not None and game.ended >= start
+            results.append((game.name, game.status, exists and ended, game.ended - start if ended else None,
+                            None if exists and ended else game.screen.text()))
+        return results
+
+    def quit(self):
+        # Saves once more: the folder is thrown away, but the games end the
+        # way a player ends them.
+        self.save(10.0)
+        for game in self.games:
+            if game.fd is not None:
+                os.kill(game.pid, signal.SIGKILL)
+                self.close(game, time.monotonic())
+
+
+def driver_main(folder, names, options, conn, index):
+    signal.signal(signal.SIGINT, signal.SIG_IGN)
+    os.chdir(folder)
+    driver = Driver(folder, names, options, conn, index)
+    try:
+        while True:
+            command, argument = conn.recv()
+            if command == "start":
+                result = driver.start(argument)
+            elif command == "play":
+                result = driver.play(argument)
+            elif command == "save":
+                result = driver.save()
+            elif command == "quit":
+                driver.quit()
+                conn.send(("done", None))
+                return
+            conn.send(("result", result))
+    finally:
+        for game in driver.games:
+            if game.fd is not None:
+                try:
+                    os.kill(game.pid, signal.SIGKILL)
+                    os.waitpid(game.pid, 0)
+                except OSError:
+                    pass
+
+
+# --- the coordinator -------------------------------------------------------
+
+def memory_of(pids):
+    """The sums of Rss and Pss in kB. The kernel walks every page of a
+    process for it, so a crowd is read by a few threads at once."""
+    shares = [pids[k::SAMPLERS] for k in range(SAMPLERS)]
+    return [sum(column) for column in zip((0, 0), *SAMPLER_POOL.map(memory_of_share, shares))]
+
+
+def memory_of_share(pids):
+    rss = pss = 0
+    for pid in pids:
+        try:
+            with open(f"/proc/{pid}/smaps_rollup", "rb") as f:
+                for line in f:
+                    if line.startswith(b"Rss:"):
+                        rss += int(line.split()[1])
+                    elif line.startswith(b"Pss:"):
+                        pss += int(line.split()[1])
+        except OSError:
+            pass  # ended between the list and the read
+    return rss, pss
+
+
+class Crowd:
+    def __init__(self, folder, options):
+        self.options = options
+        names = [f"Crowd{i:03d}" for i in range(options.players)]
+        count = options.drivers or max(1, min(os.cpu_count() or 1, (options.players + 63) // 64))
+        self.drivers = []
+        context = multiprocessing.get_context("fork")
+        for k in range(count):
+            share = names[k::count]
+            if not share:
+                continue
+            parent, child = context.Pipe()
+            process = context.Process(target=driver_main, args=(folder, share, options, child, k), daemon=True)
+            process.start()
+            self.drivers.append((process, parent))
+        self.pids = []
+        self.memory = {}
+
+    def phase(self, name, command, argument, sample):
+        """Sends a command to every driver and samples the games' memory
+        until all have answered; answers the drivers' results."""
+        for _, conn in self.drivers:
+            conn.send((command, argument))
+        results = [None] * len(self.drivers)
+        if command == "start":
+            self.pids = []
+            for _, conn in self.drivers:
+                self.pids += conn.recv()[1]
+        peak = self.memory.get(name, (0, 0, 0))
+        waiting = {conn: i for i, (_, conn) in enumerate(self.drivers)}
+        while waiting:
+            rss, pss = memory_of(self.pids)
+            peak = (max(peak[0], rss), max(peak[1], pss), peak[2] + 1)
+            for conn in multiprocessing.connection.wait(list(waiting), timeout=sample):
+                try:
+                    message = conn.recv()
+                except EOFError:
+                    raise SystemExit("a driver process ended early")
+                results[waiting.pop(conn)] = message[1]
+        self.memory[name] = peak
+        return results
+
+    def close(self):
+        for process, conn in self.drivers:
+            try:
+                conn.send(("quit", None))
+            except OSError:
+                pass
+        for process, conn in self.drivers:
+            try:
+                conn.recv()
+            except (EOFError, OSError):
+                pass
+            process.join(30)
+
+
+def ms(seconds):
+    return f"{seconds * 1000:.2f} ms"
+
+
+def spread(values, unit=ms):
+    if not values:
+        return "none"
+    return f"p50 {unit(percentile(values, 0.5))}, p99 {unit(percentile(values, 0.99))}, max {unit(max(values))}"
+
+
+def loadavg():
+    with open("/proc/loadavg") as f:
+        return " ".join(f.read().split()[:3])
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("game", nargs="?", default="build/game", help="the game folder laid out by the build")
+    parser.add_argument("-n", "--players", type=int, default=16, help="games at once (16)")
+    parser.add_argument("--play", type=float, default=20.0, help="seconds of play (20)")
+    parser.add_argument("--pace", default="100-200", help="milliseconds between one game's keys, a range (100-200)")
+    parser.add_argument("--rest-share", type=float, default=0.5, help="share of rests among the keys (0.5)")
+    parser.add_argument("--drivers", type=int, default=0, help="driver processes (one per 64 games, at most "
+                        "one per core)")
+    parser.add_argument("--sample", type=float, default=0.5, help="seconds between memory samples during play and the starts (0.5); the mass save every 10 ms")
+    parser.add_argument("--timeout", type=float, default=180.0, help="seconds a phase may take (180)")
+    parser.add_argument("--term", default="xterm-256color", help="the terminal type the games are told")
+    parser.add_argument("--seed", type=int, default=1, help="seed of the keys' choice")
+    parser.add_argument("--keep", action="store_true", help="keep the shared folder of the games")
+    options = parser.parse_args()
+    low, _, high = options.pace.partition("-")
+    options.pace_min = float(low) / 1000
+    options.pace_max = float(high or low) / 1000
+
+    soft, hard = resource.getrlimit(resource.RLIMIT_NOFILE)
+    wanted = min(hard, max(soft, options.players * 2 + 256))
+    resource.setrlimit(resource.RLIMIT_NOFILE, (wanted, hard))
+
+    folder = tempfile.mkdtemp(prefix="skarn-crowd-")
+    for name in GAME_FILES:
+        shutil.copy2(os.path.join(options.game, name), folder)
+    print(f"crowd: {options.players} games in {folder}, pace {options.pace} ms, {options.play:g} s of play; "
+          f"load average {loadavg()}", flush=True)
+    crowd = Crowd(folder, options)
+    failed = False
+    try:
+        begun = time.monotonic()
+        started = sum(crowd.phase("start", "start", False, options.sample), [])
+        on_map = [s[2] for s in started if s[2] is not None]
+        print(f"new games on the map: {len(on_map)}/{options.players}, time to the map (from the start, through "
+              f"the creation screens) {spread(on_map, lambda s: f'{s:.2f} s')}", flush=True)
+        failed |= len(on_map) != options.players
+
+        plays = crowd.phase("play", "play", options.play, options.sample)
+        latency = sum((p["latency"] for p in plays), [])
+        keys = sum(p["keys"] for p in plays)
+        answered = sum(p["answered"] for p in plays)
+        wall = max(p["wall"] for p in plays)
+        cpu = sum(p["cpu"] for p in plays)
+        print(f"play: {keys} keys ({keys / wall:.0f}/s), {answered} answered, {keys - answered} without an answer, "
+              f"{sum(p['prompts'] for p in plays)} prompts answered; load average {loadavg()}")
+        print(f"key latency (write to the first byte of the answer): {spread(latency)}")
+        print(f"driver: {len(crowd.drivers)} processes, send lag {spread(sum((p['send_lag'] for p in plays), []))}, "
+              f"read lag {spread(sum((p['read_lag'] for p in plays), []))}, CPU {cpu:.1f} s in {wall:.1f} s "
+              f"({100 * cpu / wall:.0f}% of a core)")
+        places = {name: (dead, place) for p in plays for name, dead, place in p["places"]}
+        dead = sorted(name for name, (died, _) in places.items() if died)
+        if dead:
+            print(f"died during play (not saved): {len(dead)}: {' '.join(dead)}")
+
+        ended = sum((p["ended"] for p in plays), [])
+        if ended:
+            print(f"ended during play with no death seen: {len(ended)}: "
+                  f"{' '.join(f'{name} (exit status {status})' for name, status, _ in ended)}\n"
+                  f"the last screen of {ended[0][0]}:\n{ended[0][2]}")
+
+        saves = sum(crowd.phase("save", "save", None, 0.01), [])
+        written = [s for s in saves if s[2]]
+        lost = [s[0] for s in saves if not s[2]]
+        times = [s[3] for s in saves if s[3] is not None]
+        print(f"save: {len(written)} saves written, {len(lost)} lost{': ' + ' '.join(lost) if lost else ''}, "
+              f"time to exit after the 'S' {spread(times, lambda s: f'{s:.2f} s')}")
+        failed |= bool(lost)
+        for s in saves:
+            if s[4] is not None:
+                print(f"the screen of {s[0]}, whose save was lost:\n{s[4]}")
+                break
+
+        loaded = sum(crowd.phase("load", "start", True, options.sample), [])
+        right, wrong = 0, []
+        for name, _, on_map_time, place in loaded:
+            died, saved_place = places.get(name, (True, None))
+            if died:
+                continue
+            if place is not None and place == saved_place and not isinstance(place[0], str):
+                right += 1
+            else:
+                wrong.append(f"{name} saved at {saved_place!r:.60} came back at {place!r:.60}")
+        load_times = [s[2] for s in loaded if s[2] is not None]
+        print(f"load: {right} came back at the saved turn and place, {len(wrong)} wrong; time to the map "
+              f"{spread(load_times, lambda s: f'{s:.2f} s')}")
+        for line in wrong[:10]:
+            print("  " + line)
+        failed |= bool(wrong) or right + len(dead) != options.players
+        for phase in ("play", "save", "load"):
+            rss, pss, samples = crowd.memory.get(phase, (0, 0, 0))
+            print(f"memory during {phase}: peak Rss {rss / 1024:.0f} MB, peak Pss {pss / 1024:.0f} MB "
+                  f"(sums over the games, {samples} samples)")
+        print(f"total {time.monotonic() - begun:.0f} s; load average {loadavg()}")
+    finally:
+        crowd.close()
+        if not options.keep:
+            shutil.rmtree(folder, ignore_errors=True)
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
