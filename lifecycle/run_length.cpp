@@ -240,22 +240,37 @@ bool rleDecodeFileToText(const char* sourcePath, std::string& text) {
     return ok;
 }
 
-void rleEncode(const std::uint8_t* raw, std::size_t size, std::vector<std::uint8_t>& packed) {
+void RunLengthPacker::packUntil(const std::uint8_t*& at, const std::uint8_t* stop, const std::uint8_t* end) {
     // A stretch at a time, so that the room taken in advance (packing may
     // grow a stretch by half, and a run may reach past its end) stays small.
     constexpr std::size_t Stretch = 1 << 16;
-    const std::uint8_t* at = raw;
-    const std::uint8_t* const end = raw + size;
-    std::uint8_t previous = 0;
-    std::size_t used = packed.size();
-    while (at < end) {
-        const std::uint8_t* stop = at + std::min(Stretch, static_cast<std::size_t>(end - at));
+    std::size_t used = packed_.size();
+    while (at < stop) {
+        const std::uint8_t* stretchStop = at + std::min(Stretch, static_cast<std::size_t>(stop - at));
         const std::size_t room = (Stretch + LongestCount) * 3 / 2 + 4;
-        if (packed.size() - used < room) packed.resize(used + room);
-        std::uint8_t* out = packed.data() + used;
-        used = static_cast<std::size_t>(packStretch(at, stop, end, previous, out) - packed.data());
+        if (packed_.size() - used < room) packed_.resize(used + room);
+        std::uint8_t* out = packed_.data() + used;
+        used = static_cast<std::size_t>(packStretch(at, stretchStop, end, previous_, out) - packed_.data());
     }
-    packed.resize(used);
+    packed_.resize(used);
+}
+
+std::size_t RunLengthPacker::pack(const std::uint8_t* raw, std::size_t size) {
+    // A run that starts before the stop sees all the bytes it may take in
+    // one count, as it would in the whole.
+    if (size <= LongestCount) return 0;
+    const std::uint8_t* at = raw;
+    packUntil(at, raw + size - LongestCount, raw + size);
+    return static_cast<std::size_t>(at - raw);
+}
+
+void RunLengthPacker::finish(const std::uint8_t* raw, std::size_t size) {
+    const std::uint8_t* at = raw;
+    packUntil(at, raw + size, raw + size);
+}
+
+void rleEncode(const std::uint8_t* raw, std::size_t size, std::vector<std::uint8_t>& packed) {
+    RunLengthPacker(packed).finish(raw, size);
 }
 
 RunLengthReader::RunLengthReader(const std::uint8_t* packed, std::size_t size, std::size_t limit)

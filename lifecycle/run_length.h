@@ -61,6 +61,25 @@ private:
     bool readFailed_ = false;
 };
 
+// Packs bytes handed over a piece at a time, appending to packed exactly
+// what rleEncode of all the pieces at once appends: a writer that packs as
+// it goes never holds the whole unpacked bytes.
+class RunLengthPacker {
+public:
+    explicit RunLengthPacker(std::vector<std::uint8_t>& packed) : packed_(packed) {}
+    // Packs the piece but for its last bytes, where a run may go on into
+    // the next piece; answers how many bytes were taken. The rest must
+    // stand at the front of the next piece (or of finish's).
+    std::size_t pack(const std::uint8_t* raw, std::size_t size);
+    // Packs the last piece whole.
+    void finish(const std::uint8_t* raw, std::size_t size);
+
+private:
+    void packUntil(const std::uint8_t*& at, const std::uint8_t* stop, const std::uint8_t* end);
+    std::vector<std::uint8_t>& packed_;
+    std::uint8_t previous_ = 0;
+};
+
 // The same code between byte buffers. Packing appends to packed.
 void rleEncode(const std::uint8_t* raw, std::size_t size, std::vector<std::uint8_t>& packed);
 // Unpacking replaces raw. False, with raw cut short, when the unpacked bytes
