@@ -396,39 +396,49 @@ std::uint8_t* storeCell(const Cell& cell, std::uint8_t* at) {
     return at;
 }
 
+// A cell's fields and items, as storeCell wrote them. A floor reads 1520
+// cells in a row, twice in a load: a call for each costs a tenth of that.
+[[gnu::always_inline]] inline bool readCell(Cell& cell, ImageReader& in);
+
 }  // namespace
 
 void Cell::writeTo(ImageWriter& out) const { storeCell(*this, out.extend(cellImageSize(*this))); }
 
-bool Cell::readFrom(ImageReader& in) {
+bool Cell::readFrom(ImageReader& in) { return readCell(*this, in); }
+
+namespace {
+
+bool readCell(Cell& cell, ImageReader& in) {
     // The fixed fields are read from one checked stretch, as storeCell
     // wrote them: a floor's 1520 cells make this the load's busiest loop.
     if (!in.has(CellImageSize)) return false;
     const std::uint8_t* at = in.here();
-    at = fetch(at, coins);
-    glyph = static_cast<char>(*at++);
-    inView = *at++;
-    at = fetch(at, colour);
-    shownAsRemembered = *at++;
-    seen = *at++;
-    visible = *at++;
-    remembered = *at++;
-    iceblockCandidate = *at;
+    at = fetch(at, cell.coins);
+    cell.glyph = static_cast<char>(*at++);
+    cell.inView = *at++;
+    at = fetch(at, cell.colour);
+    cell.shownAsRemembered = *at++;
+    cell.seen = *at++;
+    cell.visible = *at++;
+    cell.remembered = *at++;
+    cell.iceblockCandidate = *at;
     at += 4;
-    at = fetch(at, occupied);
+    at = fetch(at, cell.occupied);
     // Every wall is drawn afresh in the loaded game.
-    wallDrawn = 0;
+    cell.wallDrawn = 0;
     ++at;
-    at = fetch(at, trapKind);
-    at = fetch(at, featureState);
-    memoryGlyph = static_cast<char>(*at++);
-    at = fetch(at, memoryColour);
+    at = fetch(at, cell.trapKind);
+    at = fetch(at, cell.featureState);
+    cell.memoryGlyph = static_cast<char>(*at++);
+    at = fetch(at, cell.memoryColour);
     std::int32_t count = 0;
     fetch(at, count);
     in.skip(CellImageSize);
-    items.clear();
-    return readItemRecords(in, count, items) && within(trapKind, NoTrap, TrapKindCount);
+    cell.items.clear();
+    return readItemRecords(in, count, cell.items) && within(cell.trapKind, NoTrap, TrapKindCount);
 }
+
+}  // namespace
 
 void Floor::writeTo(ImageWriter& out) const {
     // The cells gather in a small buffer that is appended whenever it fills,
@@ -456,7 +466,7 @@ void Floor::writeTo(ImageWriter& out) const {
 
 bool Floor::readFrom(ImageReader& in) {
     for (Cell& cell : cells) {
-        if (!cell.readFrom(in)) return false;
+        if (!readCell(cell, in)) return false;
     }
     if (!in.has(FloorWordsSize)) return false;
     generatorScratch = in.i32();
@@ -586,10 +596,12 @@ namespace {
 
 // Where a parse puts the floors: each in its own place of a row of
 // FloorCount, or every one in the same scratch floor, read, checked and
-// then left for the next.
+// then left for the next. A second read of bytes a check passed (held
+// against the first by their digest) leaves out the floors' numbers.
 struct FloorPlaces {
     Floor* floors;
     bool scratch;
+    bool checked = false;
     Floor& operator[](int f) const { return scratch ? floors[0] : floors[f]; }
 };
 
@@ -602,7 +614,7 @@ ImageVerdict parseHeadAndFloors(ImageReader& in, SavedHead& head, FloorPlaces pl
     if (!head.player.readFrom(in) || !playerPlayable(head.player)) return ImageVerdict::Damaged;
     for (int f = 0; f < FloorCount; ++f) {
         Floor& floor = places[f];
-        if (!floor.readFrom(in) || !floorPlayable(floor)) return ImageVerdict::Damaged;
+        if (!floor.readFrom(in) || (!places.checked && !floorPlayable(floor))) return ImageVerdict::Damaged;
     }
     return ImageVerdict::Loaded;
 }
@@ -652,7 +664,7 @@ bool readCheckedFloors(RunLengthReader& again, const RunLengthReader& checked) {
     ImageReader in(again);
     // The head once more, to reach the floors; the check kept it already.
     SavedHead head;
-    if (parseHeadAndFloors(in, head, {dungeon, false}) != ImageVerdict::Loaded) return false;
+    if (parseHeadAndFloors(in, head, {dungeon, false, true}) != ImageVerdict::Loaded) return false;
     // The rest is read too, so that the whole is held against the first read.
     return again.restFits() && !again.readFailed() && again.packedBytesRead() == checked.packedBytesRead() &&
            again.packedDigest() == checked.packedDigest();
