@@ -6,11 +6,14 @@ Usage: peak_memory.py <game folder> [keys]
 In a fresh copy of the game folder, under /usr/bin/time -v and in a
 pseudo-terminal of 80x25:
 1. a new named game: the creation screens, the keys (20 rests by default)
-   and a save;
-2. the same name again, which loads that save: the keys and a save.
+   and a quit without saving, the peak of a game that neither saves nor
+   loads;
+2. a new named game as before, ended with a save;
+3. the same name again, which loads that save: the keys and a save.
 A "Press space" or "-More-" on the way is answered with a space. With
 faketime installed the game's clock, and so its dungeon, is the same on
-every run. Prints the maximum resident set size of each run in kB.
+every run. Prints the maximum resident set size of each run in kB, and what saving
+and loading add to the first.
 """
 
 import os
@@ -36,7 +39,7 @@ CREATION = [(b"1", "Wouldyouliketoplayaspecificcharacter"), (b"1", "Selectyourra
 CLOCK = "@2024-01-01 12:00:00"
 
 
-def run(folder, keys_after_start, new_game, report):
+def run(folder, keys_after_start, new_game, report, save=True):
     pid, fd = pty.fork()
     if pid == 0:
         try:
@@ -81,17 +84,37 @@ def run(folder, keys_after_start, new_game, report):
             if next_screen:
                 wait_for(next_screen)
     wait_for("T:")
-    for key in keys_after_start:
-        output = b""
-        os.write(fd, key.encode())
-        pump(0.1)
+
+    def answer_prompts():
+        nonlocal output
         while "Pressspace" in text() or "-More-" in text():
             output = b""
             os.write(fd, b" ")
             pump(0.1)
-    os.write(fd, b"S")
-    wait_for("Doyouwanttosave(andquit)thegame?(y/n)")
-    os.write(fd, b"y")
+
+    for key in keys_after_start:
+        output = b""
+        os.write(fd, key.encode())
+        pump(0.1)
+        answer_prompts()
+    command, question, answer = ((b"S", "Doyouwanttosave(andquit)thegame?(y/n)", b"y") if save else
+                                 (b"X", "Doyoureallywanttoquitwithoutsaving?(Y/n)", b"Y"))
+    # A prompt that the last turns left may take the command's key: it is
+    # answered and the command given again.
+    start = time.monotonic()
+    while True:
+        output = b""
+        os.write(fd, command)
+        deadline = time.monotonic() + 1.0
+        while question not in text() and "Pressspace" not in text() and "-More-" not in text() \
+                and time.monotonic() < deadline:
+            pump(0.1)
+        if question in text():
+            break
+        answer_prompts()
+        if time.monotonic() - start > LIMIT:
+            raise SystemExit(f"never saw {question!r}; the screen ended with:\n{text()[-400:]}")
+    os.write(fd, answer)
     os.waitpid(pid, 0)
     os.close(fd)
     with open(report) as f:
@@ -112,11 +135,13 @@ def main():
         for name in GAME_FILES:
             shutil.copy2(os.path.join(game_dir, name), folder)
         report = os.path.join(folder, "time.txt")
+        unsaved = run(folder, keys, True, report, save=False)
         new = run(folder, keys, True, report)
         loaded = run(folder, keys, False, report)
     finally:
         shutil.rmtree(folder)
-    print(f"new game: {new} kB, loaded game: {loaded} kB, difference {loaded - new} kB")
+    print(f"new game without a save: {unsaved} kB, new game saved: {new} kB (+{new - unsaved} kB), "
+          f"loaded game saved: {loaded} kB (+{loaded - unsaved} kB)")
     return 0
 
 

@@ -1,6 +1,8 @@
-// Saving and loading work on the whole game in memory: building the save
-// image and packing it, and unpacking, parsing, checking and committing it.
-// Writing to the disk is left out; it depends on the disk, not on the game.
+// Saving and loading work on the whole game in memory: writing the save
+// image and packing each floor as it is written, and the load's two reads of
+// the packed bytes (the check of the whole, then the floors straight into
+// the dungeon) and its commit. Reading and writing the disk is left out; it
+// depends on the disk, not on the game.
 
 #include <benchmark/benchmark.h>
 
@@ -32,29 +34,25 @@ bool makeGame() {
     return true;
 }
 
-void BuildAndPack(benchmark::State& state) {
+void WriteAndPack(benchmark::State& state) {
     if (!makeGame()) {
         state.SkipWithError("the built game folder with floors.shd is missing");
         return;
     }
-    std::size_t imageSize = 0;
+    const std::size_t imageSize = buildSaveImage().size();
     std::size_t packedSize = 0;
     for (auto _ : state) {
-        const std::vector<std::uint8_t> image = buildSaveImage();
-        std::vector<std::uint8_t> packed;
-        packed.reserve(image.size() / 2);
-        rleEncode(image.data(), image.size(), packed);
-        imageSize = image.size();
+        const std::vector<std::uint8_t> packed = buildPackedSaveImage();
         packedSize = packed.size();
         benchmark::DoNotOptimize(packed.data());
     }
-    // The rate counts the image's bytes, each built once and packed once.
+    // The rate counts the image's bytes, each written once and packed once.
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * imageSize));
     state.counters["image bytes"] = static_cast<double>(imageSize);
     state.counters["packed bytes"] = static_cast<double>(packedSize);
 }
 
-void UnpackParseAndCommit(benchmark::State& state) {
+void CheckReadAndCommit(benchmark::State& state) {
     if (!makeGame()) {
         state.SkipWithError("the built game folder with floors.shd is missing");
         return;
@@ -63,14 +61,12 @@ void UnpackParseAndCommit(benchmark::State& state) {
     std::vector<std::uint8_t> packed;
     rleEncode(image.data(), image.size(), packed);
     for (auto _ : state) {
-        SavedGame game;
-        if (parsePackedSaveImage(packed.data(), packed.size(), MaxUnpackedSaveSize, game) != ImageVerdict::Loaded) {
+        if (loadPackedSaveImage(packed.data(), packed.size(), MaxUnpackedSaveSize) != ImageVerdict::Loaded) {
             state.SkipWithError("the image was refused");
             break;
         }
-        commitSavedGame(game);
     }
-    // The rate counts the image's bytes, each unpacked once and parsed once.
+    // The rate counts the image's bytes, each unpacked and parsed twice.
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * image.size()));
     state.counters["image bytes"] = static_cast<double>(image.size());
     state.counters["packed bytes"] = static_cast<double>(packed.size());
@@ -78,5 +74,7 @@ void UnpackParseAndCommit(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BuildAndPack)->Name("save: build and pack the image")->Unit(benchmark::kMillisecond);
-BENCHMARK(UnpackParseAndCommit)->Name("load: unpack, parse, check and commit the image")->Unit(benchmark::kMillisecond);
+BENCHMARK(WriteAndPack)->Name("save: write the image, packing each floor")->Unit(benchmark::kMillisecond);
+BENCHMARK(CheckReadAndCommit)
+    ->Name("load: check the packed image, read its floors into the dungeon, commit")
+    ->Unit(benchmark::kMillisecond);

@@ -119,6 +119,15 @@ std::uint64_t loadWord(const std::uint8_t* at) {
 
 void storeWord(std::uint8_t* at, std::uint64_t word) { std::memcpy(at, &word, sizeof word); }
 
+// Folds size bytes into a digest, a word at a time: what tells a second read
+// of a file from the first needs no more.
+std::uint64_t digestBytes(std::uint64_t digest, const std::uint8_t* at, std::size_t size) {
+    constexpr std::uint64_t Multiplier = 0x9E3779B97F4A7C15ULL;
+    for (; size >= 8; at += 8, size -= 8) digest = std::rotl((digest ^ loadWord(at)) * Multiplier, 29);
+    for (; size > 0; ++at, --size) digest = (digest ^ *at) * Multiplier;
+    return digest;
+}
+
 // The end of the run of byte that starts at from, looking no further than
 // limit.
 const std::uint8_t* runEnd(const std::uint8_t* from, const std::uint8_t* limit, std::uint8_t byte) {
@@ -240,22 +249,37 @@ bool rleDecodeFileToText(const char* sourcePath, std::string& text) {
     return ok;
 }
 
-void rleEncode(const std::uint8_t* raw, std::size_t size, std::vector<std::uint8_t>& packed) {
+void RunLengthPacker::packUntil(const std::uint8_t*& at, const std::uint8_t* stop, const std::uint8_t* end) {
     // A stretch at a time, so that the room taken in advance (packing may
     // grow a stretch by half, and a run may reach past its end) stays small.
     constexpr std::size_t Stretch = 1 << 16;
-    const std::uint8_t* at = raw;
-    const std::uint8_t* const end = raw + size;
-    std::uint8_t previous = 0;
-    std::size_t used = packed.size();
-    while (at < end) {
-        const std::uint8_t* stop = at + std::min(Stretch, static_cast<std::size_t>(end - at));
+    std::size_t used = packed_.size();
+    while (at < stop) {
+        const std::uint8_t* stretchStop = at + std::min(Stretch, static_cast<std::size_t>(stop - at));
         const std::size_t room = (Stretch + LongestCount) * 3 / 2 + 4;
-        if (packed.size() - used < room) packed.resize(used + room);
-        std::uint8_t* out = packed.data() + used;
-        used = static_cast<std::size_t>(packStretch(at, stop, end, previous, out) - packed.data());
+        if (packed_.size() - used < room) packed_.resize(used + room);
+        std::uint8_t* out = packed_.data() + used;
+        used = static_cast<std::size_t>(packStretch(at, stretchStop, end, previous_, out) - packed_.data());
     }
-    packed.resize(used);
+    packed_.resize(used);
+}
+
+std::size_t RunLengthPacker::pack(const std::uint8_t* raw, std::size_t size) {
+    // A run that starts before the stop sees all the bytes it may take in
+    // one count, as it would in the whole.
+    if (size <= LongestCount) return 0;
+    const std::uint8_t* at = raw;
+    packUntil(at, raw + size - LongestCount, raw + size);
+    return static_cast<std::size_t>(at - raw);
+}
+
+void RunLengthPacker::finish(const std::uint8_t* raw, std::size_t size) {
+    const std::uint8_t* at = raw;
+    packUntil(at, raw + size, raw + size);
+}
+
+void rleEncode(const std::uint8_t* raw, std::size_t size, std::vector<std::uint8_t>& packed) {
+    RunLengthPacker(packed).finish(raw, size);
 }
 
 RunLengthReader::RunLengthReader(const std::uint8_t* packed, std::size_t size, std::size_t limit)
@@ -273,6 +297,7 @@ bool RunLengthReader::refill() {
         return false;
     }
     packedBytesRead_ += got;
+    packedDigest_ = digestBytes(packedDigest_, stretch_.data(), got);
     at_ = stretch_.data();
     end_ = at_ + got;
     return true;

@@ -43,6 +43,9 @@ public:
     // Of a file: whether reading it failed, and how many bytes were read.
     bool readFailed() const { return readFailed_; }
     std::size_t packedBytesRead() const { return packedBytesRead_; }
+    // Of a file: a digest of the bytes read, to tell whether a second read
+    // of it met the same bytes.
+    std::uint64_t packedDigest() const { return packedDigest_; }
 
 private:
     // The next stretch of the file; false at its end or when reading fails.
@@ -58,7 +61,27 @@ private:
     std::FILE* file_ = nullptr;
     std::vector<std::uint8_t> stretch_;
     std::size_t packedBytesRead_ = 0;
+    std::uint64_t packedDigest_ = 0;
     bool readFailed_ = false;
+};
+
+// Packs bytes handed over a piece at a time, appending to packed exactly
+// what rleEncode of all the pieces at once appends: a writer that packs as
+// it goes never holds the whole unpacked bytes.
+class RunLengthPacker {
+public:
+    explicit RunLengthPacker(std::vector<std::uint8_t>& packed) : packed_(packed) {}
+    // Packs the piece but for its last bytes, where a run may go on into
+    // the next piece; answers how many bytes were taken. The rest must
+    // stand at the front of the next piece (or of finish's).
+    std::size_t pack(const std::uint8_t* raw, std::size_t size);
+    // Packs the last piece whole.
+    void finish(const std::uint8_t* raw, std::size_t size);
+
+private:
+    void packUntil(const std::uint8_t*& at, const std::uint8_t* stop, const std::uint8_t* end);
+    std::vector<std::uint8_t>& packed_;
+    std::uint8_t previous_ = 0;
 };
 
 // The same code between byte buffers. Packing appends to packed.

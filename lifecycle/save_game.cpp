@@ -41,11 +41,13 @@ enum class SaveRead {
 // Opens for reading without waiting: a FIFO would wait for a writer.
 int openWithoutWaiting(const char* path) { return ::open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC); }
 
-// Parses the save file into game while reading it, a stretch at a time, so
-// that neither the packed file nor its unpacked image is ever held whole.
-// Anything but Read leaves verdict Damaged. A file longer than
-// MaxPackedSaveSize is Damaged and not read.
-SaveRead parseSaveFile(const std::string& path, SavedGame& game, ImageVerdict& verdict) {
+// Reads the save file a stretch at a time, so that neither the packed file
+// nor its unpacked image is ever held whole: a first read checks it whole
+// and keeps all but the floors in game; when it is sound (verdict Loaded),
+// a second read puts its floors in the dungeon, and game is ready for
+// commitSavedHead. Anything but Read leaves verdict Damaged. A file longer
+// than MaxPackedSaveSize is Damaged and not read.
+SaveRead parseSaveFile(const std::string& path, SavedHead& game, ImageVerdict& verdict) {
     verdict = ImageVerdict::Damaged;
     const int fd = openWithoutWaiting(path.c_str());
     if (fd < 0) return SaveRead::Missing;
@@ -65,10 +67,17 @@ SaveRead parseSaveFile(const std::string& path, SavedGame& game, ImageVerdict& v
     bool read = true;
     if (static_cast<std::uintmax_t>(info.st_size) <= MaxPackedSaveSize) {
         RunLengthReader source(file, MaxUnpackedSaveSize);
-        verdict = parsePackedSaveImage(source, game);
+        verdict = checkPackedSaveImage(source, game);
         read = !source.readFailed();
         // The file grew while it was read.
         if (source.packedBytesRead() > MaxPackedSaveSize) verdict = ImageVerdict::Damaged;
+        if (read && verdict == ImageVerdict::Loaded) {
+            std::rewind(file);
+            RunLengthReader again(file, MaxUnpackedSaveSize);
+            // Other bytes the second time (the file written over in place
+            // meanwhile) are refused like damage; the program then ends.
+            if (!readCheckedFloors(again, source)) verdict = ImageVerdict::Damaged;
+        }
     }
     std::fclose(file);
     if (!read) verdict = ImageVerdict::Damaged;
@@ -124,10 +133,7 @@ bool writeSave() {
     // Without a name there is no file of this game to write.
     if (!usableName(saveName.c_str())) return false;
     ++player.timesSaved;
-    const std::vector<std::uint8_t> image = buildSaveImage();
-    std::vector<std::uint8_t> packed;
-    packed.reserve(image.size() / 2);
-    rleEncode(image.data(), image.size(), packed);
+    const std::vector<std::uint8_t> packed = buildPackedSaveImage();
     if (replaceFile(saveFilePath(saveName), packed.data(), packed.size())) return true;
     --player.timesSaved;
     return false;
@@ -190,7 +196,7 @@ bool loadGame(const char* name) {
     // Another game playing this name may write its save at any moment: the
     // save is read only once the name is this game's.
     if (!claimPlayerName(name)) return reportNameInUse(name);
-    SavedGame game;
+    SavedHead game;
     ImageVerdict verdict = ImageVerdict::Damaged;
     if (parseSaveFile(saveFilePath(name), game, verdict) == SaveRead::Missing) return reportMissingSave();
     switch (verdict) {
@@ -201,7 +207,7 @@ bool loadGame(const char* name) {
         case ImageVerdict::MonstersDamaged: refuseSave(MonsterBlockDamagedText, 19, 20, 28, 5);
         case ImageVerdict::OutOfMemory: refuseSave(MonsterMemoryText, 19, 20, 28, 5);
     }
-    commitSavedGame(game);
+    commitSavedHead(game);
     saveName = name;
     // Outside the named-player mode a save is resumed once.
     if (!namedPlayerMode()) removeSaveFile(saveName);

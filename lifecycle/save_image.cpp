@@ -118,7 +118,7 @@ bool readAccessoryAppearance(ImageReader& in, AccessoryAppearance& row) {
 }
 
 // The version, the sages, the appearances and the learned flags.
-bool readTables(ImageReader& in, SavedGame& game) {
+bool readTables(ImageReader& in, SavedHead& game) {
     const std::int32_t sageCount = in.i32();
     if (in.damaged() || !in.hasRecords(sageCount, SageImageSize)) return false;
     if (sageCount > 0) game.sages.reserve(static_cast<std::size_t>(sageCount));
@@ -149,6 +149,18 @@ void ImageWriter::text(const char* text, std::size_t size) {
     const std::size_t length = strnlen(text, size - 1);
     raw(reinterpret_cast<const std::uint8_t*>(text), length);
     zeros(size - length);
+}
+
+void ImageWriter::pack() {
+    if (packer_ == nullptr) return;
+    const std::size_t taken = packer_->pack(bytes_.data(), bytes_.size());
+    bytes_.erase(bytes_.begin(), bytes_.begin() + static_cast<std::ptrdiff_t>(taken));
+}
+
+void ImageWriter::finish() {
+    if (packer_ == nullptr) return;
+    packer_->finish(bytes_.data(), bytes_.size());
+    bytes_.clear();
 }
 
 bool ImageReader::fill(std::size_t count) {
@@ -384,39 +396,49 @@ std::uint8_t* storeCell(const Cell& cell, std::uint8_t* at) {
     return at;
 }
 
+// A cell's fields and items, as storeCell wrote them. A floor reads 1520
+// cells in a row, twice in a load: a call for each costs a tenth of that.
+[[gnu::always_inline]] inline bool readCell(Cell& cell, ImageReader& in);
+
 }  // namespace
 
 void Cell::writeTo(ImageWriter& out) const { storeCell(*this, out.extend(cellImageSize(*this))); }
 
-bool Cell::readFrom(ImageReader& in) {
+bool Cell::readFrom(ImageReader& in) { return readCell(*this, in); }
+
+namespace {
+
+bool readCell(Cell& cell, ImageReader& in) {
     // The fixed fields are read from one checked stretch, as storeCell
     // wrote them: a floor's 1520 cells make this the load's busiest loop.
     if (!in.has(CellImageSize)) return false;
     const std::uint8_t* at = in.here();
-    at = fetch(at, coins);
-    glyph = static_cast<char>(*at++);
-    inView = *at++;
-    at = fetch(at, colour);
-    shownAsRemembered = *at++;
-    seen = *at++;
-    visible = *at++;
-    remembered = *at++;
-    iceblockCandidate = *at;
+    at = fetch(at, cell.coins);
+    cell.glyph = static_cast<char>(*at++);
+    cell.inView = *at++;
+    at = fetch(at, cell.colour);
+    cell.shownAsRemembered = *at++;
+    cell.seen = *at++;
+    cell.visible = *at++;
+    cell.remembered = *at++;
+    cell.iceblockCandidate = *at;
     at += 4;
-    at = fetch(at, occupied);
+    at = fetch(at, cell.occupied);
     // Every wall is drawn afresh in the loaded game.
-    wallDrawn = 0;
+    cell.wallDrawn = 0;
     ++at;
-    at = fetch(at, trapKind);
-    at = fetch(at, featureState);
-    memoryGlyph = static_cast<char>(*at++);
-    at = fetch(at, memoryColour);
+    at = fetch(at, cell.trapKind);
+    at = fetch(at, cell.featureState);
+    cell.memoryGlyph = static_cast<char>(*at++);
+    at = fetch(at, cell.memoryColour);
     std::int32_t count = 0;
     fetch(at, count);
     in.skip(CellImageSize);
-    items.clear();
-    return readItemRecords(in, count, items) && within(trapKind, NoTrap, TrapKindCount);
+    cell.items.clear();
+    return readItemRecords(in, count, cell.items) && within(cell.trapKind, NoTrap, TrapKindCount);
 }
+
+}  // namespace
 
 void Floor::writeTo(ImageWriter& out) const {
     // The cells gather in a small buffer that is appended whenever it fills,
@@ -444,7 +466,7 @@ void Floor::writeTo(ImageWriter& out) const {
 
 bool Floor::readFrom(ImageReader& in) {
     for (Cell& cell : cells) {
-        if (!cell.readFrom(in)) return false;
+        if (!readCell(cell, in)) return false;
     }
     if (!in.has(FloorWordsSize)) return false;
     generatorScratch = in.i32();
@@ -459,7 +481,8 @@ bool Floor::readFrom(ImageReader& in) {
 
 namespace {
 
-// Everything of the image before the monster block.
+// Everything of the image before the monster block; with a packer, each
+// floor is packed once it is written.
 void writeImageHead(ImageWriter& out, const std::vector<cSage>& sageList, const Appearance* potions,
                     const Appearance* wands, const AccessoryAppearance* accessories, const std::uint8_t* learned,
                     const Player& hero, const Floor* floors) {
@@ -471,7 +494,19 @@ void writeImageHead(ImageWriter& out, const std::vector<cSage>& sageList, const 
     for (int i = 0; i < AccessoryAppearanceCount; ++i) writeAccessoryAppearance(out, accessories[i]);
     for (int i = 0; i < SkillCount; ++i) out.u8(learned[i]);
     hero.writeTo(out);
-    for (int f = 0; f < FloorCount; ++f) floors[f].writeTo(out);
+    out.pack();
+    for (int f = 0; f < FloorCount; ++f) {
+        floors[f].writeTo(out);
+        out.pack();
+    }
+}
+
+// The whole image of the running game.
+void writeRunningGame(ImageWriter& out) {
+    std::uint8_t learned[SkillCount];
+    for (int i = 0; i < SkillCount; ++i) learned[i] = skills[i].known;
+    writeImageHead(out, sages, potionAppearances, wandAppearances, accessoryAppearances, learned, player, dungeon);
+    saveMonsterList(out);
 }
 
 // ---- the numbers play computes with, section by section ----
@@ -484,7 +519,7 @@ bool itemsPlayable(const std::vector<ItemData>& items) {
     return true;
 }
 
-bool tablesPlayable(const SavedGame& game) {
+bool tablesPlayable(const SavedHead& game) {
     for (const cSage& sage : game.sages) {
         if (!numbersInRange(sage, sageNumberRanges())) return false;
     }
@@ -495,13 +530,11 @@ bool playerPlayable(const Player& hero) {
     return numbersInRange(hero, playerNumberRanges()) && itemsPlayable(hero.carriedItems);
 }
 
-bool floorsPlayable(const SavedGame& game) {
+bool floorPlayable(const Floor& floor) {
     const std::vector<NumberRange<Cell>>& ranges = cellNumberRanges();
-    for (int f = 0; f < FloorCount; ++f) {
-        for (const Cell& cell : game.floors[f].cells) {
-            if (!numbersInRange(cell, ranges)) return false;
-            if (!cell.items.empty() && !itemsPlayable(cell.items)) return false;
-        }
+    for (const Cell& cell : floor.cells) {
+        if (!numbersInRange(cell, ranges)) return false;
+        if (!cell.items.empty() && !itemsPlayable(cell.items)) return false;
     }
     return true;
 }
@@ -520,15 +553,27 @@ void markOccupiedCells() {
 
 }  // namespace
 
+std::vector<std::uint8_t> buildPackedSaveImage() {
+    // A new game packs to about 600 kB. Room taken and not written to costs
+    // no memory, so the packed bytes rarely move as they grow.
+    std::vector<std::uint8_t> packed;
+    packed.reserve(1u << 20);
+    RunLengthPacker packer(packed);
+    // A floor's image is some 55 kB, more with many items.
+    std::vector<std::uint8_t> unpacked;
+    unpacked.reserve(64u << 10);
+    ImageWriter out(unpacked, packer);
+    writeRunningGame(out);
+    out.finish();
+    return packed;
+}
+
 std::vector<std::uint8_t> buildSaveImage() {
     std::vector<std::uint8_t> bytes;
     // A game without items, sages or monsters takes about 1.9 MB.
     bytes.reserve(2u << 20);
     ImageWriter out(bytes);
-    std::uint8_t learned[SkillCount];
-    for (int i = 0; i < SkillCount; ++i) learned[i] = skills[i].known;
-    writeImageHead(out, sages, potionAppearances, wandAppearances, accessoryAppearances, learned, player, dungeon);
-    saveMonsterList(bytes);
+    writeRunningGame(out);
     return bytes;
 }
 
@@ -549,19 +594,37 @@ std::vector<std::uint8_t> buildSaveImage(const SavedGame& game) {
 
 namespace {
 
-ImageVerdict parseImage(ImageReader& in, SavedGame& game) {
+// Where a parse puts the floors: each in its own place of a row of
+// FloorCount, or every one in the same scratch floor, read, checked and
+// then left for the next. A second read of bytes a check passed (held
+// against the first by their digest) leaves out the floors' numbers.
+struct FloorPlaces {
+    Floor* floors;
+    bool scratch;
+    bool checked = false;
+    Floor& operator[](int f) const { return scratch ? floors[0] : floors[f]; }
+};
+
+// Everything before the monster block.
+ImageVerdict parseHeadAndFloors(ImageReader& in, SavedHead& head, FloorPlaces places) {
     const std::int32_t version = in.i32();
     if (in.damaged()) return ImageVerdict::Damaged;
     if (version != dataVersion) return ImageVerdict::WrongVersion;
-    if (!readTables(in, game) || !tablesPlayable(game)) return ImageVerdict::Damaged;
-    if (!game.player.readFrom(in) || !playerPlayable(game.player)) return ImageVerdict::Damaged;
+    if (!readTables(in, head) || !tablesPlayable(head)) return ImageVerdict::Damaged;
+    if (!head.player.readFrom(in) || !playerPlayable(head.player)) return ImageVerdict::Damaged;
     for (int f = 0; f < FloorCount; ++f) {
-        if (!game.floors[f].readFrom(in)) return ImageVerdict::Damaged;
+        Floor& floor = places[f];
+        if (!floor.readFrom(in) || (!places.checked && !floorPlayable(floor))) return ImageVerdict::Damaged;
     }
-    if (!floorsPlayable(game)) return ImageVerdict::Damaged;
+    return ImageVerdict::Loaded;
+}
+
+ImageVerdict parseImage(ImageReader& in, SavedHead& head, FloorPlaces places) {
+    const ImageVerdict verdict = parseHeadAndFloors(in, head, places);
+    if (verdict != ImageVerdict::Loaded) return verdict;
     // The rest is made ready before its start is taken.
     const std::size_t rest = in.left();
-    switch (readMonsterBlock(in.here(), rest, game.monsters)) {
+    switch (readMonsterBlock(in.here(), rest, head.monsters)) {
         case MonsterBlockVerdict::Read: return ImageVerdict::Loaded;
         case MonsterBlockVerdict::OutOfMemory: return ImageVerdict::OutOfMemory;
         case MonsterBlockVerdict::Damaged: break;
@@ -573,12 +636,12 @@ ImageVerdict parseImage(ImageReader& in, SavedGame& game) {
 
 ImageVerdict parseSaveImage(const std::uint8_t* data, std::size_t size, SavedGame& game) {
     ImageReader in(data, size);
-    return parseImage(in, game);
+    return parseImage(in, game, {game.floors.get(), false});
 }
 
 ImageVerdict parsePackedSaveImage(RunLengthReader& source, SavedGame& game) {
     ImageReader in(source);
-    const ImageVerdict verdict = parseImage(in, game);
+    const ImageVerdict verdict = parseImage(in, game, {game.floors.get(), false});
     // Whatever the parse found, the whole must unpack within the limit.
     if (!source.restFits()) return ImageVerdict::Damaged;
     return verdict;
@@ -589,7 +652,42 @@ ImageVerdict parsePackedSaveImage(const std::uint8_t* packed, std::size_t size, 
     return parsePackedSaveImage(source, game);
 }
 
+ImageVerdict checkPackedSaveImage(RunLengthReader& source, SavedHead& head) {
+    ImageReader in(source);
+    const auto scratch = std::make_unique<Floor>();
+    const ImageVerdict verdict = parseImage(in, head, {scratch.get(), true});
+    if (!source.restFits()) return ImageVerdict::Damaged;
+    return verdict;
+}
+
+bool readCheckedFloors(RunLengthReader& again, const RunLengthReader& checked) {
+    ImageReader in(again);
+    // The head once more, to reach the floors; the check kept it already.
+    SavedHead head;
+    if (parseHeadAndFloors(in, head, {dungeon, false, true}) != ImageVerdict::Loaded) return false;
+    // The rest is read too, so that the whole is held against the first read.
+    return again.restFits() && !again.readFailed() && again.packedBytesRead() == checked.packedBytesRead() &&
+           again.packedDigest() == checked.packedDigest();
+}
+
+ImageVerdict loadPackedSaveImage(const std::uint8_t* packed, std::size_t size, std::size_t limit) {
+    SavedHead head;
+    RunLengthReader source(packed, size, limit);
+    const ImageVerdict verdict = checkPackedSaveImage(source, head);
+    if (verdict != ImageVerdict::Loaded) return verdict;
+    // The same bytes in memory read as they did the first time.
+    RunLengthReader again(packed, size, limit);
+    if (!readCheckedFloors(again, source)) return ImageVerdict::Damaged;
+    commitSavedHead(head);
+    return ImageVerdict::Loaded;
+}
+
 void commitSavedGame(SavedGame& game) {
+    for (int f = 0; f < FloorCount; ++f) dungeon[f] = std::move(game.floors[f]);
+    commitSavedHead(game);
+}
+
+void commitSavedHead(SavedHead& game) {
     sages = std::move(game.sages);
     for (int i = 0; i < PotionAppearanceCount; ++i) potionAppearances[i] = game.potionAppearances[i];
     for (int i = 0; i < WandAppearanceCount; ++i) wandAppearances[i] = game.wandAppearances[i];
@@ -607,8 +705,6 @@ void commitSavedGame(SavedGame& game) {
     loaded.dotKeyBound = player.dotKeyBound;
     loaded.greetingShown = player.greetingShown;
     player = std::move(loaded);
-
-    for (int f = 0; f < FloorCount; ++f) dungeon[f] = std::move(game.floors[f]);
 
     if (monsterList) freeMonsterList();
     Monster* tail = nullptr;

@@ -5,11 +5,14 @@
 // and ring-and-amulet appearances, the 45 learned flags of the skill table,
 // the player, the 35 floors and the monsters.
 //
-// A load parses the image into a staging copy and checks every count, every
-// value that the game uses as an index or a position, and every number play
-// computes with against the range play can give it (lifecycle/save_ranges.h);
-// only a copy that passed every check is moved into the globals, so a
-// damaged save changes nothing.
+// A save packs each floor as it is written, so that the whole image is never
+// held. A load checks every count, every value that the game uses as an
+// index or a position, and every number play computes with against the
+// range play can give it (lifecycle/save_ranges.h). It reads the packed
+// bytes twice: once to check the whole, keeping all but the floors, and,
+// only when every check passed, once more to read the floors straight into
+// the dungeon; so a damaged save changes nothing, and the dungeon is the
+// only copy of the floors.
 
 #include <bit>
 #include <cstddef>
@@ -37,10 +40,17 @@ constexpr std::size_t PlayerImageSize = 736;  // without the carried items
 constexpr std::size_t CellImageSize = 36;     // without the cell's items
 constexpr std::size_t FloorWordsSize = 16;
 
-// Appends fields to an image.
+// Appends fields to an image: to bytes, which then hold the whole image, or,
+// with a packer, to bytes that pack() hands to the packer as it goes.
 class ImageWriter {
 public:
     explicit ImageWriter(std::vector<std::uint8_t>& bytes) : bytes_(bytes) {}
+    ImageWriter(std::vector<std::uint8_t>& bytes, RunLengthPacker& packer) : bytes_(bytes), packer_(&packer) {}
+    // Packs what was written, but for a tail that a run may go on from;
+    // nothing without a packer.
+    void pack();
+    // Packs the rest: the image is whole.
+    void finish();
     void u8(std::uint8_t value) { bytes_.push_back(value); }
     void u16(std::uint16_t value) { put(value, 2); }
     void i32(std::int32_t value) { put(static_cast<std::uint32_t>(value), 4); }
@@ -64,6 +74,7 @@ private:
         for (int i = 0; i < width; ++i) at[i] = static_cast<std::uint8_t>(bits >> (8 * i));
     }
     std::vector<std::uint8_t>& bytes_;
+    RunLengthPacker* packer_ = nullptr;
 };
 
 // Takes fields from an image: one in memory, or a packed one that is
@@ -139,19 +150,26 @@ private:
     std::vector<std::uint8_t> window_;
 };
 
-// A whole saved game, read but not yet in force.
-struct SavedGame {
+// A saved game but for its floors, read but not yet in force.
+struct SavedHead {
     std::vector<cSage> sages;
     Appearance potionAppearances[PotionAppearanceCount];
     Appearance wandAppearances[WandAppearanceCount];
     AccessoryAppearance accessoryAppearances[AccessoryAppearanceCount];
     std::uint8_t learnedSkills[SkillCount] = {};
     Player player;
-    std::unique_ptr<Floor[]> floors = std::make_unique<Floor[]>(FloorCount);
     std::vector<std::unique_ptr<Monster>> monsters;
 };
 
-// The image of the running game.
+// A whole saved game, read but not yet in force.
+struct SavedGame : SavedHead {
+    std::unique_ptr<Floor[]> floors = std::make_unique<Floor[]>(FloorCount);
+};
+
+// The packed save of the running game, as writeSave writes it: each floor
+// is packed as soon as it is written.
+std::vector<std::uint8_t> buildPackedSaveImage();
+// The unpacked image of the running game.
 std::vector<std::uint8_t> buildSaveImage();
 // The image of a parsed game, without putting it in force: a sound image
 // parsed and written back gives an image that parses to the same game.
@@ -172,9 +190,28 @@ ImageVerdict parseSaveImage(const std::uint8_t* data, std::size_t size, SavedGam
 // them whole had come first. The source is read to its end.
 ImageVerdict parsePackedSaveImage(RunLengthReader& source, SavedGame& game);
 ImageVerdict parsePackedSaveImage(const std::uint8_t* packed, std::size_t size, std::size_t limit, SavedGame& game);
+
+// The load of a packed save, in two passes over the same packed bytes.
+// The first reads and checks the whole image, one floor after another in a
+// scratch floor, and keeps all but the floors in head; the source is read to
+// its end, and packed bytes that would unpack past its limit are Damaged.
+ImageVerdict checkPackedSaveImage(RunLengthReader& source, SavedHead& head);
+// Only after a Loaded verdict: the second reads the floors from a new
+// source over the same packed bytes straight into the dungeon. False when
+// they are not the bytes the check read (a file written over in between):
+// the dungeon is then partly overwritten, and the caller must refuse the
+// save and end the program, as for a damaged one. On true, head is ready for
+// commitSavedHead.
+bool readCheckedFloors(RunLengthReader& again, const RunLengthReader& checked);
+// Both passes and the commit over packed bytes in memory: the whole load but
+// for the file. On any verdict but Loaded nothing has changed.
+ImageVerdict loadPackedSaveImage(const std::uint8_t* packed, std::size_t size, std::size_t limit);
+
 // Puts a parsed game in force: the sages, the appearances, the skill table
 // rebuilt with the learned flags, the player, the floors and the monster
 // list. Player fields outside the image keep the values of this run, except
 // the ranged target and a prepared buff, which are cleared. The cells'
 // occupied marks are set afresh from the player, the sages and the monsters.
 void commitSavedGame(SavedGame& game);
+// The same for a load whose floors are already in the dungeon.
+void commitSavedHead(SavedHead& head);

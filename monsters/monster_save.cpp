@@ -4,6 +4,7 @@
 #include <new>
 
 #include "core/globals.h"
+#include "lifecycle/save_image.h"
 #include "lifecycle/save_ranges.h"
 #include "monsters/monster.h"
 
@@ -135,17 +136,14 @@ void decodeMonsterRecord(const unsigned char (&bytes)[MonsterRecordSize], Monste
     m.next = nullptr;
 }
 
-void saveMonsterList(std::vector<std::uint8_t>& image) {
+void saveMonsterList(ImageWriter& out) {
     std::int32_t count = 0;
     for (const Monster* m = monsterList; m; m = m->next) ++count;
-    unsigned char countBytes[4];
-    Packer p{countBytes};
-    p.i32(count);
-    image.insert(image.end(), countBytes, countBytes + sizeof countBytes);
+    out.i32(count);
     for (const Monster* m = monsterList; m; m = m->next) {
         unsigned char bytes[MonsterRecordSize];
         encodeMonsterRecord(*m, bytes);
-        image.insert(image.end(), bytes, bytes + MonsterRecordSize);
+        out.raw(bytes, MonsterRecordSize);
     }
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 struct Monster;
+class ImageWriter;
 
 constexpr std::size_t MonsterRecordSize = 200;
 
@@ -21,8 +22,8 @@ void decodeMonsterRecord(const unsigned char (&bytes)[MonsterRecordSize], Monste
 inline constexpr const char* MonsterBlockDamagedText = "The saved game's monster data is damaged!";
 inline constexpr const char* MonsterMemoryText = "Couldn't reserve memory for monsters.";
 
-// Appends the block for every record of monsterList to a save image.
-void saveMonsterList(std::vector<std::uint8_t>& image);
+// Writes the block for every record of monsterList to a save image.
+void saveMonsterList(ImageWriter& out);
 
 enum class MonsterBlockVerdict { Read, Damaged, OutOfMemory };
 // Reads the block at the start of bytes into monsters, in list order, each

@@ -122,6 +122,41 @@ TEST_F(DamagedSave, ACutSaveIsRefusedOnTheLoadScreenAndKept) {
     }
 }
 
+// Damage that only a read of the whole save finds: in a floor in the middle
+// or at the end, in the monster block after the last floor, or the file cut
+// in the middle. The game's load reads every floor before it puts one in
+// force, so the running game keeps its dungeon.
+TEST_F(DamagedSave, DamageInTheMiddleOrLaterIsRefusedWithTheDungeonUntouched) {
+    const std::vector<std::size_t> cells = recordStarts(image, cellRecord());
+    const std::vector<std::size_t> floorWords = recordStarts(image, floorWordsRecord());
+    const std::size_t cellsPerFloor = static_cast<std::size_t>(MapWidth * MapHeight);
+    const std::size_t middleCell = cells.at(17 * cellsPerFloor + 600);
+    const std::size_t monsters = recordStarts(image, monsterRecord()).at(0);
+    struct Damage {
+        const char* what;
+        std::size_t offset;
+        std::uint8_t value;
+        std::size_t cut;  // the image's length, or where it is cut
+    };
+    const Damage damages[] = {
+        {"a trap kind of no trap in floor 17", middleCell + fieldOffset(cellRecord(), "trapKind") + 3, 0x40,
+         image.size()},
+        {"a weather of no kind after floor 17", floorWords.at(17) + fieldOffset(floorWordsRecord(), "weather"), 0x7f,
+         image.size()},
+        {"a layout of no builder on the last floor", floorWords.at(FloorCount - 1) + 8, 0x7f, image.size()},
+        {"a monster off the dungeon", monsters + fieldOffset(monsterRecord(), "floor"), 0x7f, image.size()},
+        {"the file cut in floor 17", middleCell, image[middleCell], middleCell},
+    };
+    for (const Damage& damage : damages) {
+        SCOPED_TRACE(damage.what);
+        Bytes changed(image.begin(), image.begin() + static_cast<std::ptrdiff_t>(damage.cut));
+        if (damage.offset < changed.size()) changed[damage.offset] = damage.value;
+        const Bytes packed = pack(changed);
+        EXPECT_TRUE(refused(loadPackedSaveImage(packed.data(), packed.size(), MaxUnpackedSaveSize)));
+        expectUnchanged();
+    }
+}
+
 // One byte of an index or a count changed to values at the edges of its
 // range: the load refuses the save or puts a game in force that can be
 // drawn and saved again.

@@ -1,7 +1,9 @@
 // The load parses a packed save while it unpacks it, a window at a time: it
 // must come to the verdict and the game that unpacking the whole image first
 // gives, for sound, cut, changed and oversized saves alike, wherever the
-// window's edges fall. And the floors' writer, which gathers cells in a
+// window's edges fall; and so must the game's own load, which checks the
+// whole save before it reads the floors into the dungeon, and leaves the
+// running game as it was on a refusal. And the floors' writer, which gathers cells in a
 // buffer, writes what the cells write one by one.
 #include <gtest/gtest.h>
 
@@ -11,6 +13,7 @@
 #include "tests/lifecycle/save_fixture.h"
 #include "tests/lifecycle/save_layout.h"
 #include "tests/support/memory_terminal.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/monster_places.h"
 
 namespace packed_save_tests {
@@ -21,27 +24,46 @@ Bytes pack(const Bytes& image) {
     return packed;
 }
 
-// Both ways of parsing the packed bytes; on Loaded, the two games write the
-// same image. One staging copy at a time: two at once cost the test more
-// in fresh memory than in parsing.
+// The ways of parsing the packed bytes; on Loaded, the games write the same
+// image, and the game's load puts in force what committing the whole gives.
+// One staging copy at a time: two at once cost the test more in fresh
+// memory than in parsing.
 ::testing::AssertionResult parsesAlike(const Bytes& packed, std::size_t limit = MaxUnpackedSaveSize) {
     ImageVerdict wholeVerdict = ImageVerdict::Damaged;
     Bytes wholeGame;
+    Bytes committed;
     {
         Bytes image;
         if (rleDecode(packed.data(), packed.size(), image, limit)) {
             SavedGame whole;
             wholeVerdict = parseSaveImage(image.data(), image.size(), whole);
-            if (wholeVerdict == ImageVerdict::Loaded) wholeGame = buildSaveImage(whole);
+            if (wholeVerdict == ImageVerdict::Loaded) {
+                wholeGame = buildSaveImage(whole);
+                commitSavedGame(whole);
+                committed = buildSaveImage();
+            }
         }
     }
-    SavedGame streamed;
-    const ImageVerdict streamedVerdict = parsePackedSaveImage(packed.data(), packed.size(), limit, streamed);
-    if (streamedVerdict != wholeVerdict) {
-        return ::testing::AssertionFailure() << "verdict " << static_cast<int>(streamedVerdict) << " while unpacking, "
+    {
+        SavedGame streamed;
+        const ImageVerdict streamedVerdict = parsePackedSaveImage(packed.data(), packed.size(), limit, streamed);
+        if (streamedVerdict != wholeVerdict) {
+            return ::testing::AssertionFailure() << "verdict " << static_cast<int>(streamedVerdict)
+                                                 << " while unpacking, " << static_cast<int>(wholeVerdict)
+                                                 << " unpacked whole";
+        }
+        if (wholeVerdict == ImageVerdict::Loaded) {
+            if (auto same = sameImage(wholeGame, buildSaveImage(streamed)); !same) return same;
+        }
+    }
+    const Bytes before = buildSaveImage();
+    const ImageVerdict loadVerdict = loadPackedSaveImage(packed.data(), packed.size(), limit);
+    if (loadVerdict != wholeVerdict) {
+        return ::testing::AssertionFailure() << "verdict " << static_cast<int>(loadVerdict) << " of the load, "
                                              << static_cast<int>(wholeVerdict) << " unpacked whole";
     }
-    if (wholeVerdict == ImageVerdict::Loaded) return sameImage(wholeGame, buildSaveImage(streamed));
+    if (wholeVerdict == ImageVerdict::Loaded) return sameImage(committed, buildSaveImage());
+    if (auto same = sameImage(before, buildSaveImage()); !same) return same << " after a refused load";
     return ::testing::AssertionSuccess();
 }
 
@@ -120,6 +142,42 @@ TEST_F(PackedSave, UnpackingPastTheLimitIsDamagedWhateverTheImageSays) {
               ImageVerdict::WrongVersion);
     EXPECT_EQ(parsePackedSaveImage(otherVersion.data(), otherVersion.size(), image.size() - 1, wrong),
               ImageVerdict::Damaged);
+}
+
+// The load's second read of a file must meet the bytes its check read: a
+// save written over in place between the two is refused, one read again as
+// it was puts its floors in the dungeon.
+TEST_F(PackedSave, TheSecondReadOfAFileMustMeetTheCheckedBytes) {
+    const Bytes image = SaveTest::image();
+    // Still a sound save, and one of the same packed size: another glyph
+    // on the last cell of the last floor, between bytes unlike both.
+    const std::size_t lastGlyph = recordStarts(image, cellRecord()).back() + fieldOffset(cellRecord(), "glyph");
+    ASSERT_EQ(image[lastGlyph], '#');
+    Bytes other = image;
+    other[lastGlyph] = '%';
+    writeFileBytes("checked.shd", pack(image));
+    writeFileBytes("other.shd", pack(other));
+    ASSERT_EQ(pack(image).size(), pack(other).size());
+    struct Case {
+        const char* secondFile;
+        bool accepted;
+    };
+    for (const Case& c : {Case{"other.shd", false}, Case{"checked.shd", true}}) {
+        SCOPED_TRACE(c.secondFile);
+        std::FILE* checkedFile = std::fopen("checked.shd", "rb");
+        std::FILE* secondFile = std::fopen(c.secondFile, "rb");
+        ASSERT_TRUE(checkedFile && secondFile);
+        RunLengthReader checked(checkedFile, MaxUnpackedSaveSize);
+        SavedHead head;
+        EXPECT_EQ(checkPackedSaveImage(checked, head), ImageVerdict::Loaded);
+        Cell& last = dungeon[FloorCount - 1].cells[MapWidth * MapHeight - 1];
+        last.glyph = 'x';
+        RunLengthReader again(secondFile, MaxUnpackedSaveSize);
+        EXPECT_EQ(readCheckedFloors(again, checked), c.accepted);
+        std::fclose(checkedFile);
+        std::fclose(secondFile);
+        if (c.accepted) EXPECT_EQ(last.glyph, '#');
+    }
 }
 
 // Which cells hold monsters comes from the loaded records: the cells'

@@ -1,6 +1,7 @@
 // Played games saved and loaded again: seeds 1 to 25 in each start mode, a
 // random character made through the creation screens, 500 random keys of the
-// soak test, then the image of the running game (A), of A loaded in a fresh
+// soak test, then the image of the running game (A), packed whole and packed
+// as the save packs it, floor by floor, then the image of A loaded in a fresh
 // state (B) and of B loaded again (C). Loading draws every wall afresh, so B
 // differs from A only in the wallDrawn byte of each cell, which it holds as
 // 0; from there on nothing changes.
@@ -52,6 +53,8 @@ void playAndTakeRound(std::uint32_t seed, char startMode) {
 
     const Bytes a = buildSaveImage();
     const Bytes packedA = pack(a);
+    // The save packs each floor as it is written: the same bytes.
+    if (buildPackedSaveImage() != packedA) mismatch("the packed save differs from packed image A");
     Bytes unpacked;
     if (!rleDecode(packedA.data(), packedA.size(), unpacked, MaxUnpackedSaveSize)) mismatch("packed A does not unpack");
     if (std::string d = imageDifference("A", a, "unpacked A", unpacked); !d.empty()) mismatch(d);

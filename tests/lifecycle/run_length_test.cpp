@@ -254,6 +254,41 @@ TEST(RunLengthBuffers, MixedImagesPackAfterWhatTheBufferHeld) {
     }
 }
 
+// The same bytes handed to a packer in pieces of every size, from a byte
+// to more than a stretch, so that runs of every length cross the pieces'
+// ends: the packed bytes are the reference's of the whole.
+TEST(RunLengthBuffers, PackingInPiecesGivesTheWholesBytes) {
+    std::mt19937 random(23);
+    for (int round = 0; round < 200; ++round) {
+        Buffer raw;
+        const int stretches = static_cast<int>(random() % 80);
+        for (int i = 0; i < stretches; ++i) {
+            const auto value = static_cast<std::uint8_t>(random() % 4 == 0 ? random() % 256 : random() % 3);
+            const std::size_t repeat = random() % 5 == 0 ? random() % 1200 : 1 + random() % 9;
+            raw.insert(raw.end(), repeat, value);
+        }
+        const std::size_t largest = round % 2 == 0 ? 600 : 70000;
+        Buffer packed = {9};
+        RunLengthPacker packer(packed);
+        Buffer pending;
+        std::size_t handed = 0;
+        while (handed < raw.size()) {
+            const std::size_t piece = std::min<std::size_t>(1 + random() % largest, raw.size() - handed);
+            pending.insert(pending.end(), raw.begin() + static_cast<std::ptrdiff_t>(handed),
+                           raw.begin() + static_cast<std::ptrdiff_t>(handed + piece));
+            handed += piece;
+            const std::size_t taken = packer.pack(pending.data(), pending.size());
+            ASSERT_LE(taken, pending.size());
+            pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(taken));
+        }
+        packer.finish(pending.data(), pending.size());
+        Buffer expected = {9};
+        const Buffer reference = referencePack(raw);
+        expected.insert(expected.end(), reference.begin(), reference.end());
+        ASSERT_EQ(packed, expected) << "round " << round;
+    }
+}
+
 // Packed bytes cut at every place, and unpacked with every limit from none
 // to more than they hold: the bytes that fit and the verdict are the
 // reference's. A cut where a count is due unpacks what came before.

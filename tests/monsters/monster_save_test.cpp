@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "lifecycle/save_image.h"
 #include "monsters/named_demons.h"
 #include "tests/monsters/monster_fixture.h"
 
@@ -21,7 +22,8 @@ using Staged = std::vector<std::unique_ptr<Monster>>;
 
 std::string savedBlock() {
     std::vector<std::uint8_t> image;
-    saveMonsterList(image);
+    ImageWriter out(image);
+    saveMonsterList(out);
     return std::string(image.begin(), image.end());
 }
 
