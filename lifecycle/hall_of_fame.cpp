@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "core/binary_file.h"
 #include "core/globals.h"
@@ -14,6 +15,7 @@
 #include "core/output.h"
 #include "core/screen_copy.h"
 #include "core/startup.h"
+#include "lifecycle/game_file_open.h"
 #include "lifecycle/title_screen.h"
 
 namespace {
@@ -55,6 +57,10 @@ ScoreEntry decodeRow(const std::uint8_t* at) {
     row.used = reader.u8() != 0 ? 1 : 0;
     return row;
 }
+
+// Why the last load of the scores file found a file there but could not
+// read it (an errno value); 0 when it read it or found none.
+int scoresReadFailure = 0;
 
 bool startedForScores() { return !programArgs.empty() && std::strcmp(programArgs[0], "-scores") == 0; }
 
@@ -115,8 +121,12 @@ void decodeHallOfFame(const std::uint8_t* bytes, std::size_t size, ScoreEntry* t
 bool loadHallOfFame(ScoreEntry* table) {
     // Opened without waiting, and read only when it is a plain file: a FIFO
     // of that name would hold every start of the game until a writer came.
-    const int fd = ::open(ScoresFileName, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return false;
+    scoresReadFailure = 0;
+    const int fd = openGameFile(ScoresFileName, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        if (!nothingThere(errno)) scoresReadFailure = errno;
+        return false;
+    }
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
@@ -127,10 +137,13 @@ bool loadHallOfFame(ScoreEntry* table) {
     while (size < bytes.size()) {
         const ssize_t got = ::read(fd, bytes.data() + size, bytes.size() - size);
         if (got < 0 && errno == EINTR) continue;
+        if (got < 0) scoresReadFailure = errno;
         if (got <= 0) break;
         size += static_cast<std::size_t>(got);
     }
     ::close(fd);
+    // Rows read before a failing read are no table to show or add to.
+    if (scoresReadFailure != 0) return false;
     decodeHallOfFame(bytes.data(), size, table);
     return true;
 }
@@ -139,6 +152,16 @@ void showHallOfFame(ScoreEntry* table) {
     clearScreen();
     printTextAt("Hall of Fame", 34, 0, Cyan);
     printTextAt("Press a key to exit", 30, 24, Cyan);
+    if (!table[0].used && scoresReadFailure != 0) {
+        // A file that is there is not shown as an empty hall of fame.
+        const std::string text = unreadableFileText(ScoresFileName, scoresReadFailure);
+        printTextAt(text, (80 - static_cast<int>(text.size())) / 2, 10, Red);
+        printTextAt("Press a key to return.", 29, 11, Red);
+        waitForKeyAndLeave();
+        clearScreen();
+        drawTitleScreen();
+        return;
+    }
     if (!table[0].used) {
         printTextAt("No high scores yet. Press a key to return.", 20, 10, Red);
         waitForKeyAndLeave();

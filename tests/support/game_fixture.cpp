@@ -9,6 +9,7 @@
 #include "core/monster_type.h"
 #include "core/startup.h"
 #include "core/tick_loop.h"
+#include "lifecycle/game_file_open.h"
 #include "lifecycle/post_mortem.h"
 #include "lifecycle/save_game.h"
 #include "lifecycle/termination.h"
@@ -43,6 +44,7 @@ void resetGameState() {
     for (auto& key : keyBindings) key = 0;
     for (Skill& skill : skills) skill = Skill{};
     for (ScoreEntry& row : hallOfFame) row = ScoreEntry{};
+    clearOpenFaults();
     fixPostMortemTime(nullptr);
     previousFightingStyle = -1;
     quickMoveDelay = 0;
