@@ -1,6 +1,7 @@
 #include "lifecycle/game_file_open.h"
 
 #include <fcntl.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -21,6 +22,15 @@ int openGameFile(const char* path, int flags, mode_t mode) {
         }
     }
     return ::open(path, flags, mode);
+}
+
+int openGameFileToRead(const char* path) { return openGameFile(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC); }
+
+int gameFileOpenError(const char* path) {
+    const int fd = openGameFileToRead(path);
+    if (fd < 0) return errno;
+    ::close(fd);
+    return 0;
 }
 
 bool nothingThere(int error) { return error == ENOENT; }

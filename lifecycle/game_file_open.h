@@ -11,6 +11,11 @@
 // ::open(path, flags, mode), but for a path the tests made fail: then -1
 // with errno set to their error, and nothing opened or made.
 int openGameFile(const char* path, int flags, mode_t mode = 0);
+// Opens the file for reading without waiting (a FIFO would wait for a
+// writer) and without taking it as the controlling terminal.
+int openGameFileToRead(const char* path);
+// 0 when the file opens for reading, else why not (an errno value).
+int gameFileOpenError(const char* path);
 // Whether an open that failed with the error found nothing at the path. A
 // file that is there but cannot be opened (no right to read it, a failing
 // device) is not "no file": it may be another player's.

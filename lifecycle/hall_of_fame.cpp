@@ -58,10 +58,6 @@ ScoreEntry decodeRow(const std::uint8_t* at) {
     return row;
 }
 
-// Why the last load of the scores file found a file there but could not
-// read it (an errno value); 0 when it read it or found none.
-int scoresReadFailure = 0;
-
 bool startedForScores() { return !programArgs.empty() && std::strcmp(programArgs[0], "-scores") == 0; }
 
 void waitForKeyAndLeave() {
@@ -121,12 +117,8 @@ void decodeHallOfFame(const std::uint8_t* bytes, std::size_t size, ScoreEntry* t
 bool loadHallOfFame(ScoreEntry* table) {
     // Opened without waiting, and read only when it is a plain file: a FIFO
     // of that name would hold every start of the game until a writer came.
-    scoresReadFailure = 0;
-    const int fd = openGameFile(ScoresFileName, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
-        if (!nothingThere(errno)) scoresReadFailure = errno;
-        return false;
-    }
+    const int fd = openGameFileToRead(ScoresFileName);
+    if (fd < 0) return false;
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
@@ -134,16 +126,18 @@ bool loadHallOfFame(ScoreEntry* table) {
     }
     std::vector<std::uint8_t> bytes(ScoresFileBytes);
     std::size_t size = 0;
+    bool failed = false;
     while (size < bytes.size()) {
         const ssize_t got = ::read(fd, bytes.data() + size, bytes.size() - size);
         if (got < 0 && errno == EINTR) continue;
-        if (got < 0) scoresReadFailure = errno;
+        failed = got < 0;
         if (got <= 0) break;
         size += static_cast<std::size_t>(got);
     }
     ::close(fd);
-    // Rows read before a failing read are no table to show or add to.
-    if (scoresReadFailure != 0) return false;
+    // The rows read before a read failed are not the table: an entry added
+    // to them would replace the file without the rest.
+    if (failed) return false;
     decodeHallOfFame(bytes.data(), size, table);
     return true;
 }
@@ -152,9 +146,11 @@ void showHallOfFame(ScoreEntry* table) {
     clearScreen();
     printTextAt("Hall of Fame", 34, 0, Cyan);
     printTextAt("Press a key to exit", 30, 24, Cyan);
-    if (!table[0].used && scoresReadFailure != 0) {
-        // A file that is there is not shown as an empty hall of fame.
-        const std::string text = unreadableFileText(ScoresFileName, scoresReadFailure);
+    // A scores file that is there but cannot be opened is no empty hall of
+    // fame.
+    const int failure = table[0].used ? 0 : gameFileOpenError(ScoresFileName);
+    if (failure != 0 && !nothingThere(failure)) {
+        const std::string text = unreadableFileText(ScoresFileName, failure);
         printTextAt(text, (80 - static_cast<int>(text.size())) / 2, 10, Red);
         printTextAt("Press a key to return.", 29, 11, Red);
         waitForKeyAndLeave();

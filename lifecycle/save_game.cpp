@@ -41,11 +41,6 @@ enum class SaveRead {
     NotAFile,    // something that is no file (a FIFO, a device): no save of this game
 };
 
-// Opens for reading without waiting: a FIFO would wait for a writer.
-int openWithoutWaiting(const char* path) {
-    return openGameFile(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-}
-
 // Parses the save file into game while reading it, a stretch at a time, so
 // that neither the packed file nor its unpacked image is ever held whole.
 // Anything but Read leaves verdict Damaged; Unreadable puts the reason (an
@@ -54,7 +49,7 @@ int openWithoutWaiting(const char* path) {
 SaveRead parseSaveFile(const std::string& path, SavedGame& game, ImageVerdict& verdict, int& reason) {
     verdict = ImageVerdict::Damaged;
     reason = 0;
-    const int fd = openWithoutWaiting(path.c_str());
+    const int fd = openGameFileToRead(path.c_str());
     if (fd < 0) {
         reason = errno;
         return nothingThere(reason) ? SaveRead::Missing : SaveRead::Unreadable;
@@ -140,12 +135,7 @@ bool reportNameInUse(const char* name) {
 
 bool namedPlayerMode() { return programArgs.size() >= 2 && std::strcmp(programArgs[0], "-name") == 0; }
 
-bool fileExists(const char* path) {
-    const int fd = openWithoutWaiting(path);
-    if (fd < 0) return !nothingThere(errno);
-    ::close(fd);
-    return true;
-}
+bool fileExists(const char* path) { return !nothingThere(gameFileOpenError(path)); }
 
 std::string saveFilePath(const std::string& name) { return name + ".shd"; }
 
