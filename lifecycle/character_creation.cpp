@@ -275,6 +275,17 @@ void askName(Player& p, bool random, const std::string& sentence) {
             }
             continue;
         }
+        // A saved character's name is refused before its lock is taken: the
+        // refusal waits for a key, and a lock held meanwhile would refuse the
+        // saved character's own game.
+        const auto refuseSavedName = [] {
+            refuseName(SavedNameRefusalRow, "You can't use a saved character's name.", 20,
+                       "Rename the save file or move it elsewhere.", 19);
+        };
+        if (fileExists(saveFilePath(typed).c_str())) {
+            refuseSavedName();
+            continue;
+        }
         // Another game in this folder may be playing the name right now.
         if (!claimPlayerName(typed)) {
             const std::string inUse = nameInUseText(typed);
@@ -282,9 +293,10 @@ void askName(Player& p, bool random, const std::string& sentence) {
                        30);
             continue;
         }
+        // A game of that name may have saved and ended since the look above.
         if (fileExists(saveFilePath(typed).c_str())) {
-            refuseName(SavedNameRefusalRow, "You can't use a saved character's name.", 20,
-                       "Rename the save file or move it elsewhere.", 19);
+            givePlayerNameBack(typed);
+            refuseSavedName();
             continue;
         }
         std::snprintf(p.name, sizeof p.name, "%s", typed);

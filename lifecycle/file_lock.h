@@ -9,11 +9,14 @@
 
 // What takeFileLock answers when it holds no lock.
 constexpr int LockBusy = -1;         // another open of the file held it all the wait
-constexpr int LockUnavailable = -2;  // the file could not be opened or made
+constexpr int LockUnavailable = -2;  // the file was missing and could not be made, or takes no lock
+constexpr int LockUnopenable = -3;   // the file is there but could not be opened: it may be held
 
 // Opens the lock file, making it when it is missing, and takes the lock,
 // trying for at most waitMs milliseconds (0: one try). The descriptor that
-// holds it, or LockBusy or LockUnavailable.
+// holds it, or LockBusy, LockUnavailable or LockUnopenable. A lock file it
+// makes may be read by everybody, whatever the umask, so that every player
+// of a shared folder can open it and take the lock.
 int takeFileLock(const std::string& path, int waitMs);
 // Lets go of a lock taken by takeFileLock; the answers that hold none are
 // ignored.

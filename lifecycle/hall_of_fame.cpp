@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "core/binary_file.h"
 #include "core/globals.h"
@@ -14,6 +15,7 @@
 #include "core/output.h"
 #include "core/screen_copy.h"
 #include "core/startup.h"
+#include "lifecycle/game_file_open.h"
 #include "lifecycle/title_screen.h"
 
 namespace {
@@ -115,7 +117,7 @@ void decodeHallOfFame(const std::uint8_t* bytes, std::size_t size, ScoreEntry* t
 bool loadHallOfFame(ScoreEntry* table) {
     // Opened without waiting, and read only when it is a plain file: a FIFO
     // of that name would hold every start of the game until a writer came.
-    const int fd = ::open(ScoresFileName, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int fd = openGameFileToRead(ScoresFileName);
     if (fd < 0) return false;
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
@@ -124,13 +126,18 @@ bool loadHallOfFame(ScoreEntry* table) {
     }
     std::vector<std::uint8_t> bytes(ScoresFileBytes);
     std::size_t size = 0;
+    bool failed = false;
     while (size < bytes.size()) {
         const ssize_t got = ::read(fd, bytes.data() + size, bytes.size() - size);
         if (got < 0 && errno == EINTR) continue;
+        failed = got < 0;
         if (got <= 0) break;
         size += static_cast<std::size_t>(got);
     }
     ::close(fd);
+    // The rows read before a read failed are not the table: an entry added
+    // to them would replace the file without the rest.
+    if (failed) return false;
     decodeHallOfFame(bytes.data(), size, table);
     return true;
 }
@@ -139,6 +146,18 @@ void showHallOfFame(ScoreEntry* table) {
     clearScreen();
     printTextAt("Hall of Fame", 34, 0, Cyan);
     printTextAt("Press a key to exit", 30, 24, Cyan);
+    // A scores file that is there but cannot be opened is no empty hall of
+    // fame.
+    const int failure = table[0].used ? 0 : gameFileOpenError(ScoresFileName);
+    if (failure != 0 && !nothingThere(failure)) {
+        const std::string text = unreadableFileText(ScoresFileName, failure);
+        printTextAt(text, (80 - static_cast<int>(text.size())) / 2, 10, Red);
+        printTextAt("Press a key to return.", 29, 11, Red);
+        waitForKeyAndLeave();
+        clearScreen();
+        drawTitleScreen();
+        return;
+    }
     if (!table[0].used) {
         printTextAt("No high scores yet. Press a key to return.", 20, 10, Red);
         waitForKeyAndLeave();

@@ -35,12 +35,13 @@ std::vector<std::uint8_t> encodeHallOfFame(const ScoreEntry* table);
 // row counts as used for any non-zero mark.
 void decodeHallOfFame(const std::uint8_t* bytes, std::size_t size, ScoreEntry* table);
 
-// Reads the scores file into the table; a missing file, or one that is no
-// plain file (a folder, a FIFO), leaves the table as it is, with no message,
-// and false comes back. Showing the
-// table takes no lock: the file is only ever replaced whole.
+// Reads the scores file into the table; a missing file, one that is no
+// plain file (a folder, a FIFO), or one that cannot be opened or read to its
+// end leaves the table as it is, with no message, and false comes back.
+// Showing the table takes no lock: the file is only ever replaced whole.
 bool loadHallOfFame(ScoreEntry* table);
 // The hall-of-fame screen of the table; ends the program in the
 // "-scores" mode, otherwise draws the title screen again after the key while
-// the player lives.
+// the player lives. An empty table whose file is there but cannot be opened
+// is shown as that ("Can't read scores.shd: <reason>"), not as no scores.
 void showHallOfFame(ScoreEntry* table);

@@ -21,7 +21,9 @@ bool claimPlayerName(const std::string& name) {
     if (claimFd >= 0 && cut == claimedName) return true;
     if (!usableName(cut.c_str())) return false;
     const int fd = takeFileLock(nameLockPath(cut), 0);
-    if (fd == LockBusy) return false;
+    // A lock file this game may not open is another player's, who may be
+    // playing the name right now.
+    if (fd == LockBusy || fd == LockUnopenable) return false;
     // Where no lock file can be made no other game can hold one either, and
     // no save can be written beside it: the name counts as free.
     if (fd < 0) return true;
@@ -32,6 +34,13 @@ bool claimPlayerName(const std::string& name) {
     // file here is what a game killed during its save left behind.
     std::remove(temporaryFilePath(saveFilePath(cut)).c_str());
     return true;
+}
+
+void givePlayerNameBack(const std::string& name) {
+    if (claimFd < 0 || cutName(name.c_str()) != claimedName) return;
+    releaseFileLock(claimFd);
+    claimFd = -1;
+    claimedName.clear();
 }
 
 std::string nameInUseText(const std::string& name) { return cutName(name.c_str()) + " is already playing here."; }

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -17,6 +18,7 @@
 #include "core/screen_copy.h"
 #include "core/startup.h"
 #include "lifecycle/character_name.h"
+#include "lifecycle/game_file_open.h"
 #include "lifecycle/name_claim.h"
 #include "lifecycle/replacing_file.h"
 #include "lifecycle/run_length.h"
@@ -34,35 +36,41 @@ constexpr std::size_t MaxPackedSaveSize = MaxUnpackedSaveSize / 2 * 3;
 
 enum class SaveRead {
     Read,
-    Missing,   // nothing to read: no file, no right to read it, or a folder
-    NotAFile,  // something that is no file (a FIFO, a device): no save of this game
+    Missing,     // nothing to read: no file, or a folder
+    Unreadable,  // a file that is there but cannot be opened or read (no right to, a failing device)
+    NotAFile,    // something that is no file (a FIFO, a device): no save of this game
 };
-
-// Opens for reading without waiting: a FIFO would wait for a writer.
-int openWithoutWaiting(const char* path) { return ::open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC); }
 
 // Reads the save file a stretch at a time, so that neither the packed file
 // nor its unpacked image is ever held whole: a first read checks it whole
 // and keeps all but the floors in game; when it is sound (verdict Loaded),
 // a second read puts its floors in the dungeon, and game is ready for
-// commitSavedHead. Anything but Read leaves verdict Damaged. A file longer
-// than MaxPackedSaveSize is Damaged and not read.
-SaveRead parseSaveFile(const std::string& path, SavedHead& game, ImageVerdict& verdict) {
+// commitSavedHead. Anything but Read leaves verdict Damaged; Unreadable puts
+// the reason (an errno value) into reason. A file longer than
+// MaxPackedSaveSize is Damaged and not read.
+SaveRead parseSaveFile(const std::string& path, SavedHead& game, ImageVerdict& verdict, int& reason) {
     verdict = ImageVerdict::Damaged;
-    const int fd = openWithoutWaiting(path.c_str());
-    if (fd < 0) return SaveRead::Missing;
+    reason = 0;
+    const int fd = openGameFileToRead(path.c_str());
+    if (fd < 0) {
+        reason = errno;
+        return nothingThere(reason) ? SaveRead::Missing : SaveRead::Unreadable;
+    }
     struct stat info {};
     const bool known = ::fstat(fd, &info) == 0;
     if (!known || !S_ISREG(info.st_mode)) {
+        reason = known ? 0 : errno;
         ::close(fd);
-        // A folder cannot be read, like a file without the right to read it.
-        if (!known || S_ISDIR(info.st_mode)) return SaveRead::Missing;
+        if (!known) return SaveRead::Unreadable;
+        // A folder holds no save of any game.
+        if (S_ISDIR(info.st_mode)) return SaveRead::Missing;
         return SaveRead::NotAFile;
     }
     std::FILE* file = ::fdopen(fd, "rb");
     if (!file) {
+        reason = errno;
         ::close(fd);
-        return SaveRead::Missing;
+        return SaveRead::Unreadable;
     }
     bool read = true;
     if (static_cast<std::uintmax_t>(info.st_size) <= MaxPackedSaveSize) {
@@ -80,8 +88,12 @@ SaveRead parseSaveFile(const std::string& path, SavedHead& game, ImageVerdict& v
         }
     }
     std::fclose(file);
-    if (!read) verdict = ImageVerdict::Damaged;
-    return read ? SaveRead::Read : SaveRead::Missing;
+    if (read) return SaveRead::Read;
+    verdict = ImageVerdict::Damaged;
+    // The stream keeps no reason of its own; a read that fails is the
+    // device's.
+    reason = EIO;
+    return SaveRead::Unreadable;
 }
 
 bool reportMissingSave() {
@@ -92,6 +104,20 @@ bool reportMissingSave() {
     } else {
         printTextAt("Press a key to return to the main menu", 19, 6, Red);
     }
+    terminalRefresh();
+    readKey();
+    return false;
+}
+
+// Where the file is there but cannot be read the game neither loads it nor
+// takes it for missing: a new character would be saved over it.
+bool reportUnreadableSave(const std::string& path, int reason) {
+    const std::string text = unreadableFileText(path, reason);
+    // A named player has no menu to go back to.
+    const std::string next = namedPlayerMode() ? "The file is left untouched. Press a key to exit."
+                                               : "The file is left untouched. Press a key to return to the main menu";
+    printTextAt(text, (80 - static_cast<int>(text.size())) / 2, 5, Red);
+    printTextAt(next, (80 - static_cast<int>(next.size())) / 2, 6, Red);
     terminalRefresh();
     readKey();
     return false;
@@ -118,12 +144,7 @@ bool reportNameInUse(const char* name) {
 
 bool namedPlayerMode() { return programArgs.size() >= 2 && std::strcmp(programArgs[0], "-name") == 0; }
 
-bool fileExists(const char* path) {
-    const int fd = openWithoutWaiting(path);
-    if (fd < 0) return false;
-    ::close(fd);
-    return true;
-}
+bool fileExists(const char* path) { return !nothingThere(gameFileOpenError(path)); }
 
 std::string saveFilePath(const std::string& name) { return name + ".shd"; }
 
@@ -198,7 +219,16 @@ bool loadGame(const char* name) {
     if (!claimPlayerName(name)) return reportNameInUse(name);
     SavedHead game;
     ImageVerdict verdict = ImageVerdict::Damaged;
-    if (parseSaveFile(saveFilePath(name), game, verdict) == SaveRead::Missing) return reportMissingSave();
+    int reason = 0;
+    switch (parseSaveFile(saveFilePath(name), game, verdict, reason)) {
+        case SaveRead::Missing: return reportMissingSave();
+        case SaveRead::Unreadable:
+            // This game takes nothing from the name it could not load.
+            givePlayerNameBack(name);
+            return reportUnreadableSave(saveFilePath(name), reason);
+        case SaveRead::Read:
+        case SaveRead::NotAFile: break;
+    }
     switch (verdict) {
         case ImageVerdict::Loaded: break;
         case ImageVerdict::WrongVersion:

@@ -14,8 +14,10 @@ constexpr std::size_t MaxUnpackedSaveSize = std::size_t{64} << 20;
 
 // Whether the game runs for a player named on the command line ("-name").
 bool namedPlayerMode();
-// Whether a file can be opened for reading; the open does not wait (a FIFO
-// counts as there).
+// Whether something is at the path: it opens for reading, or its open fails
+// for another reason than its absence (no right to read it, a failing
+// device), for a file this game cannot open may still be a player's save.
+// The open does not wait (a FIFO counts as there).
 bool fileExists(const char* path);
 // "<name>.shd".
 std::string saveFilePath(const std::string& name);
@@ -34,10 +36,11 @@ int saveAndQuitCommand(Player& player);
 // false when there is none to load or the player gave up the prompt with
 // Esc.
 bool promptLoadGame();
-// Restores the saved game of the name; false when there is none (or it
-// cannot be read, or the name is not one a character can have, or another
-// game plays that name: the name is claimed once its save is found, before
-// it is read). A damaged save, one of another version, or something of that
+// Restores the saved game of the name; false when there is none (or the
+// name is not one a character can have, or another game plays that name:
+// the name is claimed once its save is found, before it is read), and when
+// the save is there but cannot be opened or read: then a message names the
+// file and the reason, the file stays as it is and the name is given back. A damaged save, one of another version, or something of that
 // name that is no file (a FIFO, a device) ends the program with a message,
 // and nothing of the running program has changed.
 bool loadGame(const char* name);

@@ -30,10 +30,13 @@ e2e_start() {
   fi
   # E2E_TERM, when set, names the terminal type the game is told it runs on.
   local term="${E2E_TERM:-xterm-256color}"
+  # E2E_GAME, when set, is the command that starts the game in its folder
+  # instead of ./skarn (a script that runs it as another user).
+  local game="${E2E_GAME:-./skarn}"
   # The terminal's modes are kept from before and after the game, for
   # e2e_expect_terminal_restored.
   tmux -f /dev/null new-session -d -s "$E2E_SESSION" -x "$columns" -y "$rows" \
-    "cd '$game_dir' && stty -g > '$E2E_DIR/modes-before'; TERM=$term $clock ./skarn $args; status=\$?; stty -g > '$E2E_DIR/modes-after'; echo \$status > '$E2E_STATUS_FILE'; sleep 30"
+    "cd '$game_dir' && stty -g > '$E2E_DIR/modes-before'; TERM=$term $clock $game $args; status=\$?; stty -g > '$E2E_DIR/modes-after'; echo \$status > '$E2E_STATUS_FILE'; sleep 30"
   tmux set-option -t "$E2E_SESSION" status off >/dev/null
   tmux resize-window -t "$E2E_SESSION" -x "$columns" -y "$rows" >/dev/null 2>&1 || true
   trap e2e_stop EXIT

@@ -8,6 +8,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -16,6 +17,9 @@
 #include "core/globals.h"
 #include "core/output.h"
 #include "core/random.h"
+#include "lifecycle/file_lock.h"
+#include "lifecycle/game_file_open.h"
+#include "lifecycle/name_claim.h"
 #include "lifecycle/save_game.h"
 #include "tests/support/game_fixture.h"
 #include "tests/support/item_kinds_fixture.h"
@@ -264,6 +268,29 @@ TEST_F(CharacterCreation, NamesOfTheHallOfFameAndOfAnotherGameAreRefused) {
     EXPECT_TRUE(memterm::printed("Rin is already playing here.", 26, 17, Red));
     EXPECT_TRUE(memterm::printed("Choose another name.", 30, 18, Red));
     EXPECT_FALSE(fileExists("scores.shd")) << "nothing is written for the refused name";
+}
+
+// The refusal of a saved character's name waits for a key; meanwhile the
+// name's lock is free, or the saved character's own game could not start. A
+// save that cannot be opened is a saved character's too.
+TEST_F(CharacterCreation, ASavedNameIsRefusedWithoutTakingItsLock) {
+    scratch->write("Eve.shd", "a save");
+    scratch->write("Sam.shd", "a save");
+    injectOpenFault("Sam.shd", EACCES);
+    for (const char* name : {"Eve", "Sam"}) {
+        SCOPED_TRACE(name);
+        memterm::reset();
+        memterm::pushKeys(std::string("111112") + name + "\n");
+        try {
+            createCharacter();
+        } catch (const std::exception&) {
+            // No key is scripted for the refusal: it waits here.
+        }
+        EXPECT_TRUE(memterm::printed("You can't use a saved character's name.", 20, 15, Red));
+        const int lock = takeFileLock(nameLockPath(name), 0);
+        EXPECT_GE(lock, 0) << "the refusal holds the name's lock";
+        releaseFileLock(lock);
+    }
 }
 
 TEST_F(CharacterCreation, ARefusedNameTakesTheRandomSentenceAway) {

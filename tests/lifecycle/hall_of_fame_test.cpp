@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -18,6 +19,7 @@
 
 #include "core/output.h"
 #include "lifecycle/file_lock.h"
+#include "lifecycle/game_file_open.h"
 #include "lifecycle/hall_of_fame_entry.h"
 #include "lifecycle/replacing_file.h"
 #include "tests/lifecycle/end_of_game_fixture.h"
@@ -247,6 +249,36 @@ TEST_F(HallOfFameTest, AFileThatCannotBeReadIsNotReplaced) {
     EXPECT_EQ(recordScore(row(50)), ScoreRecord::NotMade);
     EXPECT_EQ(scores(), (std::vector<int>{90, -1, -1, -1, -1, -1, -1, -1, -1}));
     EXPECT_TRUE(std::filesystem::is_directory(ScoresFileName));
+}
+
+// A scores file or lock that is there but cannot be opened (no right to read
+// it, a failing device): no entry replaces the file, and the screen does not
+// show the file as an empty hall of fame.
+TEST_F(HallOfFameTest, AScoresFileOrLockThatCannotBeOpenedChangesNothing) {
+    fill({90, 80});
+    ASSERT_TRUE(saveHallOfFame());
+    const std::vector<std::uint8_t> before = readBytes(ScoresFileName);
+    for (const char* path : {ScoresFileName, ScoresLockFileName}) {
+        for (int reason : {EACCES, EIO}) {
+            SCOPED_TRACE(std::string(path) + ": " + std::strerror(reason));
+            injectOpenFault(path, reason);
+            for (ScoreEntry& entry : hallOfFame) entry = ScoreEntry{};
+            EXPECT_EQ(recordScore(row(85, "New")), ScoreRecord::NotMade);
+            EXPECT_EQ(readBytes(ScoresFileName), before);
+            EXPECT_FALSE(hallOfFame[0].used);
+            clearOpenFaults();
+        }
+    }
+
+    injectOpenFault(ScoresFileName, EACCES);
+    EXPECT_FALSE(loadHallOfFame(hallOfFame));
+    memterm::pushKey('x');
+    showHallOfFame(hallOfFame);
+    EXPECT_TRUE(memterm::printed("Can't read scores.shd: Permission denied", 20, 10, Red));
+    EXPECT_TRUE(memterm::printed("Press a key to return.", 29, 11, Red));
+    EXPECT_FALSE(memterm::findText("No high scores yet."));
+    EXPECT_TRUE(memterm::findText("Welcome to the Skarn Hollows!"));
+    EXPECT_EQ(readBytes(ScoresFileName), before);
 }
 
 // A full disk or a folder nobody may write in: the entry is not in the

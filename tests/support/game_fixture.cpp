@@ -10,6 +10,7 @@
 #include "core/screen_copy.h"
 #include "core/startup.h"
 #include "core/tick_loop.h"
+#include "lifecycle/game_file_open.h"
 #include "lifecycle/post_mortem.h"
 #include "lifecycle/save_game.h"
 #include "lifecycle/termination.h"
@@ -44,6 +45,7 @@ void resetGameState() {
     for (auto& key : keyBindings) key = 0;
     for (Skill& skill : skills) skill = Skill{};
     for (ScoreEntry& row : hallOfFame) row = ScoreEntry{};
+    clearOpenFaults();
     fixPostMortemTime(nullptr);
     previousFightingStyle = -1;
     quickMoveDelay = 0;
