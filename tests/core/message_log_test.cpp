@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/globals.h"
+#include "core/message_words.h"
 #include "core/output.h"
 #include "tests/support/memory_terminal.h"
 
@@ -160,6 +161,29 @@ TEST_F(MessageLogTest, ThePromptIsNeverPartedByMore) {
     EXPECT_EQ(memterm::pendingKeys(), 0u);
     EXPECT_EQ(messageLog.history[1], padded("@C" + third + "-More-", 66));
     EXPECT_EQ(memterm::rowText(19).substr(0, 13), "Press space. ");
+}
+
+// A sentence's prompt goes whole to the next screen too.
+TEST_F(MessageLogTest, SentencesKeepTheirPromptTogether) {
+    for (const char* prompt : {"Press space. ", "(Press space) "}) {
+        SCOPED_TRACE(prompt);
+        SetUp();
+        const std::string full = repeated('a', 78) + " ";
+        const std::string third = repeated('c', 59) + " ";  // room for "Press " or "(Press " only
+        messageLog.appendWord(full.c_str());
+        messageLog.appendWord(full.c_str());
+        messageLog.appendWord(third.c_str());
+        memterm::pushKey('x');
+        appendWords(prompt);
+        EXPECT_EQ(memterm::pendingKeys(), 0u);
+        EXPECT_EQ(messageLog.history[0], padded("@C" + third + "-More-", 66));
+        EXPECT_EQ(messageLog.lines[0], std::string("@C") + prompt);
+    }
+    // A "Press" that ends the text waits for the word its caller adds.
+    SetUp();
+    appendWords("Drop it here? Press ");
+    messageLog.appendWord("'u' ");
+    EXPECT_EQ(messageLog.lines[0], "@CDrop it here? Press 'u' ");
 }
 
 TEST_F(MessageLogTest, WaitForSpaceShowsOnePromptAndIgnoresOtherKeys) {
