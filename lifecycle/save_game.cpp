@@ -218,7 +218,7 @@ void quitWithoutSavingCommand(Player&) {
     terminalRefresh();
     for (;;) {
         int key = readKey();
-        // Escape says no, as it leaves every other question of the game.
+        // Escape backs out, as it does of every menu: the game goes on.
         if (key == 'n' || key == 'N' || key == keys::Escape) {
             blankRow(20);
             return;
