@@ -233,6 +233,25 @@ std::vector<const char*> ailmentsAndEffects(const Player& p) {
     return shown;
 }
 
+// The ailments and effects under their heading, on rows 11 to 23 above the
+// footer. A list longer than those 13 rows runs in two halves side by side,
+// moved left so that the second ends before the traits at column 42: the
+// longest entry takes 18 columns.
+void printAilmentsAndEffects(const std::vector<const char*>& entries) {
+    constexpr int FirstRow = 11;
+    constexpr int Rows = 13;
+    const int count = static_cast<int>(entries.size());
+    if (count <= Rows) {
+        for (int i = 0; i < count; ++i) printTextAt(entries[i], 7, FirstRow + i, LightCyan);
+        return;
+    }
+    const int firstHalf = (count + 1) / 2;
+    for (int i = 0; i < count; ++i) {
+        const bool left = i < firstHalf;
+        printTextAt(entries[i], left ? 4 : 23, FirstRow + (left ? i : i - firstHalf), LightCyan);
+    }
+}
+
 // Prints "a, b, c" from column 8 on the rows given, continuing on the next row
 // after a ", " where the screen ends; what does not fit is not shown.
 void printFloorList(const std::vector<int>& floors, const char* empty, int firstRow, int lastRow) {
@@ -291,8 +310,7 @@ void Player::showCharacterInfoPage2() {
     printTextAt(prayerText(*this), 21, 7, LightCyan);
 
     printTextAt("Ailments & effects:", 4, 10, Cyan);
-    int row = 11;
-    for (const char* entry : ailmentsAndEffects(*this)) printTextAt(entry, 7, row++, LightCyan);
+    printAilmentsAndEffects(ailmentsAndEffects(*this));
 
     readKey();
 }

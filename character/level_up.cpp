@@ -135,7 +135,7 @@ void Player::levelUp(int atCreation, int skipAnnouncement) {
         if (experience < experienceForNextLevel) return;
         learnableBefore = countLearnableSkills();
         if (announce) {
-            for (const char* word : {"You ", "feel ", "more ", "experienced! ", "(Press ", "Space) "})
+            for (const char* word : {"You ", "feel ", "more ", "experienced! ", "(Press Space) "})
                 messageLog.appendWord(word);
             messageLog.flush(false);
             waitForSpaceKey();

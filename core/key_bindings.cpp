@@ -294,7 +294,7 @@ KeyBindingsVerdict parseKeyBindings(const std::uint8_t* data, std::size_t size, 
 void loadKeyBindings() {
     player.dotKeyBound = 0;
     std::FILE* file = openBindingsFile();
-    if (!file) quitWithMessage("You don't have the keybindings.txt file!", 20, 20);
+    if (!file) quitWithMessage("You don't have the Keybindings.txt file!", 20, 20);
     const std::vector<std::uint8_t> data = readBindingsFile(file);
     std::fclose(file);
 

@@ -76,8 +76,8 @@ void MessageLog::appendWord(const char* word) {
 void MessageLog::flush(bool noPrompt) {
     bool promptDue = false;
     if (lineUsed[0] && !noPrompt && (player.sleepTurns >= 1 || player.paralysisTurns > 0)) {
-        appendWord("Press ");
-        appendWord("space. ");
+        // One word, so that "-More-" never parts the prompt's two words.
+        appendWord("Press space. ");
         promptDue = true;
     }
     for (int line = 0; line < 3; ++line) padLine(line);
@@ -118,7 +118,10 @@ int MessageLog::showHistoryScreen() {
     constexpr int FirstRow = 3;
     constexpr int RowCount = 22;
     constexpr int Newest = RowCount - 1;  // the window shows entries t..t-21
-    constexpr int Oldest = MessageHistorySize - 1;
+    // The window scrolls up only as far as printed lines go: early in a game,
+    // or after a load, most of the history is still empty.
+    int oldest = MessageHistorySize - 1;
+    while (oldest > Newest && history[oldest].empty()) --oldest;
 
     clearScreen();
     printTextAt("  8 = up                        Message Buffer                        2 = down  ", 0, 0, Cyan);
@@ -146,11 +149,11 @@ int MessageLog::showHistoryScreen() {
         const int key = readKey();
         const int before = top;
         if (key == '8' || key == keys::Up) {
-            if (top < Oldest) ++top;
+            if (top < oldest) ++top;
         } else if (key == '2' || key == keys::Down) {
             if (top > Newest) --top;
         } else if (key == '-' || key == keys::PreviousPage) {
-            if (top < Oldest) top = std::min(top + RowCount, Oldest);
+            if (top < oldest) top = std::min(top + RowCount, oldest);
         } else if (key == '+' || key == keys::NextPage) {
             if (top > Newest) top = std::max(top - RowCount, Newest);
         } else if (key == 'z' || key == 'Z' || key == 27 || key == '`') {

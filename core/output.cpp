@@ -213,8 +213,7 @@ void sleepMs(int milliseconds) {
 }
 
 void waitForSpace() {
-    messageLog.appendWord("Press ");
-    messageLog.appendWord("space. ");
+    messageLog.appendWord("Press space. ");
     // No second prompt from the flush: this one already waits for space, and
     // a sleeping player would otherwise see "Press space. " twice.
     messageLog.flush(true);

@@ -106,8 +106,8 @@ void Player::toggleAmmoAutoPickUp() {
 
 void Player::warnLowHitPoints() {
     if (hitPoints < maxHitPoints / 3 && !lowHpWarned) {
-        messageLog.appendWord("@R**LOW HP!**@C ");
-        appendWords("Press space. ");
+        // One word: "-More-" never parts the warning from its prompt.
+        messageLog.appendWord("@R**LOW HP!**@C Press space. ");
         // The warning asks for space itself: no second prompt from the flush
         // for a sleeping or paralysed player.
         messageLog.flush(true);

@@ -4,6 +4,7 @@
 
 #include "character/progression.h"
 #include "core/bow_combat.h"
+#include "items/item_words.h"
 #include "items/pack.h"
 #include "core/gear_queries.h"
 #include "core/globals.h"
@@ -100,7 +101,8 @@ void Player::throwAt(Monster& m) {
     messageLog.appendWord("@WYou ");
     if (critical) messageLog.appendWord("@Ycritically@W ");
     appendWords(d <= m.maxHitPoints / 18 ? "hit, but merely scratch " : "hit ");
-    appendWords(nameInSentence(m) + " with a " + itemTypes[kind].name + ".@C ");
+    const std::string thrown = itemTypes[kind].name;
+    appendWords(nameInSentence(m) + " with " + indefiniteArticle(thrown) + thrown + ".@C ");
 
     m.reportHealth();
     dropSpentArrow(m.x, m.y, kind, false);

@@ -156,7 +156,7 @@ void announceFloorKind() {
         told = true;
     }
     if (!told) return;
-    appendKindWords("Press space.");
+    messageLog.appendWord("Press space. ");
     messageLog.flush(false);
     while (readKey() != ' ') {
     }

@@ -231,11 +231,8 @@ void applyBonus(Player& p, BonusAttribute attribute) {
     }
 }
 
-// Where a refusal's two red lines begin. A saved character's name is refused
-// on rows 15 and 16, over the random character's sentence; the refusals of
-// names the folder cannot hold stand on the free rows 17 and 18, so that the
-// sentence stays.
-constexpr int SavedNameRefusalRow = 15;
+// Where a refusal's two red lines begin: on the free rows 17 and 18, under
+// the random character's sentence on row 15, which stays whole.
 constexpr int NameRefusalRow = 17;
 
 // Two red lines under the name, a key, then the input row and the two rows
@@ -279,7 +276,7 @@ void askName(Player& p, bool random, const std::string& sentence) {
         // refusal waits for a key, and a lock held meanwhile would refuse the
         // saved character's own game.
         const auto refuseSavedName = [] {
-            refuseName(SavedNameRefusalRow, "You can't use a saved character's name.", 20,
+            refuseName(NameRefusalRow, "You can't use a saved character's name.", 20,
                        "Rename the save file or move it elsewhere.", 19);
         };
         if (fileExists(saveFilePath(typed).c_str())) {

@@ -70,12 +70,13 @@ void showRow(const ScoreEntry& row, int index) {
     printNumberAt(index + 1, 0, y, White);
     printCharAt('.', 1, y, White);
     char line[160];
+    const char* points = row.score == 1 ? "point" : "points";
     if (row.floorNumber >= 1) {
-        std::snprintf(line, sizeof line, "%s the L%d %s %s died on floor %d. He scored %d points.", row.name,
-                      row.level, row.race, row.training, row.floorNumber, row.score);
+        std::snprintf(line, sizeof line, "%s the L%d %s %s died on floor %d. He scored %d %s.", row.name, row.level,
+                      row.race, row.training, row.floorNumber, row.score, points);
     } else {
-        std::snprintf(line, sizeof line, "%s the L%d %s %s overcame the frost! He scored %d points.", row.name,
-                      row.level, row.race, row.training, row.score);
+        std::snprintf(line, sizeof line, "%s the L%d %s %s overcame the frost! He scored %d %s.", row.name,
+                      row.level, row.race, row.training, row.score, points);
     }
     printTextAt(line, 3, y, LightCyan);
     printTextAt(row.deathText, 3, y + 1, LightCyan);

@@ -233,9 +233,9 @@ bool loadGame(const char* name) {
         case ImageVerdict::Loaded: break;
         case ImageVerdict::WrongVersion:
             refuseSave("The save file's version and the game's version don't match", 10, 5, 25, 6);
-        case ImageVerdict::Damaged: refuseSave("The saved game's data is damaged!", 19, 20, 28, 5);
-        case ImageVerdict::MonstersDamaged: refuseSave(MonsterBlockDamagedText, 19, 20, 28, 5);
-        case ImageVerdict::OutOfMemory: refuseSave(MonsterMemoryText, 19, 20, 28, 5);
+        case ImageVerdict::Damaged: refuseSave("The saved game's data is damaged!", 23, 5, 25, 6);
+        case ImageVerdict::MonstersDamaged: refuseSave(MonsterBlockDamagedText, 19, 5, 25, 6);
+        case ImageVerdict::OutOfMemory: refuseSave(MonsterMemoryText, 21, 5, 25, 6);
     }
     commitSavedHead(game);
     saveName = name;
@@ -254,7 +254,8 @@ void quitWithoutSavingCommand(Player&) {
     terminalRefresh();
     for (;;) {
         int key = readKey();
-        if (key == 'n' || key == 'N') {
+        // Escape backs out, as it does of every menu: the game goes on.
+        if (key == 'n' || key == 'N' || key == keys::Escape) {
             blankRow(20);
             return;
         }

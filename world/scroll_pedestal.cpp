@@ -10,6 +10,7 @@
 #include "core/output.h"
 #include "core/player.h"
 #include "core/screen_copy.h"
+#include "core/terminal.h"
 #include "dungeon/floor_kinds.h"
 #include "items/item_factory.h"
 #include "lifecycle/termination.h"
@@ -331,6 +332,8 @@ void offerResurrectionBet() {
         "You hear a mysterious voice inside your head: \"I shall resurrect you once if you can predict the shape "
         "(letter) of the monster that will kill you!\" Enter a lower case letter. (Affects both cases) ");
     messageLog.flush(false);
+    // The bet is for good: only a letter typed once the offer shows takes it.
+    terminalFlushInput();
     int key = 0;
     do {
         key = readKey();

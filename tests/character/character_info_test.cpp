@@ -298,6 +298,73 @@ TEST_F(CharacterInfo, TheSecondPage) {
     EXPECT_EQ(lastPrintAt(2, 7, 14), "");
 }
 
+// Every entry of a long list stays on screen, above the footer and clear of
+// the traits on the right: one column while 13 rows hold it, two beyond.
+TEST_F(CharacterInfo, ALongListOfAilmentsFitsAboveTheFooter) {
+    const auto setThirteen = [] {
+        player.resurrectionInsured = 1;
+        player.paralysisTurns = player.sleepTurns = player.confusionTurns = player.sicknessTurns = 1;
+        player.feverTurns = player.bleedingTurns = player.poisonTurns = player.immobilisedTurns = 1;
+        player.horrorTurns = player.clumsinessTurns = player.frostbite = player.slownessTurns = 1;
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> setUp;
+        int count;
+        std::vector<Shown> entries;  // colour unused
+    };
+    const std::vector<Case> cases = {
+        {"thirteen in one column",
+         setThirteen,
+         13,
+         {{"Life insurance", 7, 11, 0}, {"Confused", 7, 14, 0}, {"Slowed", 7, 23, 0}}},
+        {"fourteen in two columns",
+         [&] {
+             setThirteen();
+             player.burdened = 1;
+         },
+         14,
+         {{"Life insurance", 4, 11, 0}, {"Bleeding", 4, 17, 0}, {"Poisoned", 23, 11, 0}, {"Burdened", 23, 17, 0}}},
+        {"every entry at once",
+         [&] {
+             setThirteen();
+             player.berserkState = MaskAbsorbed;
+             player.strengthBoost = player.dexterityBoost = player.agilityBoost = player.speedBoost = 1;
+             player.stoneSkin = player.burdened = 1;
+         },
+         20,
+         {{"Life insurance", 4, 11, 0},
+          {"Fearful", 4, 20, 0},
+          {"Clumsy", 23, 11, 0},
+          {"Mask melded inside", 23, 14, 0},
+          {"Boosted dexterity", 23, 16, 0},
+          {"Burdened", 23, 20, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        c.setUp();
+        showPages();
+        for (const Shown& entry : c.entries) EXPECT_EQ(lastPrintAt(2, entry.x, entry.y), entry.text) << entry.text;
+        // Nothing of the list reaches the footer's row, the screen's edge or
+        // the traits' column on their rows (3 to 15).
+        const auto [begin, end] = pagePrints(2);
+        const auto& log = memterm::printLog();
+        int listed = 0;
+        for (std::size_t i = begin; i < end; ++i) {
+            const memterm::Print& print = log[i];
+            if (print.y < 11 || print.attr != colourAttribute(LightCyan)) continue;
+            ++listed;
+            const int last = print.x + static_cast<int>(print.text.size()) - 1;
+            EXPECT_LE(print.y, 23) << print.text;
+            EXPECT_LE(last, print.y <= 15 ? 40 : 79) << print.text;
+        }
+        EXPECT_EQ(listed, c.count);
+        EXPECT_EQ(lastPrintAt(2, 24, 24), "Press a key to go to next page");
+        TearDown();
+    }
+}
+
 TEST_F(CharacterInfo, TheFloorMemory) {
     const auto remember = [](int floor, int x, int y, char glyph) {
         dungeon[floor].at(x, y).glyph = glyph;

@@ -215,7 +215,7 @@ TEST_F(KeyBindingsLoaderTest, BadFilesStopTheGameWithTheirScreens) {
         const char* file;  // nullptr: no file at all
         std::vector<ScreenText> screen;
     } cases[] = {
-        {"missing file", nullptr, {{"You don't have the keybindings.txt file!", 20, 20}, pressAKey}},
+        {"missing file", nullptr, {{"You don't have the Keybindings.txt file!", 20, 20}, pressAKey}},
         {"line end after the end marker", "30 a b \xBD\n", {messedUp, pressAKey}},
         {"symbol after the end marker", "30 a \xBD" "b", {messedUp, pressAKey}},
         {"no delay number", "a b c\n", {messedUp, pressAKey}},

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/globals.h"
+#include "core/message_words.h"
 #include "core/output.h"
 #include "tests/support/memory_terminal.h"
 
@@ -146,6 +147,45 @@ TEST_F(MessageLogTest, SleepingOrParalysedPlayerIsAskedToPressSpace) {
     }
 }
 
+// Where the prompt's first word would still fit on the third line but its
+// second would not, the whole prompt goes on to the next screen.
+TEST_F(MessageLogTest, ThePromptIsNeverPartedByMore) {
+    player.sleepTurns = 1;
+    const std::string full = repeated('a', 78) + " ";
+    const std::string third = repeated('c', 59) + " ";  // 60 columns: "Press " fits, "space. " does not
+    messageLog.appendWord(full.c_str());
+    messageLog.appendWord(full.c_str());
+    messageLog.appendWord(third.c_str());
+    memterm::pushKeys("x ");
+    messageLog.flush(false);
+    EXPECT_EQ(memterm::pendingKeys(), 0u);
+    EXPECT_EQ(messageLog.history[1], padded("@C" + third + "-More-", 66));
+    EXPECT_EQ(memterm::rowText(19).substr(0, 13), "Press space. ");
+}
+
+// A sentence's prompt goes whole to the next screen too.
+TEST_F(MessageLogTest, SentencesKeepTheirPromptTogether) {
+    for (const char* prompt : {"Press space. ", "(Press space) "}) {
+        SCOPED_TRACE(prompt);
+        SetUp();
+        const std::string full = repeated('a', 78) + " ";
+        const std::string third = repeated('c', 59) + " ";  // room for "Press " or "(Press " only
+        messageLog.appendWord(full.c_str());
+        messageLog.appendWord(full.c_str());
+        messageLog.appendWord(third.c_str());
+        memterm::pushKey('x');
+        appendWords(prompt);
+        EXPECT_EQ(memterm::pendingKeys(), 0u);
+        EXPECT_EQ(messageLog.history[0], padded("@C" + third + "-More-", 66));
+        EXPECT_EQ(messageLog.lines[0], std::string("@C") + prompt);
+    }
+    // A "Press" that ends the text waits for the word its caller adds.
+    SetUp();
+    appendWords("Drop it here? Press ");
+    messageLog.appendWord("'u' ");
+    EXPECT_EQ(messageLog.lines[0], "@CDrop it here? Press 'u' ");
+}
+
 TEST_F(MessageLogTest, WaitForSpaceShowsOnePromptAndIgnoresOtherKeys) {
     player.sleepTurns = 2;  // the flush must not add a second prompt
     messageLog.appendWord("You're freezing! ");
@@ -255,6 +295,36 @@ TEST_F(HistoryScreenTest, KeysMoveTheWindowWithinItsBounds) {
         for (int key : c.keys) memterm::pushKey(key);
         showUntilKeysRunOut();
         expectWindow(c.top);
+    }
+}
+
+// With fewer lines than the ring holds, as after a load, the window goes up
+// only as far as the oldest line: never onto a page of empty rows.
+TEST_F(HistoryScreenTest, ScrollingStopsAtTheOldestPrintedLine) {
+    struct Case {
+        const char* name;
+        int lines;  // entries 0..lines-1 are printed
+        std::vector<int> keys;
+        int top;  // the oldest entry the window shows at its top row
+    } cases[] = {
+        {"one line, up", 1, {'8'}, 21},
+        {"a screenful, page up", 22, {'-'}, 21},
+        {"a screenful and one, up twice", 23, {'8', '8'}, 22},
+        {"thirty lines, page up twice", 30, {'-', '-'}, 29},
+        {"thirty lines, up ten times", 30, std::vector<int>(10, '8'), 29},
+        {"thirty lines, page up then down", 30, {'-', '2'}, 28},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        memterm::reset();
+        for (int i = c.lines; i < MessageHistorySize; ++i) messageLog.history[i].clear();
+        for (int key : c.keys) memterm::pushKey(key);
+        showUntilKeysRunOut();
+        for (int row = 3; row <= 24; ++row) {
+            const int entry = c.top - (row - 3);
+            EXPECT_EQ(entryOnRow(row), entry < c.lines ? entry : -1) << "row " << row;
+        }
+        SetUp();
     }
 }
 

@@ -221,6 +221,22 @@ TEST_F(SmallCommandsTest, LowHitPointWarningAsksForSpaceOnceWhileAsleep) {
     EXPECT_EQ(memterm::rowText(19).find("space.", 25), std::string::npos);
 }
 
+// At the end of a full screen the warning goes whole to the next screen:
+// never "Press" before "-More-" and "space." alone after it.
+TEST_F(SmallCommandsTest, LowHitPointWarningStaysWholeAfterMore) {
+    player.maxHitPoints = 30;
+    player.hitPoints = 4;
+    const std::string full(78, 'a');
+    messageLog.appendWord((full + " ").c_str());
+    messageLog.appendWord((full + " ").c_str());
+    messageLog.appendWord((std::string(50, 'c') + " ").c_str());  // room for 20 more columns
+    memterm::pushKeys("x ");
+    player.warnLowHitPoints();
+    EXPECT_EQ(memterm::pendingKeys(), 0u);
+    EXPECT_EQ(stripColourCodes(messageLog.history[1]).substr(0, 57), std::string(50, 'c') + " -More-");
+    EXPECT_EQ(memterm::rowText(19).substr(0, 25), "**LOW HP!** Press space. ");
+}
+
 TEST_F(SmallCommandsTest, HostileMonsterInView) {
     struct Case {
         const char* what;

@@ -46,11 +46,14 @@ TEST_F(ThrowingTest, OneThrowHitsMissesOrIsDeflected) {
         int ability;
         std::vector<int> draws;
         const char* message;
+        const char* thrown = "dart";
     } cases[] = {
         {"rat", 18, 0, {999, 0, 99, 5}, "You hit the rat with a dart. "},
         {"rat", 1000, 0, {999, 0, 99, 5}, "You hit, but merely scratch the rat with a dart. The rat is barely injured. "},
         {"rat", 18, 0, {999, 0, 0, 5}, "You critically hit the rat with a dart. "},
         {"Ikuazz", 18, 0, {999, 0, 99, 5}, "You hit Ikuazz with a dart. "},
+        {"rat", 18, 0, {999, 0, 99, 5}, "You hit the rat with an iceball. ", "iceball"},
+        {"rat", 1, 0, {999, 0, 99, 5}, "You hit the rat with an arrow. ", "arrow"},
         {"rat", 18, 0, {0, 5}, "You miss the rat. "},
         {"rat", 18, 0, {600, 5}, "The rat dodges your attack. "},
         {"imp", 18, 13, {4, 5}, "The monster deflects your projectile! "},
@@ -63,6 +66,8 @@ TEST_F(ThrowingTest, OneThrowHitsMissesOrIsDeflected) {
         m->maxHitPoints = c.maxHitPoints;
         m->dodge = 300;
         m->ability = c.ability;
+        player.carriedItems[player.thrownWeapon].type = kindNamed(c.thrown);
+        dart = kindNamed(c.thrown);
         const int before = dartsCarried();
         EXPECT_EQ(throwAt(m, c.draws), 1);
         EXPECT_EQ(scriptedAnswersLeft(), 0u);

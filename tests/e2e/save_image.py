@@ -1,6 +1,25 @@
-"""The save file's run-length packing, for the scripts that change a saved
-game before they load it: unpack a save into its image, change bytes at the
-offsets of docs/save_file.md, pack it again."""
+# Reads and writes a saved game for the end-to-end scripts that change one:
+# the run-length packing of the file and the player's fields in the unpacked
+# image (docs/save_file.md lays them out).
+import struct
+
+# Offset in the player's record and struct format of the fields the scripts
+# change.
+PLAYER_FIELDS = {
+    "hitPoints": (388, "<i"),
+    "maxHitPoints": (392, "<i"),
+    "warmth": (408, "<i"),
+    "energy": (451, "<i"),
+    "lowHpWarned": (517, "<B"),
+    "poisonTurns": (518, "<i"),
+    "bleedingTurns": (522, "<i"),
+    "sicknessTurns": (530, "<i"),
+    "frostbite": (550, "<i"),
+    "immobilisedTurns": (558, "<i"),
+    "horrorTurns": (562, "<i"),
+    "frostbiteMaxHpLoss": (655, "<i"),
+    "frostbiteHpLoss": (659, "<i"),
+}
 
 
 def unpack(data):
@@ -53,9 +72,27 @@ def pack(raw):
 
 
 def player_offset(image):
-    """Where the player's section starts: after the version, the sages, the
-    appearance tables and the learned skills."""
-    import struct
-
+    # The version, the sages, the appearance tables and the learned skills
+    # come before the player.
     sages = struct.unpack_from("<i", image, 4)[0]
     return 8 + 20 * sages + 30 * 87 * 2 + 35 * 88 + 45
+
+
+def read_image(path):
+    with open(path, "rb") as f:
+        return unpack(f.read())
+
+
+def write_image(path, image):
+    with open(path, "wb") as f:
+        f.write(pack(image))
+
+
+def player_field(image, name):
+    offset, form = PLAYER_FIELDS[name]
+    return struct.unpack_from(form, image, player_offset(image) + offset)[0]
+
+
+def set_player_field(image, name, value):
+    offset, form = PLAYER_FIELDS[name]
+    struct.pack_into(form, image, player_offset(image) + offset, value)

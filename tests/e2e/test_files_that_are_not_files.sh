@@ -32,8 +32,8 @@ e2e_wait_for "What is the name of the saved character?"
 e2e_type Fifo
 e2e_keys Enter
 e2e_wait_for "The saved game's data is damaged!"
-e2e_expect_at 19 20 "The saved game's data is damaged!"
-e2e_expect_at 28 5 "Press a key to exit."
+e2e_expect_at 23 5 "The saved game's data is damaged!"
+e2e_expect_at 25 6 "Press a key to exit."
 e2e_keys k
 status="$(e2e_exit_status)"
 [ "$status" = "1" ] || { echo "load prompt: exit status $status, expected 1" >&2; exit 1; }
@@ -41,8 +41,8 @@ e2e_stop_session
 
 e2e_start "$fresh" 80 25 -name Fifo
 e2e_wait_for "The saved game's data is damaged!"
-e2e_expect_at 19 20 "The saved game's data is damaged!"
-e2e_expect_at 28 5 "Press a key to exit."
+e2e_expect_at 23 5 "The saved game's data is damaged!"
+e2e_expect_at 25 6 "Press a key to exit."
 e2e_keys k
 status="$(e2e_exit_status)"
 [ "$status" = "1" ] || { echo "-name: exit status $status, expected 1" >&2; exit 1; }

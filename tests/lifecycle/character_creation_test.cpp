@@ -245,14 +245,15 @@ TEST_F(CharacterCreation, TheNameScreen) {
             if (print.text == text && print.x == x && print.y == y && print.attr == attr) ++n;
         return n;
     };
-    EXPECT_EQ(count("You can't use a saved character's name.", 20, 15, Red), 1);
-    EXPECT_EQ(count("Rename the save file or move it elsewhere.", 19, 16, Red), 1);
+    EXPECT_EQ(count("You can't use a saved character's name.", 20, 17, Red), 1);
+    EXPECT_EQ(count("Rename the save file or move it elsewhere.", 19, 18, Red), 1);
     EXPECT_EQ(count("That name can't be used.", 28, 17, Red), 3);
     EXPECT_EQ(count("A name can't contain slashes or start with a dot.", 15, 18, Red), 3);
-    // Each refusal blanks the input row and its own two message rows.
+    // Each refusal blanks the input row and its own two message rows, and
+    // leaves the sentence's rows alone.
     EXPECT_EQ(count(std::string(80, ' '), 0, 10, Black), 4);
-    for (int row : {15, 16}) EXPECT_EQ(count(std::string(80, ' '), 0, row, Black), 1) << row;
-    for (int row : {17, 18}) EXPECT_EQ(count(std::string(80, ' '), 0, row, Black), 3) << row;
+    for (int row : {15, 16}) EXPECT_EQ(count(std::string(80, ' '), 0, row, Black), 0) << row;
+    for (int row : {17, 18}) EXPECT_EQ(count(std::string(80, ' '), 0, row, Black), 4) << row;
     EXPECT_EQ(fileText("Tess.shd"), "a save") << "the test only reads the save";
 }
 
@@ -286,32 +287,17 @@ TEST_F(CharacterCreation, ASavedNameIsRefusedWithoutTakingItsLock) {
         } catch (const std::exception&) {
             // No key is scripted for the refusal: it waits here.
         }
-        EXPECT_TRUE(memterm::printed("You can't use a saved character's name.", 20, 15, Red));
+        EXPECT_TRUE(memterm::printed("You can't use a saved character's name.", 20, 17, Red));
         const int lock = takeFileLock(nameLockPath(name), 0);
         EXPECT_GE(lock, 0) << "the refusal holds the name's lock";
         releaseFileLock(lock);
     }
 }
 
-TEST_F(CharacterCreation, ARefusedNameTakesTheRandomSentenceAway) {
+// Every refusal stands under the random character's sentence, and the
+// sentence is still whole once the refusal is gone.
+TEST_F(CharacterCreation, RefusedNamesKeepTheRandomSentence) {
     scratch->write("Tess.shd", "a save");
-    scriptRandomAnswers({0, 0, 0, 0});
-    memterm::pushKeys("12Tess\nk");
-    try {
-        createCharacter();
-    } catch (const std::exception&) {
-        // No second name is scripted: the name screen waits for it.
-    }
-    EXPECT_TRUE(memterm::findText("What is your name?"));
-    EXPECT_EQ(memterm::rowText(10), std::string(80, ' '));
-    EXPECT_EQ(memterm::rowText(15).find("dwarf"), std::string::npos);
-    EXPECT_TRUE(printedAnywhere("You can't use a saved character's name."));
-    EXPECT_EQ(memterm::rowText(15), std::string(80, ' '));
-}
-
-// The refusals of names the folder cannot hold stand under the random
-// character's sentence, and it is still there once they are gone.
-TEST_F(CharacterCreation, OtherRefusedNamesKeepTheRandomSentence) {
     const int held = open("Rin.shd.lock", O_CREAT | O_RDWR, 0644);
     ASSERT_GE(held, 0);
     ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
@@ -323,11 +309,13 @@ TEST_F(CharacterCreation, OtherRefusedNamesKeepTheRandomSentence) {
         {"scores", "That name can't be used.", "The hall of fame's file has that name."},
         {"a/b", "That name can't be used.", "A name can't contain slashes or start with a dot."},
         {"Rin", "Rin is already playing here.", "Choose another name."},
+        {"Tess", "You can't use a saved character's name.", "Rename the save file or move it elsewhere."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         memterm::reset();
-        scriptRandomAnswers({0, 0, 0, 0});
+        // The longest sentence, which fills row 15 to its last column.
+        scriptRandomAnswers({1, 0, 1, 2});
         memterm::pushKeys(std::string("12") + c.name + "\nk");
         try {
             createCharacter();
@@ -337,8 +325,8 @@ TEST_F(CharacterCreation, OtherRefusedNamesKeepTheRandomSentence) {
         clearScriptedAnswers();
         EXPECT_TRUE(printedAnywhere(c.first));
         EXPECT_TRUE(printedAnywhere(c.second));
-        const std::string sentence = memterm::rowText(15);
-        EXPECT_NE(sentence.find("dwarf"), std::string::npos) << sentence;
+        EXPECT_EQ(memterm::rowText(15),
+                  "A human warrior wielding a one-handed weapon and a shield, trained in dexterity.");
         for (int row : {10, 16, 17, 18}) EXPECT_EQ(memterm::rowText(row), std::string(80, ' ')) << row;
     }
     close(held);

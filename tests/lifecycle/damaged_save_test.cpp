@@ -105,8 +105,8 @@ TEST_F(DamagedSave, ACutSaveIsRefusedOnTheLoadScreenAndKept) {
         scratch->write("Tess.shd", packed);
         const bool inMonsters = name.rfind("monster", 0) == 0;
         const std::vector<ExpectedText> screen = {
-            {19, 20, inMonsters ? MonsterBlockDamagedText : "The saved game's data is damaged!", 4},
-            {28, 5, "Press a key to exit.", 4}};
+            {inMonsters ? 19 : 23, 5, inMonsters ? MonsterBlockDamagedText : "The saved game's data is damaged!", 4},
+            {25, 6, "Press a key to exit.", 4}};
         EXPECT_EXIT(
             {
                 resetGameState();

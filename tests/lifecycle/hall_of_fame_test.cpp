@@ -440,6 +440,30 @@ TEST_F(HallOfFameTest, AFailedSaveKeepsTheOldFileSilently) {
     EXPECT_NE(readBytes(ScoresFileName), before);
 }
 
+// A single point reads in the singular, whichever way the game ended.
+TEST_F(HallOfFameTest, OnePointIsSingular) {
+    const struct {
+        int score;
+        int floorNumber;
+        const char* line;
+    } cases[] = {
+        {1, 2, "Ann the L3 human archer died on floor 2. He scored 1 point."},
+        {1, 0, "Ann the L3 human archer overcame the frost! He scored 1 point."},
+        {0, 2, "Ann the L3 human archer died on floor 2. He scored 0 points."},
+        {2, 0, "Ann the L3 human archer overcame the frost! He scored 2 points."},
+    };
+    player.hitPoints = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        memterm::reset();
+        hallOfFame[0] = row(c.score);
+        hallOfFame[0].floorNumber = c.floorNumber;
+        memterm::pushKey('x');
+        showHallOfFame(hallOfFame);
+        EXPECT_TRUE(memterm::printed(c.line, 3, 3, LightCyan));
+    }
+}
+
 TEST_F(HallOfFameTest, TheScreenListsTheRows) {
     hallOfFame[0] = row(142, "Tess");
     hallOfFame[0].level = 20;

@@ -113,7 +113,7 @@ TEST_F(LoadGame, ASaveThatIsNoFileIsRefusedAsDamagedWithoutWaiting) {
             dataVersion = 105;
             memterm::reset();
             memterm::pushKey('k');
-            expectScreenAtExit({{19, 20, "The saved game's data is damaged!", 4}, {28, 5, "Press a key to exit.", 4}});
+            expectScreenAtExit({{23, 5, "The saved game's data is damaged!", 4}, {25, 6, "Press a key to exit.", 4}});
             loadGame("Tess");
             std::exit(3);
         },
@@ -335,13 +335,13 @@ TEST_F(LoadGame, RefusalsShowTheirTextWaitForAKeyAndKeepTheSave) {
          {{10, 5, "The save file's version and the game's version don't match", 4},
           {25, 6, "Press a key to exit.", 4}}},
         {"a cut image", cut, false,
-         {{19, 20, "The saved game's data is damaged!", 4}, {28, 5, "Press a key to exit.", 4}}},
+         {{23, 5, "The saved game's data is damaged!", 4}, {25, 6, "Press a key to exit.", 4}}},
         {"a bad slot", badSlot, false,
-         {{19, 20, "The saved game's data is damaged!", 4}, {28, 5, "Press a key to exit.", 4}}},
+         {{23, 5, "The saved game's data is damaged!", 4}, {25, 6, "Press a key to exit.", 4}}},
         {"a monster beyond the dungeon", badMonster, false,
-         {{19, 20, "The saved game's monster data is damaged!", 4}, {28, 5, "Press a key to exit.", 4}}},
+         {{19, 5, "The saved game's monster data is damaged!", 4}, {25, 6, "Press a key to exit.", 4}}},
         {"a packed file too big", hugePacked, true,
-         {{19, 20, "The saved game's data is damaged!", 4}, {28, 5, "Press a key to exit.", 4}}},
+         {{23, 5, "The saved game's data is damaged!", 4}, {25, 6, "Press a key to exit.", 4}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -70,8 +70,8 @@ TEST_F(NamedPlayer, ADamagedSaveEndsTheStartAndIsKept) {
     rleEncode(cut.data(), cut.size(), packed);
     scratch->write("Tess.shd", packed);
     const Bytes file = SaveTest::readFile("Tess.shd");
-    const std::vector<ExpectedText> damageScreen = {{19, 20, "The saved game's data is damaged!", 4},
-                                                    {28, 5, "Press a key to exit.", 4},
+    const std::vector<ExpectedText> damageScreen = {{23, 5, "The saved game's data is damaged!", 4},
+                                                    {25, 6, "Press a key to exit.", 4},
                                                     {60, 24, "Version 1.05", 8}};
     EXPECT_EXIT(
         {

@@ -129,9 +129,15 @@ TEST_F(SaveCommand, QuitAsksForACapitalY) {
     EXPECT_EQ(memterm::pendingKeys(), 0u);
     EXPECT_TRUE(memterm::printed("Do you really want to quit without saving? (Y/n)", 0, 20, 11));
     EXPECT_TRUE(rowBlank(20));
-    memterm::pushKey('N');
-    quitWithoutSavingCommand(player);
-    EXPECT_EQ(memterm::pendingKeys(), 0u);
+    // N and Escape say no; a lower-case y is no yes.
+    for (int no : {int{'N'}, keys::Escape}) {
+        SCOPED_TRACE(no);
+        memterm::pushKey('y');
+        memterm::pushKey(no);
+        quitWithoutSavingCommand(player);
+        EXPECT_EQ(memterm::pendingKeys(), 0u);
+        EXPECT_TRUE(rowBlank(20));
+    }
 }
 
 TEST_F(SaveCommand, QuittingRemovesOnlyANamedPlayersSave) {

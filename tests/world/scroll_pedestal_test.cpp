@@ -134,6 +134,9 @@ TEST_F(PedestalTest, TheBetTakesTheNextLowerCaseLetter) {
     read({22});
     EXPECT_EQ(memterm::pendingKeys(), 0u);
     EXPECT_EQ(player.resurrectionBet, 'q');
+    // Keys typed before the offer showed are thrown away before the letter
+    // is read: only the key that turned the message page was read by then.
+    EXPECT_EQ(memterm::inputFlushes(), (std::vector<std::size_t>{1}));
     EXPECT_EQ(spellText(),
               "You hear a mysterious voice inside your head: \"I shall resurrect you once if you can predict the "
               "shape (letter) of the monster that will kill you!\" Enter a lower case letter. (Affects both "

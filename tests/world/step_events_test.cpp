@@ -102,8 +102,9 @@ TEST_F(StepEventsTest, EachEventSaysWhatItDoesAndWaitsOrNot) {
              here().glyph = '`';
              memterm::pushKeys("  c ");  // the full log, the text, a trait, the close
          },
-         // The closing sentence waits for nothing.
-         enterLightBall, {}, "The light disappears behind you", false,
+         // It waits for space before the training room; the closing
+         // sentence waits for nothing.
+         enterLightBall, {}, "The light disappears behind you", true,
          [] {
              EXPECT_EQ(memterm::pendingKeys(), 5u);  // the training room took its keys
              EXPECT_EQ(here().glyph, ',');
