@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # A game loaded from the title menu is under way from its load on, also at
 # the waits before its first command: the load removes the save, and closing
-# the window at the "LOW HP!" warning of the first screen writes it again.
-# Hung up there twice, the character still loads a third time.
+# the window at the "LOW HP!" warning of the first screen, which only asks to
+# be read, lets the game go on to its command prompt and write the save again
+# there. Hung up there twice, the character still loads a third time, as he
+# was.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 source "$here/lib.sh"
@@ -21,67 +23,21 @@ e2e_stop_session
 
 # One hit point left: the save is unpacked, the player's hit points (found
 # where the panel's numbers stand in the image) set to 1 and packed again.
-python3 - "$fresh/Tess.shd" $hp <<'PY'
+python3 - "$here" "$fresh/Tess.shd" $hp <<'PY'
 import struct, sys
 
-path, shown, maximum = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
+sys.path.insert(0, sys.argv[1])
+import save_image
 
-def unpack(data):
-    out, previous, i = bytearray(), 0, 0
-    while i < len(data):
-        byte = data[i]
-        i += 1
-        out.append(byte)
-        if byte == previous:
-            if i == len(data):
-                break
-            out.extend([byte] * data[i])
-            i += 1
-        previous = byte
-    return out
-
-def pack(raw):
-    out, previous, i = bytearray(), 0, 0
-    def get():
-        nonlocal i
-        if i == len(raw):
-            return -1
-        i += 1
-        return raw[i - 1]
-    byte = get()
-    while byte != -1:
-        out.append(byte)
-        if byte != previous:
-            previous = byte
-            byte = get()
-            continue
-        count, following = 0, get()
-        while following == byte and count < 255:
-            count += 1
-            if count < 255:
-                following = get()
-        out.append(count)
-        if count == 255:
-            byte = get()
-            continue
-        if following == -1:
-            break
-        out.append(following)
-        previous = following
-        byte = get()
-    return out
-
-image = unpack(open(path, "rb").read())
-sages = struct.unpack_from("<i", image, 4)[0]
-# The version, the sages, the appearance tables and the learned skills; then
-# the player's name, places, slots, counters, identified kinds, demons,
+path, shown, maximum = sys.argv[2], int(sys.argv[3]), int(sys.argv[4])
+image = save_image.unpack(open(path, "rb").read())
+# The player's name, places, slots, counters, identified kinds, demons,
 # ending, dodge and burden come before his hit points.
-player = 8 + 20 * sages + 30 * 87 * 2 + 35 * 88 + 45
-at = player + 15 + 5 * 4 + 19 * 4 + 4 * 4 + 250 + 5 + 1 + 4 + 1
+at = save_image.player_offset(image) + 15 + 5 * 4 + 19 * 4 + 4 * 4 + 250 + 5 + 1 + 4 + 1
 if struct.unpack_from("<ii", image, at) != (shown, maximum):
     sys.exit("the hit points are not where the save's layout puts them")
 struct.pack_into("<i", image, at, 1)
-open(path, "wb").write(pack(image))
+open(path, "wb").write(save_image.pack(image))
 PY
 
 load_until_warning() {
