@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "items/equipment.h"
 #include "items/equipment_slots.h"
 #include "items/item_names.h"
+#include "lifecycle/termination.h"
 
 namespace {
 
@@ -390,6 +392,10 @@ int Player::showEquipment(int reset, int lastBless) {
     if (reset) equipmentChanged = 0;
     bool picked = false;
     int bless = lastBless;
+    // A pick changes what is worn while the screen stays open for more of
+    // them, the time passing only once it closes: from the first pick on,
+    // the visit is one whole action.
+    std::optional<WholeActionScope> wholeVisit;
     for (;;) {
         clearScreen();
         drawEquipmentScreen(false);
@@ -411,6 +417,7 @@ int Player::showEquipment(int reset, int lastBless) {
                 continue;
             }
             if (checkSlotLocked(static_cast<char>(key))) continue;
+            if (!wholeVisit) wholeVisit.emplace();
             // Readying a swap weapon changes nothing the player wears.
             if (key <= 'q') equipmentChanged = 1;
             const PickerArguments args = key == 's' ? askSecondSwapKind() : pickerArguments[key - 'a'];

@@ -1,5 +1,6 @@
 #include "items/inventory_screen.h"
 
+#include <optional>
 #include <string>
 
 #include "core/globals.h"
@@ -10,6 +11,7 @@
 #include "items/item_names.h"
 #include "items/item_rows.h"
 #include "items/list_cursor.h"
+#include "lifecycle/termination.h"
 
 namespace {
 
@@ -130,6 +132,10 @@ struct InventoryVisit {
     ListCursor cursor;
     bool timePassed = false;
     bool hintPending = true;
+    // A drop changes the game while the screen stays open for more of them:
+    // from the first one on, the visit is one whole action, its time passed
+    // only once the screen closes.
+    std::optional<WholeActionScope> wholeVisit;
 };
 
 enum class After { Stay, Close };
@@ -166,6 +172,7 @@ After dropSelected(Player& p, InventoryVisit& visit, bool wholeStack) {
         return After::Close;
     }
     const std::string message = dropMessage(p, index, wholeStack);
+    if (!visit.wholeVisit) visit.wholeVisit.emplace();
     const bool lastRecordLeft = p.dropItem(index, wholeStack, visit.hintPending);
     p.updateDerivedStats();
     visit.timePassed = true;

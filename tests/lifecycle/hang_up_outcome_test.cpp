@@ -20,6 +20,7 @@
 #include "core/globals.h"
 #include "core/player.h"
 #include "core/random.h"
+#include "core/screen_copy.h"
 #include "core/startup.h"
 #include "core/tick_loop.h"
 #include "lifecycle/hall_of_fame.h"
@@ -235,6 +236,10 @@ TEST_F(HangUpOutcome, AFallenCharacterWhoComesBackIsSavedStanding) {
                     std::optional<WholeActionScope> action;
                     if (inAction) action.emplace();
                     killingBlowBehindAMore();
+                    // The action goes on to a wait of its own, as a kill's
+                    // level-up does after its corpse blew up on him: the
+                    // save of him standing comes before it.
+                    if (inAction) readKey();
                 },
                 true, "");
             ASSERT_TRUE(requested.exited && requested.exitCode == 1) << requested.errors;

@@ -1,9 +1,23 @@
 // Played games ended by a terminate request at a random wait that is not the
 // command prompt (in a menu, a question, a "-More-", the middle of an
-// action): the save each one leaves loads and comes round as the saves of
-// the played-game round trips do. Seeds 1 to 25 in each start mode, five to
-// a test; the random keys of the soak test, with a signal before some of
-// them from a point drawn for each seed on.
+// action): the save each one leaves is the game either as it stood before
+// the action the request came in or as it stands once that action is over,
+// and it loads and comes round as the saves of the played-game round trips
+// do. Seeds 1 to 25 in each start mode, five to a test; the random keys of
+// the soak test, with a signal before some of them from a point drawn for
+// each seed on.
+//
+// What is compared, and why byte for byte: a second game plays the same
+// seed and keys with the signals noted but not acted on, which is the game
+// of a player who pressed on. It keeps the save image of the game at each
+// command prompt (as a save there writes it) until the first signal that
+// the first game acts on, and then the image at its next safe point: the
+// next command prompt, or the end of the tick, whichever comes first. Those
+// are the game before the action and after it. Both are built as writeSave
+// builds a save (the times-saved count holding this save, and, at the end
+// of a tick, the player's energy lowered by the action a load gives back),
+// so the request's save must equal one of them in every byte: anything else
+// is a half-done action or a step the load would take twice or never.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -26,6 +40,7 @@
 #include "tests/support/game_fixture.h"
 #include "tests/support/memory_terminal.h"
 #include "tests/support/sanitizer_build.h"
+#include "tests/support/soak_keys.h"
 
 namespace terminate_soak_tests {
 
@@ -80,6 +95,58 @@ void playUntilTerminated(std::uint32_t seed, char startMode) {
     std::_Exit(NoSignalLandedStatus);
 }
 
+// The game of a player who pressed on: the same seed and keys, the signals
+// only noted. It writes the image of the game at the command prompt before
+// the first signal the scripted handler would act on, and the one at the
+// next safe point after it.
+const char* const BeforeImageFile = "before.img";
+const char* const AfterImageFile = "after.img";
+// Whether the signal that ends the first game has come in this one.
+bool pressedOnPastSignal = false;
+Bytes lastPromptImage;
+
+void noteScriptedSignal(int) {
+    if (gameUnderWay && !awaitingPlayerCommand()) pressedOnPastSignal = true;
+}
+
+// The prompt before the action; written also when pressing on ends the
+// game, which leaves no after image.
+void writeBeforeImage() {
+    if (pressedOnPastSignal) writeFileBytes(BeforeImageFile, lastPromptImage);
+}
+
+[[noreturn]] void writeImagesAndEnd() {
+    writeBeforeImage();
+    writeFileBytes(AfterImageFile, buildImageAsSaved());
+    std::_Exit(0);
+}
+
+// Called after every key taken: the command prompt's read is taken before
+// its command changes anything.
+void atEveryKey(std::size_t) {
+    if (!gameUnderWay || !awaitingPlayerCommand()) return;
+    if (pressedOnPastSignal) writeImagesAndEnd();
+    lastPromptImage = buildImageAsSaved();
+}
+
+void keysUsedUpPressingOn() { std::_Exit(NoSignalLandedStatus); }
+
+void playPressingOn(std::uint32_t seed, char startMode) {
+    resetGameState();
+    memterm::reset();
+    memterm::enterSoakMode(keysUsedUpPressingOn, atEveryKey);
+    struct sigaction action {};
+    action.sa_handler = noteScriptedSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGUSR1, &action, nullptr);
+    std::atexit(writeBeforeImage);
+    startPlayedGame(seed, creationKeys(startMode, "2", "Tess"), KeysPerGame, signalPlaces(seed), SIGUSR1);
+    for (;;) {
+        runTick();
+        if (pressedOnPastSignal) writeImagesAndEnd();
+    }
+}
+
 // The second child's work: the save comes round.
 void takeTheSaveRound(const Bytes& packed) {
     Bytes image;
@@ -116,6 +183,27 @@ TEST_P(TerminateSoak, EverySaveLoadsAndComesRound) {
             << played.errors;
         const Bytes packed = readFileBytes("Tess.shd");
         ASSERT_FALSE(packed.empty()) << "no game of ten seeds was saved";
+        Bytes saved;
+        ASSERT_TRUE(rleDecode(packed.data(), packed.size(), saved, MaxUnpackedSaveSize)) << "the save does not unpack";
+        // The same folder as the first game found: a save of the name would
+        // change what creation asks.
+        std::filesystem::remove("Tess.shd");
+        std::filesystem::remove(BeforeImageFile);
+        std::filesystem::remove(AfterImageFile);
+        const ChildOutcome pressedOn = runInChild([seed, mode = startMode] { playPressingOn(seed, mode); });
+        // Status 1: pressing on ended the game before its next safe point.
+        ASSERT_TRUE(pressedOn.exited && (pressedOn.exitCode == 0 || pressedOn.exitCode == GameEndedStatus))
+            << "the game that pressed on: status " << pressedOn.exitCode << ", signal " << pressedOn.signal << "\n"
+            << pressedOn.errors;
+        const Bytes before = readFileBytes(BeforeImageFile);
+        const Bytes after = readFileBytes(AfterImageFile);
+        ASSERT_FALSE(before.empty()) << "the game that pressed on never met the signal";
+        if (saved != before && saved != after) {
+            ADD_FAILURE() << "the save is neither the game before the action nor after it:\n"
+                          << imageDifference("before", before, "saved", saved) << "\n"
+                          << (after.empty() ? std::string("pressing on ended the game")
+                                            : imageDifference("after", after, "saved", saved));
+        }
         const ChildOutcome checked = runInChild([&packed] { takeTheSaveRound(packed); });
         EXPECT_TRUE(checked.exited && checked.exitCode == 0)
             << "status " << checked.exitCode << ", signal " << checked.signal << "\n"

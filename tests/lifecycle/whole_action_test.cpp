@@ -57,6 +57,8 @@ Fields gameFields() {
         {"feature state under the player", dungeon[p.floorIndex].at(p.x, p.y).featureState},
         {"pack size", static_cast<long long>(p.carriedItems.size())},
     };
+    for (std::size_t slot = 0; slot < std::size(p.equipment); ++slot)
+        fields.emplace_back("equipment slot " + std::to_string(slot), p.equipment[slot]);
     for (const TraitRow& trait : traitRows) fields.emplace_back(std::string("trait ") + trait.key, p.*trait.field);
     for (std::size_t i = 0; i < p.carriedItems.size(); ++i) {
         const ItemData& item = p.carriedItems[i];
@@ -394,6 +396,41 @@ TEST_F(WholeActionDeathTest, APotionThatAsksForAnItem) {
         {
             {"the blessing told", {}, "You should dip an item into it to bless it.", true},
             {"the item asked for", {' '}, "b = bless a piece of equipment", true},
+        },
+    });
+}
+
+
+// The inventory and the equipment screens stay open after a drop or a pick
+// for more of them; the time passes once they close.
+TEST_F(WholeActionDeathTest, ScreensThatStayOpenAfterAChange) {
+    expectSavedBeforeAtEveryWait({
+        "drops from the inventory",
+        [] {
+            carry("lump of iron", 2);
+            carry("firemead", 3);
+        },
+        {},
+        [] { player.showInventory(); },
+        {
+            {"the list", {}, "D = drop stack", false},
+            {"the list after a drop", {'d'}, "You drop the", true},
+            {"the list after two", {'d', 'D'}, "You drop all the", true},
+        },
+    });
+    expectSavedBeforeAtEveryWait({
+        "picks on the equipment screen",
+        [] {
+            carry("leather helmet");
+            carry("bronze helmet");
+        },
+        {},
+        [] { player.showEquipment(1, 0); },
+        {
+            {"the screen", {}, "z = Close equipment", false},
+            {"the helmets to pick from", {'i'}, "bronze helmet", false},
+            {"the screen after a helmet is put on", {'i', 'a'}, "z = Close equipment", true},
+            {"the helmets after a pick", {'i', 'a', 'i'}, "bronze helmet", true},
         },
     });
 }
