@@ -164,14 +164,17 @@ void terminalClear() {
 }
 int terminalReadKey() {
     nodelay(stdscr, FALSE);
+    // The read would refresh the screen first (an owed cursor move
+    // included); done here, the checks below stand right before the wait,
+    // and a signal that comes after them almost surely finds the read
+    // waiting, which it interrupts.
+    if (cursorMoveOwed || is_wintouched(stdscr)) refreshNow();
     // A request that came while the game was busy drawing interrupts no
     // read: it is acted on before the wait starts.
     actOnSuspendRequest();
     actOnTerminateRequest();
     // A read fails when a signal interrupts it or when the terminal is gone;
-    // the game decides whether the wait goes on. The read refreshes the
-    // screen first, an owed cursor move included.
-    cursorMoveOwed = false;
+    // the game decides whether the wait goes on.
     for (int failedReads = 1;; ++failedReads) {
         const int key = wgetch(stdscr);
         if (key != ERR) return key;
