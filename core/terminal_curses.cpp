@@ -123,9 +123,10 @@ TerminalWindow* terminalStart() {
     // that long to leave. A terminal sends its sequences in one piece; where
     // it does not (a slow remote link), ESCDELAY set by the player wins.
     if (std::getenv("ESCDELAY") == nullptr) set_escdelay(25);
-    // Curses looks for keys typed ahead twice in every refresh, to cut a
-    // refresh short for them; the game's screens are small and every key
-    // waits for its screen anyway.
+    // Curses looks for keys typed ahead twice in every refresh (a system
+    // call each), to put the rest of the refresh off while keys wait. The
+    // game's refreshes are small, and a key typed ahead waits for its
+    // screen anyway.
     typeahead(-1);
     return reinterpret_cast<TerminalWindow*>(window);
 }
