@@ -45,7 +45,9 @@ constexpr short Black = 0, Red = 1, Green = 2, Yellow = 3, Blue = 4, Magenta = 5
 }
 
 // Takes the terminal. A lone Esc is told from the start of a key sequence
-// within 25 ms, unless the environment sets ESCDELAY.
+// within 25 ms, unless the environment sets ESCDELAY. Ctrl-Z gives the
+// terminal back to the shell and stops the game at its next key read,
+// refresh or pause; fg paints the whole screen again.
 TerminalWindow* terminalStart();
 // Restores the terminal; a second call does nothing.
 void terminalEnd();
@@ -60,6 +62,10 @@ void terminalAttrOff(TerminalAttr attr);
 bool terminalMove(int x, int y);
 void terminalAddChar(char ch);
 void terminalAddText(const char* text);
+// Shows what was drawn since the last refresh. A refresh reaches the
+// terminal only when a character on it changes: one that would only move
+// the cursor is left to the next refresh that draws, the next key read or
+// the next pause, so the game may ask for refreshes freely.
 void terminalRefresh();
 void terminalClear();
 // Blocking read of one key. The game reads keys through readKey

@@ -7,7 +7,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
+#include <vector>
 
 #include "lifecycle/termination.h"
 
@@ -24,21 +26,118 @@ attr_t toCurses(TerminalAttr attr) {
     if (attr.bold) a |= A_BOLD;
     return a;
 }
+
+// A refresh that only moves the cursor is left to the next one that draws,
+// to the next key read (which refreshes the screen first) or to a pause.
+bool cursorMoveOwed = false;
+
+void refreshNow() {
+    refresh();
+    cursorMoveOwed = false;
+}
+
+void payOwedCursorMove() {
+    if (cursorMoveOwed && !isendwin()) refreshNow();
+}
+
+// Ctrl-Z. Curses' own handler for it costs two system calls around every
+// refresh (it keeps the signal away while the screen is written), so the
+// game takes the signal itself: the handler only notes it, and the game
+// steps out of curses and stops at a point where no refresh is under way
+// (a key read, a pause, a refresh). The read a signal interrupts returns
+// at once, so a waiting game stops at once.
+volatile std::sig_atomic_t suspendRequested = 0;
+bool suspendHandlerInstalled = false;
+
+void onSuspendSignal(int) { suspendRequested = 1; }
+
+void installSuspendHandler() {
+    struct sigaction current {};
+    // Whoever started the game may have it ignore the signal (a shell
+    // without job control): then nothing can bring it back, so it stays
+    // ignored.
+    if (sigaction(SIGTSTP, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) return;
+    struct sigaction action {};
+    action.sa_handler = onSuspendSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0;  // no restart: a waiting key read returns at once
+    suspendHandlerInstalled = sigaction(SIGTSTP, &action, nullptr) == 0;
+}
+
+void setSuspendAction(void (*handler)(int)) {
+    struct sigaction action {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0;
+    sigaction(SIGTSTP, &action, nullptr);
+}
+
+// Stops the game as the signal's default action would, the terminal given
+// back to the shell meanwhile; on fg the whole screen is painted again
+// (the shell wrote over it).
+void actOnSuspendRequest() {
+    if (!suspendRequested) return;
+    suspendRequested = 0;
+    if (isendwin()) return;
+    endwin();
+    setSuspendAction(SIG_DFL);
+    std::raise(SIGTSTP);  // the game stops here until it is continued
+    setSuspendAction(onSuspendSignal);
+    clearok(curscr, TRUE);
+    refreshNow();
+}
+
+// Whether a refresh would change a character on the terminal: the lines
+// written since the last refresh are compared with what the terminal shows.
+// Rewriting a line with what it already shows (the status lines, the map
+// in view, every turn) marks it touched, but draws nothing.
+bool screenChanged() {
+    if (!is_wintouched(stdscr)) return false;
+    int cursorY = 0, cursorX = 0, shownY = 0, shownX = 0;
+    getyx(stdscr, cursorY, cursorX);
+    getyx(curscr, shownY, shownX);
+    const int columns = getmaxx(stdscr);
+    static std::vector<chtype> wanted, shown;
+    wanted.assign(static_cast<std::size_t>(columns) + 1, 0);
+    shown.assign(wanted.size(), 0);
+    bool changed = false;
+    for (int y = 0; y < getmaxy(stdscr) && !changed; ++y) {
+        if (!is_linetouched(stdscr, y)) continue;
+        mvwinchnstr(stdscr, y, 0, wanted.data(), columns);
+        mvwinchnstr(curscr, y, 0, shown.data(), columns);
+        changed = wanted != shown;
+    }
+    wmove(curscr, shownY, shownX);
+    wmove(stdscr, cursorY, cursorX);
+    return changed;
+}
+
 }  // namespace
 
 TerminalWindow* terminalStart() {
+    // Before curses starts, so that curses leaves the signal to the game.
+    installSuspendHandler();
     WINDOW* window = initscr();
     // Curses holds a lone Esc for ESCDELAY milliseconds (a second by
     // default) in case a key sequence follows, and every menu would take
     // that long to leave. A terminal sends its sequences in one piece; where
     // it does not (a slow remote link), ESCDELAY set by the player wins.
     if (std::getenv("ESCDELAY") == nullptr) set_escdelay(25);
+    // Curses looks for keys typed ahead twice in every refresh (a system
+    // call each), to put the rest of the refresh off while keys wait. The
+    // game's refreshes are small, and a key typed ahead waits for its
+    // screen anyway.
+    typeahead(-1);
     return reinterpret_cast<TerminalWindow*>(window);
 }
 void terminalEnd() {
     // A second endwin would move the cursor again, over what was written on
     // the restored terminal since.
     if (!isendwin()) endwin();
+    // Out of curses the signal stops the game as it stops any program.
+    if (suspendHandlerInstalled) setSuspendAction(SIG_DFL);
+    suspendHandlerInstalled = false;
+    suspendRequested = 0;
 }
 bool terminalHasColours() { return has_colors(); }
 void terminalStartColours() { start_color(); }
@@ -50,15 +149,30 @@ void terminalAttrOff(TerminalAttr attr) { attroff(toCurses(attr)); }
 bool terminalMove(int x, int y) { return move(y, x) != ERR; }
 void terminalAddChar(char ch) { addch(static_cast<unsigned char>(ch)); }
 void terminalAddText(const char* text) { addstr(text); }
-void terminalRefresh() { refresh(); }
+void terminalRefresh() {
+    actOnSuspendRequest();
+    if (screenChanged()) {
+        refreshNow();
+    } else {
+        cursorMoveOwed = true;
+    }
+}
 void terminalClear() {
+    actOnSuspendRequest();
     wclear(stdscr);
     wrefresh(stdscr);
+    cursorMoveOwed = false;
 }
 int terminalReadKey() {
     nodelay(stdscr, FALSE);
+    // The read would refresh the screen first (an owed cursor move
+    // included); done here, the checks below stand right before the wait,
+    // and a signal that comes after them almost surely finds the read
+    // waiting, which it interrupts.
+    if (cursorMoveOwed || is_wintouched(stdscr)) refreshNow();
     // A request that came while the game was busy drawing interrupts no
     // read: it is acted on before the wait starts.
+    actOnSuspendRequest();
     actOnTerminateRequest();
     // A request the game presses on through (a "-More-") ends the wait.
     if (terminateRequested) return keys::Error;
@@ -67,11 +181,20 @@ int terminalReadKey() {
     for (int failedReads = 1;; ++failedReads) {
         const int key = wgetch(stdscr);
         if (key != ERR) return key;
+        if (suspendRequested) {
+            // Ctrl-Z is no failure of the terminal.
+            actOnSuspendRequest();
+            failedReads = 0;
+            actOnTerminateRequest();
+            continue;
+        }
         actOnFailedKeyRead(failedReads);
         if (terminateRequested) return keys::Error;
     }
 }
 int terminalReadKeyNoWait() {
+    actOnSuspendRequest();
+    cursorMoveOwed = false;
     nodelay(stdscr, TRUE);
     int key = wgetch(stdscr);
     nodelay(stdscr, FALSE);
@@ -100,9 +223,20 @@ int terminalReadKeyAfterEnd() {
     tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
     return got == 1 ? ch : keys::Error;
 }
-void terminalSetCursor(int visibility) { curs_set(visibility); }
+void terminalSetCursor(int visibility) {
+    // A cursor shown where it was before its last move would be a wrong one.
+    if (visibility != 0) payOwedCursorMove();
+    curs_set(visibility);
+}
 void terminalNoEcho() { noecho(); }
 void terminalFlushInput() { flushinp(); }
 void terminalKeypad(bool on) { keypad(stdscr, on ? TRUE : FALSE); }
 void terminalBeep() { beep(); }
-void terminalSleepMicros(std::uint32_t micros) { usleep(micros); }
+void terminalSleepMicros(std::uint32_t micros) {
+    // The player looks at the screen during a pause: the cursor stands
+    // where the game put it.
+    actOnSuspendRequest();
+    payOwedCursorMove();
+    usleep(micros);
+    actOnSuspendRequest();
+}

@@ -131,11 +131,16 @@ TEST_F(OutputTest, MarkupNeverWritesColumn79) {
     // Start columns beyond the screen cannot run past it either.
     printMarkupAt("abc", 85, 4, 0);
     EXPECT_EQ(memterm::rowText(4), std::string(80, ' '));
-    // The cursor is moved to the start and the screen refreshed.
+    // The cursor is moved to the start, and the screen refreshed: what was
+    // drawn before reaches it; with nothing drawn, nothing does.
+    printTextAt("before", 0, 8, White);
     int refreshes = memterm::refreshCount();
     printMarkupAt("", 12, 9, 0);
     EXPECT_EQ(memterm::cursorX(), 12);
     EXPECT_EQ(memterm::cursorY(), 9);
+    EXPECT_EQ(memterm::refreshCount(), refreshes + 1);
+    EXPECT_EQ(memterm::shownCells(), memterm::screenCells());
+    printMarkupAt("", 20, 9, 0);
     EXPECT_EQ(memterm::refreshCount(), refreshes + 1);
 }
 

@@ -17,6 +17,11 @@ struct State {
     int columns = 80;
     int lines = 25;
     std::vector<memterm::Cell> cells = std::vector<memterm::Cell>(80 * 25);
+    // What the terminal shows: the cells as of the last refresh that drew
+    // something (or the last key read, which refreshes first, as curses'
+    // does). A refresh reaches the terminal only when a cell differs.
+    std::vector<memterm::Cell> shown = std::vector<memterm::Cell>(80 * 25);
+    bool writtenSinceRefresh = false;  // some cell changed since the last one: compare then
     int cursorX = 0;
     int cursorY = 0;
     int cursorVisibility = 1;
@@ -55,7 +60,10 @@ bool onScreen(int x, int y) {
 void put(char ch) {
     State& s = state();
     if (!onScreen(s.cursorX, s.cursorY)) return;
-    s.cells[s.cursorY * s.columns + s.cursorX] = {ch, s.attr};
+    memterm::Cell& cell = s.cells[s.cursorY * s.columns + s.cursorX];
+    const memterm::Cell next{ch, s.attr};
+    if (cell != next) s.writtenSinceRefresh = true;
+    cell = next;
     // Like curses: advance, wrapping to the next line at the right edge.
     if (++s.cursorX >= s.columns) {
         s.cursorX = 0;
@@ -63,12 +71,18 @@ void put(char ch) {
     }
 }
 
+std::vector<memterm::Cell> resized(const std::vector<memterm::Cell>& old, int oldColumns, int oldLines, int columns,
+                                   int lines) {
+    std::vector<memterm::Cell> cells(static_cast<std::size_t>(columns * lines));
+    for (int y = 0; y < std::min(lines, oldLines); ++y)
+        for (int x = 0; x < std::min(columns, oldColumns); ++x) cells[y * columns + x] = old[y * oldColumns + x];
+    return cells;
+}
+
 void resize(int columns, int lines) {
     State& s = state();
-    std::vector<memterm::Cell> cells(static_cast<std::size_t>(columns * lines));
-    for (int y = 0; y < std::min(lines, s.lines); ++y)
-        for (int x = 0; x < std::min(columns, s.columns); ++x) cells[y * columns + x] = s.cells[y * s.columns + x];
-    s.cells = std::move(cells);
+    s.cells = resized(s.cells, s.columns, s.lines, columns, lines);
+    s.shown = resized(s.shown, s.columns, s.lines, columns, lines);
     s.columns = columns;
     s.lines = lines;
     s.cursorX = std::min(s.cursorX, columns - 1);
@@ -76,6 +90,17 @@ void resize(int columns, int lines) {
 }
 // A scripted signal sits in the key queue below this value.
 constexpr int SignalBase = -1000;
+
+// Whether a refresh now draws anything; if so the terminal shows the cells
+// from now on.
+bool refreshReachesScreen() {
+    State& s = state();
+    if (!s.writtenSinceRefresh) return false;
+    s.writtenSinceRefresh = false;
+    if (s.cells == s.shown) return false;  // rewritten as it was
+    s.shown = s.cells;
+    return true;
+}
 
 int takeKey() {
     State& s = state();
@@ -109,6 +134,7 @@ void reset(int columns, int lines) {
     state().columns = columns;
     state().lines = lines;
     state().cells.assign(static_cast<std::size_t>(columns * lines), Cell{});
+    state().shown = state().cells;
 }
 
 void setColourSupport(bool on) { state().colours = on; }
@@ -159,6 +185,7 @@ std::string screenText() {
 }
 
 std::vector<Cell> screenCells() { return state().cells; }
+std::vector<Cell> shownCells() { return state().shown; }
 
 bool findText(const std::string& text, int* x, int* y) {
     for (int row = 0; row < state().lines; ++row) {
@@ -244,11 +271,16 @@ void terminalAddText(const char* text) {
     logPrint(text);
     for (; *text; ++text) put(*text);
 }
-void terminalRefresh() { ++state().refreshCount; }
+void terminalRefresh() {
+    if (refreshReachesScreen()) ++state().refreshCount;
+}
 void terminalClear() {
-    for (auto& c : state().cells) c = memterm::Cell{};
-    state().cursorX = state().cursorY = 0;
-    ++state().refreshCount;
+    State& s = state();
+    for (auto& c : s.cells) c = memterm::Cell{};
+    s.shown = s.cells;
+    s.writtenSinceRefresh = false;
+    s.cursorX = s.cursorY = 0;
+    ++s.refreshCount;
 }
 int terminalReadKey() {
     State& s = state();
@@ -256,6 +288,7 @@ int terminalReadKey() {
     // first, and a read without a key goes to the game, which ends it or
     // lets the wait go on.
     actOnTerminateRequest();
+    refreshReachesScreen();
     // A request the game presses on through ends the wait.
     if (terminateRequested) return keys::Error;
     for (int failedReads = 1;; ++failedReads) {
@@ -278,6 +311,7 @@ int terminalReadKey() {
 }
 int terminalReadKeyNoWait() {
     State& s = state();
+    refreshReachesScreen();
     if (s.keys.empty()) return keys::Error;
     return takeKey();
 }

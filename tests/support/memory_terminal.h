@@ -2,6 +2,11 @@
 // The in-memory terminal that test programs and tools link instead of curses:
 // a screen of characters and attributes, a cursor, a refresh count, scripted
 // keys and recorded sleeps.
+//
+// As on the real terminal, a refresh reaches the screen only when some cell
+// differs from what the screen shows; one that would only move the cursor
+// is left to the next refresh or key read. refreshCount counts the ones
+// that reached it, and shownCells is what the screen shows meanwhile.
 
 #include <cstdint>
 #include <string>
@@ -67,6 +72,10 @@ bool findText(const std::string& text, int* x = nullptr, int* y = nullptr);
 std::string screenText();  // every row, each followed by a line end
 // Every cell, row by row: to compare whole screens, colours included.
 std::vector<Cell> screenCells();
+// The cells as the terminal shows them: as of the last refresh that reached
+// it, the last clear or the last key read (a read refreshes the screen
+// first). Equal to screenCells when everything drawn has been refreshed.
+std::vector<Cell> shownCells();
 
 // Every text and character added to the screen since the last reset, in
 // order, with where it started and its attribute: for screens that are
@@ -85,7 +94,7 @@ bool printed(const std::string& text, int x, int y, int colour);
 int cursorX();
 int cursorY();
 int cursorVisibility();
-int refreshCount();
+int refreshCount();  // the refreshes that reached the screen (each clear is one)
 bool started();
 bool ended();
 bool echoOff();
