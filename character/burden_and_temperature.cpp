@@ -30,7 +30,7 @@ const char* Player::describeTemperatureTrend(int* trend) const {
     const double depth = floorIndex * 1.43;
     const int d = static_cast<int>(depth);
     const bool onFloor = floorIndex >= 0 && floorIndex < FloorCount;
-    const int kind = onFloor ? dungeon[floorIndex].kind : KindOrdinary;
+    const int kind = floorKindOf(floorIndex);
 
     const int amulet = wornAccessoryKind(AccessorySlot::Amulet);
     const int m = amulet == AccessoryWarmth ? 3 : amulet == AccessoryChill ? -3 : 0;

@@ -5,6 +5,7 @@
 
 #include "core/globals.h"
 #include "core/key_bindings.h"
+#include "core/message_rows.h"
 #include "core/output.h"
 #include "core/screen_copy.h"
 #include "core/status_panel.h"
@@ -33,15 +34,13 @@ const char* styleLine(int style) {
     return lines[styleRow(style)];
 }
 
-void blankStyleRow(int row) { printTextAt(messageLog.blankLine, 0, row, Black); }
-
 }  // namespace
 
 void Player::chooseFightingStyle() {
     if (previousFightingStyle == -1) previousFightingStyle = StyleNormal;
     const int styleKey = keyBindings[ChangeStyle];
 
-    for (int row = 19; row <= 21; ++row) blankStyleRow(row);
+    for (int row = 19; row <= 21; ++row) blankScreenRow(row);
     printTextAt(std::string("You are using the ") + styleWord(fightingStyle) + " fighting style. Choose the new style:",
                 0, 19, LightCyan);
     printTextAt("(1) Normal | (2) Aggressive | (3) Defensive | (4) Accurate | (5) Fast           ", 0, 20, LightCyan);
@@ -69,8 +68,8 @@ void Player::chooseFightingStyle() {
         }
     }
 
-    blankStyleRow(20);
-    blankStyleRow(21);
+    blankScreenRow(20);
+    blankScreenRow(21);
     printTextAt(styleLine(fightingStyle), 0, 19, LightCyan);
     updateDerivedStats();
     drawStatusPanel();

@@ -9,6 +9,7 @@
 #include "core/globals.h"
 #include "core/key_bindings.h"
 #include "core/map_drawing.h"
+#include "core/message_rows.h"
 #include "core/output.h"
 #include "core/screen_copy.h"
 #include "core/terminal.h"
@@ -212,7 +213,7 @@ void Player::levelUp(int atCreation, int skipAnnouncement) {
     waitForSpaceKey();
 
     printAttributeValues(*this);
-    printTextAt(messageLog.blankLine, 0, 24, Black);
+    blankScreenRow(24);
     printBonusLine(level, false);
     const std::string blanks(37, ' ');
     for (int row : {2, 16, 17}) printTextAt(blanks, 43, row, White);

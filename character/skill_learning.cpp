@@ -194,7 +194,7 @@ int Player::learnSkills(int viewOnly) {
         } else if (key == 'D' || key == 'A' || key == 'L') {
             sortSkillTable(key == 'D' ? SortByDefaultOrder : key == 'A' ? SortByAttainability : SortByLevel);
             showPage(0, 0);
-        } else if (key == 'l' || key == '\n' || key == '\r' || key == keys::Enter) {
+        } else if (key == 'l' || isEnterKey(key)) {
             if (!canLearn) continue;
             Skill& skill = skills[index()];
             if (skill.known || skill.checkLearnable() != SkillLearnState::Learnable) continue;

@@ -10,6 +10,7 @@
 #include "core/globals.h"
 #include "core/key_bindings.h"
 #include "core/map_drawing.h"
+#include "core/message_rows.h"
 #include "core/message_words.h"
 #include "core/output.h"
 #include "core/screen_copy.h"
@@ -40,11 +41,7 @@ std::vector<int> knownSkillRows(bool withPassives) {
     return rows;
 }
 
-bool onStupidFloor(const Player& p) { return dungeon[p.floorIndex].kind == KindStupid; }
-
-void blankSkillMessageRows() {
-    for (int row = 19; row <= 21; ++row) printTextAt(messageLog.blankLine, 0, row, Black);
-}
+bool onStupidFloor(const Player& p) { return floorKindOf(p.floorIndex) == KindStupid; }
 
 // The refusals of the quick skill show at once, outside the log.
 int refuseQuickly(const char* text) {
@@ -151,7 +148,7 @@ void Player::drawSkillUsePage(int page, const std::vector<int>& list) {
 
 int Player::chooseSkillToUse() {
     if (onStupidFloor(*this)) {
-        blankSkillMessageRows();
+        blankMessageRows();
         return refuseQuickly("You feel too stupid to use any skills on this floor!");
     }
     if (confusionTurns > 0) return refuseThroughLog("You are too confused to use your skills. ");
@@ -205,7 +202,7 @@ int Player::chooseSkillToUse() {
             if (isPassive(skill) || list[index] == quickSkill) continue;
             quickSkill = list[index];
             showPage(page, row);
-        } else if (key == 'd' || key == '\n' || key == '\r' || key == keys::Enter) {
+        } else if (key == 'd' || isEnterKey(key)) {
             const Skill& skill = skills[list[index]];
             if (isPassive(skill) || skill.spCost > specialPoints || alreadyActive(*this, skill) ||
                 dashWhileImmobilised(*this, skill))
@@ -220,7 +217,7 @@ int Player::chooseSkillToUse() {
 }
 
 int Player::useQuickSkill() {
-    blankSkillMessageRows();
+    blankMessageRows();
     if (onStupidFloor(*this)) return refuseQuickly("You feel too stupid to use any skills on this floor!");
     const int row = usableQuickSkill(*this);
     if (row < 0) return refuseQuickly("You haven't defined a quick skill. You can do that in the skill menu.");

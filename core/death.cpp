@@ -62,7 +62,7 @@ void writeDeathPostMortem() {
 }
 
 [[noreturn]] void dieForGood(Player& p, const char* deathText) {
-    if (namedPlayerMode()) removeSaveFile(saveName);
+    if (isNamedPlayerGame()) removeSaveFile(saveName);
     const ScoreRecord record = enterHallOfFame(hallOfFame, deathText);
     endingDeathText = deathText;
     std::memcpy(identifiedBeforeEnding, p.identifiedTypes, sizeof identifiedBeforeEnding);

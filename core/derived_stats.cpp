@@ -112,8 +112,7 @@ void Player::updateDerivedStats() {
     if (warmth <= 2000) v -= s / 2;
     if (warmth > 6000 && warmth <= 8000) v += s / 2;
     if (warmth > 8000) v -= s / 2;
-    // A player who has left the dungeon has no floor to read.
-    if (floorIndex >= 0 && floorIndex < FloorCount && dungeon[floorIndex].kind == KindSlushy) v -= s / 2;
+    if (floorKindOf(floorIndex) == KindSlushy) v -= s / 2;
     if (v > 15000) v = 15000 + (v - 15000) / 3;
     speed = v;
 

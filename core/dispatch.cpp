@@ -6,6 +6,7 @@
 #include "core/message_words.h"
 #include "core/key_bindings.h"
 #include "core/map_drawing.h"
+#include "core/message_rows.h"
 #include "core/output.h"
 #include "lifecycle/help.h"
 #include "lifecycle/save_game.h"
@@ -54,7 +55,7 @@ int pickUpCommand(Player& p) {
 // Shooting, quick moves and throwing need a clear head.
 bool refusedWhileConfused(const Player& p) {
     if (p.confusionTurns <= 0) return false;
-    for (int row = 19; row <= 21; ++row) printTextAt(messageLog.blankLine, 0, row, Black);
+    blankMessageRows();
     printTextAt("You are too confused to do that", 0, 19, LightCyan);
     return true;
 }

@@ -5,6 +5,8 @@
 #include "world/sage.h"
 #include "world/weather.h"
 
+Floor& playerFloor() { return dungeon[player.floorIndex]; }
+
 Floor::Floor() {
     // The cells are made by their own initialisers.
     kind = KindOrdinary;

@@ -71,6 +71,8 @@ struct Floor {
     // The cell at column x, row y; the caller keeps (x, y) on the map.
     Cell& at(int x, int y) { return cells[x * MapHeight + y]; }
     const Cell& at(int x, int y) const { return cells[x * MapHeight + y]; }
+    // The colour of the floor's walls, kept in its corner cell (0, 0).
+    std::uint16_t wallColour() const { return at(0, 0).colour; }
 
     bool blocksSight(int x, int y) const;
     void markVisible(int x, int y);
@@ -139,6 +141,18 @@ struct Floor {
     void placeTraps();
     void buryItemsInSnow();
 };
+
+// The glyph at (x, y), or rock for any spot off the map, so that a search
+// may look past the frame without reading outside the floor.
+inline char glyphOrRock(const Floor& floor, int x, int y) { return onMap(x, y) ? floor.at(x, y).glyph : '#'; }
+
+// Whether a glyph is ground that a walker crosses freely: floor, a revealed
+// trap, slush or a fallen adventurer.
+inline bool isOpenGround(char glyph) { return glyph == '.' || glyph == '^' || glyph == ',' || glyph == '|'; }
+
+// The floor the player stands on; the caller knows that he is in the
+// dungeon.
+Floor& playerFloor();
 
 // Whether the floor holds a remembered altar, deep smith or sage.
 bool floorHasKnownFeature(int floorIndex);

@@ -39,6 +39,13 @@ int slotPrefixKind(const Player& p, int slotValue) {
     return item ? prefixKindOf(*item) : -1;
 }
 
+bool isEquipped(const Player& p, int index) {
+    for (std::int32_t slot : p.equipment) {
+        if (slot == index) return true;
+    }
+    return false;
+}
+
 bool wieldsBow(const Player& p) {
     const ItemType* type = slotItemType(p, p.mainWeapon);
     return type != nullptr && type->subKind == GripBow;

@@ -20,5 +20,7 @@ const ItemType* slotItemType(const Player& p, int slotValue);
 int prefixKindOf(const ItemData& item);
 // The prefix kind (ItemPrefix::id) of a slot's item; -1 for none.
 int slotPrefixKind(const Player& p, int slotValue);
+// Whether one of the equipment slots holds the carried item at index.
+bool isEquipped(const Player& p, int index);
 // Whether the main weapon is a bow.
 bool wieldsBow(const Player& p);

@@ -21,6 +21,12 @@ enum ItemClass {
 };
 constexpr int ItemClassCount = 10;
 
+// Whether the kinds of the class hide behind looks until they are identified:
+// potions, wands, rings and amulets.
+inline bool hasHiddenKinds(int itemClass) {
+    return itemClass == ClassPotion || itemClass == ClassWand || itemClass == ClassAccessory;
+}
+
 // The bless state of an item instance.
 enum BlessState : int {
     BlessCursed = -1,

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/globals.h"
+#include "core/message_rows.h"
 #include "core/output.h"
 #include "core/quick_move.h"
 #include "core/screen_copy.h"
@@ -31,8 +32,6 @@ static_assert(sizeof(KeyBindingTable::keys) == sizeof keyBindings, "the table ho
 }
 
 [[noreturn]] void quitMessedUpFile() { quitWithMessage("You've messed up your Keybindings.txt!", 21, 20); }
-
-bool isNamedPlayerGame() { return programArgs.size() >= 2 && std::strcmp(programArgs[0], "-name") == 0; }
 
 // A named player may keep bindings of his own beside his other files.
 std::FILE* openBindingsFile() {
@@ -90,12 +89,6 @@ struct Reader {
     }
 };
 
-// Keys are compared with the bound symbols as signed bytes, so a symbol above
-// 127 never matches; an unbound entry matches nothing.
-bool keyIsBound(int key, int code) {
-    const std::uint8_t symbol = keyBindings[code];
-    return symbol != 0 && key == static_cast<signed char>(symbol);
-}
 
 // The order in which a key is matched against the bindings.
 constexpr int matchOrder[] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  11, 10, 14, 15, 16, 17, 18,
@@ -134,7 +127,7 @@ constexpr KeypadKey keypadKeys[] = {
 
 constexpr int StallLimit = 5;
 
-char glyphOnPlayerFloor(int x, int y) { return onMap(x, y) ? dungeon[player.floorIndex].at(x, y).glyph : '#'; }
+char glyphOnPlayerFloor(int x, int y) { return glyphOrRock(dungeon[player.floorIndex], x, y); }
 
 // A revealed trap or an iceblock: a run never walks into one it saw coming.
 bool endsRunAhead(char glyph) { return glyph == '^' || glyph == '\''; }
@@ -241,6 +234,11 @@ int readKeyCommand() {
 }
 
 }  // namespace
+
+bool keyIsBound(int key, int code) {
+    const std::uint8_t symbol = keyBindings[code];
+    return symbol != 0 && key == static_cast<signed char>(symbol);
+}
 
 KeyBindingsVerdict parseKeyBindings(const std::uint8_t* data, std::size_t size, KeyBindingTable& table) {
     table = KeyBindingTable{};
@@ -363,7 +361,7 @@ char boundMoveDigit(int key) {
 }
 
 char promptDirection() {
-    printTextAt(messageLog.blankLine, 0, 21, Black);
+    blankScreenRow(21);
     printTextAt("Select a numpad or arrow key direction.", 0, 21, LightCyan);
     struct BoundDirection {
         int command;

@@ -65,6 +65,10 @@ KeyBindingsVerdict parseKeyBindings(const std::uint8_t* data, std::size_t size, 
 // Reads "Keybindings.txt" (a named player's own file first) into
 // quickMoveDelay and keyBindings; a missing or bad file ends the program.
 void loadKeyBindings();
+// Whether the key is the one bound to the command. Keys are compared with the
+// bound symbols as signed bytes, so a symbol above 127 never matches; an
+// unbound entry matches nothing.
+bool keyIsBound(int key, int code);
 // Whether the command has a key of its own; a hint that names the key is
 // left out of a text when it has none.
 bool commandHasKey(int code);

@@ -11,8 +11,6 @@ constexpr int ControlH = 8;     // and what the others send
 
 bool takesBack(int key) { return key == keys::Backspace || key == DeleteKey || key == ControlH; }
 
-bool endsLine(int key) { return key == '\n' || key == '\r' || key == keys::Enter; }
-
 // One byte of a name: the printable characters, no control key and no
 // special key of curses.
 bool printable(int key) { return key >= 32 && key <= 255 && key != DeleteKey; }
@@ -25,7 +23,7 @@ LineEnd readLine(int x, int y, std::uint16_t colour, char* buffer, int maxLength
     moveCursor(x, y);
     for (;;) {
         const int key = readKey();
-        if (endsLine(key)) return LineEnd::Entered;
+        if (isEnterKey(key)) return LineEnd::Entered;
         if (key == Escape && escape == OnEscape::Leave) {
             buffer[0] = '\0';
             return LineEnd::Escaped;

@@ -16,8 +16,6 @@
 
 namespace {
 
-bool isDemon(const Monster& m) { return isNamedDemon(m.name); }
-
 int truncTimesF(int value, float factor) { return static_cast<int>(static_cast<float>(value) * factor); }
 
 }  // namespace
@@ -237,7 +235,7 @@ int Player::rollDamage(bool ranged, bool thrown, bool secondHand) {
 int Player::meleeStrike(Monster* monster, bool animate) {
     if (monster == nullptr) return 0;
     Monster& m = *monster;
-    const bool demon = isDemon(m);
+    const bool demon = isNamedDemon(m.name);
 
     int critChance = (agility + agilityBoost) / 4 + extraMeleeCritical;
     if (knowsPassiveSkill(SkillEffect::EnhancedDeadliness)) critChance += 6;

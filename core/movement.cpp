@@ -19,7 +19,6 @@ namespace {
 constexpr int CatchUpTurns = 25;
 
 // Cells off the map count as wall, whatever the floor's frame holds.
-char glyphAt(const Floor& floor, int x, int y) { return onMap(x, y) ? floor.at(x, y).glyph : '#'; }
 
 // The three orthogonal turns a blocked orthogonal step may take in a corridor.
 bool corridorTurnAllowed(int blocked, int turn) {
@@ -62,8 +61,6 @@ void arriveOn(Player& p, char glyph) {
     if (onMap(p.x, p.y)) floor.at(p.x, p.y).occupied = 1;
 }
 
-int topFloor(const Player& p) { return p.startMode == Shortcut ? 7 : 0; }
-
 }  // namespace
 
 void showNewFloor(Player& p) {
@@ -80,7 +77,7 @@ int Player::stepInDirection(int direction) {
     int fromY = y;
     x += directionDx(direction);
     y += directionDy(direction);
-    char glyph = glyphAt(floor, x, y);
+    char glyph = glyphOrRock(floor, x, y);
     bool diagonal = direction >= NorthWest;
 
     if (glyph == '#' || glyph == '@') {
@@ -152,7 +149,7 @@ bool Player::checkBerserkMove(int dx, int dy) {
 
 int Player::ascendStairs() {
     if (dungeon[floorIndex].at(x, y).glyph != '<') return 0;
-    if (floorIndex == topFloor(*this)) {
+    if (floorIndex == firstFloorIndex()) {
         if (demonSlain[Uramesiel]) {
             floorIndex = -1;
             showEnding();

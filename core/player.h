@@ -218,6 +218,9 @@ struct Player {
     void writeTo(ImageWriter& out) const;
     bool readFrom(ImageReader& in);
 
+    // The index of the floor the game started on: floor 7 with the shortcut.
+    int firstFloorIndex() const { return startMode == Shortcut ? 7 : 0; }
+
     // Small commands and checks of the player's turn.
     int swapWeapons();
     void toggleAmmoAutoPickUp();

@@ -7,6 +7,7 @@
 
 #include "core/globals.h"
 #include "core/key_bindings.h"
+#include "core/message_rows.h"
 #include "core/message_words.h"
 #include "core/output.h"
 #include "core/screen_copy.h"
@@ -17,22 +18,7 @@ namespace {
 
 // The map's edge counts as wall.
 char glyphBeside(const Player& p, int x, int y) {
-    return onMap(x, y) ? dungeon[p.floorIndex].at(x, y).glyph : '#';
-}
-
-// Cells a run passes over: floor, revealed traps, slush and fallen
-// adventurers.
-bool isOpen(char glyph) { return glyph == '.' || glyph == '^' || glyph == ',' || glyph == '|'; }
-
-// Keys compare with bindings as signed bytes; an unbound entry matches
-// nothing.
-bool isBoundTo(int key, int code) {
-    const std::uint8_t symbol = keyBindings[code];
-    return symbol != 0 && key == static_cast<signed char>(symbol);
-}
-
-void clearRows(int first, int last) {
-    for (int row = first; row <= last; ++row) printTextAt(messageLog.blankLine, 0, row, Black);
+    return glyphOrRock(dungeon[p.floorIndex], x, y);
 }
 
 // The number of '.' cells in the 3 x 3 block around (x, y).
@@ -75,7 +61,7 @@ int translatePromptKey(int key, const Player& p) {
 
 int directionOfKey(int key) {
     for (int code = MoveNorth; code <= MoveSouthEast; ++code) {
-        if (isBoundTo(key, code)) return code;
+        if (keyIsBound(key, code)) return code;
     }
     return 0;
 }
@@ -102,7 +88,7 @@ int Player::quickMove() {
         return 0;
     }
     if (keypadDigit == 0) {
-        clearRows(19, 21);
+        blankMessageRows();
         std::string prompt = "Quick move to which direction? (";
         if (commandHasKey(Rest)) {
             prompt += static_cast<char>(keyBindings[Rest]);
@@ -120,7 +106,7 @@ int Player::quickMove() {
         int key = handedDigit != 0 ? handedDigit : readKey();
         handedDigit = 0;
         key = translatePromptKey(key, *this);
-        const bool restKey = isBoundTo(key, Rest);
+        const bool restKey = keyIsBound(key, Rest);
         const bool exitKey = key == 'z' || key == 'Z';
 
         if (immobilisedTurns > 0 && !restKey && !exitKey) {
@@ -129,12 +115,12 @@ int Player::quickMove() {
             return 0;
         }
         if (exitKey) {
-            clearRows(19, 20);
+            blankScreenRows(19, 20);
             repeatKey = NoRepeatKey;
             return 0;
         }
         if (restKey) {
-            clearRows(19, 20);
+            blankScreenRows(19, 20);
             hpRegenCounter += 1;
             spRegenCounter += 2;
             repeatKey = keyBindings[Rest];
@@ -144,7 +130,7 @@ int Player::quickMove() {
         const int direction = directionOfKey(key);
         if (direction == 0) continue;
 
-        clearRows(19, 20);
+        blankScreenRows(19, 20);
         // A monster in the way is attacked as by an ordinary move, and no
         // run starts.
         const int attack = attackInDirection(direction);
@@ -186,7 +172,7 @@ void Player::checkRunStop() {
     const char right = at(0, 1);
     const bool diagonalsWall = at(1, -1) == '#' && at(1, 1) == '#' && at(-1, -1) == '#' && at(-1, 1) == '#';
 
-    if (isOpen(left) || left == '\'' || isOpen(right) || right == '\'') {
+    if (isOpenGround(left) || left == '\'' || isOpenGround(right) || right == '\'') {
         if (!diagonalsWall) return;
         const bool plainBend = (left == '.' || right == '.') && inOneWideCorridor(*this, direction);
         if (!plainBend) repeatKey = NoRepeatKey;
@@ -197,7 +183,7 @@ void Player::checkRunStop() {
 
     const char aheadLeft = at(1, -1);
     const char aheadRight = at(1, 1);
-    const int aheadCount = (isOpen(aheadLeft) ? 1 : 0) + (at(1, 0) == '.' ? 1 : 0) + (isOpen(aheadRight) ? 1 : 0);
+    const int aheadCount = (isOpenGround(aheadLeft) ? 1 : 0) + (at(1, 0) == '.' ? 1 : 0) + (isOpenGround(aheadRight) ? 1 : 0);
     if (aheadCount == 3) {
         repeatKey = NoRepeatKey;
         return;

@@ -27,7 +27,7 @@ int periodGain(const Player& p, int amount, int attribute) {
 
 int steadyRegenerationGain(const Player& p, int amount) {
     int gain = amount;
-    if (p.floorIndex >= 0 && p.floorIndex < FloorCount && dungeon[p.floorIndex].kind == KindLively) gain += amount;
+    if (floorKindOf(p.floorIndex) == KindLively) gain += amount;
     for (int slotValue : {p.mainWeapon, p.secondWeapon}) {
         const int prefix = slotPrefixKind(p, slotValue);
         if (prefix == PrefixRegenerating) gain += amount / 2;

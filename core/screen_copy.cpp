@@ -101,3 +101,12 @@ void waitForSpaceKey() {
     while (!waitsPressOn() && readAcknowledgementKey() != ' ') {
     }
 }
+
+bool readYesOrNo() {
+    terminalFlushInput();
+    for (;;) {
+        const int key = readKey();
+        if (key == 'y' || key == 'Y') return true;
+        if (key == 'n' || key == 'N') return false;
+    }
+}

@@ -34,3 +34,10 @@ int readAcknowledgementKey();
 // Reads keys until the space bar comes, or a terminate request lets the game
 // press on.
 void waitForSpaceKey();
+// Whether the key ends a line or confirms a choice: Return, line feed or
+// the keypad's Enter.
+inline bool isEnterKey(int key) { return key == '\n' || key == '\r' || key == keys::Enter; }
+// Answers a yes-or-no question: true for 'y' or 'Y', false for 'n' or 'N';
+// other keys are ignored. Keys pressed before the question showed are
+// dropped, so that none answers it unseen.
+bool readYesOrNo();

@@ -126,6 +126,8 @@ void startNewGame() {
 
 }  // namespace
 
+bool isNamedPlayerGame() { return programArgs.size() >= 2 && argIs(0, "-name"); }
+
 int recordGameStartTime() {
     gameStartTime = static_cast<std::int32_t>(std::time(nullptr));
     return gameStartTime;

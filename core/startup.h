@@ -7,6 +7,9 @@ int runGame(int argc, char** argv);
 // Copies the arguments after the program name into programArgs ("Noargs"
 // when there are none).
 void takeProgramArgs(int argc, char** argv);
+// Whether the game runs for a player named on the command line ("-name"
+// and the name); his files then live in a folder of their own.
+bool isNamedPlayerGame();
 // Everything from the terminal start-up to the first screen.
 void initGame();
 // Stores the clock in seconds in gameStartTime and returns it.

@@ -5,6 +5,7 @@
 #include "core/bow_combat.h"
 #include "core/globals.h"
 #include "core/key_bindings.h"
+#include "core/message_rows.h"
 #include "core/message_words.h"
 #include "core/output.h"
 #include "core/screen_copy.h"
@@ -14,13 +15,6 @@
 namespace {
 
 constexpr int NameWidth = 70;
-
-void clearRow(int row) { printTextAt(messageLog.blankLine, 0, row, Black); }
-
-bool isKeyFor(int key, int code) {
-    const std::uint8_t symbol = keyBindings[code];
-    return symbol != 0 && key == static_cast<signed char>(symbol);
-}
 
 // The visible monster of the player's floor on a map cell, or null.
 Monster* visibleMonsterAt(const Player& p, int x, int y) {
@@ -76,7 +70,7 @@ struct Cursor {
             y += dy;
         }
         onMonster = p.describeMonsterAt(x, y);
-        if (!onMonster) clearRow(20);
+        if (!onMonster) blankScreenRow(20);
         moveCursor(x, y);
     }
 
@@ -138,7 +132,7 @@ Monster* Player::selectTarget(bool forShooting, int mode) {
         const int key = translateCursorKey(readKey(), ShootBow);
         int dx = 0;
         int dy = 0;
-        if (isKeyFor(key, ShootBow) || isKeyFor(key, Throw)) {
+        if (keyIsBound(key, ShootBow) || keyIsBound(key, Throw)) {
             if (cursor.x == x && cursor.y == y && mode == 0) {
                 moveCursorToPlayer();
                 return nullptr;
@@ -159,7 +153,7 @@ Monster* Player::selectTarget(bool forShooting, int mode) {
 }
 
 Monster* Player::promptForTarget(const char* actionText, bool forShooting, int row, int mode) {
-    for (int line = row; line <= 21; ++line) clearRow(line);
+    blankScreenRows(row, 21);
     std::string prompt = "Select a target, Z = exit, ";
     prompt += static_cast<char>(keyBindings[ShootBow]);
     prompt += " or ";
@@ -171,12 +165,12 @@ Monster* Player::promptForTarget(const char* actionText, bool forShooting, int r
     hideCursorUnlessAccessible();
     // The monster's name shows on row 20 while the cursor is on it.
     const int lastRow = row > 20 ? row : 20;
-    for (int line = 19; line <= lastRow; ++line) clearRow(line);
+    blankScreenRows(19, lastRow);
     return chosen;
 }
 
 void Player::changeTargetCommand() {
-    for (int row = 19; row <= 21; ++row) clearRow(row);
+    blankMessageRows();
     std::string prompt = "Select a target, Z = exit, ";
     prompt += static_cast<char>(keyBindings[ChangeTarget]);
     prompt += " = confirm target";
@@ -188,7 +182,7 @@ void Player::changeTargetCommand() {
         const int key = translateCursorKey(readKey(), ChangeTarget);
         int dx = 0;
         int dy = 0;
-        if (isKeyFor(key, ChangeTarget)) {
+        if (keyIsBound(key, ChangeTarget)) {
             if (cursor.onMonster) break;
         } else if (key == 'z' || key == 'Z') {
             moveCursorToPlayer();
@@ -201,7 +195,7 @@ void Player::changeTargetCommand() {
     target = cursor.monster();
 
     hideCursorUnlessAccessible();
-    clearRow(19);
-    clearRow(20);
+    blankScreenRow(19);
+    blankScreenRow(20);
     if (target) printTextAt(std::string("Current target: ") + target->name, 0, 19, LightCyan);
 }

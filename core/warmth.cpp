@@ -4,15 +4,14 @@
 #include <algorithm>
 
 #include "core/globals.h"
+#include "core/message_rows.h"
 #include "core/message_words.h"
 #include "core/output.h"
 #include "dungeon/floor_kinds.h"
 #include "items/equipment.h"
 #include "monsters/named_demons.h"
 
-void blankMessageRows() {
-    for (int row = 19; row <= 21; ++row) printTextAt(messageLog.blankLine, 0, row, Black);
-}
+int warmthDepthStep(int floorIndex) { return (static_cast<int>(floorIndex * 1.43) + 1) / 2; }
 
 void Player::updateWarmth() {
     const int before = warmth;
@@ -21,7 +20,7 @@ void Player::updateWarmth() {
     const int amulet = wornAccessoryKind(AccessorySlot::Amulet);
     const int a = amulet == AccessoryChill ? -3 : amulet == AccessoryWarmth ? 3 : 0;
     const bool onFloor = floorIndex >= 0 && floorIndex < FloorCount;
-    const int kind = onFloor ? dungeon[floorIndex].kind : KindOrdinary;
+    const int kind = floorKindOf(floorIndex);
 
     int delta;
     if (demonSlain[Uramesiel]) {

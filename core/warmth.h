@@ -5,5 +5,6 @@
 
 #include "core/player.h"
 
-// Blanks the three message rows after a "Press space." warning.
-void blankMessageRows();
+// The depth step of warmth gains and losses on the floor.
+int warmthDepthStep(int floorIndex);
+

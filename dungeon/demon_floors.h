@@ -14,6 +14,9 @@ struct DemonLayout {
 constexpr int DemonLayoutCount = 10;
 extern const DemonLayout demonLayouts[DemonLayoutCount];
 
+// Whether the floor is a demon floor: the last of a block of seven.
+inline bool isDemonFloor(int floorIndex) { return floorIndex % 7 == 6; }
+
 // The layout of the floor and variant, or null.
 const DemonLayout* findDemonLayout(int floorIndex, char variant);
 

@@ -122,9 +122,6 @@ bool isFreshSnowCell(const Cell& cell) {
     return cell.glyph == '.' && cell.colour == 15 && !cell.remembered && cell.trapKind == NoTrap;
 }
 
-// The first floor the distance rules count from: floor 7 with the shortcut.
-int firstCountedFloor() { return player.startMode == Shortcut ? 7 : 0; }
-
 }  // namespace
 
 bool isAllFloorSpot(const Floor& floor, int x, int y) {
@@ -185,7 +182,7 @@ void forgetFinishedFloors() { finishedFloors.count = 0; }
 
 int lastFloorWithGlyph(char glyph, int f) {
     int last = 0;
-    for (int index = firstCountedFloor(); index < f && index < FloorCount; ++index)
+    for (int index = player.firstFloorIndex(); index < f && index < FloorCount; ++index)
         if (floorHoldsGlyph(index, glyph)) last = index;
     return last;
 }
@@ -195,7 +192,7 @@ bool forcedSinceLastGlyph(char glyph, int f) {
     // from any floor further back forces for certain, and so does f itself
     // (no floor holding the glyph) once those floors are not all of them.
     int last = 0;
-    int oldest = std::max(firstCountedFloor(), f - AlwaysForcedDistance + 1);
+    int oldest = std::max(player.firstFloorIndex(), f - AlwaysForcedDistance + 1);
     for (int index = std::min(f, FloorCount) - 1; index >= oldest; --index) {
         if (floorHoldsGlyph(index, glyph)) {
             last = index;
@@ -336,7 +333,7 @@ int Floor::placeAltar(int floorIndex, bool force) {
 }
 
 int Floor::placeSage(int floorIndex, bool force) {
-    int last = firstCountedFloor();
+    int last = player.firstFloorIndex();
     if (floorIndex >= (player.startMode + 1) * 7)
         for (const cSage& sage : sages) last = std::max(last, sage.floor);
     bool distanceForced = forcedByDistance(floorIndex - last);

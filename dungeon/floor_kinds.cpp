@@ -102,6 +102,10 @@ int kindOfMainDraw(int r) {
 
 }  // namespace
 
+int floorKindOf(int floorIndex) { return isFloorIndex(floorIndex) ? dungeon[floorIndex].kind : KindOrdinary; }
+
+int playerFloorKind() { return floorKindOf(player.floorIndex); }
+
 void Floor::chooseKind(int floorNumber) {
     kind = KindOrdinary;
     bool entrance = (floorNumber == 1 && player.startMode == MainEntrance) ||

@@ -23,6 +23,13 @@ enum FloorKind : int {
     KindStupid = 17,
 };
 
+// The kind of the floor with this index; KindOrdinary for an index outside
+// the dungeon (the player before he has entered it, or a damaged save).
+int floorKindOf(int floorIndex);
+
+// The kind of the player's floor, KindOrdinary outside the dungeon.
+int playerFloorKind();
+
 // Tells the player about the kind, the demon and the weather of the floor he
 // has just arrived on, and waits for the space bar when there was anything
 // to tell.

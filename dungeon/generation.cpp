@@ -16,8 +16,6 @@
 
 namespace {
 
-bool isDemonFloor(int f) { return f % 7 == 6; }
-
 // The furnishing of a built floor, in its fixed order; answers how many
 // altars and sages it placed.
 int furnishBuiltFloor(Floor& floor, int f) {

@@ -42,12 +42,6 @@ struct LayoutLimits {
 };
 extern LayoutLimits layoutLimits;
 
-// The glyph at (x, y), or rock for any spot off the map, so that a builder
-// may look past the frame without reading outside the floor.
-inline char glyphOrRock(const Floor& floor, int x, int y) {
-    return onMap(x, y) ? floor.at(x, y).glyph : '#';
-}
-
 // The number of '.' cells in the square of the given radius around (x, y);
 // cells off the map count as not open.
 int countOpenAround(const Floor& floor, int x, int y, int radius);

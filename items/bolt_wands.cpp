@@ -12,13 +12,10 @@
 
 namespace {
 
-// The colour of cell (0, 0), a frame wall, tells the floor's palette.
-std::uint16_t playerWallColour() { return dungeon[player.floorIndex].at(0, 0).colour; }
-
 // Plain floor freezes only where the walls are grey.
 void freeze(int x, int y) {
     Cell& cell = dungeon[player.floorIndex].at(x, y);
-    if (cell.glyph == '.' && cell.colour == White && playerWallColour() == LightGrey) cell.colour = LightCyan;
+    if (cell.glyph == '.' && cell.colour == White && playerFloor().wallColour() == LightGrey) cell.colour = LightCyan;
 }
 
 void melt(int x, int y) {
@@ -306,7 +303,7 @@ void bloodIgnition(WandZap& zap) {
         if (cell.glyph == '.') {
             cell.colour = plainFloorColour(dungeon[p.floorIndex]);
         } else {
-            cell.colour = playerWallColour() == Cyan ? Cyan : White;
+            cell.colour = playerFloor().wallColour() == Cyan ? Cyan : White;
         }
         burstOfFlame(p, x, y);
     });

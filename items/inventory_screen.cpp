@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "core/gear_queries.h"
 #include "core/globals.h"
 #include "core/map_drawing.h"
 #include "core/message_words.h"
@@ -51,24 +52,13 @@ void closeScreen(const Player& p) {
     }
 }
 
-bool equipped(const Player& p, int index) {
-    for (std::int32_t slot : p.equipment) {
-        if (slot == index) return true;
-    }
-    return false;
-}
-
 const ItemType& kindOf(const Player& p, int index) { return itemTypes[p.carriedItems[index].type]; }
-
-bool magicKind(int itemClass) {
-    return itemClass == ClassPotion || itemClass == ClassWand || itemClass == ClassAccessory;
-}
 
 // The kind's own name, or the look of a potion, wand, ring or amulet of an
 // unknown kind; no prefix and no wetness.
 std::string dropName(const Player& p, int index) {
     const ItemData& item = p.carriedItems[index];
-    if (magicKind(itemTypes[item.type].itemClass) && !p.identifiedTypes[item.type]) return shownItemName(item);
+    if (hasHiddenKinds(itemTypes[item.type].itemClass) && !p.identifiedTypes[item.type]) return shownItemName(item);
     return itemTypes[item.type].name;
 }
 
@@ -162,7 +152,7 @@ After useSelected(Player& p, InventoryVisit& visit) {
 
 After dropSelected(Player& p, InventoryVisit& visit, bool wholeStack) {
     const int index = visit.cursor.index();
-    if (equipped(p, index)) {
+    if (isEquipped(p, index)) {
         showListNotice("You can't drop equipped items! (Press space)", 17);
         return After::Stay;
     }

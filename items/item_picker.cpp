@@ -1,6 +1,7 @@
 #include "items/item_picker.h"
 
 #include "core/globals.h"
+#include "core/message_rows.h"
 #include "core/message_words.h"
 #include "core/output.h"
 #include "core/screen_copy.h"
@@ -14,19 +15,19 @@ using keys::Escape;
 bool leaveKey(int key) { return key == 'z' || key == 'Z' || key == Escape || key == '`'; }
 
 bool chooseKey(const ItemPicker& picker, int key) {
-    return key == picker.chooseKey || key == '\n' || key == '\r' || key == keys::Enter;
+    return key == picker.chooseKey || isEnterKey(key);
 }
 
 // Answers whether the player confirmed; a no blanks the question again.
 bool confirmLeaving(const char* question) {
-    printTextAt(messageLog.blankLine, 0, 24, Black);
+    blankScreenRow(24);
     printTextAt(question, 6, 24, LightCyan);
     for (;;) {
         const int key = readKey();
         if (key == 'y' || key == 'Y') return true;
         if (key == 'n' || key == 'N') break;
     }
-    printTextAt(messageLog.blankLine, 0, 24, Black);
+    blankScreenRow(24);
     return false;
 }
 

@@ -5,6 +5,7 @@
 
 #include "core/gear_queries.h"
 #include "core/globals.h"
+#include "core/message_rows.h"
 #include "core/output.h"
 #include "items/item_names.h"
 
@@ -166,10 +167,10 @@ void Player::drawItemListPage(int page, int mode) const {
     const int count = static_cast<int>(carriedItems.size());
     const std::string label = "Page: " + std::to_string(page + 1) + "/" + std::to_string(itemListPages(count));
     printTextAt(label, 78 - static_cast<int>(label.size()), 3, Cyan);
-    printTextAt(messageLog.blankLine, 0, 24, Black);
+    blankScreenRow(24);
     if (mode != 0) return;
     for (int row = 0; row < ItemListPageRows; ++row) {
-        printTextAt(messageLog.blankLine, 0, ItemListFirstRow + row, Black);
+        blankScreenRow(ItemListFirstRow + row);
     }
     for (int row = 0; row < ItemListPageRows && page * ItemListPageRows + row < count; ++row) {
         drawItemRow(false, ItemListFirstRow + row, page * ItemListPageRows + row);

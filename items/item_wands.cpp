@@ -7,6 +7,7 @@
 #include "core/key_bindings.h"
 #include "core/map_drawing.h"
 #include "core/melee.h"
+#include "core/message_rows.h"
 #include "core/message_words.h"
 #include "core/output.h"
 #include "core/screen_copy.h"
@@ -47,7 +48,7 @@ void wishing(WandZap& zap) {
     }
     returnToMap();
     zap.learnKind();
-    for (int row = 19; row <= 21; ++row) printTextAt(messageLog.blankLine, 0, row, Black);
+    blankMessageRows();
     printTextAt("You can focus your mind on one of the following:", 0, 19, LightCyan);
     printTextAt("(W)eapon, (A)rmor, (C)loth, Amm(u)nition, (F)ood", 0, 20, LightCyan);
     printTextAt("(M)agical, (V)aluable or C(r)aftable material", 0, 21, LightCyan);

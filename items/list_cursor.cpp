@@ -1,6 +1,7 @@
 #include "items/list_cursor.h"
 
 #include "core/globals.h"
+#include "core/message_rows.h"
 #include "core/output.h"
 #include "core/screen_copy.h"
 #include "items/item_rows.h"
@@ -107,8 +108,8 @@ bool moveListCursor(const Player& p, ListCursor& cursor, int key) {
 }
 
 void showListNotice(const std::string& text, int column) {
-    printTextAt(messageLog.blankLine, 0, 24, Black);
+    blankScreenRow(24);
     printTextAt(text, column, 24, LightCyan);
     waitForSpaceKey();
-    printTextAt(messageLog.blankLine, 0, 24, Black);
+    blankScreenRow(24);
 }

@@ -6,6 +6,7 @@
 
 #include "core/gear_queries.h"
 #include "core/globals.h"
+#include "core/message_rows.h"
 #include "core/message_words.h"
 #include "core/output.h"
 #include "core/screen_copy.h"
@@ -31,7 +32,7 @@ int Player::checkOverburdened() {
     appendWords("You are overburdened! (Press space) ");
     messageLog.flush(true);
     waitForSpaceKey();
-    for (int row = 19; row <= 21; ++row) printTextAt(messageLog.blankLine, 0, row, 0);
+    blankMessageRows();
     return 1;
 }
 
@@ -79,7 +80,7 @@ void Player::sortInventory() {
         const int type = carriedItems[i].type;
         const bool known = type >= 0 && type < ItemTypeCount;
         const int itemClass = known ? itemTypes[type].itemClass : -1;
-        const bool keepsOrder = itemClass == ClassPotion || itemClass == ClassAccessory || itemClass == ClassWand;
+        const bool keepsOrder = hasHiddenKinds(itemClass);
         keys[i] = {classRank(itemClass), known && identifiedTypes[type] ? 0 : 1, keepsOrder ? 0 : type};
     }
     std::vector<int> order(static_cast<std::size_t>(count));

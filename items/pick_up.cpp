@@ -92,7 +92,7 @@ bool pickUpScreen(Player& p, std::vector<ItemData>& items) {
         } else if (key == ' ') {
             picked[cursor] = !picked[cursor];
             drawPickUpRow(p, true, FirstEntryRow + cursor, cursor, picked[cursor]);
-        } else if (key == 'e' || key == '\n' || key == '\r' || key == keys::Enter) {
+        } else if (key == 'e' || isEnterKey(key)) {
             appendWords("You pick up the items. ");
             takePicked(p, items, std::vector<bool>(items.size(), true));
             break;

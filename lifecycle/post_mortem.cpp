@@ -12,6 +12,7 @@
 #include "core/gear_queries.h"
 #include "core/globals.h"
 #include "core/output.h"
+#include "core/startup.h"
 #include "dungeon/floor_kinds.h"
 #include "items/item_names.h"
 #include "lifecycle/hall_of_fame.h"
@@ -31,10 +32,6 @@ std::tm currentMoment() {
 }
 
 std::string nameOfPlayer(const Player& p) { return std::string(p.name, strnlen(p.name, sizeof p.name)); }
-
-bool isNamedPlayerRun() {
-    return programArgs.size() >= 2 && std::strcmp(programArgs[0], "-name") == 0;
-}
 
 // Appends a formatted piece of text; the pieces written with it are short.
 [[gnu::format(printf, 2, 3)]] void appendFormat(std::string& out, const char* format, ...) {
@@ -134,13 +131,6 @@ std::string drawMap(const Player& p) {
     return text;
 }
 
-bool isEquipped(const Player& p, int index) {
-    for (std::int32_t slot : p.equipment) {
-        if (slot == index) return true;
-    }
-    return false;
-}
-
 std::string itemLine(const Player& p, int index, const std::uint8_t* knownBefore) {
     const ItemData& item = p.carriedItems[index];
     const ItemType& kind = itemTypes[item.type];
@@ -157,7 +147,7 @@ std::string itemLine(const Player& p, int index, const std::uint8_t* knownBefore
     const bool equipped = isEquipped(p, index);
     if (equipped) {
         tag = (index == p.mainHandSwap || index == p.secondHandSwap) ? "prepared" : "equipped";
-    } else if (itemClass == ClassWand || itemClass == ClassPotion || itemClass == ClassAccessory) {
+    } else if (hasHiddenKinds(itemClass)) {
         tag = knownBefore[item.type] ? "(identified)" : "(unidentified)";
     }
     const bool counted = item.quantity >= 2 || (equipped && index == p.thrownWeapon);
@@ -359,7 +349,7 @@ std::string describeEncounters(const Player& p) {
 
     std::vector<int> smithFloors;
     std::vector<int> altarFloors;
-    for (int f = p.startMode == Shortcut ? 7 : 0; f <= deepest; ++f) {
+    for (int f = p.firstFloorIndex(); f <= deepest; ++f) {
         for (int x = 0; x < MapWidth; ++x) {
             for (int y = 0; y < MapHeight; ++y) {
                 const Cell& cell = dungeon[f].at(x, y);
@@ -411,7 +401,7 @@ void fixPostMortemTime(const std::tm* moment) {
 void buildPostMortemPath(std::string& path, int& firstRun) {
     const std::string fileName = nameOfPlayer(player) + "'s post-mortem" + formatDateStamp(currentMoment()) + ".txt";
     firstRun = -1;
-    if (isNamedPlayerRun()) {
+    if (isNamedPlayerGame()) {
         path = std::string("Data/") + programArgs[1] + "/" + fileName;
         return;
     }

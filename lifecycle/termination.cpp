@@ -137,7 +137,7 @@ void actOnTerminateRequest() {
     if (player.hitPoints < 1) {
         // Only a named player's save outlives its loading; in the other mode
         // a file of that name belongs to another game.
-        if (namedPlayerMode()) removeSaveFile(saveName);
+        if (isNamedPlayerGame()) removeSaveFile(saveName);
         fatalQuit();
     }
     const EnergyAsAtPrompt energy;

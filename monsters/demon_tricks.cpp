@@ -6,13 +6,12 @@
 
 #include "core/map_drawing.h"
 #include "core/message_words.h"
+#include "dungeon/floor_kinds.h"
 #include "monsters/named_demons.h"
 #include "monsters/spawning.h"
 #include "world/sage.h"
 
 namespace demon_tricks {
-
-bool validFloor(int floor) { return floor >= 0 && floor < FloorCount; }
 
 bool monsterOn(int x, int y, int floor) {
     for (const Monster* m = monsterList; m; m = m->next)
@@ -25,7 +24,7 @@ bool sageOn(int x, int y, int floor) { return isSageAt(0, 0, x, y, floor); }
 bool playerOn(int x, int y, int floor) { return player.floorIndex == floor && player.x == x && player.y == y; }
 
 void movePlayerTo(int x, int y, int floor) {
-    if (!validFloor(floor) || !onMap(x, y)) return;
+    if (!isFloorIndex(floor) || !onMap(x, y)) return;
     if (onMap(player.x, player.y)) dungeon[floor].at(player.x, player.y).occupied = 0;
     player.x = x;
     player.y = y;
@@ -34,7 +33,7 @@ void movePlayerTo(int x, int y, int floor) {
 
 void refreshView() {
     redrawScreen();
-    if (!validFloor(player.floorIndex)) return;
+    if (!isFloorIndex(player.floorIndex)) return;
     fieldOfView.compute(dungeon[player.floorIndex], player.x, player.y, player.sightRadius);
 }
 
@@ -49,7 +48,7 @@ namespace {
 bool isThatDemon(const Monster& m, NamedDemonIndex demon) { return std::strcmp(m.name, namedDemons[demon].name) == 0; }
 
 bool cellVisible(const Monster& m) {
-    return validFloor(m.floor) && onMap(m.x, m.y) && dungeon[m.floor].at(m.x, m.y).visible;
+    return isFloorIndex(m.floor) && onMap(m.x, m.y) && dungeon[m.floor].at(m.x, m.y).visible;
 }
 
 // The first cell of the floor, column by column, with the glyph; false when
@@ -70,7 +69,7 @@ bool findGlyph(int floor, char glyph, int& x, int& y) {
 }  // namespace
 
 void Monster::moveDemonTo(int toX, int toY) {
-    if (!validFloor(floor) || !onMap(toX, toY)) return;
+    if (!isFloorIndex(floor) || !onMap(toX, toY)) return;
     if (onMap(x, y)) dungeon[floor].at(x, y).occupied = 0;
     x = toX;
     y = toY;
@@ -78,9 +77,9 @@ void Monster::moveDemonTo(int toX, int toY) {
 }
 
 void Monster::performDemonTrick() {
-    if (validFloor(player.floorIndex) && dungeon[player.floorIndex].kind == KindStupid) return;
+    if (playerFloorKind() == KindStupid) return;
     if (!isNamedDemon(name)) return;
-    if (!validFloor(floor)) return;
+    if (!isFloorIndex(floor)) return;
     if (isThatDemon(*this, Virve)) {
         trickOfVirve();
     } else if (isThatDemon(*this, Ikuazz)) {
@@ -190,7 +189,7 @@ void Monster::trickOfIkuazz() {
         if (columnGap <= 9 && rowGap <= 9) m->seenPlayer = 1;
     }
     level.clearWallDrawnFlags();
-    if (validFloor(player.floorIndex))
+    if (isFloorIndex(player.floorIndex))
         fieldOfView.compute(dungeon[player.floorIndex], player.x, player.y, player.sightRadius);
 }
 

@@ -15,7 +15,6 @@ namespace demon_tricks {
 // floor with no fitting cell in reach can never hang the game.
 constexpr int MaxCellDraws = 100000;
 
-bool validFloor(int floor);
 // Whether a record of the list, dead or alive, stands on (x, y) of the floor.
 bool monsterOn(int x, int y, int floor);
 // Whether a sage stands on (x, y) of the floor.

@@ -23,8 +23,6 @@ namespace {
 constexpr int MaxFlashCellDraws = 100000;
 constexpr int NoFlash = -1;
 
-Floor& playerFloor() { return dungeon[player.floorIndex]; }
-
 void recomputeView() { fieldOfView.compute(playerFloor(), player.x, player.y, player.sightRadius); }
 
 int sign(int value) { return (value > 0) - (value < 0); }

@@ -20,9 +20,6 @@ namespace {
 
 constexpr int NormalSpeed = 1000;
 
-int playerFloorKind() { return isFloorIndex(player.floorIndex) ? dungeon[player.floorIndex].kind : KindOrdinary; }
-
-bool isNamedDemonMonster(const Monster& m) { return isNamedDemon(m.name); }
 bool isNamed(const Monster& m, int demon) { return std::strcmp(m.name, namedDemons[demon].name) == 0; }
 
 void reportAttackMissOrDodge(const Monster& m, int roll) {
@@ -77,7 +74,7 @@ void reportCauseOfDeath(const Monster& m) {
 }  // namespace
 
 std::string monsterDeathText(const Monster& m) {
-    if (isNamedDemonMonster(m)) return "He was killed by " + std::string(m.name) + ".";
+    if (isNamedDemon(m.name)) return "He was killed by " + std::string(m.name) + ".";
     const char first = static_cast<char>(std::tolower(static_cast<unsigned char>(m.name[0])));
     const bool vowel = std::strchr("aeiou", first) != nullptr && first != '\0';
     return std::string("He was killed by ") + (vowel ? "an " : "a ") + m.name + ".";

@@ -14,14 +14,9 @@
 #include "lifecycle/demon_slain.h"
 #include "lifecycle/termination.h"
 #include "monsters/named_demons.h"
+#include "world/piety.h"
 
 namespace {
-
-constexpr int BloodRed = 4;
-constexpr int BloodLightRed = 12;
-constexpr int MagentaColour = 5;
-
-int floorKindOfPlayer() { return isFloorIndex(player.floorIndex) ? dungeon[player.floorIndex].kind : KindOrdinary; }
 
 bool seenOnPlayerFloor(int x, int y, int floor) {
     return floor == player.floorIndex && isFloorIndex(floor) && onMap(x, y) && dungeon[floor].at(x, y).visible;
@@ -29,11 +24,11 @@ bool seenOnPlayerFloor(int x, int y, int floor) {
 
 // Stains one cell of ground or wall; answers false when the cell is one that
 // must keep its colour (the wall-colour cell (0,0) or a magenta cell).
-bool isProtected(int x, int y, const Cell& cell) { return (x == 0 && y == 0) || cell.colour == MagentaColour; }
+bool isProtected(int x, int y, const Cell& cell) { return (x == 0 && y == 0) || cell.colour == Magenta; }
 
 void stain(Cell& cell) {
     const int shade = rng.below(2);
-    cell.colour = shade == 0 ? BloodRed : BloodLightRed;
+    cell.colour = shade == 0 ? Red : LightRed;
     if (cell.glyph == '#') cell.wallDrawn = 0;
 }
 
@@ -140,17 +135,10 @@ void dropLoot(const Monster& m) {
 
 void feelTheGoddess() {
     if (!ringHas(AccessoryPiety) || player.monstersSlain % 2 != 0) return;
-    int g;
-    if (player.demonSlain[Uramesiel]) {
-        g = 6;
-    } else if (player.deepestFloorIndex > player.floorIndex + 7) {
-        g = (player.deepestFloorIndex + 1) / 7;
-    } else {
-        g = (player.floorIndex + 1) / 7 + 1;
-    }
-    const int low = 220 * g;
-    const int mid = 220 * (g + 1);
-    const int high = 440 * g;
+    const int g = pietyStep(player);
+    const int low = PietyPerStep * g;
+    const int mid = PietyPerStep * (g + 1);
+    const int high = 2 * PietyPerStep * g;
     const int before = player.piety;
     player.piety += g;
     const int after = player.piety;
@@ -234,7 +222,7 @@ void Monster::splatterBlood(int onHit) {
         stainAwayFromPlayer(x, y, floor);
         return;
     }
-    const int chance = floorKindOfPlayer() == KindBloated ? 3 : 7500;
+    const int chance = playerFloorKind() == KindBloated ? 3 : 7500;
     const int burst = rng.below(chance);
     if (isNamedDemon(name)) {
         stainBlock(x, y, floor);
@@ -263,7 +251,7 @@ int Monster::handleDeath() {
 
     if (ability == MonsterAbility::Reincarnates) {
         const int roll = rng.below(5);
-        if (roll == 0 && floorKindOfPlayer() != KindStupid) {
+        if (roll == 0 && playerFloorKind() != KindStupid) {
             player.monstersSlain += 1;
             if (seen && bleedDamage != -1) reportKill(*this);
             payExperience(*this, bonusChance);
@@ -285,7 +273,7 @@ int Monster::handleDeath() {
     alive = 0;
 
     if (ability == MonsterAbility::Immobilizes && player.immobilisedTurns >= 1 &&
-        floorKindOfPlayer() != KindStupid)
+        playerFloorKind() != KindStupid)
         player.immobilisedTurns = 0;
 
     if (seen && bleedDamage != -1) reportKill(*this);
@@ -319,6 +307,6 @@ int Monster::handleDeath() {
     const bool explodes = ability == MonsterAbility::Explodes;
     purgeDeadMonsters();
     // The record is gone from here on.
-    if (explodes && floorKindOfPlayer() != KindStupid) explodeCorpse(deadX, deadY, deadFloor);
+    if (explodes && playerFloorKind() != KindStupid) explodeCorpse(deadX, deadY, deadFloor);
     return 1;
 }

@@ -12,10 +12,9 @@ namespace {
 
 constexpr int WanderTriesWhenAware = 39;
 
-bool isOpenGround(char glyph) { return glyph == '.' || glyph == ',' || glyph == '^' || glyph == '|'; }
 
 // Off the map counts as rock.
-char glyphOn(int floor, int x, int y) { return onMap(x, y) ? dungeon[floor].at(x, y).glyph : '#'; }
+char glyphOn(int floor, int x, int y) { return glyphOrRock(dungeon[floor], x, y); }
 
 bool inBlock(int ax, int ay, int bx, int by) { return std::abs(ax - bx) <= 1 && std::abs(ay - by) <= 1; }
 

@@ -49,8 +49,6 @@ bool isAbilityRedrawn(int ability) {
            ability == MonsterAbility::StillDeciding;
 }
 
-int currentFloorKind() { return isFloorIndex(player.floorIndex) ? dungeon[player.floorIndex].kind : KindOrdinary; }
-
 }  // namespace
 
 void Monster::takeTurn() {
@@ -127,7 +125,7 @@ void Monster::regenerate() {
     ++regenCounter;
     if (regenCounter >= regenPeriod) {
         hitPoints += regenAmount;
-        if (isFloorIndex(floor) && dungeon[floor].kind == KindLively) hitPoints += regenAmount;
+        if (floorKindOf(floor) == KindLively) hitPoints += regenAmount;
         if (hitPoints > maxHitPoints) hitPoints = maxHitPoints;
         regenCounter = 0;
     }
@@ -171,7 +169,7 @@ int Monster::act() {
     if (!aware) {
         if (stalker) {
             if (playerAdjacent) aware = 1;
-        } else if (currentFloorKind() == KindConfusingPassages) {
+        } else if (playerFloorKind() == KindConfusingPassages) {
             if (standsInView(*this)) aware = 1;
         } else if (cellOf(*this) != nullptr && cellOf(*this)->remembered && !stealth) {
             aware = 1;
@@ -192,7 +190,7 @@ int Monster::act() {
     }
     if (!hasRangedAttack && standsInView(*this) && playerAdjacent) {
         meleeAttack();
-        if (ability == MonsterAbility::ThreeStrikes && currentFloorKind() != KindStupid) {
+        if (ability == MonsterAbility::ThreeStrikes && playerFloorKind() != KindStupid) {
             meleeAttack();
             meleeAttack();
         }

@@ -151,8 +151,6 @@ void weakenForCave(Monster& monster) {
     monster.rangedArmour -= scaleSingle(monster.rangedArmour, 0.06f);
 }
 
-int playerStartingFloor() { return player.startMode == Shortcut ? 7 : 0; }
-
 bool upStairsNear(int floor, int x, int y) {
     for (int cx = x - 2; cx <= x + 2; ++cx) {
         for (int cy = y - 2; cy <= y + 2; ++cy) {
@@ -167,7 +165,7 @@ bool isFreePackCell(int x, int y, int floor) {
     if (dungeon[floor].at(x, y).glyph != '.') return false;
     if (isMonsterAt(x, y, floor) || isSageAt(0, 0, x, y, floor)) return false;
     // Nothing waits next to the stairs where the player arrives.
-    if (floor == playerStartingFloor() && upStairsNear(floor, x, y)) return false;
+    if (floor == player.firstFloorIndex() && upStairsNear(floor, x, y)) return false;
     return true;
 }
 

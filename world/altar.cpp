@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "core/gear_queries.h"
 #include "core/globals.h"
 #include "core/key_bindings.h"
+#include "core/message_rows.h"
 #include "core/message_words.h"
 #include "core/output.h"
 #include "core/screen_copy.h"
@@ -19,12 +21,6 @@
 
 namespace {
 
-void blankRows(int first, int last) {
-    for (int row = first; row <= last; ++row) printTextAt(messageLog.blankLine, 0, row, Black);
-}
-
-void ask(const std::string& text, int row) { printTextAt(text, 0, row, LightCyan); }
-
 // Waits for one of the keys and answers it. Every question here gives or
 // spends for good, so only a key pressed once it shows answers.
 int readOneOf(const std::string& accepted) {
@@ -34,8 +30,6 @@ int readOneOf(const std::string& accepted) {
         if (key > 0 && key < 256 && accepted.find(static_cast<char>(key)) != std::string::npos) return key;
     }
 }
-
-bool isEnter(int key) { return key == '\n' || key == '\r' || key == keys::Enter; }
 
 // "113%": the piety as a share of one prayer.
 std::string pietyPercent(int piety, int cost) {
@@ -47,8 +41,7 @@ void healByPrayer(Player& p) {
     p.hitPoints = std::max(p.hitPoints, p.maxHitPoints);
     p.specialPoints = std::max(p.specialPoints, p.maxSpecialPoints);
 
-    const bool onAFloor = p.floorIndex >= 0 && p.floorIndex < FloorCount;
-    const int kind = onAFloor ? dungeon[p.floorIndex].kind : KindOrdinary;
+    const int kind = floorKindOf(p.floorIndex);
     if (!p.demonSlain[Uramesiel]) {
         if (kind == KindTropical) {
             p.warmth = 2001;
@@ -82,20 +75,20 @@ void uncurseByPrayer(Player& p) {
 
 // Answers whether the player, asked on the message rows, chose to pray.
 bool confirmPrayer() {
-    blankRows(19, 21);
-    ask("You sense the Goddess' presence. Do you really want to pray? (Y/n)", 19);
+    blankScreenRows(19, 21);
+    printMessageText("You sense the Goddess' presence. Do you really want to pray? (Y/n)", 19);
     const int key = readOneOf("YnN");
-    blankRows(19, 19);
+    blankScreenRows(19, 19);
     return key == 'Y';
 }
 
 // Answers whether the player chose the heal over the uncursing.
 bool chooseHeal() {
-    blankRows(19, 21);
-    ask("You can focus your mind on your physical well-being or your equipment.", 19);
-    ask("Do you want a full (H)eal or full (U)ncursing of what you're wearing?", 20);
+    blankScreenRows(19, 21);
+    printMessageText("You can focus your mind on your physical well-being or your equipment.", 19);
+    printMessageText("Do you want a full (H)eal or full (U)ncursing of what you're wearing?", 20);
     const int key = readOneOf("HU");
-    blankRows(19, 20);
+    blankScreenRows(19, 20);
     return key == 'H';
 }
 
@@ -104,7 +97,7 @@ constexpr const char* WorthlessNotice = "The Goddess doesn't accept such worthle
 
 // Shows the notice when the item may not be offered.
 bool refusedOffering(const Player& p, int index) {
-    if (isEquippedItem(p, index)) {
+    if (isEquipped(p, index)) {
         showListNotice(EquippedNotice, 15);
         return true;
     }
@@ -146,8 +139,8 @@ void reportGift(const Player& p) {
 }
 
 int offerGold(Player& p) {
-    blankRows(19, 20);
-    ask("How much would you like to sacrifice? (z = exit)", 19);
+    blankScreenRows(19, 20);
+    printMessageText("How much would you like to sacrifice? (z = exit)", 19);
     const int amount = chooseGoldFraction(p, true);
     if (amount < 0) return 0;
     if (amount == 0) {
@@ -168,8 +161,8 @@ int offerItem(Player& p, int index) {
     const int value = itemSellValue(p, index);
     bool all = false;
     if (item.quantity >= 2) {
-        blankRows(19, 19);
-        ask("Sacrifice (O)ne, (A)ll or (N)one of your items?", 19);
+        blankScreenRows(19, 19);
+        printMessageText("Sacrifice (O)ne, (A)ll or (N)one of your items?", 19);
         const int key = readOneOf("yYoOaAnN");
         if (key == 'n' || key == 'N') return 0;
         all = key == 'a' || key == 'A';
@@ -200,7 +193,7 @@ int offerItem(Player& p, int index) {
 std::string pietyFeeling(int piety, int cost) {
     if (piety < cost) return "";
     if (piety >= 2 * cost) return "You feel a firm godly touch on your shoulder.";
-    if (piety >= cost + 220) return "You feel a light divine touch on your shoulder.";
+    if (piety >= cost + PietyPerStep) return "You feel a light divine touch on your shoulder.";
     return "You can almost feel Her touching your shoulder.";
 }
 
@@ -253,7 +246,7 @@ int Player::chooseSacrifice() {
                 return -1;
             }
             const bool offer = key == 's';
-            const bool quick = key == 'S' || isEnter(key);
+            const bool quick = key == 'S' || isEnterKey(key);
             if (!offer && !quick) return PickerKeepGoing;
             if (refusedOffering(p, cursor.index())) return PickerKeepGoing;
             return offer ? cursor.index() : quickSacrifice(p, cursor);

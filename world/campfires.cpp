@@ -14,7 +14,6 @@ constexpr int ClothFuel = 100;
 constexpr int FuelPerArrow = 5;
 constexpr int SingeFuel = 100;
 constexpr int WarningFuel = 10;
-constexpr int DeadCampColour = 6;
 
 // The cloth slots a flame can reach, in the order of its draw.
 constexpr EquipmentSlot singeableSlots[] = {SlotClothShirt, SlotClothCap, SlotClothSocks, SlotClothGloves,
@@ -80,7 +79,7 @@ void updateCampfires(MessageLog& log) {
     if (player.x == x && player.y == y) singeCloth(log, *camp);
     camp->featureState -= 1;
     if (camp->featureState <= 0) {
-        camp->colour = DeadCampColour;
+        camp->colour = Brown;  // the ashes of a dead camp
         if (!camp->visible) return;
         appendWords(log, "The campfire's flame is now completely dead. ");
         waitForSpace();

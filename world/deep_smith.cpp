@@ -6,6 +6,7 @@
 
 #include "core/globals.h"
 #include "core/map_drawing.h"
+#include "core/message_rows.h"
 #include "core/message_words.h"
 #include "core/output.h"
 #include "core/screen_copy.h"
@@ -19,26 +20,10 @@ namespace {
 
 using keys::Escape;
 
-void blankSmithRows(int first, int last) {
-    for (int row = first; row <= last; ++row) printTextAt(messageLog.blankLine, 0, row, Black);
-}
-
-void smithSays(const std::string& text, int row) { printTextAt(text, 0, row, LightCyan); }
-
 // Every coin given to a smith is counted for the post-mortem.
 void paySmith(Player& p, int amount) {
     p.gold -= amount;
     p.goldPaidToSmiths += amount;
-}
-
-// Only a key pressed once the question shows answers it.
-bool smithAnsweredYes() {
-    terminalFlushInput();
-    for (;;) {
-        const int key = readKey();
-        if (key == 'y' || key == 'Y') return true;
-        if (key == 'n' || key == 'N') return false;
-    }
 }
 
 int goldFraction(int gold, int tenths) {
@@ -103,8 +88,8 @@ int chooseGoldFraction(const Player& p, bool canLeave) {
             second += (tenths > 6 ? ", " : "") + entry;
         }
     }
-    smithSays(first, 20);
-    smithSays(second + " (all of your gold)", 21);
+    printMessageText(first, 20);
+    printMessageText(second + " (all of your gold)", 21);
     const int letter = chooseLetter("ABCDEFGHIJ", canLeave);
     return letter < 0 ? -1 : goldFraction(p.gold, letter + 1);
 }
@@ -121,7 +106,7 @@ void Player::openSmithMenu() {
     // A quick sale changes the pack while the list waits for the next one,
     // and a destroyed item is taken off (with its words) after the payment.
     const WholeActionScope wholeVisit;
-    blankSmithRows(19, 21);
+    blankScreenRows(19, 21);
     printTextAt("\"Welcome to my forge adventurer! I offer thee the following services:\"", 4, 19, LightCyan);
     printTextAt("(R)epair an item     | (D)estroy a piece of cursed equipment   | (S)ell items", 1, 20, LightCyan);
     printTextAt("(E)xchange materials | (C)raft an item from supplied materials | (z = Exit)", 1, 21, LightCyan);
@@ -152,16 +137,16 @@ void Player::smithRepairItem() {
     ItemData& item = carriedItems[index];
     const ItemType& kind = itemTypes[item.type];
     const int base = repairBase(item.type);
-    blankSmithRows(19, 21);
-    smithSays("\"You may decide how much you pay me and thus decide the amount of repairing:\"", 19);
+    blankScreenRows(19, 21);
+    printMessageText("\"You may decide how much you pay me and thus decide the amount of repairing:\"", 19);
     const int payment = chooseGoldFraction(*this);
     if (payment == 0) {
         logSentence("Zero gold isn't enough.");
         return;
     }
-    blankSmithRows(19, 21);
-    smithSays("\"Are you willing to pay " + std::to_string(payment) + " gold for the repairing?\" (y/n)", 19);
-    if (!smithAnsweredYes()) {
+    blankScreenRows(19, 21);
+    printMessageText("\"Are you willing to pay " + std::to_string(payment) + " gold for the repairing?\" (y/n)", 19);
+    if (!readYesOrNo()) {
         logSentence("\"Well, it's your funeral...\"");
         return;
     }
@@ -183,13 +168,13 @@ void Player::smithDestroyItem(int index) {
     const int grade = (floorIndex + 1) / 7 + 1;
     const bool accessory = kind.itemClass == ClassAccessory;
     const int price = accessory ? 150 * grade : item.durability * 5 * grade;
-    blankSmithRows(19, 20);
-    smithSays("\"Shall I destroy your " + name + " ?\" (y/n)", 19);
-    smithSays(accessory ? "\"It would cost " + std::to_string(price) + " coins as it's an accessory.\""
+    blankScreenRows(19, 20);
+    printMessageText("\"Shall I destroy your " + name + " ?\" (y/n)", 19);
+    printMessageText(accessory ? "\"It would cost " + std::to_string(price) + " coins as it's an accessory.\""
                   : "\"It would cost " + std::to_string(price) + " coins as it has " +
                         std::to_string(item.durability) + " durability left.\"",
         20);
-    if (!smithAnsweredYes()) {
+    if (!readYesOrNo()) {
         logSentence("\"Well, it seems you like being stuck to that piece of junk.\"");
         return;
     }
@@ -214,12 +199,12 @@ void Player::smithDestroyItem(int index) {
 }
 
 void Player::smithExchangeMaterial() {
-    blankSmithRows(19, 21);
+    blankScreenRows(19, 21);
     if (!carriesMaterial(*this)) {
         logSentence("You don't have any material items to exchange.");
         return;
     }
-    smithSays("\"Which one of your material items would you like to exchange?\" (Press space)", 19);
+    printMessageText("\"Which one of your material items would you like to exchange?\" (Press space)", 19);
     waitForSpaceKey();
     const int index = chooseMaterialItem();
     if (index < 0) return;
@@ -237,12 +222,12 @@ void Player::smithExchangeMaterial() {
     }
     const bool two = candidates.size() == 2;
     const int cost = grade * 30;
-    blankSmithRows(19, 21);
-    smithSays("\"Exchanging that costs " + std::to_string(cost) + " gold. I can trade it into:\"", 19);
-    smithSays(two ? std::string("(A) ") + itemTypes[candidates[0]].name + ", (B) " + itemTypes[candidates[1]].name
+    blankScreenRows(19, 21);
+    printMessageText("\"Exchanging that costs " + std::to_string(cost) + " gold. I can trade it into:\"", 19);
+    printMessageText(two ? std::string("(A) ") + itemTypes[candidates[0]].name + ", (B) " + itemTypes[candidates[1]].name
             : std::string("(A) ") + itemTypes[candidates[0]].name,
         20);
-    smithSays("(z = Exit exchange, Select a material to pay and finish the trade)", 21);
+    printMessageText("(z = Exit exchange, Select a material to pay and finish the trade)", 21);
     terminalFlushInput();
     int chosen = -1;
     while (chosen < 0) {
@@ -273,13 +258,13 @@ void Player::smithExchangeMaterial() {
 }
 
 void Player::smithCraftItem() {
-    blankSmithRows(19, 21);
+    blankScreenRows(19, 21);
     if (!carriesMaterial(*this)) {
         logSentence("You don't have any material items to craft.");
         return;
     }
-    smithSays("\"Which one of your material items would you like to craft?\"", 19);
-    smithSays("\"Don't worry, I'll ask for a confirmation after you've given me the specifics.\"", 20);
+    printMessageText("\"Which one of your material items would you like to craft?\"", 19);
+    printMessageText("\"Don't worry, I'll ask for a confirmation after you've given me the specifics.\"", 20);
     printTextAt("(Press space)", 33, 21, LightCyan);
     waitForSpaceKey();
     const int index = chooseMaterialItem();
@@ -294,33 +279,33 @@ void Player::smithCraftItem() {
     bool armour = use == MaterialArmour;
     int subKind = GripBow;
     if (use == MaterialArmourOrMeleeWeapon) {
-        smithSays("\"What would you like to craft using that material?\"", 19);
-        smithSays("A piece of (A)rmor or a (M)elee weapon", 20);
+        printMessageText("\"What would you like to craft using that material?\"", 19);
+        printMessageText("A piece of (A)rmor or a (M)elee weapon", 20);
         armour = chooseLetter("AM") == 0;
-        blankSmithRows(19, 20);
+        blankScreenRows(19, 20);
     }
     if (use == MaterialMeleeWeapon || (use == MaterialArmourOrMeleeWeapon && !armour)) {
-        smithSays("\"What kind of a melee weapon do you want?\"", 19);
-        smithSays("A (O)ne handed weapon or a (T)wo handed weapon", 20);
+        printMessageText("\"What kind of a melee weapon do you want?\"", 19);
+        printMessageText("A (O)ne handed weapon or a (T)wo handed weapon", 20);
         subKind = chooseLetter("OT") == 0 ? GripOneHanded : GripTwoHanded;
-        blankSmithRows(19, 20);
+        blankScreenRows(19, 20);
     }
     if (armour) {
-        smithSays("\"Which piece of armor do you want?\"", 19);
-        smithSays("(C)hest piece, (L)eggings, (G)auntlets, (B)oots or (H)elmet", 20);
+        printMessageText("\"Which piece of armor do you want?\"", 19);
+        printMessageText("(C)hest piece, (L)eggings, (G)auntlets, (B)oots or (H)elmet", 20);
         static const int pieces[] = {WearChest, WearLegs, WearHands, WearFeet, WearHead};
         subKind = pieces[chooseLetter("CLGBH")];
-        blankSmithRows(19, 20);
+        blankScreenRows(19, 20);
     }
-    smithSays("\"You may decide how much you pay me and thus decide the quality of the item:\"", 19);
+    printMessageText("\"You may decide how much you pay me and thus decide the quality of the item:\"", 19);
     const int payment = chooseGoldFraction(*this);
     if (payment == 0) {
         logSentence("Zero gold isn't enough.");
         return;
     }
-    blankSmithRows(19, 21);
-    smithSays("\"Are you willing to pay " + std::to_string(payment) + " gold for the crafting?\" (y/n)", 19);
-    if (!smithAnsweredYes()) {
+    blankScreenRows(19, 21);
+    printMessageText("\"Are you willing to pay " + std::to_string(payment) + " gold for the crafting?\" (y/n)", 19);
+    if (!readYesOrNo()) {
         logSentence("\"Perhaps some other time then.\"");
         return;
     }

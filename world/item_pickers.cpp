@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/gear_queries.h"
 #include "core/globals.h"
 #include "core/map_drawing.h"
 #include "core/message_words.h"
@@ -9,6 +10,7 @@
 #include "core/screen_copy.h"
 #include "core/terminal.h"
 #include "core/fov.h"
+#include "core/message_rows.h"
 #include "items/item_names.h"
 #include "items/item_picker.h"
 #include "items/list_cursor.h"
@@ -18,17 +20,11 @@ namespace {
 
 using keys::Escape;
 
-bool isMagicClass(int itemClass) {
-    return itemClass == ClassPotion || itemClass == ClassWand || itemClass == ClassAccessory;
-}
-
-bool isEnterKey(int key) { return key == '\n' || key == '\r' || key == keys::Enter; }
-
 // The quick sale names an item by its kind alone, or by its looks while the
 // kind is unknown.
 std::string quickSaleName(const Player& p, const ItemData& item) {
     const ItemType& type = itemTypes[item.type];
-    if (isMagicClass(type.itemClass) && p.identifiedTypes[item.type] == 0) return shownItemName(item);
+    if (hasHiddenKinds(type.itemClass) && p.identifiedTypes[item.type] == 0) return shownItemName(item);
     return type.name;
 }
 
@@ -57,7 +53,7 @@ int itemSellValue(const Player& p, int index) {
     const ItemData& item = p.carriedItems[index];
     const ItemType& type = itemTypes[item.type];
     const int factor = p.floorIndex / 7 + 1;
-    if (isMagicClass(type.itemClass)) {
+    if (hasHiddenKinds(type.itemClass)) {
         if (p.identifiedTypes[item.type] == 0) return 20 * factor;
         const int value = type.price * factor;
         return type.itemClass == ClassWand && item.knownEmpty ? value / 2 : value;
@@ -80,10 +76,6 @@ bool useUpOneFromOpenList(Player& p, ListCursor& cursor) {
         }
     }
     return true;
-}
-
-bool isEquippedItem(const Player& p, int index) {
-    return std::find(std::begin(p.equipment), std::end(p.equipment), index) != std::end(p.equipment);
 }
 
 void showMapBehindDialogue(const Player& p) {
@@ -109,7 +101,7 @@ int Player::chooseItemToSell() {
             const bool sell = key == 's';
             const bool quick = key == 'S' || isEnterKey(key);
             if (!sell && !quick) return PickerKeepGoing;
-            if (isEquippedItem(p, cursor.index())) {
+            if (isEquipped(p, cursor.index())) {
                 showListNotice(EquippedSaleNotice, 17);
                 return PickerKeepGoing;
             }
@@ -122,8 +114,7 @@ int Player::chooseItemToSell() {
 void Player::sellItem(int index) {
     if (index < 0 || index >= static_cast<int>(carriedItems.size())) return;
     showMapBehindDialogue(*this);
-    printTextAt(messageLog.blankLine, 0, 19, Black);
-    printTextAt(messageLog.blankLine, 0, 20, Black);
+    blankScreenRows(19, 20);
     const ItemData& item = carriedItems[index];
     const int value = itemSellValue(*this, index);
     printTextAt("\"Your " + shownItemName(item) + " is worth " + std::to_string(value) + " coins.\"", 0, 19, LightCyan);

@@ -17,9 +17,6 @@ struct ListCursor;
 // everything else its price.
 int itemSellValue(const Player& p, int index);
 
-// Whether one of the equipment slots holds the carried item.
-bool isEquippedItem(const Player& p, int index);
-
 // Uses up one unit of the carried item under the cursor of an open item
 // list and updates the player's stats. False when the pack ran empty and the
 // list must close; otherwise, when the list's last item went away, the cursor

@@ -4,6 +4,7 @@
 
 #include "core/globals.h"
 #include "core/key_bindings.h"
+#include "core/message_rows.h"
 #include "core/output.h"
 #include "core/player.h"
 #include "core/screen_copy.h"
@@ -26,20 +27,12 @@ constexpr std::size_t FixedTextWidth = 59;
 constexpr std::size_t MonsterTextWidth = 70;
 constexpr std::size_t ItemTextWidth = 70;
 
-void clearLookRow(int row) { printTextAt(messageLog.blankLine, 0, row, Black); }
-
-void clearMessageRows() {
-    for (int row = TerrainRow; row <= ItemRow; ++row) clearLookRow(row);
-}
-
 void showExitHint() { printTextAt("z = exit", 72, 21, LightCyan); }
 
 std::string padded(std::string text, std::size_t width) {
     if (text.size() < width) text.append(width - text.size(), ' ');
     return text;
 }
-
-void printLookRow(const std::string& text, int row) { printTextAt(text, 0, row, LightCyan); }
 
 // A line of the terrain row and the width it is padded to.
 struct TerrainText {
@@ -160,20 +153,20 @@ int translateLookKey(int key) {
 
 Monster* describeMapCell(const Player& p, int x, int y) {
     if (x == -1 && y == -1) {
-        clearMessageRows();
+        blankMessageRows();
         return nullptr;
     }
     if (!onMap(x, y) || p.floorIndex < 0 || p.floorIndex >= FloorCount) return nullptr;
     const Cell& cell = dungeon[p.floorIndex].at(x, y);
     if (!cell.visible) {
-        printLookRow(padded("You can't see there", FixedTextWidth), TerrainRow);
-        clearLookRow(OccupantRow);
-        clearLookRow(ItemRow);
+        printMessageText(padded("You can't see there", FixedTextWidth), TerrainRow);
+        blankScreenRow(OccupantRow);
+        blankScreenRow(ItemRow);
         return nullptr;
     }
 
     const TerrainText terrain = terrainText(cell);
-    if (terrain.words) printLookRow(padded(terrain.words, terrain.width), TerrainRow);
+    if (terrain.words) printMessageText(padded(terrain.words, terrain.width), TerrainRow);
 
     // Of the sage, the deep smith, the monster and the player, the last that
     // applies names the occupant.
@@ -184,16 +177,16 @@ Monster* describeMapCell(const Player& p, int x, int y) {
     if (monster) occupant = monsterText(*monster);
     if (x == p.x && y == p.y) occupant = padded("you (e = examine)", FixedTextWidth + 2);
     if (occupant.empty()) {
-        clearLookRow(OccupantRow);
+        blankScreenRow(OccupantRow);
     } else {
-        printLookRow(occupant, OccupantRow);
+        printMessageText(occupant, OccupantRow);
     }
 
     const std::string items = itemText(cell);
     if (items.empty()) {
-        clearLookRow(ItemRow);
+        blankScreenRow(ItemRow);
     } else {
-        printLookRow(items, ItemRow);
+        printMessageText(items, ItemRow);
     }
     return monster;
 }
@@ -201,7 +194,7 @@ Monster* describeMapCell(const Player& p, int x, int y) {
 // The look cursor. It starts on the player and may wander off the map, where
 // it finds nothing; no game time passes.
 void Player::lookAround() {
-    clearMessageRows();
+    blankMessageRows();
     int cursorX = x;
     int cursorY = y;
     Monster* selected = nullptr;

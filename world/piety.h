@@ -3,6 +3,15 @@
 
 #include "core/player.h"
 
+// The piety of one step of the Goddess's favour.
+constexpr int PietyPerStep = 220;
+
+// The player's step: one for each group of seven floors down to his floor,
+// counted from the deepest floor when he has climbed eight or more floors
+// above it, and 6 once the last demon is slain. A damaged floor index can
+// make it 0 or less.
+int pietyStep(const Player& p);
+
 // The piety one prayer needs: 220 for each group of seven floors down to the
 // player's floor, counted from the deepest floor when he has climbed eight or
 // more floors above it, and 1320 once the last demon is slain. Never below

@@ -5,6 +5,7 @@
 
 #include "core/globals.h"
 #include "core/map_drawing.h"
+#include "core/message_rows.h"
 #include "core/message_words.h"
 #include "core/output.h"
 #include "core/screen_copy.h"
@@ -22,12 +23,6 @@ using keys::Escape;
 constexpr int FinalDemon = 4;
 
 bool finalDemonSlain(const Player& p) { return p.demonSlain[FinalDemon] != 0; }
-
-void blankSageRows(int first, int last) {
-    for (int row = first; row <= last; ++row) printTextAt(messageLog.blankLine, 0, row, Black);
-}
-
-void say(const std::string& text, int row) { printTextAt(text, 0, row, LightCyan); }
 
 // Every coin given to a sage is counted for the post-mortem.
 void paySage(Player& p, int amount) {
@@ -49,20 +44,9 @@ int sageNextToPlayer(const Player& p) {
 
 int percentOf(int price, double fraction) { return static_cast<int>(price * fraction); }
 
-// Waits for yes or no, pressed once the question shows; any other key is
-// ignored.
-bool answeredYes() {
-    terminalFlushInput();
-    for (;;) {
-        const int key = readKey();
-        if (key == 'y' || key == 'Y') return true;
-        if (key == 'n' || key == 'N') return false;
-    }
-}
-
 void showMenu(const Player& p, int price) {
-    blankSageRows(19, 21);
-    say("                \"How may I help you today, traveller?\"               (z = Exit)", 19);
+    blankScreenRows(19, 21);
+    printMessageText("                \"How may I help you today, traveller?\"               (z = Exit)", 19);
     printCentredAt("H(e)aling[" + std::to_string(price / 2) + "] | (U)ncursing[" +
                        std::to_string(percentOf(price, 0.9)) + "] | (I)dentifying[Potions " +
                        std::to_string(price / 3) + "/Others " + std::to_string(percentOf(price, 0.75)) + "]",
@@ -186,10 +170,10 @@ void Player::buyUncursing(int index, int sage) {
     ItemData& item = carriedItems[index];
     const std::string name = shownItemName(item);
     const int price = percentOf(base, 0.9);
-    blankSageRows(19, 20);
-    say("\"Shall I uncurse your " + name + " ?\" (y/n)", 19);
-    say("\"It would cost " + std::to_string(price) + " coins.\"", 20);
-    if (!answeredYes()) {
+    blankScreenRows(19, 20);
+    printMessageText("\"Shall I uncurse your " + name + " ?\" (y/n)", 19);
+    printMessageText("\"It would cost " + std::to_string(price) + " coins.\"", 20);
+    if (!readYesOrNo()) {
         logSentence("\"Oh..\"");
         return;
     }
@@ -219,10 +203,10 @@ void Player::buyIdentification(int index, int sage) {
     }
     const int price = type.itemClass == ClassPotion ? base / 3 : percentOf(base, 0.75);
     showMapBehindDialogue(*this);
-    blankSageRows(19, 20);
-    say("\"Shall I identify your " + appearance + "?\" (y/n)", 19);
-    say("\"It would cost " + std::to_string(price) + " coins.\"", 20);
-    if (!answeredYes()) {
+    blankScreenRows(19, 20);
+    printMessageText("\"Shall I identify your " + appearance + "?\" (y/n)", 19);
+    printMessageText("\"It would cost " + std::to_string(price) + " coins.\"", 20);
+    if (!readYesOrNo()) {
         logSentence("\"Oh..\"");
         return;
     }
@@ -259,9 +243,9 @@ void Player::buyHeatingOrFood(int sage) {
             "seems to lift from your body. You feel cold.");
         return;
     }
-    blankSageRows(19, 21);
-    say("\"The cost of either (H)eating or (F)ood is " + std::to_string(price) + " gold. How about it?\"", 19);
-    say("(Upper case, z = exit)", 21);
+    blankScreenRows(19, 21);
+    printMessageText("\"The cost of either (H)eating or (F)ood is " + std::to_string(price) + " gold. How about it?\"", 19);
+    printMessageText("(Upper case, z = exit)", 21);
     terminalFlushInput();
     for (;;) {
         const int key = readKey();
@@ -300,12 +284,12 @@ void Player::buyArrows(int sage) {
     int& base = sages[sage].price;
     const int prices[] = {base / 25, base / 5, static_cast<int>(static_cast<float>(base) * 0.4f)};
     const int counts[] = {5, 25, 50};
-    blankSageRows(19, 21);
-    say("\"How many arrows would you like to buy?\"", 19);
-    say("(A) Five [" + std::to_string(prices[0]) + " gold]  |  (B) Twenty five [" + std::to_string(prices[1]) +
+    blankScreenRows(19, 21);
+    printMessageText("\"How many arrows would you like to buy?\"", 19);
+    printMessageText("(A) Five [" + std::to_string(prices[0]) + " gold]  |  (B) Twenty five [" + std::to_string(prices[1]) +
             " gold]  |  (C) Fifty [" + std::to_string(prices[2]) + " gold]",
         20);
-    say("(Upper case, z = exit)", 21);
+    printMessageText("(Upper case, z = exit)", 21);
     terminalFlushInput();
     int choice = -1;
     while (choice < 0) {
@@ -331,16 +315,16 @@ void Player::buyResurrectionInsurance() {
         return;
     }
     const int price = resurrectionPrice(*this);
-    blankSageRows(19, 21);
-    say("\"If you pay me the meager price of " + std::to_string(price) + " gold pieces, I can resurrect you once",
+    blankScreenRows(19, 21);
+    printMessageText("\"If you pay me the meager price of " + std::to_string(price) + " gold pieces, I can resurrect you once",
         19);
     if (gold < price) {
-        say("if you die in the depths. Unfortunately you don't have the money to pay that.\"", 20);
+        printMessageText("if you die in the depths. Unfortunately you don't have the money to pay that.\"", 20);
         return;
     }
-    say("if you die in the depths. Would you like to take this small.. Insurance?\" (y/n)", 20);
-    const bool yes = answeredYes();
-    blankSageRows(19, 20);
+    printMessageText("if you die in the depths. Would you like to take this small.. Insurance?\" (y/n)", 20);
+    const bool yes = readYesOrNo();
+    blankScreenRows(19, 20);
     if (!yes) {
         logSentence("\"Do come back if you change your mind.\"");
         messageLog.flush(false);

@@ -31,9 +31,6 @@ constexpr int AddedTraps = 5;
 constexpr int AddedMonsters = 8;
 constexpr int AddedTreasures = 3;
 constexpr int ConfusionOfShockwave = 10;
-constexpr int PedestalPietyPerStep = 220;
-
-Floor& playersFloor() { return dungeon[player.floorIndex]; }
 
 // Draws cells, over the whole map or inside its frame, until place answers
 // true for one (it has used the cell then); false when the draws run out.
@@ -65,7 +62,7 @@ void showMapFromMemory(Floor& floor) {
 }
 
 void revealOrForget(bool forget) {
-    Floor& floor = playersFloor();
+    Floor& floor = playerFloor();
     if (floor.kind == KindConfusingPassages) {
         appendWords("The spell fizzles! ");
         return;
@@ -90,7 +87,7 @@ void senseItems() { senseFloor(SensedThings::Items, "You sense the presence of i
 // Hidden traps of any kind on plain floor; one already there is replaced.
 void addTraps() {
     appendWords("The level feels more dangerous now! The spell added more traps to the floor. ");
-    Floor& floor = playersFloor();
+    Floor& floor = playerFloor();
     for (int placed = 0; placed < AddedTraps; ++placed) {
         const bool found = placeOnDrawnCell(false, [&](int x, int y) {
             Cell& cell = floor.at(x, y);
@@ -115,7 +112,7 @@ bool isFreeFloor(const Cell& cell, int x, int y) {
 void addMonsters() {
     appendWords(
         "You hear more monstrous sounds now than a moment ago! The spell added more monsters to the floor. ");
-    Floor& floor = playersFloor();
+    Floor& floor = playerFloor();
     for (int made = 0; made < AddedMonsters; ++made) {
         const bool found = placeOnDrawnCell(true, [&](int x, int y) {
             const Cell& cell = floor.at(x, y);
@@ -160,7 +157,7 @@ void fillWithTreasure(Cell& cell) {
 
 void addTreasures() {
     appendWords("You sense new treasures nearby! The spell added more items to the floor. ");
-    Floor& floor = playersFloor();
+    Floor& floor = playerFloor();
     for (int filled = 0; filled < AddedTreasures; ++filled) {
         const bool found = placeOnDrawnCell(true, [&](int x, int y) {
             Cell& cell = floor.at(x, y);
@@ -172,10 +169,7 @@ void addTreasures() {
     }
 }
 
-bool learnsByIdentifying(int type) {
-    const int itemClass = itemTypes[type].itemClass;
-    return itemClass == ClassPotion || itemClass == ClassWand || itemClass == ClassAccessory;
-}
+bool learnsByIdentifying(int type) { return hasHiddenKinds(itemTypes[type].itemClass); }
 
 void identifySomeKind() {
     appendWords("You receive new knowledge... But you don't know what. Some item has been identified. ");
@@ -218,13 +212,13 @@ void fillWithGas() {
 // Only the hidden traps go: a trap the player has found stays.
 void destroyTraps() {
     appendWords("The level feels safer now. The spell destroyed all traps on this floor. ");
-    for (Cell& cell : playersFloor().cells)
+    for (Cell& cell : playerFloor().cells)
         if (cell.glyph == '.' && cell.trapKind > NoTrap) cell.trapKind = NoTrap;
 }
 
 void meltIceblocks() {
     appendWords("You smell dirty steam. The spell destroyed all iceblocks on this floor. ");
-    for (Cell& cell : playersFloor().cells)
+    for (Cell& cell : playerFloor().cells)
         if (cell.glyph == '\'') cell.glyph = '.';
 }
 
@@ -233,7 +227,7 @@ void meltIceblocks() {
 // could not be placed. The player's own cell has its chance drawn in turn
 // like the others, and taking it places nothing.
 void summonGroup() {
-    const Floor& floor = playersFloor();
+    const Floor& floor = playerFloor();
     int count = 0;
     for (int dx = -1; dx <= 1; ++dx) {
         for (int dy = -1; dy <= 1; ++dy) {
@@ -308,7 +302,7 @@ void raisePiety() {
 // demons; piety may fall below zero.
 void lowerPiety() {
     appendWords("You feel further away from the Goddess. ");
-    const int cost = PedestalPietyPerStep * ((player.floorIndex + 1) / 7 + 1);
+    const int cost = PietyPerStep * ((player.floorIndex + 1) / 7 + 1);
     player.piety -= cost < player.piety ? player.piety / 3 : cost / 3;
 }
 
@@ -316,7 +310,7 @@ void lowerPiety() {
 void sendShockwave() {
     appendWords("A huge shockwave travels through this floor. You feel dizzy. ");
     player.confusionTurns += ConfusionOfShockwave;
-    Floor& floor = playersFloor();
+    Floor& floor = playerFloor();
     for (int x = 1; x < MapWidth - 1; ++x) {
         for (int y = 1; y < MapHeight - 1; ++y) {
             Cell& cell = floor.at(x, y);

@@ -11,6 +11,8 @@
 #include "core/output.h"
 #include "core/screen_copy.h"
 #include "core/terminal.h"
+#include "core/warmth.h"
+#include "dungeon/demon_floors.h"
 #include "dungeon/floor_kinds.h"
 #include "dungeon/floor_layout.h"
 #include "dungeon/palette.h"
@@ -29,12 +31,6 @@ namespace {
 // full floor cannot hold the game.
 constexpr int MaxSearchDraws = 100000;
 
-int wallColour(const Floor& floor) { return floor.at(0, 0).colour; }
-
-// The depth step of warmth gains and losses.
-int depthStep(int floorIndex) { return (static_cast<int>(floorIndex * 1.43) + 1) / 2; }
-
-bool isDemonFloorIndex(int floorIndex) { return floorIndex % 7 == 6; }
 
 // Plain floor with no sage and no monster on it.
 bool isFreeFloorAt(int x, int y, int floorIndex) {
@@ -155,7 +151,7 @@ void meetRotatingMask(MessageLog& log) {
 void rollMonsterAmbushEvent(MessageLog& log) {
     const int f = player.floorIndex;
     const Floor& floor = dungeon[f];
-    if (floor.layout == LayoutPremade || floor.layout == LayoutGrownRooms || isDemonFloorIndex(f)) return;
+    if (floor.layout == LayoutPremade || floor.layout == LayoutGrownRooms || isDemonFloor(f)) return;
     const char here = floor.at(player.x, player.y).glyph;
     if (here == ':' || here == '?') return;
     const int roll = rng.below(floor.layout == LayoutCave ? 7500 : 10000);
@@ -207,7 +203,7 @@ void rollSlipOnIce(MessageLog& log) {
 
 void rollSnowHoleEvent(MessageLog& log) {
     const Floor& floor = dungeon[player.floorIndex];
-    if (wallColour(floor) != 15 || floor.kind == KindHard) return;
+    if (floor.wallColour() != 15 || floor.kind == KindHard) return;
     int range = floor.weather == WeatherSnowing ? 125 : 2250;
     if (floor.kind == KindSlushy) {
         const int splash = rng.below(200);
@@ -266,7 +262,7 @@ void rollColdWindEvent(MessageLog& log) {
     const int roll = rng.below(7500);
     if (roll != 0) return;
     appendWords(log, "A cold wind makes you shiver. ");
-    player.warmth -= 15 * depthStep(player.floorIndex);
+    player.warmth -= 15 * warmthDepthStep(player.floorIndex);
     waitForSpace();
 }
 
@@ -274,7 +270,7 @@ void rollWarmBreezeEvent(MessageLog& log) {
     const int roll = rng.below(7500);
     if (roll != 0) return;
     const int f = player.floorIndex;
-    player.warmth += 15 * depthStep(f);
+    player.warmth += 15 * warmthDepthStep(f);
     appendWords(log, player.warmth > 9999
                          ? "A warm breeze blows your already sweaty body, as if it wasn't hot enough already. "
                          : "A warm breeze blows your face. ");

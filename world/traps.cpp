@@ -10,6 +10,7 @@
 #include "core/message_words.h"
 #include "core/movement.h"
 #include "core/output.h"
+#include "core/warmth.h"
 #include "dungeon/floor_kinds.h"
 #include "items/item_names.h"
 #include "monsters/monster.h"
@@ -23,11 +24,6 @@ namespace {
 constexpr int LandingDraws = 100000;
 constexpr int CrushingStonesDraws = 35;
 constexpr int CurseRayDraws = 60;
-
-int floorWallColour(int floorIndex) { return dungeon[floorIndex].at(0, 0).colour; }
-
-// The depth step of warmth gains and losses.
-int trapDepthStep(int floorIndex) { return (static_cast<int>(floorIndex * 1.43) + 1) / 2; }
 
 // A random free floor cell of the floor: plain floor with no sage, monster
 // or anyone else on it. False when the draws run out.
@@ -82,7 +78,7 @@ void evaporate(MessageLog& log, Cell& cell, int floorIndex) {
     appendWords(log, "Having used its only charge, the trap evaporates. ");
     cell.trapKind = NoTrap;
     cell.glyph = '.';
-    cell.colour = floorWallColour(floorIndex) == 3 ? 11 : 15;
+    cell.colour = dungeon[floorIndex].wallColour() == 3 ? 11 : 15;
     waitForSpace();
 }
 
@@ -103,7 +99,7 @@ void freezingPool(MessageLog& log, Player& p) {
     appendWords(log, lastDemonSlain ? "almost warm water. " : "chilling water. ");
     if (p.wetWornClothes(125, 5)) appendWords(log, "Your clothes get wet. ");
     if (ringHas(AccessoryColdImmunity)) return;
-    const int h = trapDepthStep(p.floorIndex);
+    const int h = warmthDepthStep(p.floorIndex);
     p.warmth -= lastDemonSlain ? h : 15 * h;
     const int roll = rng.below(5);
     if (roll != 0 || p.frostbite != 0 || lastDemonSlain) return;
@@ -115,7 +111,7 @@ void lavaWave(MessageLog& log, Player& p) {
     appendWords(log, "A wave of lava erupts from the trap. Everything around you melts. ");
     if (!ringHas(AccessoryHeatImmunity)) {
         appendWords(log, "Your feet didn't like the hot lava bath. ");
-        const int h = trapDepthStep(p.floorIndex);
+        const int h = warmthDepthStep(p.floorIndex);
         p.warmth += 15 * h;
         takeTrapDamage(p);
         p.dryClothes(15 * h);
@@ -144,7 +140,7 @@ void ceilingCollapse(MessageLog& log, Player& p) {
     hurtByTrap(p, "He was crushed by masses of snow and ice.");
     hitAdjacentMonsters(log, p);
     Floor& floor = dungeon[p.floorIndex];
-    const int walls = floorWallColour(p.floorIndex);
+    const int walls = dungeon[p.floorIndex].wallColour();
     for (int dx = -1; dx <= 1; ++dx) {
         for (int dy = -1; dy <= 1; ++dy) {
             const int x = p.x + dx;
@@ -201,14 +197,8 @@ void crushingStones(MessageLog& log, Player& p) {
     }
 }
 
-bool inAnySlot(const Player& p, int index) {
-    for (int slot : p.equipment)
-        if (slot == index) return true;
-    return false;
-}
-
 bool explosionCandidate(const Player& p, int index) {
-    return !inAnySlot(p, index) && p.carriedItems[index].quantity == 1;
+    return !isEquipped(p, index) && p.carriedItems[index].quantity == 1;
 }
 
 void bagExplosion(MessageLog& log, Player& p) {

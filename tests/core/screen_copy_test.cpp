@@ -8,6 +8,7 @@
 #include <iterator>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "core/output.h"
 #include "tests/core/play_fixture.h"
@@ -117,6 +118,25 @@ TEST_F(ScreenCopyTest, ResizeDuringARunIsAnsweredByTheNoWaitRead) {
     memterm::pushKeys(" ");
     EXPECT_EQ(readKeyNoWait(), ' ');
     EXPECT_EQ(memterm::screenText(), before);
+}
+
+// Keys typed ahead are thrown away before the question reads; of the keys
+// pressed after it only y and n (either case) answer.
+TEST_F(ScreenCopyTest, YesOrNoIgnoresOtherKeysAndDropsTypedAhead) {
+    const struct {
+        const char* keys;
+        bool yes;
+        std::size_t keysRead;
+    } cases[] = {
+        {"y", true, 1}, {"Y", true, 1}, {"n", false, 1}, {"N", false, 1}, {"x \nY", true, 4}, {"zqn", false, 3},
+    };
+    for (const auto& c : cases) {
+        memterm::reset();
+        memterm::pushKeys(c.keys);
+        EXPECT_EQ(readYesOrNo(), c.yes) << c.keys;
+        EXPECT_EQ(memterm::keysRead(), c.keysRead) << c.keys;
+        EXPECT_EQ(memterm::inputFlushes(), std::vector<std::size_t>{0}) << c.keys;
+    }
 }
 
 }  // namespace

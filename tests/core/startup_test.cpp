@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "core/globals.h"
 #include "tests/support/game_fixture.h"
@@ -42,6 +43,24 @@ TEST_F(StartupTest, ProgramArgsAlwaysHaveAFirstElement) {
     ASSERT_EQ(programArgs.size(), 2u);
     EXPECT_STREQ(programArgs[0], "-name");
     EXPECT_STREQ(programArgs[1], "Brak");
+}
+
+TEST_F(StartupTest, NamedPlayerGameNeedsTheOptionFirstAndAName) {
+    const struct {
+        std::vector<const char*> args;
+        bool named;
+    } cases[] = {
+        {{"-name", "Aino"}, true},
+        {{"-name", "Aino", "extra"}, true},
+        {{"-name"}, false},
+        {{"Aino", "-name"}, false},
+        {{"-scores"}, false},
+        {{"Noargs"}, false},
+    };
+    for (const auto& c : cases) {
+        programArgs = c.args;
+        EXPECT_EQ(isNamedPlayerGame(), c.named) << c.args.size() << " arguments, first " << c.args[0];
+    }
 }
 
 TEST_F(StartupTest, NameWithoutANameIsRefused) {

@@ -275,6 +275,25 @@ TEST_F(FloorKindTest, SecondSentencesAndTheDemonText) {
     announceFloorKind();  // a second arrival tells nothing and reads no key
 }
 
+// Off the dungeon (before the first floor, or a damaged index) every floor
+// rule reads an ordinary floor instead of a cell outside the array.
+TEST_F(FloorKindTest, KindOfAFloorIndexIsOrdinaryOutsideTheDungeon) {
+    dungeon[0].kind = KindStupid;
+    dungeon[FloorCount - 1].kind = KindLively;
+    const struct {
+        int floorIndex;
+        int kind;
+    } cases[] = {
+        {0, KindStupid},        {FloorCount - 1, KindLively}, {-1, KindOrdinary},
+        {FloorCount, KindOrdinary}, {-1000, KindOrdinary},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(floorKindOf(c.floorIndex), c.kind) << "floor index " << c.floorIndex;
+        player.floorIndex = c.floorIndex;
+        EXPECT_EQ(playerFloorKind(), c.kind) << "the player on floor index " << c.floorIndex;
+    }
+}
+
 class PatchTest : public GameTest {
 protected:
     void SetUp() override {

@@ -28,7 +28,6 @@ constexpr int SeedsPerMode = 8;  // the sanitizer build is many times slower
 constexpr int SeedsPerMode = 100;
 #endif
 
-bool isDemonFloor(int f) { return f % 7 == 6; }
 bool isPremadeFloor(int f) { return dungeon[f].layout == 5; }
 bool isBuiltFloor(int f) { return !isDemonFloor(f) && !isPremadeFloor(f); }
 
