@@ -279,7 +279,7 @@ void printFloorList(const std::vector<int>& floors, const char* empty, int first
 // deepest floor reached, once for each remembered cell of the glyph.
 std::vector<int> floorsRemembering(char glyph) {
     std::vector<int> floors;
-    const int first = player.startMode == Shortcut ? 7 : 0;
+    const int first = player.firstFloorIndex();
     const int last = std::min(player.deepestFloorIndex, FloorCount - 1);
     for (int index = first; index <= last; ++index) {
         const Floor& floor = dungeon[index];

@@ -9,8 +9,10 @@
 #include "character/skill_table.h"
 #include "core/globals.h"
 #include "core/line_read.h"
+#include "core/message_rows.h"
 #include "core/output.h"
 #include "core/screen_copy.h"
+#include "core/startup.h"
 #include "core/terminal.h"
 #include "lifecycle/character_name.h"
 #include "lifecycle/save_game.h"
@@ -242,7 +244,7 @@ void refuseName(int row, const char* first, int firstX, const char* second, int 
     printTextAt(second, secondX, row + 1, Red);
     terminalRefresh();
     readKey();
-    for (int blank : {10, row, row + 1}) printTextAt(messageLog.blankLine, 0, blank, Black);
+    for (int blank : {10, row, row + 1}) blankScreenRow(blank);
 }
 
 // Asks until the name is one a character can carry and no save of that
@@ -333,7 +335,7 @@ void createCharacter() {
     p.updateDerivedStats();
     p.glyphColour = Brown;
 
-    if (namedPlayerMode()) {
+    if (isNamedPlayerGame()) {
         std::snprintf(p.name, sizeof p.name, "%s", cutName(programArgs[1]).c_str());
     } else {
         askName(p, random, sentence);

@@ -13,6 +13,7 @@
 #include "core/globals.h"
 #include "core/line_read.h"
 #include "core/map_drawing.h"
+#include "core/message_rows.h"
 #include "core/message_words.h"
 #include "core/output.h"
 #include "core/screen_copy.h"
@@ -27,8 +28,6 @@
 #include "monsters/monster_save.h"
 
 namespace {
-
-void blankRow(int row) { printTextAt(messageLog.blankLine, 0, row, Black); }
 
 // Packed, a save is never bigger than its image and half of it again (a
 // string of byte pairs); a bigger file is not read to its end.
@@ -99,7 +98,7 @@ SaveRead parseSaveFile(const std::string& path, SavedHead& game, ImageVerdict& v
 bool reportMissingSave() {
     printTextAt("Couldn't open the save file. Are you sure that it exists?", 11, 5, Red);
     // A named player has no menu to go back to.
-    if (namedPlayerMode()) {
+    if (isNamedPlayerGame()) {
         printTextAt("Press a key to exit.", 25, 6, Red);
     } else {
         printTextAt("Press a key to return to the main menu", 19, 6, Red);
@@ -114,7 +113,7 @@ bool reportMissingSave() {
 bool reportUnreadableSave(const std::string& path, int reason) {
     const std::string text = unreadableFileText(path, reason);
     // A named player has no menu to go back to.
-    const std::string next = namedPlayerMode() ? "The file is left untouched. Press a key to exit."
+    const std::string next = isNamedPlayerGame() ? "The file is left untouched. Press a key to exit."
                                                : "The file is left untouched. Press a key to return to the main menu";
     printTextAt(text, (80 - static_cast<int>(text.size())) / 2, 5, Red);
     printTextAt(next, (80 - static_cast<int>(next.size())) / 2, 6, Red);
@@ -142,8 +141,6 @@ bool reportNameInUse(const char* name) {
 
 }  // namespace
 
-bool namedPlayerMode() { return programArgs.size() >= 2 && std::strcmp(programArgs[0], "-name") == 0; }
-
 bool fileExists(const char* path) { return !nothingThere(gameFileOpenError(path)); }
 
 std::string saveFilePath(const std::string& name) { return name + ".shd"; }
@@ -162,7 +159,7 @@ bool writeSave() {
 
 bool saveGameAndQuit() {
     if (!writeSave()) return false;
-    blankRow(19);
+    blankScreenRow(19);
     printTextAt("Saved!", 0, 19, LightCyan);
     terminalRefresh();
     fatalQuit();
@@ -176,18 +173,18 @@ int saveAndQuitCommand(Player&) {
         const int key = readKey();
         if (key == 'n' || key == 'N') break;
         if (key != 'y' && key != 'Y') continue;
-        blankRow(19);
+        blankScreenRow(19);
         printTextAt("Saving, please wait...", 0, 19, LightCyan);
         terminalRefresh();
         saveGameAndQuit();
         // Still here: nothing was lost, and the player decides what next.
-        blankRow(19);
+        blankScreenRow(19);
         printTextAt("Saving failed, so the game goes on. Press space.", 0, 19, Red);
         terminalRefresh();
         waitForSpaceKey();
         break;
     }
-    blankRow(19);
+    blankScreenRow(19);
     return 0;
 }
 
@@ -240,7 +237,7 @@ bool loadGame(const char* name) {
     commitSavedHead(game);
     saveName = name;
     // Outside the named-player mode a save is resumed once.
-    if (!namedPlayerMode()) removeSaveFile(saveName);
+    if (!isNamedPlayerGame()) removeSaveFile(saveName);
     player.applyTrainingToSkills(1);
     // From here on a terminate request or a hang-up saves it again, also at
     // the waits before its first command.
@@ -249,18 +246,18 @@ bool loadGame(const char* name) {
 }
 
 void quitWithoutSavingCommand(Player&) {
-    for (int row = 19; row <= 21; ++row) blankRow(row);
+    blankMessageRows();
     printTextAt("Do you really want to quit without saving? (Y/n)", 0, 20, LightCyan);
     terminalRefresh();
     for (;;) {
         int key = readKey();
         // Escape backs out, as it does of every menu: the game goes on.
         if (key == 'n' || key == 'N' || key == keys::Escape) {
-            blankRow(20);
+            blankScreenRow(20);
             return;
         }
         if (key == 'Y') {
-            if (namedPlayerMode()) removeSaveFile(saveName);
+            if (isNamedPlayerGame()) removeSaveFile(saveName);
             fatalQuit();
         }
     }

@@ -12,8 +12,6 @@ struct Player;
 // is a damaged or foreign file.
 constexpr std::size_t MaxUnpackedSaveSize = std::size_t{64} << 20;
 
-// Whether the game runs for a player named on the command line ("-name").
-bool namedPlayerMode();
 // Whether something is at the path: it opens for reading, or its open fails
 // for another reason than its absence (no right to read it, a failing
 // device), for a file this game cannot open may still be a player's save.
