@@ -339,6 +339,79 @@ TEST_F(HangUpOutcome, AKillThatMayBringALevelUpIsCountedOnceAfterTheLoad) {
     EXPECT_NE(loaded.find("monsters listed 0; "), std::string::npos) << loaded;
 }
 
+// The same kill made by the player's own blow, through the command road:
+// the request at the level-up's first wait saves the game with his attack
+// done. The load carries the death out once and leaves him the actions
+// pressing on would have before the monsters' next move, the attack's turn
+// counted once: a save that held his command not yet done would give him
+// one action more.
+TEST_F(HangUpOutcome, AKillByThePlayersBlowLeavesHimTheActionsOfTheGameThatPressedOn) {
+    // The level-up's waits, then rests for the actions the tick still holds:
+    // those left unread tell how many he took before the monsters' move.
+    const std::string levelUpKeys = " 1 c ";
+    const std::string rests = "5555";
+    const auto playerTurnFields = [] {
+        const Fields fields = {
+            {"turns", player.turnCount},
+            {"energy", player.energy},
+            {"rests left unread", static_cast<long long>(memterm::pendingKeys())},
+            {"level", player.level},
+            {"monsters slain", player.monstersSlain},
+            {"monsters listed", monsterList ? 1 : 0},
+        };
+        return describe(fields);
+    };
+    // The attack as the tick's last action, and with one or two after it.
+    for (int actionsInTick : {1, 2, 3}) {
+        SCOPED_TRACE("actions in the tick: " + std::to_string(actionsInTick));
+        player.level = 1;
+        player.experienceForNextLevel = 42;
+        player.experience = 40;
+        player.energy = actionsInTick * player.actionCost;
+        Monster* rat = ratNextDoor();
+        rat->hitPoints = rat->maxHitPoints = 1;
+        scriptRandomAnswers({999, 0, 99, 1});  // the blow lands, no critical
+        // The attack and the rest of the tick pressed on.
+        const ChildOutcome pressed = runInChild([&] {
+            memterm::reset();
+            memterm::pushKeys("6" + levelUpKeys + rests);
+            try {
+                runPlayerTurns();
+            } catch (...) {
+                std::_Exit(3);
+            }
+            std::fputs(playerTurnFields().c_str(), stderr);
+        });
+        ASSERT_TRUE(pressed.exited && pressed.exitCode == 0) << pressed.errors;
+        std::filesystem::remove("Tester.shd");
+        const ChildOutcome requested = runInChild([] {
+            installTerminateHandler();
+            memterm::reset();
+            memterm::pushKeys("6");
+            memterm::pushSignal(SIGTERM);
+            try {
+                runPlayerTurns();
+            } catch (...) {
+            }
+            std::_Exit(3);
+        });
+        ASSERT_TRUE(requested.exited && requested.exitCode == 1) << requested.errors;
+        const ChildOutcome loaded = runInChild([&] {
+            try {
+                loadFromTitle(levelUpKeys + rests);
+                runPlayerTurns();
+            } catch (...) {
+                std::_Exit(3);
+            }
+            std::fputs(playerTurnFields().c_str(), stderr);
+        });
+        ASSERT_TRUE(loaded.exited && loaded.exitCode == 0) << loaded.errors;
+        EXPECT_EQ(loaded.errors, pressed.errors);
+        freeMonsterList();
+        clearScriptedAnswers();
+    }
+}
+
 // A trap, a step event and the weather wait for space between their words
 // and their effect: the save holds the effect.
 TEST_F(HangUpOutcome, TrapsStepEventsAndWeatherTakeEffectBeforeTheSave) {
