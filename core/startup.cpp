@@ -189,9 +189,10 @@ void initGame() {
     refreshGameScreen();
     if (!newGame) {
         // A game saved in the middle of a monster's death that waits for the
-        // player's choices holds the game from before that death: the death
-        // is carried out now, before his first move, as it would have been
-        // had he pressed on.
+        // player's choices holds the game from before that death (with the
+        // command of his that brought it done): the death is carried out
+        // now, before his first move, as it would have been had he pressed
+        // on.
         notePlayerTurnsOver(false);
         handleDeathsOfPlayerFloor();
         // After the last wait before the first command (the screen's low hit

@@ -107,7 +107,9 @@ void Player::throwAt(Monster& m) {
     m.reportHealth();
     dropSpentArrow(m.x, m.y, kind, false);
     if (critical && m.hitPoints > 0) m.splatterBlood(1);
+    // The missile leaves the pack before the death, which may wait for the
+    // player's choices: a save there holds it thrown, once.
+    useUpOneThrownItem(*this);
     // After a death the record may be gone: it is not touched again.
     m.handleDeath();
-    useUpOneThrownItem(*this);
 }

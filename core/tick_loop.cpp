@@ -88,6 +88,7 @@ bool runPlayerTurns() {
                 const int read = readCommand();
                 commandAwaited = false;
                 if (read != 1) continue;
+                const PlayerCommandScope command;
                 if (executeCommand(player) != 0) break;
             }
         }

@@ -32,23 +32,48 @@ int acknowledgementReads = 0;
 // Whether the player's energy already holds the next tick's gain.
 bool playerTurnsOver = false;
 
-// While it lives the player's energy reads as a save at the command prompt
-// would hold it: after his turns of a tick, one action's cost lower (the
-// load gives that action back). A save may hold a negative energy.
-class EnergyAsAtPrompt {
+// Whether the player's command is being carried out.
+bool playerCommandUnderWay = false;
+
+// While it lives the player reads as a save should hold him. After his turns
+// of a tick, or with the command under way taken as done, his energy is one
+// action's cost lower, as a save at the command prompt would hold it (the
+// load gives that action back; a save may hold a negative energy). A command
+// taken as done has its turn counted too. The one thing of that turn such a
+// save leaves out is the regeneration after the command: it draws random
+// numbers and may print, and the random stream is not saved anyway.
+class PlayerAsSaved {
 public:
-    EnergyAsAtPrompt() : kept(player.energy) {
-        if (!playerTurnsOver) return;
+    explicit PlayerAsSaved(bool commandDone) : keptEnergy(player.energy), keptTurns(player.turnCount) {
+        if (commandDone) player.countTurn();
+        if (!playerTurnsOver && !commandDone) return;
         const std::int64_t lowered = std::int64_t{player.energy} - player.actionCost;
         player.energy = static_cast<std::int32_t>(std::clamp<std::int64_t>(lowered, INT32_MIN, INT32_MAX));
     }
-    ~EnergyAsAtPrompt() { player.energy = kept; }
-    EnergyAsAtPrompt(const EnergyAsAtPrompt&) = delete;
-    EnergyAsAtPrompt& operator=(const EnergyAsAtPrompt&) = delete;
+    ~PlayerAsSaved() {
+        player.energy = keptEnergy;
+        player.turnCount = keptTurns;
+    }
+    PlayerAsSaved(const PlayerAsSaved&) = delete;
+    PlayerAsSaved& operator=(const PlayerAsSaved&) = delete;
 
 private:
-    std::int32_t kept;
+    std::int32_t keptEnergy;
+    std::int32_t keptTurns;
 };
+
+// The save image writeSave would write now, the command under way taken as
+// done or not.
+std::vector<std::uint8_t> buildImage(bool commandDone) {
+    // Only what writeSave would write can be kept.
+    if (!gameUnderWay || !usableName(saveName.c_str())) return {};
+    const PlayerAsSaved asSaved(commandDone);
+    // The image counts itself among the saves, as writeSave's does.
+    ++player.timesSaved;
+    std::vector<std::uint8_t> image = buildSaveImage();
+    --player.timesSaved;
+    return image;
+}
 
 // As writeSave, with an image kept from another moment.
 void writeKeptImage(const std::vector<std::uint8_t>& image) {
@@ -60,20 +85,13 @@ void writeKeptImage(const std::vector<std::uint8_t>& image) {
 
 }  // namespace
 
-std::vector<std::uint8_t> buildImageAsSaved() {
-    // Only what writeSave would write can be kept.
-    if (!gameUnderWay || !usableName(saveName.c_str())) return {};
-    const EnergyAsAtPrompt energy;
-    // The image counts itself among the saves, as writeSave's does.
-    ++player.timesSaved;
-    std::vector<std::uint8_t> image = buildSaveImage();
-    --player.timesSaved;
-    return image;
-}
+std::vector<std::uint8_t> buildImageAsSaved() { return buildImage(false); }
 
-WholeActionScope::WholeActionScope() {
+WholeActionScope::WholeActionScope(WholeAction action) {
     if (openWholeActions++ != 0) return;
-    imageBeforeAction = buildImageAsSaved();
+    // A death his own command brought is saved with that command done: the
+    // load carries the death out and then lets him on to his next action.
+    imageBeforeAction = buildImage(action == WholeAction::MonsterDeath && playerCommandUnderWay);
 }
 
 WholeActionScope::~WholeActionScope() {
@@ -90,6 +108,10 @@ EndingScope::EndingScope(void (*finish)()) { finishEnding = finish; }
 EndingScope::~EndingScope() { finishEnding = nullptr; }
 
 void notePlayerTurnsOver(bool over) { playerTurnsOver = over; }
+
+PlayerCommandScope::PlayerCommandScope() { playerCommandUnderWay = true; }
+
+PlayerCommandScope::~PlayerCommandScope() { playerCommandUnderWay = false; }
 
 bool waitsPressOn() {
     if (!terminateRequested || !gameUnderWay || finishEnding) return false;
@@ -140,7 +162,7 @@ void actOnTerminateRequest() {
         if (isNamedPlayerGame()) removeSaveFile(saveName);
         fatalQuit();
     }
-    const EnergyAsAtPrompt energy;
+    const PlayerAsSaved asSaved(false);
     writeSave();
     fatalQuit();
 }

@@ -61,6 +61,15 @@ public:
 // action a load gives back leaves him the same number of actions before the
 // monsters' next move as pressing on would.
 void notePlayerTurnsOver(bool over);
+// While it lives the player's command is being carried out: the loop opens
+// it around the dispatch of each command he gave.
+class PlayerCommandScope {
+public:
+    PlayerCommandScope();
+    ~PlayerCommandScope();
+    PlayerCommandScope(const PlayerCommandScope&) = delete;
+    PlayerCommandScope& operator=(const PlayerCommandScope&) = delete;
+};
 // Called by the terminal's blocking key read after every read that brought
 // no key, with the number of such reads in a row. Acts on a terminate
 // request or a hang-up; for anything else it returns and the wait goes on.
@@ -77,9 +86,18 @@ void actOnFailedKeyRead(int failedReadsInRow);
 // knows that it goes ahead. A dead character is dead also inside a scope
 // (unless he comes back, see ComebackScope):
 // the hall of fame may already hold him.
+//
+// A monster's death that opens the outermost scope while the player's
+// command is under way (PlayerCommandScope) came from his own blow, shot,
+// throw or skill. Its image holds that command as done: his energy one
+// action's cost lower and the turn counted, so that a load, which carries
+// the death out and gives the paid action back, leaves him where pressing
+// on would have. Other actions opened during his command, and deaths outside
+// it, keep the game from before them.
+enum class WholeAction { Other, MonsterDeath };
 class WholeActionScope {
 public:
-    WholeActionScope();
+    explicit WholeActionScope(WholeAction action = WholeAction::Other);
     ~WholeActionScope();
     WholeActionScope(const WholeActionScope&) = delete;
     WholeActionScope& operator=(const WholeActionScope&) = delete;

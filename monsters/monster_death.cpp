@@ -244,9 +244,10 @@ int Monster::handleDeath() {
     // A death that brings a level-up or a demon's announcement waits for keys
     // halfway through: a save made there would hold the kill counted and
     // paid with the monster still listed, and its death would be handled
-    // again after a load. Such a death is one whole action.
+    // again after a load. Such a death is one whole action; one that the
+    // player's command brought is saved with that command done.
     std::optional<WholeActionScope> wholeDeath;
-    if (mayWaitForKeys(*this)) wholeDeath.emplace();
+    if (mayWaitForKeys(*this)) wholeDeath.emplace(WholeAction::MonsterDeath);
     const bool seen = seenOnPlayerFloor(x, y, floor);
 
     if (ability == MonsterAbility::Reincarnates) {

@@ -339,6 +339,108 @@ TEST_F(HangUpOutcome, AKillThatMayBringALevelUpIsCountedOnceAfterTheLoad) {
     EXPECT_NE(loaded.find("monsters listed 0; "), std::string::npos) << loaded;
 }
 
+// The same kill made by the player's own command, a blow or a throw: the
+// request at the level-up's first wait saves the game with his attack done.
+// The load carries the death out once and leaves him the actions pressing on
+// would have before the monsters' next move, the attack's turn counted once
+// and its missile thrown once: a save that held his command not yet done
+// would give him one action more.
+TEST_F(HangUpOutcome, AKillByThePlayersAttackLeavesHimTheActionsOfTheGameThatPressedOn) {
+    // The level-up's waits, then rests for the actions the tick still holds:
+    // those left unread tell how many he took before the monsters' move.
+    const std::string levelUpKeys = " 1 c ";
+    const std::string rests = "5555";
+    const int dart = kindNamed("dart");
+    const auto darts = [dart](const std::vector<ItemData>& items) {
+        long long count = 0;
+        for (const ItemData& item : items)
+            if (item.type == dart) count += item.quantity;
+        return count;
+    };
+    const auto playerTurnFields = [&darts] {
+        const Fields fields = {
+            {"turns", player.turnCount},
+            {"energy", player.energy},
+            {"rests left unread", static_cast<long long>(memterm::pendingKeys())},
+            {"level", player.level},
+            {"monsters slain", player.monstersSlain},
+            {"monsters listed", monsterList ? 1 : 0},
+            {"darts carried", darts(player.carriedItems)},
+            {"darts where the rat stood", darts(dungeon[player.floorIndex].at(player.x + 1, player.y).items)},
+        };
+        return describe(fields);
+    };
+    struct Attack {
+        const char* what;
+        std::string key;
+        bool throws;
+        std::vector<int> draws;  // the attack lands, no critical
+    };
+    const Attack attacks[] = {
+        {"a blow", "6", false, {999, 0, 99, 1}},
+        {"a throw", "t", true, {999, 0, 99, 5}},  // the dart does not break
+    };
+    ItemData stack;
+    stack.type = dart;
+    stack.quantity = 3;
+    player.carriedItems.push_back(stack);
+    player.thrownWeapon = static_cast<int>(player.carriedItems.size()) - 1;
+    for (const Attack& attack : attacks) {
+        // The attack as the tick's last action, and with one or two after it.
+        for (int actionsInTick : {1, 2, 3}) {
+            SCOPED_TRACE(attack.what);
+            SCOPED_TRACE("actions in the tick: " + std::to_string(actionsInTick));
+            player.level = 1;
+            player.experienceForNextLevel = 42;
+            player.experience = 40;
+            player.energy = actionsInTick * player.actionCost;
+            Monster* rat = ratNextDoor();
+            rat->hitPoints = rat->maxHitPoints = 1;
+            player.target = attack.throws ? rat : nullptr;
+            see();
+            scriptRandomAnswers(attack.draws);
+            // The attack and the rest of the tick pressed on.
+            const ChildOutcome pressed = runInChild([&] {
+                memterm::reset();
+                memterm::pushKeys(attack.key + levelUpKeys + rests);
+                try {
+                    runPlayerTurns();
+                } catch (...) {
+                    std::_Exit(3);
+                }
+                std::fputs(playerTurnFields().c_str(), stderr);
+            });
+            ASSERT_TRUE(pressed.exited && pressed.exitCode == 0) << pressed.errors;
+            std::filesystem::remove("Tester.shd");
+            const ChildOutcome requested = runInChild([&attack] {
+                installTerminateHandler();
+                memterm::reset();
+                memterm::pushKeys(attack.key);
+                memterm::pushSignal(SIGTERM);
+                try {
+                    runPlayerTurns();
+                } catch (...) {
+                }
+                std::_Exit(3);
+            });
+            ASSERT_TRUE(requested.exited && requested.exitCode == 1) << requested.errors;
+            const ChildOutcome loaded = runInChild([&] {
+                try {
+                    loadFromTitle(levelUpKeys + rests);
+                    runPlayerTurns();
+                } catch (...) {
+                    std::_Exit(3);
+                }
+                std::fputs(playerTurnFields().c_str(), stderr);
+            });
+            ASSERT_TRUE(loaded.exited && loaded.exitCode == 0) << loaded.errors;
+            EXPECT_EQ(loaded.errors, pressed.errors);
+            freeMonsterList();
+            clearScriptedAnswers();
+        }
+    }
+}
+
 // A trap, a step event and the weather wait for space between their words
 // and their effect: the save holds the effect.
 TEST_F(HangUpOutcome, TrapsStepEventsAndWeatherTakeEffectBeforeTheSave) {
