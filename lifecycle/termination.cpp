@@ -19,10 +19,11 @@ bool gameUnderWay = false;
 namespace {
 
 int openWholeActions = 0;
-// The save image of the game as it stood when the outermost whole action
-// began; empty when none is under way or there was nothing to save then.
+// The packed save of the game as it stood when the outermost whole action
+// began, the bytes writeSave would have written then; empty when none is
+// under way or there was nothing to save then.
 std::vector<std::uint8_t> imageBeforeAction;
-// The save image of a fallen character as he stands up again, while his
+// The packed save of a fallen character as he stands up again, while his
 // comeback is shown; empty otherwise.
 std::vector<std::uint8_t> keptComebackImage;
 // How the ending under way is finished; null while none is shown.
@@ -50,11 +51,8 @@ private:
     std::int32_t kept;
 };
 
-// As writeSave, with an image kept from another moment.
-void writeKeptImage(const std::vector<std::uint8_t>& image) {
-    std::vector<std::uint8_t> packed;
-    packed.reserve(image.size() / 2);
-    rleEncode(image.data(), image.size(), packed);
+// As writeSave, with a packed save kept from another moment.
+void writeKeptImage(const std::vector<std::uint8_t>& packed) {
     replaceFile(saveFilePath(saveName), packed.data(), packed.size());
 }
 
@@ -66,9 +64,9 @@ std::vector<std::uint8_t> buildImageAsSaved() {
     const EnergyAsAtPrompt energy;
     // The image counts itself among the saves, as writeSave's does.
     ++player.timesSaved;
-    std::vector<std::uint8_t> image = buildSaveImage();
+    std::vector<std::uint8_t> packed = buildPackedSaveImage();
     --player.timesSaved;
-    return image;
+    return packed;
 }
 
 WholeActionScope::WholeActionScope() {

@@ -85,8 +85,9 @@ public:
     WholeActionScope& operator=(const WholeActionScope&) = delete;
 };
 
-// The save image writeSave would write now, counting itself among the saves;
-// empty where writeSave would write nothing (no game under way, no name).
+// The packed save writeSave would write now, counting itself among the
+// saves; empty where writeSave would write nothing (no game under way, no
+// name).
 std::vector<std::uint8_t> buildImageAsSaved();
 
 // A fallen character who comes back (a bet won, an amulet, the insurance) is

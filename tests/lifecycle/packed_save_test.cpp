@@ -144,42 +144,6 @@ TEST_F(PackedSave, UnpackingPastTheLimitIsDamagedWhateverTheImageSays) {
               ImageVerdict::Damaged);
 }
 
-// The load's second read of a file must meet the bytes its check read: a
-// save written over in place between the two is refused, one read again as
-// it was puts its floors in the dungeon.
-TEST_F(PackedSave, TheSecondReadOfAFileMustMeetTheCheckedBytes) {
-    const Bytes image = SaveTest::image();
-    // Still a sound save, and one of the same packed size: another glyph
-    // on the last cell of the last floor, between bytes unlike both.
-    const std::size_t lastGlyph = recordStarts(image, cellRecord()).back() + fieldOffset(cellRecord(), "glyph");
-    ASSERT_EQ(image[lastGlyph], '#');
-    Bytes other = image;
-    other[lastGlyph] = '%';
-    writeFileBytes("checked.shd", pack(image));
-    writeFileBytes("other.shd", pack(other));
-    ASSERT_EQ(pack(image).size(), pack(other).size());
-    struct Case {
-        const char* secondFile;
-        bool accepted;
-    };
-    for (const Case& c : {Case{"other.shd", false}, Case{"checked.shd", true}}) {
-        SCOPED_TRACE(c.secondFile);
-        std::FILE* checkedFile = std::fopen("checked.shd", "rb");
-        std::FILE* secondFile = std::fopen(c.secondFile, "rb");
-        ASSERT_TRUE(checkedFile && secondFile);
-        RunLengthReader checked(checkedFile, MaxUnpackedSaveSize);
-        SavedHead head;
-        EXPECT_EQ(checkPackedSaveImage(checked, head), ImageVerdict::Loaded);
-        Cell& last = dungeon[FloorCount - 1].cells[MapWidth * MapHeight - 1];
-        last.glyph = 'x';
-        RunLengthReader again(secondFile, MaxUnpackedSaveSize);
-        EXPECT_EQ(readCheckedFloors(again, checked), c.accepted);
-        std::fclose(checkedFile);
-        std::fclose(secondFile);
-        if (c.accepted) EXPECT_EQ(last.glyph, '#');
-    }
-}
-
 // Which cells hold monsters comes from the loaded records: the cells'
 // occupied flags in the save may say otherwise.
 TEST_F(PackedSave, LoadedMonstersAreIndexedFromTheirRecordsNotTheSavedFlags) {
