@@ -440,6 +440,18 @@ std::int32_t fetchCellFields(const std::uint8_t* at, Cell& cell) {
     return count;
 }
 
+// Only the numbers of a cell, from the same bytes: its four int32 fields,
+// the only ones a range of a cell can name; answers the count of items.
+std::int32_t fetchCellNumbers(const std::uint8_t* at, Cell& cell) {
+    fetch(at, cell.coins);
+    fetch(at + 16, cell.occupied);
+    fetch(at + 21, cell.trapKind);
+    fetch(at + 25, cell.featureState);
+    std::int32_t count = 0;
+    fetch(at + 32, count);
+    return count;
+}
+
 bool readCell(Cell& cell, ImageReader& in) {
     // The fixed fields are read from one checked stretch: a floor's 1520
     // cells make this the load's busiest loop.
@@ -553,7 +565,7 @@ bool playerPlayable(const Player& hero) {
 // A floor checked where its bytes stand, as readFrom and floorPlayable
 // check it, without filling a cell or an item list: a load's check reads
 // every floor and keeps none. The probe takes each cell's fixed fields in
-// turn.
+// turn, but for the fields no range can name.
 bool floorBytesSound(ImageReader& in, Cell& probe) {
     // The cells' ranges as plain bounds, held apart from the probe: the
     // loop below meets them 1520 times a floor. A cell has no wide numbers.
@@ -574,7 +586,7 @@ bool floorBytesSound(ImageReader& in, Cell& probe) {
     const std::vector<NumberRange<ItemData>>& itemRanges = itemNumberRanges();
     for (int i = 0; i < MapWidth * MapHeight; ++i) {
         if (!in.has(CellImageSize)) return false;
-        const std::int32_t count = fetchCellFields(in.here(), probe);
+        const std::int32_t count = fetchCellNumbers(in.here(), probe);
         in.skip(CellImageSize);
         if (!within(probe.trapKind, NoTrap, TrapKindCount)) return false;
         if (!flat && !numbersInRange(probe, cellRanges)) return false;
