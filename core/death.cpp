@@ -158,7 +158,7 @@ void standUp(Player& p, Comeback kind) {
     p.resurrections += 1;
 }
 
-// The save image of the character after his comeback, built on a copy of
+// The packed save of the character after his comeback, built on a copy of
 // him: the running game goes on through the comeback's waits unchanged.
 std::vector<std::uint8_t> imageAfterComeback(Comeback kind) {
     Player fallen = player;

@@ -119,15 +119,6 @@ std::uint64_t loadWord(const std::uint8_t* at) {
 
 void storeWord(std::uint8_t* at, std::uint64_t word) { std::memcpy(at, &word, sizeof word); }
 
-// Folds size bytes into a digest, a word at a time: what tells a second read
-// of a file from the first needs no more.
-std::uint64_t digestBytes(std::uint64_t digest, const std::uint8_t* at, std::size_t size) {
-    constexpr std::uint64_t Multiplier = 0x9E3779B97F4A7C15ULL;
-    for (; size >= 8; at += 8, size -= 8) digest = std::rotl((digest ^ loadWord(at)) * Multiplier, 29);
-    for (; size > 0; ++at, --size) digest = (digest ^ *at) * Multiplier;
-    return digest;
-}
-
 // The end of the run of byte that starts at from, looking no further than
 // limit.
 const std::uint8_t* runEnd(const std::uint8_t* from, const std::uint8_t* limit, std::uint8_t byte) {
@@ -297,7 +288,6 @@ bool RunLengthReader::refill() {
         return false;
     }
     packedBytesRead_ += got;
-    packedDigest_ = digestBytes(packedDigest_, stretch_.data(), got);
     at_ = stretch_.data();
     end_ = at_ + got;
     return true;

@@ -43,9 +43,6 @@ public:
     // Of a file: whether reading it failed, and how many bytes were read.
     bool readFailed() const { return readFailed_; }
     std::size_t packedBytesRead() const { return packedBytesRead_; }
-    // Of a file: a digest of the bytes read, to tell whether a second read
-    // of it met the same bytes.
-    std::uint64_t packedDigest() const { return packedDigest_; }
 
 private:
     // The next stretch of the file; false at its end or when reading fails.
@@ -61,7 +58,6 @@ private:
     std::FILE* file_ = nullptr;
     std::vector<std::uint8_t> stretch_;
     std::size_t packedBytesRead_ = 0;
-    std::uint64_t packedDigest_ = 0;
     bool readFailed_ = false;
 };
 

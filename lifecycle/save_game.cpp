@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -40,10 +41,29 @@ enum class SaveRead {
     NotAFile,    // something that is no file (a FIFO, a device): no save of this game
 };
 
-// Reads the save file a stretch at a time, so that neither the packed file
-// nor its unpacked image is ever held whole: a first read checks it whole
-// and keeps all but the floors in game; when it is sound (verdict Loaded),
-// a second read puts its floors in the dungeon, and game is ready for
+// Reads the packed file whole into bytes, but no more than most bytes and
+// one: one byte more tells a file that is too long. False when reading fails.
+bool readPackedFile(std::FILE* file, std::size_t most, std::size_t expected, std::vector<std::uint8_t>& bytes) {
+    constexpr std::size_t Stretch = 1 << 16;
+    bytes.clear();
+    // The size the file had when it was opened; it may grow or shrink since.
+    bytes.reserve(std::min(expected, most) + 1);
+    while (bytes.size() <= most) {
+        const std::size_t used = bytes.size();
+        const std::size_t want = std::min(Stretch, most + 1 - used);
+        bytes.resize(used + want);
+        const std::size_t got = std::fread(bytes.data() + used, 1, want, file);
+        bytes.resize(used + got);
+        if (got < want) return std::ferror(file) == 0;
+    }
+    return true;
+}
+
+// Reads the save file whole and loads it from memory: the packed bytes are
+// a few hundred kB, and the load unpacks them twice, a window at a time,
+// never holding the whole unpacked image: a first read checks it whole and
+// keeps all but the floors in game; when it is sound (verdict Loaded), a
+// second read puts its floors in the dungeon, and game is ready for
 // commitSavedHead. Anything but Read leaves verdict Damaged; Unreadable puts
 // the reason (an errno value) into reason. A file longer than
 // MaxPackedSaveSize is Damaged and not read.
@@ -73,17 +93,11 @@ SaveRead parseSaveFile(const std::string& path, SavedHead& game, ImageVerdict& v
     }
     bool read = true;
     if (static_cast<std::uintmax_t>(info.st_size) <= MaxPackedSaveSize) {
-        RunLengthReader source(file, MaxUnpackedSaveSize);
-        verdict = checkPackedSaveImage(source, game);
-        read = !source.readFailed();
-        // The file grew while it was read.
-        if (source.packedBytesRead() > MaxPackedSaveSize) verdict = ImageVerdict::Damaged;
-        if (read && verdict == ImageVerdict::Loaded) {
-            std::rewind(file);
-            RunLengthReader again(file, MaxUnpackedSaveSize);
-            // Other bytes the second time (the file written over in place
-            // meanwhile) are refused like damage; the program then ends.
-            if (!readCheckedFloors(again, source)) verdict = ImageVerdict::Damaged;
+        std::vector<std::uint8_t> packed;
+        read = readPackedFile(file, MaxPackedSaveSize, static_cast<std::size_t>(info.st_size), packed);
+        // The file grew while it was read: too long, whatever it holds.
+        if (read && packed.size() <= MaxPackedSaveSize) {
+            verdict = readPackedSave(packed.data(), packed.size(), MaxUnpackedSaveSize, game);
         }
     }
     std::fclose(file);

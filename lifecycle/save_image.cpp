@@ -31,6 +31,15 @@ bool within(std::int64_t value, std::int64_t low, std::int64_t high) { return va
 [[gnu::always_inline]] inline bool readItemRecords(ImageReader& in, std::int32_t count,
                                                    std::vector<ItemData>& items);
 
+// An item record at at.
+ItemData fetchItem(const std::uint8_t* at) {
+    unsigned char bytes[ItemDataImageSize];
+    std::memcpy(bytes, at, ItemDataImageSize);
+    ItemData item;
+    decodeItemData(bytes, item);
+    return item;
+}
+
 void writeItem(ImageWriter& out, const ItemData& item) {
     unsigned char bytes[ItemDataImageSize];
     encodeItemData(item, bytes);
@@ -44,11 +53,8 @@ bool readItemRecords(ImageReader& in, std::int32_t count, std::vector<ItemData>&
     if (count <= 0) return true;
     items.reserve(static_cast<std::size_t>(count));
     for (std::int32_t i = 0; i < count; ++i) {
-        unsigned char bytes[ItemDataImageSize];
-        std::memcpy(bytes, in.here(), ItemDataImageSize);
+        const ItemData item = fetchItem(in.here());
         in.skip(ItemDataImageSize);
-        ItemData item;
-        decodeItemData(bytes, item);
         if (!within(item.type, 0, ItemTypeCount - 1)) return false;
         items.push_back(item);
     }
@@ -408,11 +414,9 @@ bool Cell::readFrom(ImageReader& in) { return readCell(*this, in); }
 
 namespace {
 
-bool readCell(Cell& cell, ImageReader& in) {
-    // The fixed fields are read from one checked stretch, as storeCell
-    // wrote them: a floor's 1520 cells make this the load's busiest loop.
-    if (!in.has(CellImageSize)) return false;
-    const std::uint8_t* at = in.here();
+// The fixed fields of a cell as storeCell wrote them, from CellImageSize
+// bytes at at; answers the count of items that follow.
+std::int32_t fetchCellFields(const std::uint8_t* at, Cell& cell) {
     at = fetch(at, cell.coins);
     cell.glyph = static_cast<char>(*at++);
     cell.inView = *at++;
@@ -433,6 +437,26 @@ bool readCell(Cell& cell, ImageReader& in) {
     at = fetch(at, cell.memoryColour);
     std::int32_t count = 0;
     fetch(at, count);
+    return count;
+}
+
+// Only the numbers of a cell, from the same bytes: its four int32 fields,
+// the only ones a range of a cell can name; answers the count of items.
+std::int32_t fetchCellNumbers(const std::uint8_t* at, Cell& cell) {
+    fetch(at, cell.coins);
+    fetch(at + 16, cell.occupied);
+    fetch(at + 21, cell.trapKind);
+    fetch(at + 25, cell.featureState);
+    std::int32_t count = 0;
+    fetch(at + 32, count);
+    return count;
+}
+
+bool readCell(Cell& cell, ImageReader& in) {
+    // The fixed fields are read from one checked stretch: a floor's 1520
+    // cells make this the load's busiest loop.
+    if (!in.has(CellImageSize)) return false;
+    const std::int32_t count = fetchCellFields(in.here(), cell);
     in.skip(CellImageSize);
     cell.items.clear();
     return readItemRecords(in, count, cell.items) && within(cell.trapKind, NoTrap, TrapKindCount);
@@ -464,6 +488,15 @@ void Floor::writeTo(ImageWriter& out) const {
     for (std::int32_t word : {generatorScratch, kind, layout, weather}) out.i32(word);
 }
 
+namespace {
+
+bool floorWordsSound(std::int32_t kind, std::int32_t layout, std::int32_t weather) {
+    return within(kind, KindOrdinary, KindStupid) && within(layout, 0, LastFloorLayout) &&
+           within(weather, WeatherNone, WeatherFreezingDrizzle);
+}
+
+}  // namespace
+
 bool Floor::readFrom(ImageReader& in) {
     for (Cell& cell : cells) {
         if (!readCell(cell, in)) return false;
@@ -473,8 +506,7 @@ bool Floor::readFrom(ImageReader& in) {
     kind = in.i32();
     layout = in.i32();
     weather = in.i32();
-    return within(kind, KindOrdinary, KindStupid) && within(layout, 0, LastFloorLayout) &&
-           within(weather, WeatherNone, WeatherFreezingDrizzle);
+    return floorWordsSound(kind, layout, weather);
 }
 
 // ---- the whole image ----
@@ -528,6 +560,54 @@ bool tablesPlayable(const SavedHead& game) {
 
 bool playerPlayable(const Player& hero) {
     return numbersInRange(hero, playerNumberRanges()) && itemsPlayable(hero.carriedItems);
+}
+
+// A floor checked where its bytes stand, as readFrom and floorPlayable
+// check it, without filling a cell or an item list: a load's check reads
+// every floor and keeps none. The probe takes each cell's fixed fields in
+// turn, but for the fields no range can name.
+bool floorBytesSound(ImageReader& in, Cell& probe) {
+    // The cells' ranges as plain bounds, held apart from the probe: the
+    // loop below meets them 1520 times a floor. A cell has no wide numbers.
+    struct Bounds {
+        std::int32_t Cell::*field;
+        std::int64_t low;
+        std::int64_t top;
+    };
+    const std::vector<NumberRange<Cell>>& cellRanges = cellNumberRanges();
+    constexpr std::size_t MostBounds = 4;
+    Bounds bounds[MostBounds];
+    std::size_t boundCount = 0;
+    bool flat = true;
+    for (const NumberRange<Cell>& range : cellRanges) {
+        flat = flat && range.narrow != nullptr && boundCount < MostBounds;
+        if (flat) bounds[boundCount++] = {range.narrow, range.low, range.top()};
+    }
+    const std::vector<NumberRange<ItemData>>& itemRanges = itemNumberRanges();
+    for (int i = 0; i < MapWidth * MapHeight; ++i) {
+        if (!in.has(CellImageSize)) return false;
+        const std::int32_t count = fetchCellNumbers(in.here(), probe);
+        in.skip(CellImageSize);
+        if (!within(probe.trapKind, NoTrap, TrapKindCount)) return false;
+        if (!flat && !numbersInRange(probe, cellRanges)) return false;
+        for (std::size_t b = 0; flat && b < boundCount; ++b) {
+            if (!within(probe.*bounds[b].field, bounds[b].low, bounds[b].top)) return false;
+        }
+        // A count of 0 or below holds no items, as readItemRecords reads it.
+        if (count <= 0) continue;
+        if (!in.hasRecords(count, ItemDataImageSize)) return false;
+        for (std::int32_t k = 0; k < count; ++k) {
+            const ItemData item = fetchItem(in.here());
+            in.skip(ItemDataImageSize);
+            if (!within(item.type, 0, ItemTypeCount - 1) || !numbersInRange(item, itemRanges)) return false;
+        }
+    }
+    if (!in.has(FloorWordsSize)) return false;
+    in.skip(4);  // the generator's word, which only generation reads
+    const std::int32_t kind = in.i32();
+    const std::int32_t layout = in.i32();
+    const std::int32_t weather = in.i32();
+    return floorWordsSound(kind, layout, weather);
 }
 
 bool floorPlayable(const Floor& floor) {
@@ -595,14 +675,12 @@ std::vector<std::uint8_t> buildSaveImage(const SavedGame& game) {
 namespace {
 
 // Where a parse puts the floors: each in its own place of a row of
-// FloorCount, or every one in the same scratch floor, read, checked and
-// then left for the next. A second read of bytes a check passed (held
-// against the first by their digest) leaves out the floors' numbers.
+// FloorCount, or, without a row, nowhere: each is checked where its bytes
+// stand. A second read of the bytes a check passed leaves out the floors'
+// numbers.
 struct FloorPlaces {
     Floor* floors;
-    bool scratch;
     bool checked = false;
-    Floor& operator[](int f) const { return scratch ? floors[0] : floors[f]; }
 };
 
 // Everything before the monster block.
@@ -612,8 +690,15 @@ ImageVerdict parseHeadAndFloors(ImageReader& in, SavedHead& head, FloorPlaces pl
     if (version != dataVersion) return ImageVerdict::WrongVersion;
     if (!readTables(in, head) || !tablesPlayable(head)) return ImageVerdict::Damaged;
     if (!head.player.readFrom(in) || !playerPlayable(head.player)) return ImageVerdict::Damaged;
+    if (places.floors == nullptr) {
+        Cell probe;
+        for (int f = 0; f < FloorCount; ++f) {
+            if (!floorBytesSound(in, probe)) return ImageVerdict::Damaged;
+        }
+        return ImageVerdict::Loaded;
+    }
     for (int f = 0; f < FloorCount; ++f) {
-        Floor& floor = places[f];
+        Floor& floor = places.floors[f];
         if (!floor.readFrom(in) || (!places.checked && !floorPlayable(floor))) return ImageVerdict::Damaged;
     }
     return ImageVerdict::Loaded;
@@ -636,12 +721,12 @@ ImageVerdict parseImage(ImageReader& in, SavedHead& head, FloorPlaces places) {
 
 ImageVerdict parseSaveImage(const std::uint8_t* data, std::size_t size, SavedGame& game) {
     ImageReader in(data, size);
-    return parseImage(in, game, {game.floors.get(), false});
+    return parseImage(in, game, {game.floors.get()});
 }
 
 ImageVerdict parsePackedSaveImage(RunLengthReader& source, SavedGame& game) {
     ImageReader in(source);
-    const ImageVerdict verdict = parseImage(in, game, {game.floors.get(), false});
+    const ImageVerdict verdict = parseImage(in, game, {game.floors.get()});
     // Whatever the parse found, the whole must unpack within the limit.
     if (!source.restFits()) return ImageVerdict::Damaged;
     return verdict;
@@ -652,34 +737,28 @@ ImageVerdict parsePackedSaveImage(const std::uint8_t* packed, std::size_t size, 
     return parsePackedSaveImage(source, game);
 }
 
-ImageVerdict checkPackedSaveImage(RunLengthReader& source, SavedHead& head) {
-    ImageReader in(source);
-    const auto scratch = std::make_unique<Floor>();
-    const ImageVerdict verdict = parseImage(in, head, {scratch.get(), true});
-    if (!source.restFits()) return ImageVerdict::Damaged;
-    return verdict;
-}
-
-bool readCheckedFloors(RunLengthReader& again, const RunLengthReader& checked) {
+ImageVerdict readPackedSave(const std::uint8_t* packed, std::size_t size, std::size_t limit, SavedHead& head) {
+    ImageVerdict verdict = ImageVerdict::Damaged;
+    {
+        RunLengthReader source(packed, size, limit);
+        ImageReader in(source);
+        verdict = parseImage(in, head, {nullptr});
+        if (!source.restFits()) return ImageVerdict::Damaged;
+    }
+    if (verdict != ImageVerdict::Loaded) return verdict;
+    // The same bytes again, checked whole: the head once more, only to reach
+    // the floors, and the floors into the dungeon.
+    RunLengthReader again(packed, size, limit);
     ImageReader in(again);
-    // The head once more, to reach the floors; the check kept it already.
-    SavedHead head;
-    if (parseHeadAndFloors(in, head, {dungeon, false, true}) != ImageVerdict::Loaded) return false;
-    // The rest is read too, so that the whole is held against the first read.
-    return again.restFits() && !again.readFailed() && again.packedBytesRead() == checked.packedBytesRead() &&
-           again.packedDigest() == checked.packedDigest();
+    SavedHead skipped;
+    return parseHeadAndFloors(in, skipped, {dungeon, true});
 }
 
 ImageVerdict loadPackedSaveImage(const std::uint8_t* packed, std::size_t size, std::size_t limit) {
     SavedHead head;
-    RunLengthReader source(packed, size, limit);
-    const ImageVerdict verdict = checkPackedSaveImage(source, head);
-    if (verdict != ImageVerdict::Loaded) return verdict;
-    // The same bytes in memory read as they did the first time.
-    RunLengthReader again(packed, size, limit);
-    if (!readCheckedFloors(again, source)) return ImageVerdict::Damaged;
-    commitSavedHead(head);
-    return ImageVerdict::Loaded;
+    const ImageVerdict verdict = readPackedSave(packed, size, limit, head);
+    if (verdict == ImageVerdict::Loaded) commitSavedHead(head);
+    return verdict;
 }
 
 void commitSavedGame(SavedGame& game) {

@@ -8,11 +8,11 @@
 // A save packs each floor as it is written, so that the whole image is never
 // held. A load checks every count, every value that the game uses as an
 // index or a position, and every number play computes with against the
-// range play can give it (lifecycle/save_ranges.h). It reads the packed
-// bytes twice: once to check the whole, keeping all but the floors, and,
-// only when every check passed, once more to read the floors straight into
-// the dungeon; so a damaged save changes nothing, and the dungeon is the
-// only copy of the floors.
+// range play can give it (lifecycle/save_ranges.h). It holds the packed
+// bytes (a few hundred kB) and unpacks them twice: once to check the whole,
+// keeping all but the floors, and, only when every check passed, once more
+// to read the floors straight into the dungeon; so a damaged save changes
+// nothing, and the dungeon is the only copy of the floors.
 
 #include <bit>
 #include <cstddef>
@@ -191,20 +191,14 @@ ImageVerdict parseSaveImage(const std::uint8_t* data, std::size_t size, SavedGam
 ImageVerdict parsePackedSaveImage(RunLengthReader& source, SavedGame& game);
 ImageVerdict parsePackedSaveImage(const std::uint8_t* packed, std::size_t size, std::size_t limit, SavedGame& game);
 
-// The load of a packed save, in two passes over the same packed bytes.
-// The first reads and checks the whole image, one floor after another in a
-// scratch floor, and keeps all but the floors in head; the source is read to
-// its end, and packed bytes that would unpack past its limit are Damaged.
-ImageVerdict checkPackedSaveImage(RunLengthReader& source, SavedHead& head);
-// Only after a Loaded verdict: the second reads the floors from a new
-// source over the same packed bytes straight into the dungeon. False when
-// they are not the bytes the check read (a file written over in between):
-// the dungeon is then partly overwritten, and the caller must refuse the
-// save and end the program, as for a damaged one. On true, head is ready for
-// commitSavedHead.
-bool readCheckedFloors(RunLengthReader& again, const RunLengthReader& checked);
-// Both passes and the commit over packed bytes in memory: the whole load but
-// for the file. On any verdict but Loaded nothing has changed.
+// The load of packed bytes held in memory, in two passes over them. The
+// first reads and checks the whole image, keeping all but the floors in
+// head and checking each floor where its bytes stand; packed bytes that
+// would unpack past limit are Damaged. Only after a Loaded verdict, the
+// second reads the floors straight into the dungeon. On Loaded head is ready
+// for commitSavedHead; on any other verdict nothing has changed.
+ImageVerdict readPackedSave(const std::uint8_t* packed, std::size_t size, std::size_t limit, SavedHead& head);
+// The same and the commit: the whole load but for the file.
 ImageVerdict loadPackedSaveImage(const std::uint8_t* packed, std::size_t size, std::size_t limit);
 
 // Puts a parsed game in force: the sages, the appearances, the skill table

@@ -9,7 +9,6 @@
 #include "core/startup.h"
 #include "lifecycle/character_name.h"
 #include "lifecycle/replacing_file.h"
-#include "lifecycle/run_length.h"
 #include "lifecycle/save_game.h"
 #include "lifecycle/save_image.h"
 
@@ -19,10 +18,11 @@ bool gameUnderWay = false;
 namespace {
 
 int openWholeActions = 0;
-// The save image of the game as it stood when the outermost whole action
-// began; empty when none is under way or there was nothing to save then.
+// The packed save of the game as it stood when the outermost whole action
+// began, the bytes writeSave would have written then; empty when none is
+// under way or there was nothing to save then.
 std::vector<std::uint8_t> imageBeforeAction;
-// The save image of a fallen character as he stands up again, while his
+// The packed save of a fallen character as he stands up again, while his
 // comeback is shown; empty otherwise.
 std::vector<std::uint8_t> keptComebackImage;
 // How the ending under way is finished; null while none is shown.
@@ -62,7 +62,7 @@ private:
     std::int32_t keptTurns;
 };
 
-// The save image writeSave would write now, the command under way taken as
+// The packed save writeSave would write now, the command under way taken as
 // done or not.
 std::vector<std::uint8_t> buildImage(bool commandDone) {
     // Only what writeSave would write can be kept.
@@ -70,16 +70,13 @@ std::vector<std::uint8_t> buildImage(bool commandDone) {
     const PlayerAsSaved asSaved(commandDone);
     // The image counts itself among the saves, as writeSave's does.
     ++player.timesSaved;
-    std::vector<std::uint8_t> image = buildSaveImage();
+    std::vector<std::uint8_t> packed = buildPackedSaveImage();
     --player.timesSaved;
-    return image;
+    return packed;
 }
 
-// As writeSave, with an image kept from another moment.
-void writeKeptImage(const std::vector<std::uint8_t>& image) {
-    std::vector<std::uint8_t> packed;
-    packed.reserve(image.size() / 2);
-    rleEncode(image.data(), image.size(), packed);
+// As writeSave, with a packed save kept from another moment.
+void writeKeptImage(const std::vector<std::uint8_t>& packed) {
     replaceFile(saveFilePath(saveName), packed.data(), packed.size());
 }
 

@@ -78,7 +78,7 @@ void actOnFailedKeyRead(int failedReadsInRow);
 // An action that waits for a key between two changes of the game's state (a
 // level-up, a trait or a skill learned, a service bought, an altar, a
 // scroll) must never be saved half done. While the outermost scope is open
-// it keeps the save image of the game as it stood when the scope opened,
+// it keeps the packed save of the game as it stood when the scope opened,
 // built as writeSave builds it, and a terminate request or a hang-up at any
 // of the action's waits saves that image instead of the state between the
 // action's steps. A scope opened inside another one does nothing. Opening
@@ -103,8 +103,9 @@ public:
     WholeActionScope& operator=(const WholeActionScope&) = delete;
 };
 
-// The save image writeSave would write now, counting itself among the saves;
-// empty where writeSave would write nothing (no game under way, no name).
+// The packed save writeSave would write now, counting itself among the
+// saves; empty where writeSave would write nothing (no game under way, no
+// name).
 std::vector<std::uint8_t> buildImageAsSaved();
 
 // A fallen character who comes back (a bet won, an amulet, the insurance) is

@@ -7,9 +7,14 @@
 // buffer, writes what the cells write one by one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "lifecycle/run_length.h"
 #include "lifecycle/save_game.h"
 #include "lifecycle/save_image.h"
+#include "lifecycle/save_ranges.h"
 #include "tests/lifecycle/save_fixture.h"
 #include "tests/lifecycle/save_layout.h"
 #include "tests/support/memory_terminal.h"
@@ -144,39 +149,45 @@ TEST_F(PackedSave, UnpackingPastTheLimitIsDamagedWhateverTheImageSays) {
               ImageVerdict::Damaged);
 }
 
-// The load's second read of a file must meet the bytes its check read: a
-// save written over in place between the two is refused, one read again as
-// it was puts its floors in the dungeon.
-TEST_F(PackedSave, TheSecondReadOfAFileMustMeetTheCheckedBytes) {
+// The load checks the floors where their bytes stand, apart from the
+// parse that fills the cells: a cell's numbers and its items' numbers at
+// the ends of their ranges, and just past them, and a trap kind of none,
+// must come to the verdict the whole parse gives.
+TEST_F(PackedSave, TheFloorsCheckInPlaceAgreesWithTheParseAtEveryRangesEnds) {
+    ItemData stone;
+    stone.type = 12;
+    stone.quantity = 2;
+    dungeon[9].at(30, 4).items.assign(2, stone);
     const Bytes image = SaveTest::image();
-    // Still a sound save, and one of the same packed size: another glyph
-    // on the last cell of the last floor, between bytes unlike both.
-    const std::size_t lastGlyph = recordStarts(image, cellRecord()).back() + fieldOffset(cellRecord(), "glyph");
-    ASSERT_EQ(image[lastGlyph], '#');
-    Bytes other = image;
-    other[lastGlyph] = '%';
-    writeFileBytes("checked.shd", pack(image));
-    writeFileBytes("other.shd", pack(other));
-    ASSERT_EQ(pack(image).size(), pack(other).size());
-    struct Case {
-        const char* secondFile;
-        bool accepted;
+    const std::vector<std::size_t> cells = recordStarts(image, cellRecord());
+    const std::size_t itemCount = fieldOffset(cellRecord(), "item count");
+    const auto withItems = std::find_if(cells.begin(), cells.end(), [&](std::size_t c) { return image[c + itemCount]; });
+    ASSERT_NE(withItems, cells.end());
+    struct Edge {
+        std::string what;
+        std::size_t offset;
+        std::int64_t value;
     };
-    for (const Case& c : {Case{"other.shd", false}, Case{"checked.shd", true}}) {
-        SCOPED_TRACE(c.secondFile);
-        std::FILE* checkedFile = std::fopen("checked.shd", "rb");
-        std::FILE* secondFile = std::fopen(c.secondFile, "rb");
-        ASSERT_TRUE(checkedFile && secondFile);
-        RunLengthReader checked(checkedFile, MaxUnpackedSaveSize);
-        SavedHead head;
-        EXPECT_EQ(checkPackedSaveImage(checked, head), ImageVerdict::Loaded);
-        Cell& last = dungeon[FloorCount - 1].cells[MapWidth * MapHeight - 1];
-        last.glyph = 'x';
-        RunLengthReader again(secondFile, MaxUnpackedSaveSize);
-        EXPECT_EQ(readCheckedFloors(again, checked), c.accepted);
-        std::fclose(checkedFile);
-        std::fclose(secondFile);
-        if (c.accepted) EXPECT_EQ(last.glyph, '#');
+    std::vector<Edge> edges;
+    auto addEnds = [&](const std::string& where, std::size_t offset, std::int64_t low, std::int64_t top) {
+        for (std::int64_t value : {low - 1, low, top, top + 1}) edges.push_back({where, offset, value});
+    };
+    for (const NumberRange<Cell>& range : cellNumberRanges()) {
+        addEnds(std::string("a cell's ") + range.field, *withItems + fieldOffset(cellRecord(), range.field), range.low,
+                range.top());
+    }
+    addEnds("a cell's trapKind", *withItems + fieldOffset(cellRecord(), "trapKind"), 0, 18);
+    // The second item of the cell: one that is not first in its list.
+    const std::size_t item = *withItems + CellImageSize + ItemDataImageSize;
+    for (const NumberRange<ItemData>& range : itemNumberRanges()) {
+        addEnds(std::string("a cell item's ") + range.field, item + fieldOffset(itemRecord(), range.field), range.low,
+                range.top());
+    }
+    addEnds("a cell item's type", item + fieldOffset(itemRecord(), "type"), 0, ItemTypeCount - 1);
+    for (const Edge& edge : edges) {
+        Bytes changed = image;
+        SaveTest::setField(changed, edge.offset, 4, edge.value);
+        EXPECT_TRUE(parsesAlike(pack(changed))) << edge.what << " = " << edge.value;
     }
 }
 

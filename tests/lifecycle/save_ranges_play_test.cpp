@@ -47,11 +47,12 @@ ImageVerdict verdictOfImage(const Bytes& image) {
     return parseSaveImage(image.data(), image.size(), game);
 }
 
-ImageVerdict verdictOfSaveFile() {
-    const Bytes packed = readFileBytes("Tess.shd");
+ImageVerdict verdictOfPacked(const Bytes& packed) {
     SavedGame game;
     return parsePackedSaveImage(packed.data(), packed.size(), MaxUnpackedSaveSize, game);
 }
+
+ImageVerdict verdictOfSaveFile() { return verdictOfPacked(readFileBytes("Tess.shd")); }
 
 ItemData* carriedArrows() {
     for (ItemData& item : player.carriedItems) {
@@ -187,7 +188,7 @@ TEST_F(SaveRangesFromPlay, NumbersTheGameNeverWritesAreRefused) {
     }
     while (player.turnCount < std::int64_t{turnsBefore} + PlayedTurns) {
         runTick();
-        if (verdictOfImage(buildImageAsSaved()) != ImageVerdict::Loaded) {
+        if (verdictOfPacked(buildImageAsSaved()) != ImageVerdict::Loaded) {
             std::fprintf(stderr, "turn %d: the image is refused\n", player.turnCount);
             std::_Exit(RefusedStatus);
         }

@@ -109,6 +109,14 @@ void noteScriptedSignal(int) {
     if (gameUnderWay && !awaitingPlayerCommand()) pressedOnPastSignal = true;
 }
 
+// The image of the packed save the game would write now.
+Bytes unpackedImageAsSaved() {
+    const Bytes packed = buildImageAsSaved();
+    Bytes image;
+    rleDecode(packed.data(), packed.size(), image, MaxUnpackedSaveSize);
+    return image;
+}
+
 // The prompt before the action; written also when pressing on ends the
 // game, which leaves no after image.
 void writeBeforeImage() {
@@ -117,7 +125,7 @@ void writeBeforeImage() {
 
 [[noreturn]] void writeImagesAndEnd() {
     writeBeforeImage();
-    writeFileBytes(AfterImageFile, buildImageAsSaved());
+    writeFileBytes(AfterImageFile, unpackedImageAsSaved());
     std::_Exit(0);
 }
 
@@ -126,7 +134,7 @@ void writeBeforeImage() {
 void atEveryKey(std::size_t) {
     if (!gameUnderWay || !awaitingPlayerCommand()) return;
     if (pressedOnPastSignal) writeImagesAndEnd();
-    lastPromptImage = buildImageAsSaved();
+    lastPromptImage = unpackedImageAsSaved();
 }
 
 void keysUsedUpPressingOn() { std::_Exit(NoSignalLandedStatus); }
