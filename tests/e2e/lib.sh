@@ -5,6 +5,8 @@
 E2E_SESSION="skarn-e2e-$$"
 E2E_STATUS_FILE=""
 E2E_FRESH_DIR=""
+# This folder: the scripts' Python helpers (save_image.py) stand in it.
+E2E_LIB_DIR="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 
 # Prints the path of a fresh copy of the game folder: the game and its data
 # files only, as a new installation has them. e2e_stop removes it.
@@ -322,4 +324,41 @@ e2e_start_new_game() {
   e2e_start "$E2E_FRESH_DIR" 80 25
   e2e_create_character "$creation" "$name"
   e2e_wait_for "Good luck in the depths."
+}
+
+# The hit points on the status panel, now and at most: "12 23".
+e2e_panel_hit_points() {
+  e2e_row 23 | sed -n 's/^HP: \([0-9]*\)\/\([0-9]*\).*/\1 \2/p'
+}
+
+# Saves the game on screen with 'S' and 'y', expects the program to end
+# with status 1 and closes its session.
+e2e_save_and_quit() {
+  e2e_keys S
+  e2e_wait_for "Do you want to save (and quit) the game? (y/n)"
+  e2e_keys y
+  local status
+  status="$(e2e_exit_status)"
+  [ "$status" = "1" ] || { echo "saving ended the game with status $status, expected 1" >&2; return 1; }
+  e2e_stop_session
+}
+
+# Leaves the saved character at one hit point: the save is unpacked, his hit
+# points (checked against the panel's "now at most" given) set to 1 and the
+# save packed again.
+e2e_save_at_one_hit_point() {
+  local save="$1" shown="$2"
+  python3 - "$E2E_LIB_DIR" "$save" $shown <<'PY'
+import sys
+
+sys.path.insert(0, sys.argv[1])
+from save_image import player_field, read_image, set_player_field, write_image
+
+path, shown, maximum = sys.argv[2], int(sys.argv[3]), int(sys.argv[4])
+image = read_image(path)
+if (player_field(image, "hitPoints"), player_field(image, "maxHitPoints")) != (shown, maximum):
+    sys.exit("the hit points are not where the save's layout puts them")
+set_player_field(image, "hitPoints", 1)
+write_image(path, image)
+PY
 }

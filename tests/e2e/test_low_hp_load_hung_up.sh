@@ -12,30 +12,12 @@ game_dir="$1"
 
 e2e_start_new_game "$game_dir"
 fresh="$E2E_FRESH_DIR"
-hp="$(e2e_row 23 | sed -n 's/^HP: \([0-9]*\)\/\([0-9]*\).*/\1 \2/p')"
+hp="$(e2e_panel_hit_points)"
 [ -n "$hp" ] || { echo "no hit points on the status panel" >&2; e2e_screen >&2; exit 1; }
-e2e_keys S
-e2e_wait_for "Do you want to save (and quit) the game? (y/n)"
-e2e_keys y
-status="$(e2e_exit_status)"
-[ "$status" = "1" ] || { echo "exit status $status, expected 1" >&2; exit 1; }
-e2e_stop_session
+e2e_save_and_quit
 
-# One hit point left: the save is unpacked, the player's hit points (found
-# where the panel's numbers stand in the image) set to 1 and packed again.
-python3 - "$here" "$fresh/Tess.shd" $hp <<'PY'
-import sys
-
-sys.path.insert(0, sys.argv[1])
-from save_image import player_field, read_image, set_player_field, write_image
-
-path, shown, maximum = sys.argv[2], int(sys.argv[3]), int(sys.argv[4])
-image = read_image(path)
-if (player_field(image, "hitPoints"), player_field(image, "maxHitPoints")) != (shown, maximum):
-    sys.exit("the hit points are not where the save's layout puts them")
-set_player_field(image, "hitPoints", 1)
-write_image(path, image)
-PY
+# One hit point left.
+e2e_save_at_one_hit_point "$fresh/Tess.shd" "$hp"
 
 # Loads Tess from the title menu and waits for the text.
 load_until() {

@@ -10,12 +10,7 @@ game_dir="$1"
 
 e2e_start_new_game "$game_dir"
 fresh="$E2E_FRESH_DIR"
-e2e_keys S
-e2e_wait_for "Do you want to save (and quit) the game? (y/n)"
-e2e_keys y
-status="$(e2e_exit_status)"
-[ "$status" = "1" ] || { echo "exit status $status, expected 1" >&2; exit 1; }
-e2e_stop_session
+e2e_save_and_quit
 
 # The last demon slain: a new character stands on the up stairs of the top
 # floor, so the next step up wins the game.

@@ -25,28 +25,11 @@ terminate_within_a_second() {
 
 e2e_start_new_game "$game_dir"
 fresh="$E2E_FRESH_DIR"
-hp="$(e2e_row 23 | sed -n 's/^HP: \([0-9]*\)\/\([0-9]*\).*/\1 \2/p')"
+hp="$(e2e_panel_hit_points)"
 [ -n "$hp" ] || { echo "no hit points on the status panel" >&2; e2e_screen >&2; exit 1; }
-e2e_keys S
-e2e_wait_for "Do you want to save (and quit) the game? (y/n)"
-e2e_keys y
-[ "$(e2e_exit_status)" = "1" ] || { echo "the save did not end the game" >&2; exit 1; }
-e2e_stop_session
+e2e_save_and_quit
 
-python3 - "$here" "$fresh/Tess.shd" $hp <<'PY'
-import struct, sys
-
-sys.path.insert(0, sys.argv[1])
-import save_image
-
-path, shown, maximum = sys.argv[2], int(sys.argv[3]), int(sys.argv[4])
-image = save_image.unpack(open(path, "rb").read())
-at = save_image.player_offset(image) + 15 + 5 * 4 + 19 * 4 + 4 * 4 + 250 + 5 + 1 + 4 + 1
-if struct.unpack_from("<ii", image, at) != (shown, maximum):
-    sys.exit("the hit points are not where the save's layout puts them")
-struct.pack_into("<i", image, at, 1)
-open(path, "wb").write(save_image.pack(image))
-PY
+e2e_save_at_one_hit_point "$fresh/Tess.shd" "$hp"
 
 e2e_start "$fresh" 80 25
 e2e_wait_for "Welcome to the Skarn Hollows!"

@@ -11,14 +11,9 @@ game_dir="$1"
 # A saved Tess.
 e2e_start_new_game "$game_dir"
 fresh="$E2E_FRESH_DIR"
-hp="$(e2e_row 23 | sed -n 's/^HP: \([0-9]*\)\/\([0-9]*\).*/\1 \2/p')"
+hp="$(e2e_panel_hit_points)"
 [ -n "$hp" ] || { echo "no hit points on the status panel" >&2; e2e_screen >&2; exit 1; }
-e2e_keys S
-e2e_wait_for "Do you want to save (and quit) the game? (y/n)"
-e2e_keys y
-status="$(e2e_exit_status)"
-[ "$status" = "1" ] || { echo "exit status $status, expected 1" >&2; exit 1; }
-e2e_stop_session
+e2e_save_and_quit
 
 # A random character may not take the saved name: the refusal stands under
 # the sentence, which is still whole while it shows and after it.
