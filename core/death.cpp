@@ -164,7 +164,9 @@ std::vector<std::uint8_t> imageAfterComeback(Comeback kind) {
     Player fallen = player;
     spendComeback(player, kind);
     standUp(player, kind);
-    std::vector<std::uint8_t> image = buildImageAsSaved();
+    // A fall in the middle of his own command (a blow answered by spikes)
+    // is saved with that command done: a load gives him no action twice.
+    std::vector<std::uint8_t> image = buildImageWithCommandDone();
     std::swap(player, fallen);
     return image;
 }

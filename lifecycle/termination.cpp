@@ -84,6 +84,8 @@ void writeKeptImage(const std::vector<std::uint8_t>& packed) {
 
 std::vector<std::uint8_t> buildImageAsSaved() { return buildImage(false); }
 
+std::vector<std::uint8_t> buildImageWithCommandDone() { return buildImage(playerCommandUnderWay); }
+
 WholeActionScope::WholeActionScope(WholeAction action) {
     if (openWholeActions++ != 0) return;
     // A death his own command brought is saved with that command done: the

@@ -107,6 +107,11 @@ public:
 // saves; empty where writeSave would write nothing (no game under way, no
 // name).
 std::vector<std::uint8_t> buildImageAsSaved();
+// The same with the player's command under way, if any, taken as done (his
+// energy one action lower, the turn counted): the save of what comes out of
+// that command when the rest of it cannot be saved, such as a fallen
+// character standing up again in the middle of his own blow.
+std::vector<std::uint8_t> buildImageWithCommandDone();
 
 // A fallen character who comes back (a bet won, an amulet, the insurance) is
 // shown dead before he stands up again. While this scope is open a terminate

@@ -26,6 +26,7 @@
 #include "lifecycle/hall_of_fame.h"
 #include "lifecycle/post_mortem.h"
 #include "lifecycle/save_game.h"
+#include "lifecycle/save_image.h"
 #include "lifecycle/termination.h"
 #include "tests/core/play_fixture.h"
 #include "tests/support/child_process.h"
@@ -250,6 +251,37 @@ TEST_F(HangUpOutcome, AFallenCharacterWhoComesBackIsSavedStanding) {
             EXPECT_NE(loaded.find("resurrections 1; "), std::string::npos) << loaded;
             EXPECT_NE(loaded.find("resurrection bet 45; insured 0; amulet worn 0; "), std::string::npos) << loaded;
         }
+    }
+}
+
+// A fall in the middle of the player's own command (his blow answered by a
+// counter-attack) that he comes back from is saved with that command done:
+// his energy one action lower and the turn counted, so that the action a
+// load gives back is not a second one. A fall outside his command (the
+// monsters' turn) is saved as it stands.
+TEST_F(HangUpOutcome, AComebackInThePlayersOwnCommandIsSavedWithThatCommandDone) {
+    player.resurrectionInsured = 1;
+    player.energy = 3 * player.actionCost;
+    const long long energy = player.energy;
+    const long long turns = player.turnCount;
+    for (bool inCommand : {false, true}) {
+        SCOPED_TRACE(inCommand ? "in his command" : "in the monsters' turn");
+        std::filesystem::remove("Tester.shd");
+        const ChildOutcome requested = play(
+            [this, inCommand] {
+                strikingRat();
+                std::optional<PlayerCommandScope> command;
+                if (inCommand) command.emplace();
+                killingBlowBehindAMore();
+            },
+            true, "");
+        ASSERT_TRUE(requested.exited && requested.exitCode == 1) << requested.errors;
+        const std::vector<std::uint8_t> packed = readFileBytes("Tester.shd");
+        SavedGame saved;
+        ASSERT_EQ(parsePackedSaveImage(packed.data(), packed.size(), MaxUnpackedSaveSize, saved), ImageVerdict::Loaded);
+        EXPECT_EQ(saved.player.resurrections, 1);
+        EXPECT_EQ(saved.player.turnCount, turns + (inCommand ? 1 : 0));
+        EXPECT_EQ(saved.player.energy, energy - (inCommand ? player.actionCost : 0));
     }
 }
 
