@@ -362,3 +362,16 @@ set_player_field(image, "hitPoints", 1)
 write_image(path, image)
 PY
 }
+
+# Starts the game in the folder and loads the saved character of that name
+# from the title menu, up to the text given.
+e2e_load_from_title() {
+  local dir="$1" name="$2" until="$3"
+  e2e_start "$dir" 80 25
+  e2e_wait_for "Welcome to the Skarn Hollows!"
+  e2e_keys 2
+  e2e_wait_for "What is the name of the saved character?"
+  e2e_type "$name"
+  e2e_keys Enter
+  e2e_wait_for "$until"
+}

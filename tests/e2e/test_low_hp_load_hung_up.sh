@@ -19,17 +19,6 @@ e2e_save_and_quit
 # One hit point left.
 e2e_save_at_one_hit_point "$fresh/Tess.shd" "$hp"
 
-# Loads Tess from the title menu and waits for the text.
-load_until() {
-  e2e_start "$fresh" 80 25
-  e2e_wait_for "Welcome to the Skarn Hollows!"
-  e2e_keys 2
-  e2e_wait_for "What is the name of the saved character?"
-  e2e_type Tess
-  e2e_keys Enter
-  e2e_wait_for "$1"
-}
-
 hang_up() {
   local pid
   pid="$(e2e_game_pid)"
@@ -40,12 +29,12 @@ hang_up() {
   e2e_stop_session
 }
 
-load_until "LOW HP!"
+e2e_load_from_title "$fresh" Tess "LOW HP!"
 hang_up 1
 # The warning was read on the way to the command prompt that saved the game,
 # as a player who pressed space read it: the next load starts at the prompt.
 for hang_up in 2 3; do
-  load_until "HP: 1/${hp#* }"
+  e2e_load_from_title "$fresh" Tess "HP: 1/${hp#* }"
   sleep 0.3
   if e2e_screen | grep -qF "LOW HP!"; then
     echo "load $hang_up: the warning read before the save came again" >&2

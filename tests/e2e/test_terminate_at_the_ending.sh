@@ -29,13 +29,7 @@ image[demons + 4] = 1
 open(path, "wb").write(save_image.pack(image))
 PY
 
-e2e_start "$fresh" 80 25
-e2e_wait_for "Welcome to the Skarn Hollows!"
-e2e_keys 2
-e2e_wait_for "What is the name of the saved character?"
-e2e_type Tess
-e2e_keys Enter
-e2e_wait_for "T: "
+e2e_load_from_title "$fresh" Tess "T: "
 e2e_keys -l '<'
 e2e_wait_for "To exit, wait 10 seconds and press '5'."
 pid="$(e2e_game_pid)"

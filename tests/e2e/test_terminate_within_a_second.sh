@@ -31,13 +31,7 @@ e2e_save_and_quit
 
 e2e_save_at_one_hit_point "$fresh/Tess.shd" "$hp"
 
-e2e_start "$fresh" 80 25
-e2e_wait_for "Welcome to the Skarn Hollows!"
-e2e_keys 2
-e2e_wait_for "What is the name of the saved character?"
-e2e_type Tess
-e2e_keys Enter
-e2e_wait_for "LOW HP!"
+e2e_load_from_title "$fresh" Tess "LOW HP!"
 terminate_within_a_second "the low hit points warning"
 e2e_expect_file "$fresh/Tess.shd"
 e2e_stop_session

@@ -77,13 +77,7 @@ for name, value in fields.items():
 write_image(path, image)
 PY
 
-e2e_start "$fresh" 80 25
-e2e_wait_for "Welcome to the Skarn Hollows!"
-e2e_keys 2
-e2e_wait_for "What is the name of the saved character?"
-e2e_type Tess
-e2e_keys Enter
-e2e_wait_for "HP: $((${hp#* } / 3 + 1))/${hp#* }"
+e2e_load_from_title "$fresh" Tess "HP: $((${hp#* } / 3 + 1))/${hp#* }"
 e2e_keys 5
 e2e_wait_for "-More-"
 e2e_expect_at 0 21 "immobilized anymore. You aren't horrified anymore. -More-"
