@@ -22,6 +22,8 @@ at. It prints:
 - the peak, over samples, of the sum of resident (Rss) and proportional
   (Pss) memory of the game processes, during play, the mass save and the
   mass load (/proc/PID/smaps_rollup).
+A character who dies in play waits at his death screen until play is over;
+then his game is led through the final screens to its end.
 
 Each driver process runs one epoll loop over its share of the ptys, and
 keeps a small screen model of each game: the turn is read from the status
@@ -63,8 +65,6 @@ DEATH_TEXTS = ("You die", "Character Info:", "Floor Memory", "z = exit")
 SAVE_QUESTION = "Do you want to save (and quit) the game?"
 TUTORIAL = re.compile(r"press '(\d)' to")
 PANEL_TURN = re.compile(r"DL: (\d+) T: (\d+)")
-SAMPLERS = 8
-SAMPLER_POOL = ThreadPoolExecutor(SAMPLERS)
 QUIET = 0.3  # seconds without output that count as a settled screen
 
 
@@ -355,6 +355,7 @@ class Driver:
             return
         self.keys += 1
         game.written = now
+        game.last_output = now  # its answer is still to come: not yet quiet
 
     # The loop: reads every readable pty, then runs the callback on the
     # games that got output and on the games whose key is due.
@@ -500,8 +501,11 @@ class Driver:
 
         def on_tick(game, now):
             if game.state == "dead":
-                self.after_death(game)
-                game.due = now + 0.3
+                # The crowd's aimless fights kill far more players than real
+                # play does, and a game that ends stalls its neighbours on
+                # this host (the kernel tears down its memory). A dead game
+                # therefore waits at its death screen until play is over.
+                game.due = 0.0
                 return
             if game.written is not None:
                 game.written = None  # the last key got no answer
@@ -619,16 +623,16 @@ def driver_main(folder, names, options, conn, index):
 
 # --- the coordinator -------------------------------------------------------
 
-def memory_of(pids):
-    """The sums of Rss and Pss in kB. The kernel walks every page of a
-    process for it, so a crowd is read by a few threads at once."""
-    shares = [pids[k::SAMPLERS] for k in range(SAMPLERS)]
-    return [sum(column) for column in zip((0, 0), *SAMPLER_POOL.map(memory_of_share, shares))]
-
-
-def memory_of_share(pids):
+def memory_of(pids, spread=0.0):
+    """The sums of Rss and Pss in kB, read by one thread: the kernel walks
+    every page of a process for it, and more threads at once took whole
+    cores from the games and delayed their answers. With a spread the reads
+    are paced over that many seconds, so that they never come in a burst."""
     rss = pss = 0
+    pause = spread / max(1, len(pids))
     for pid in pids:
+        if pause:
+            time.sleep(pause)
         try:
             with open(f"/proc/{pid}/smaps_rollup", "rb") as f:
                 for line in f:
@@ -639,6 +643,16 @@ def memory_of_share(pids):
         except OSError:
             pass  # ended between the list and the read
     return rss, pss
+
+
+def idle_priority():
+    os.sched_setscheduler(0, os.SCHED_IDLE, os.sched_param(0))
+
+
+# During play the samples run only on otherwise idle cores, so that the
+# latency measured is the games' and not the sampler's; the mass save is
+# sampled at normal priority so that its peak is not missed.
+IDLE_SAMPLER = ThreadPoolExecutor(1, initializer=idle_priority)
 
 
 class Crowd:
@@ -672,9 +686,14 @@ class Crowd:
         peak = self.memory.get(name, (0, 0, 0))
         waiting = {conn: i for i, (_, conn) in enumerate(self.drivers)}
         while waiting:
-            rss, pss = memory_of(self.pids)
+            if name == "play":  # the sample itself takes its interval
+                rss, pss = IDLE_SAMPLER.submit(memory_of, self.pids, sample).result()
+                pause = 0
+            else:
+                rss, pss = memory_of(self.pids)
+                pause = sample
             peak = (max(peak[0], rss), max(peak[1], pss), peak[2] + 1)
-            for conn in multiprocessing.connection.wait(list(waiting), timeout=sample):
+            for conn in multiprocessing.connection.wait(list(waiting), timeout=pause):
                 try:
                     message = conn.recv()
                 except EOFError:
@@ -800,6 +819,10 @@ def main():
               f"{spread(load_times, lambda s: f'{s:.2f} s')}")
         for line in wrong[:10]:
             print("  " + line)
+        unread = [(name, place) for name, (died, place) in places.items()
+                  if not died and place is not None and isinstance(place[0], str)]
+        if unread:
+            print(f"the screen of {unread[0][0]}, whose place could not be read before the save:\n{unread[0][1][1]}")
         failed |= bool(wrong) or right + len(dead) != options.players
         for phase in ("play", "save", "load"):
             rss, pss, samples = crowd.memory.get(phase, (0, 0, 0))
