@@ -531,6 +531,8 @@ class Driver:
         stats = dict(latency=self.latency, send_lag=self.send_lag, read_lag=self.read_lag, keys=self.keys,
                      answered=self.answered, wall=end - start,
                      cpu=(after.ru_utime - cpu.ru_utime) + (after.ru_stime - cpu.ru_stime))
+        # The figures are those of play: what follows is timed apart.
+        self.latency, self.send_lag, self.read_lag = [], [], []
         # Deaths end their game; the others settle on the map.
         limit = time.monotonic() + self.options.timeout
         while any(g.state == "dead" and g.fd is not None for g in self.games) and time.monotonic() < limit:
