@@ -7,7 +7,8 @@ Starts N games of one shared copy of the game folder, each as a named
 player ("-name CrowdNNN", a new character) in its own pseudo-terminal of
 80x25, answers the creation screens one at a time, and once all are on the
 map drives them at a human pace: a key every 100-200 ms, rests and moves,
-"-More-" and "Press space" answered with a space. Then it saves all at once
+"-More-" and "Press space" answered with a space, the choices of a level
+or a training room with a random attribute or trait. Then it saves all at once
 ('S', then 'y' at the question), checks every save file, starts all again
 at once and checks that each came back at the turn and place it was saved
 at. It prints:
@@ -248,6 +249,17 @@ def messages(screen):
     return " ".join(screen.text().split())
 
 
+def prompt_answer(shown, rng):
+    """The key that answers a screen waiting for one, or None on the map."""
+    if "-More-" in shown or "press space" in shown.lower():
+        return b" "
+    if "Select a trait to improve further" in shown:
+        return bytes([rng.choice(b"abcdefghijklm")])
+    if "Select an attribute to train" in shown:
+        return bytes([rng.choice(b"12345")])
+    return None
+
+
 def place_on_screen(screen):
     """(floor, turn, x, y) of a settled map screen, or None."""
     m = PANEL_TURN.search(screen.text(ROWS - 1, ROWS - 1))
@@ -441,8 +453,8 @@ class Driver:
         return [(g.name, g.pid, g.on_map, g.place) for g in self.games]
 
     def settle(self):
-        """Waits until every game's screen is quiet, answering "-More-" and
-        "Press space" with a space, then reads its place."""
+        """Waits until every game's screen is quiet, answering its prompts
+        and choices, then reads its place."""
         limit = time.monotonic() + self.options.timeout
 
         def on_output(game, now):
@@ -464,8 +476,9 @@ class Driver:
                     game.last_output = now
                     waiting = True
                     continue
-                if "-More-" in shown or "Press space" in shown:
-                    self.write(game, b" ", now)
+                key = prompt_answer(shown, self.rng)
+                if key is not None:
+                    self.write(game, key, now)
                     self.prompts += 1
                     game.last_output = now
                     waiting = True
@@ -510,8 +523,8 @@ class Driver:
             if game.written is not None:
                 game.written = None  # the last key got no answer
             shown = messages(game.screen)
-            if "-More-" in shown or "Press space" in shown:
-                key = b" "
+            key = prompt_answer(shown, self.rng)
+            if key is not None:
                 self.prompts += 1
             elif self.rng.random() < options.rest_share:
                 key = REST
