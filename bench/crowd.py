@@ -22,7 +22,11 @@ at. It prints:
 - saves written and lost, loads right and wrong;
 - the peak, over samples, of the sum of resident (Rss) and proportional
   (Pss) memory of the game processes, during play, the mass save and the
-  mass load (/proc/PID/smaps_rollup).
+  mass load (/proc/PID/smaps_rollup), and the peak of the machine's
+  anonymous memory (/proc/meminfo) above its level before the games: one
+  counter read at once, which a quick loop reads through the mass save,
+  where a pass over 512 processes of a busy machine takes too long to
+  catch the peak.
 A character who dies in play waits at his death screen until play is over;
 then his game is led through the final screens to its end.
 
@@ -48,6 +52,7 @@ import signal
 import struct
 import sys
 import tempfile
+import threading
 import time
 from concurrent.futures import ThreadPoolExecutor
 import fcntl
@@ -660,6 +665,18 @@ def memory_of(pids, spread=0.0):
     return rss, pss
 
 
+def anonymous_memory():
+    """The machine's anonymous memory in kB (AnonPages of /proc/meminfo).
+    It is one counter read at once, so a quick loop over it catches the
+    peak of a mass save, which the games' own figures, read one after the
+    other on a machine the save keeps busy, can miss."""
+    with open("/proc/meminfo", "rb") as f:
+        for line in f:
+            if line.startswith(b"AnonPages:"):
+                return int(line.split()[1])
+    return 0
+
+
 def idle_priority():
     os.sched_setscheduler(0, os.SCHED_IDLE, os.sched_param(0))
 
@@ -687,6 +704,8 @@ class Crowd:
             self.drivers.append((process, parent))
         self.pids = []
         self.memory = {}
+        self.anonymous_before = anonymous_memory()
+        self.anonymous = {}
 
     def phase(self, name, command, argument, sample):
         """Sends a command to every driver and samples the games' memory
@@ -699,10 +718,26 @@ class Crowd:
             for _, conn in self.drivers:
                 self.pids += conn.recv()[1]
         peak = self.memory.get(name, (0, 0, 0))
+        anonymous = list(self.anonymous.get(name, (0, 0)))
+        stop = threading.Event()
+
+        def watch():
+            while not stop.is_set():
+                anonymous[0] = max(anonymous[0], anonymous_memory())
+                anonymous[1] += 1
+                time.sleep(0.001)
+
+        # During play the machine's figure is read with each sample, on
+        # idle cores; in the other phases every millisecond.
+        watcher = threading.Thread(target=watch) if name != "play" else None
+        if watcher:
+            watcher.start()
         waiting = {conn: i for i, (_, conn) in enumerate(self.drivers)}
         while waiting:
             if name == "play":  # the sample itself takes its interval
                 rss, pss = IDLE_SAMPLER.submit(memory_of, self.pids, sample).result()
+                anonymous[0] = max(anonymous[0], anonymous_memory())
+                anonymous[1] += 1
                 pause = 0
             else:
                 rss, pss = memory_of(self.pids)
@@ -714,7 +749,11 @@ class Crowd:
                 except EOFError:
                     raise SystemExit("a driver process ended early")
                 results[waiting.pop(conn)] = message[1]
+        stop.set()
+        if watcher:
+            watcher.join()
         self.memory[name] = peak
+        self.anonymous[name] = tuple(anonymous)
         return results
 
     def close(self):
@@ -841,8 +880,11 @@ def main():
         failed |= bool(wrong) or right + len(dead) != options.players
         for phase in ("play", "save", "load"):
             rss, pss, samples = crowd.memory.get(phase, (0, 0, 0))
+            anonymous, readings = crowd.anonymous.get(phase, (0, 0))
             print(f"memory during {phase}: peak Rss {rss / 1024:.0f} MB, peak Pss {pss / 1024:.0f} MB "
-                  f"(sums over the games, {samples} samples)")
+                  f"(sums over the games, {samples} samples); the machine's anonymous memory at its peak "
+                  f"{(anonymous - crowd.anonymous_before) / 1024:.0f} MB above its level before the games "
+                  f"({readings} readings)")
         print(f"total {time.monotonic() - begun:.0f} s; load average {loadavg()}")
     finally:
         crowd.close()
