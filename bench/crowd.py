@@ -52,7 +52,6 @@ import signal
 import struct
 import sys
 import tempfile
-import threading
 import time
 from concurrent.futures import ThreadPoolExecutor
 import fcntl
@@ -677,6 +676,20 @@ def anonymous_memory():
     return 0
 
 
+def watch_anonymous(conn):
+    """Reads the machine's anonymous memory every millisecond until told to
+    stop, then answers its peak and the number of readings. A process of
+    its own, so that the sampler's thread does not hold it back."""
+    peak, readings = anonymous_memory(), 1
+    conn.send("watching")
+    while not conn.poll():
+        peak = max(peak, anonymous_memory())
+        readings += 1
+        time.sleep(0.001)
+    conn.recv()
+    conn.send((peak, readings))
+
+
 def idle_priority():
     os.sched_setscheduler(0, os.SCHED_IDLE, os.sched_param(0))
 
@@ -710,6 +723,16 @@ class Crowd:
     def phase(self, name, command, argument, sample):
         """Sends a command to every driver and samples the games' memory
         until all have answered; answers the drivers' results."""
+        anonymous = list(self.anonymous.get(name, (0, 0)))
+        # During play the machine's figure is read with each sample, on
+        # idle cores; in the other phases every millisecond.
+        watcher = None
+        if name != "play":
+            watcher, there = multiprocessing.get_context("fork").Pipe()
+            watching = multiprocessing.get_context("fork").Process(target=watch_anonymous, args=(there,),
+                                                                   daemon=True)
+            watching.start()
+            watcher.recv()
         for _, conn in self.drivers:
             conn.send((command, argument))
         results = [None] * len(self.drivers)
@@ -718,20 +741,6 @@ class Crowd:
             for _, conn in self.drivers:
                 self.pids += conn.recv()[1]
         peak = self.memory.get(name, (0, 0, 0))
-        anonymous = list(self.anonymous.get(name, (0, 0)))
-        stop = threading.Event()
-
-        def watch():
-            while not stop.is_set():
-                anonymous[0] = max(anonymous[0], anonymous_memory())
-                anonymous[1] += 1
-                time.sleep(0.001)
-
-        # During play the machine's figure is read with each sample, on
-        # idle cores; in the other phases every millisecond.
-        watcher = threading.Thread(target=watch) if name != "play" else None
-        if watcher:
-            watcher.start()
         waiting = {conn: i for i, (_, conn) in enumerate(self.drivers)}
         while waiting:
             if name == "play":  # the sample itself takes its interval
@@ -749,9 +758,11 @@ class Crowd:
                 except EOFError:
                     raise SystemExit("a driver process ended early")
                 results[waiting.pop(conn)] = message[1]
-        stop.set()
         if watcher:
-            watcher.join()
+            watcher.send("stop")
+            peak_seen, readings = watcher.recv()
+            watching.join()
+            anonymous = [max(anonymous[0], peak_seen), anonymous[1] + readings]
         self.memory[name] = peak
         self.anonymous[name] = tuple(anonymous)
         return results
