@@ -728,9 +728,9 @@ class Crowd:
         # idle cores; in the other phases every millisecond.
         watcher = None
         if name != "play":
-            watcher, there = multiprocessing.get_context("fork").Pipe()
-            watching = multiprocessing.get_context("fork").Process(target=watch_anonymous, args=(there,),
-                                                                   daemon=True)
+            context = multiprocessing.get_context("fork")
+            watcher, there = context.Pipe()
+            watching = context.Process(target=watch_anonymous, args=(there,), daemon=True)
             watching.start()
             watcher.recv()
         for _, conn in self.drivers:

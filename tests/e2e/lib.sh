@@ -326,6 +326,16 @@ e2e_start_new_game() {
   e2e_wait_for "Good luck in the depths."
 }
 
+# Creates Tess in a fresh copy of the game folder (E2E_FRESH_DIR) and saves
+# her on the map; E2E_SAVED_HP holds her hit points as the panel showed them
+# ("12 23").
+e2e_save_new_game() {
+  e2e_start_new_game "$1"
+  E2E_SAVED_HP="$(e2e_panel_hit_points)"
+  [ -n "$E2E_SAVED_HP" ] || { echo "no hit points on the status panel" >&2; e2e_screen >&2; return 1; }
+  e2e_save_and_quit
+}
+
 # The hit points on the status panel, now and at most: "12 23".
 e2e_panel_hit_points() {
   e2e_row 23 | sed -n 's/^HP: \([0-9]*\)\/\([0-9]*\).*/\1 \2/p'
@@ -352,12 +362,10 @@ e2e_save_at_one_hit_point() {
 import sys
 
 sys.path.insert(0, sys.argv[1])
-from save_image import player_field, read_image, set_player_field, write_image
+from save_image import read_image_showing, set_player_field, write_image
 
 path, shown, maximum = sys.argv[2], int(sys.argv[3]), int(sys.argv[4])
-image = read_image(path)
-if (player_field(image, "hitPoints"), player_field(image, "maxHitPoints")) != (shown, maximum):
-    sys.exit("the hit points are not where the save's layout puts them")
+image = read_image_showing(path, shown, maximum)
 set_player_field(image, "hitPoints", 1)
 write_image(path, image)
 PY

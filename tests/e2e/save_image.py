@@ -2,6 +2,7 @@
 # the run-length packing of the file and the player's fields in the unpacked
 # image (docs/save_file.md lays them out).
 import struct
+import sys
 
 # Offset in the player's record and struct format of the fields the scripts
 # change.
@@ -81,6 +82,16 @@ def player_offset(image):
 def read_image(path):
     with open(path, "rb") as f:
         return unpack(f.read())
+
+
+def read_image_showing(path, shown, maximum):
+    """The image of the save at path, whose player must have the hit points
+    the status panel showed when it was written: a check that the fields
+    stand where PLAYER_FIELDS puts them."""
+    image = read_image(path)
+    if (player_field(image, "hitPoints"), player_field(image, "maxHitPoints")) != (shown, maximum):
+        sys.exit("the hit points are not where the save's layout puts them")
+    return image
 
 
 def write_image(path, image):

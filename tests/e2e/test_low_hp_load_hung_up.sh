@@ -10,11 +10,9 @@ here="$(cd "$(dirname "$0")" && pwd)"
 source "$here/lib.sh"
 game_dir="$1"
 
-e2e_start_new_game "$game_dir"
+e2e_save_new_game "$game_dir"
 fresh="$E2E_FRESH_DIR"
-hp="$(e2e_panel_hit_points)"
-[ -n "$hp" ] || { echo "no hit points on the status panel" >&2; e2e_screen >&2; exit 1; }
-e2e_save_and_quit
+hp="$E2E_SAVED_HP"
 
 # One hit point left.
 e2e_save_at_one_hit_point "$fresh/Tess.shd" "$hp"

@@ -8,9 +8,8 @@ here="$(cd "$(dirname "$0")" && pwd)"
 source "$here/lib.sh"
 game_dir="$1"
 
-e2e_start_new_game "$game_dir"
+e2e_save_new_game "$game_dir"
 fresh="$E2E_FRESH_DIR"
-e2e_save_and_quit
 
 # The last demon slain: a new character stands on the up stairs of the top
 # floor, so the next step up wins the game.

@@ -23,11 +23,9 @@ terminate_within_a_second() {
   [ "$status" = "1" ] || { echo "$what: exit status $status, expected 1" >&2; return 1; }
 }
 
-e2e_start_new_game "$game_dir"
+e2e_save_new_game "$game_dir"
 fresh="$E2E_FRESH_DIR"
-hp="$(e2e_panel_hit_points)"
-[ -n "$hp" ] || { echo "no hit points on the status panel" >&2; e2e_screen >&2; exit 1; }
-e2e_save_and_quit
+hp="$E2E_SAVED_HP"
 
 e2e_save_at_one_hit_point "$fresh/Tess.shd" "$hp"
 

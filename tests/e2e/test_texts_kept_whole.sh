@@ -9,11 +9,9 @@ source "$here/lib.sh"
 game_dir="$1"
 
 # A saved Tess.
-e2e_start_new_game "$game_dir"
+e2e_save_new_game "$game_dir"
 fresh="$E2E_FRESH_DIR"
-hp="$(e2e_panel_hit_points)"
-[ -n "$hp" ] || { echo "no hit points on the status panel" >&2; e2e_screen >&2; exit 1; }
-e2e_save_and_quit
+hp="$E2E_SAVED_HP"
 
 # A random character may not take the saved name: the refusal stands under
 # the sentence, which is still whole while it shows and after it.
@@ -53,12 +51,10 @@ python3 - "$here" "$fresh/Tess.shd" $hp <<'PY'
 import sys
 
 sys.path.insert(0, sys.argv[1])
-from save_image import player_field, read_image, set_player_field, write_image
+from save_image import read_image_showing, set_player_field, write_image
 
 path, shown, maximum = sys.argv[2], int(sys.argv[3]), int(sys.argv[4])
-image = read_image(path)
-if (player_field(image, "hitPoints"), player_field(image, "maxHitPoints")) != (shown, maximum):
-    sys.exit("the hit points are not where the save's layout puts them")
+image = read_image_showing(path, shown, maximum)
 fields = {
     "hitPoints": maximum // 3 + 1,  # not yet below a third: no warning on loading
     "lowHpWarned": 0,

@@ -81,12 +81,7 @@ e2e_choose "$E2E_DWARF_WARRIOR"
 e2e_wait_for "Good luck in the depths."
 mode="$(stat -c %a "$shared/Same.shd.lock")"
 [ "$mode" = "644" ] || { echo "the lock file's mode is $mode under umask 077, expected 644" >&2; exit 1; }
-e2e_keys S
-e2e_wait_for "Do you want to save (and quit) the game? (y/n)"
-e2e_keys y
-status="$(e2e_exit_status)"
-[ "$status" = "1" ] || { echo "save: exit status $status, expected 1" >&2; exit 1; }
-e2e_stop_session
+e2e_save_and_quit
 e2e_expect_file "$shared/Same.shd"
 saved="$(md5sum < "$shared/Same.shd")"
 
@@ -98,12 +93,7 @@ expect_second_refused "while the first plays"
 chmod 600 "$shared/Same.shd.lock"
 expect_second_refused "while the first plays, with a lock file the second may not open"
 chmod 644 "$shared/Same.shd.lock"
-e2e_keys S
-e2e_wait_for "Do you want to save (and quit) the game? (y/n)"
-e2e_keys y
-status="$(e2e_exit_status)"
-[ "$status" = "1" ] || { echo "second save: exit status $status, expected 1" >&2; exit 1; }
-e2e_stop_session
+e2e_save_and_quit
 saved="$(md5sum < "$shared/Same.shd")"
 
 # With the first player gone, the second takes the name but cannot read
