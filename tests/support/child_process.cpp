@@ -4,8 +4,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <exception>
+#include <string>
 
 ChildOutcome runInChild(const std::function<void()>& body) {
     ChildOutcome outcome;
@@ -26,6 +28,10 @@ ChildOutcome runInChild(const std::function<void()>& body) {
         ::close(pipeEnds[0]);
         ::dup2(pipeEnds[1], STDERR_FILENO);
         ::close(pipeEnds[1]);
+        // The default action of the alarm ends the child; a body that sets
+        // its own alarm takes the watchdog's place.
+        ::signal(SIGALRM, SIG_DFL);
+        ::alarm(ChildWatchdogSeconds);
         try {
             body();
         } catch (const std::exception& e) {
@@ -52,6 +58,9 @@ ChildOutcome runInChild(const std::function<void()>& body) {
         outcome.exitCode = WEXITSTATUS(status);
     } else if (WIFSIGNALED(status)) {
         outcome.signal = WTERMSIG(status);
+        if (outcome.signal == SIGALRM)
+            outcome.errors += "\nthe child was still running after " + std::to_string(ChildWatchdogSeconds) +
+                              " s: its watchdog ended it (a wait that no longer presses on?)\n";
     }
     return outcome;
 }
