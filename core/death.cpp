@@ -158,19 +158,6 @@ void standUp(Player& p, Comeback kind) {
     p.resurrections += 1;
 }
 
-// The packed save of the character after his comeback, built on a copy of
-// him: the running game goes on through the comeback's waits unchanged.
-std::vector<std::uint8_t> imageAfterComeback(Comeback kind) {
-    Player fallen = player;
-    spendComeback(player, kind);
-    standUp(player, kind);
-    // A fall in the middle of his own command (a blow answered by spikes)
-    // is saved with that command done: a load gives him no action twice.
-    std::vector<std::uint8_t> image = buildImageWithCommandDone();
-    std::swap(player, fallen);
-    return image;
-}
-
 }  // namespace
 
 void Player::checkDeath(const char* deathText, int killerGlyph) {
@@ -186,10 +173,9 @@ void Player::checkDeath(const char* deathText, int killerGlyph) {
     }
     if (kind == Comeback::None) dieForGood(*this, deathText);
 
-    // A hang-up at the waits below must not end a character who comes back:
-    // the save then holds him standing up again.
-    const ComebackScope comeback(gameUnderWay ? imageAfterComeback(kind) : std::vector<std::uint8_t>{});
-
+    // A hang-up at the waits below ends no character who comes back: they
+    // only ask to be read, and press on (waitsPressOn) to his standing up
+    // and the rest of the tick, where the game is saved.
     appendWords("You die... Press space. ");
     showAndWait();
 

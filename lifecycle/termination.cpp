@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <utility>
 #include <vector>
 
 #include "core/globals.h"
@@ -22,9 +21,6 @@ int openWholeActions = 0;
 // began, the bytes writeSave would have written then; empty when none is
 // under way or there was nothing to save then.
 std::vector<std::uint8_t> imageBeforeAction;
-// The packed save of a fallen character as he stands up again, while his
-// comeback is shown; empty otherwise.
-std::vector<std::uint8_t> keptComebackImage;
 // How the ending under way is finished; null while none is shown.
 void (*finishEnding)() = nullptr;
 // Acknowledgement reads open.
@@ -34,6 +30,9 @@ bool playerTurnsOver = false;
 
 // Whether the player's command is being carried out.
 bool playerCommandUnderWay = false;
+// Step-on passes open: the player's command has made its move and the cell
+// he entered acts on him.
+int stepOnPasses = 0;
 
 // While it lives the player reads as a save should hold him. After his turns
 // of a tick, or with the command under way taken as done, his energy is one
@@ -84,23 +83,19 @@ void writeKeptImage(const std::vector<std::uint8_t>& packed) {
 
 std::vector<std::uint8_t> buildImageAsSaved() { return buildImage(false); }
 
-std::vector<std::uint8_t> buildImageWithCommandDone() { return buildImage(playerCommandUnderWay); }
-
 WholeActionScope::WholeActionScope(WholeAction action) {
     if (openWholeActions++ != 0) return;
-    // A death his own command brought is saved with that command done: the
-    // load carries the death out and then lets him on to his next action.
-    imageBeforeAction = buildImage(action == WholeAction::MonsterDeath && playerCommandUnderWay);
+    // What his own command brought about (a death by his blow, the cell he
+    // stepped on) is saved with that command done: the load lets him on to
+    // his next action, neither giving the command back nor taking its turn.
+    const bool cameOfCommand = action == WholeAction::MonsterDeath || stepOnPasses > 0;
+    imageBeforeAction = buildImage(cameOfCommand && playerCommandUnderWay);
 }
 
 WholeActionScope::~WholeActionScope() {
     if (--openWholeActions != 0) return;
     std::vector<std::uint8_t>().swap(imageBeforeAction);
 }
-
-ComebackScope::ComebackScope(std::vector<std::uint8_t> imageAfter) { keptComebackImage = std::move(imageAfter); }
-
-ComebackScope::~ComebackScope() { std::vector<std::uint8_t>().swap(keptComebackImage); }
 
 EndingScope::EndingScope(void (*finish)()) { finishEnding = finish; }
 
@@ -112,10 +107,17 @@ PlayerCommandScope::PlayerCommandScope() { playerCommandUnderWay = true; }
 
 PlayerCommandScope::~PlayerCommandScope() { playerCommandUnderWay = false; }
 
+StepOnScope::StepOnScope() { ++stepOnPasses; }
+
+StepOnScope::~StepOnScope() { --stepOnPasses; }
+
 bool waitsPressOn() {
-    if (!terminateRequested || !gameUnderWay || finishEnding) return false;
-    // The comeback's own waits save him standing.
-    if (!keptComebackImage.empty()) return false;
+    if (!terminateRequested || !gameUnderWay) return false;
+    // An ending's words reach the message history whole, as the post-mortem
+    // shows it; its first wait that decides something finishes it.
+    if (finishEnding) return true;
+    // At death's door the death check comes first, and a comeback is carried
+    // through to the end of the tick as pressing on would.
     return openWholeActions == 0 || player.hitPoints < 1;
 }
 
@@ -143,10 +145,6 @@ void actOnTerminateRequest() {
     if (finishEnding) {
         finishEnding();
         fatalQuit();  // a finish that came back still ends the program
-    }
-    if (player.hitPoints < 1 && !keptComebackImage.empty()) {
-        writeKeptImage(keptComebackImage);
-        fatalQuit();
     }
     // Nobody may be there to read a message: the old save stays whole if
     // this one fails. A fall inside a whole action takes the game back to

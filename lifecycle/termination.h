@@ -27,8 +27,7 @@ void onTerminateSignal(int signalNumber);
 void installTerminateHandler();
 // When the signal came: saves the game (silently; a failed save leaves the
 // old one as it was) and ends the program. Inside a whole action
-// (WholeActionScope) the game saved is the one from before the action; a
-// fallen character who comes back is saved standing (ComebackScope); an
+// (WholeActionScope) the game saved is the one from before the action; an
 // ending under way is finished (EndingScope). It returns at once without a
 // request, and with one at an acknowledgement read that presses on.
 void actOnTerminateRequest();
@@ -37,11 +36,13 @@ void actOnTerminateRequest();
 // space.") goes on as though the key had been pressed. Once a request is
 // noted the game runs on to its next safe point instead of saving between
 // the steps of what is under way: a trap's effect, a monster's death, the
-// death check after a blow all happen as they would for a player who
-// pressed on. Not inside a whole action, whose waits keep saving the game
-// from before it; but at death's door the death check comes first, in a
-// whole action too. A wait that decides something always acts on the
-// request.
+// death check after a blow, a fallen character's comeback and the rest of
+// its tick all happen as they would for a player who pressed on. Not inside
+// a whole action, whose waits keep saving the game from before it; but at
+// death's door the death check (and a comeback) comes first, in a whole
+// action too. An ending's waits press on as well, so that its words reach
+// the message history whole. A wait that decides something always acts on
+// the request.
 bool waitsPressOn();
 
 // A read of such a wait. While one is open, a request that the game presses
@@ -70,6 +71,16 @@ public:
     PlayerCommandScope(const PlayerCommandScope&) = delete;
     PlayerCommandScope& operator=(const PlayerCommandScope&) = delete;
 };
+// While it lives the cell the player's command took him to acts on him (the
+// step-on pass of a move, the stairs or a quick move): his command has made
+// its change, and a whole action opened now comes of it.
+class StepOnScope {
+public:
+    StepOnScope();
+    ~StepOnScope();
+    StepOnScope(const StepOnScope&) = delete;
+    StepOnScope& operator=(const StepOnScope&) = delete;
+};
 // Called by the terminal's blocking key read after every read that brought
 // no key, with the number of such reads in a row. Acts on a terminate
 // request or a hang-up; for anything else it returns and the wait goes on.
@@ -83,17 +94,17 @@ void actOnFailedKeyRead(int failedReadsInRow);
 // of the action's waits saves that image instead of the state between the
 // action's steps. A scope opened inside another one does nothing. Opening
 // the outermost scope builds one image, so an action opens it only once it
-// knows that it goes ahead. A dead character is dead also inside a scope
-// (unless he comes back, see ComebackScope):
+// knows that it goes ahead. A dead character is dead also inside a scope:
 // the hall of fame may already hold him.
 //
-// A monster's death that opens the outermost scope while the player's
-// command is under way (PlayerCommandScope) came from his own blow, shot,
-// throw or skill. Its image holds that command as done: his energy one
-// action's cost lower and the turn counted, so that a load, which carries
-// the death out and gives the paid action back, leaves him where pressing
-// on would have. Other actions opened during his command, and deaths outside
-// it, keep the game from before them.
+// A whole action that comes of the player's command while it is under way
+// (PlayerCommandScope) is saved with that command done: a monster's death
+// (his blow, shot, throw or skill) and whatever the cell he stepped on opens
+// (StepOnScope: the ball of light's training). Its image holds his energy
+// one action's cost lower and the turn counted, so that a load, which gives
+// the paid action back, leaves him where pressing on would have. A command
+// that is itself the whole action (a potion drunk, a service bought), and
+// actions outside his command, keep the game from before them.
 enum class WholeAction { Other, MonsterDeath };
 class WholeActionScope {
 public:
@@ -107,24 +118,6 @@ public:
 // saves; empty where writeSave would write nothing (no game under way, no
 // name).
 std::vector<std::uint8_t> buildImageAsSaved();
-// The same with the player's command under way, if any, taken as done (his
-// energy one action lower, the turn counted): the save of what comes out of
-// that command when the rest of it cannot be saved, such as a fallen
-// character standing up again in the middle of his own blow.
-std::vector<std::uint8_t> buildImageWithCommandDone();
-
-// A fallen character who comes back (a bet won, an amulet, the insurance) is
-// shown dead before he stands up again. While this scope is open a terminate
-// request or a hang-up saves the image given, the character as he stands up,
-// instead of ending him, also inside a whole action. An empty image keeps the
-// ending of a dead one.
-class ComebackScope {
-public:
-    explicit ComebackScope(std::vector<std::uint8_t> imageAfter);
-    ~ComebackScope();
-    ComebackScope(const ComebackScope&) = delete;
-    ComebackScope& operator=(const ComebackScope&) = delete;
-};
 
 // The game's ending (a victory or a death for good) is shown after its
 // outcome is settled. While this scope is open a terminate request or a

@@ -7,6 +7,7 @@
 #include "core/message_log.h"
 #include "core/message_words.h"
 #include "items/item_names.h"
+#include "lifecycle/termination.h"
 #include "world/coins.h"
 #include "world/feature_descriptions.h"
 #include "world/item_phrases.h"
@@ -155,6 +156,9 @@ void autoPickUpMoneyAndArrows(MessageLog& log) {
 
 void onPlayerEnteredCell(MessageLog& log) {
     if (!cellUnderPlayer()) return;
+    // What the cell opens (the ball of light's training) comes of the move
+    // that brought him here, and is saved with that move done.
+    const StepOnScope stepOn;
     rollRandomTeleport(log);
     describeStairsUp(log);
     describeStairsDown(log);

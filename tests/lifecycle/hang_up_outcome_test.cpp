@@ -27,7 +27,9 @@
 #include "lifecycle/post_mortem.h"
 #include "lifecycle/save_game.h"
 #include "lifecycle/save_image.h"
+#include "lifecycle/run_length.h"
 #include "lifecycle/termination.h"
+#include "tests/lifecycle/played_game.h"
 #include "tests/core/play_fixture.h"
 #include "tests/support/child_process.h"
 #include "tests/support/file_bytes.h"
@@ -83,6 +85,13 @@ std::string describe(const Fields& fields) {
 // Words that leave the message lines one word short of a "-More-".
 void fillTheMessageLinesAlmost() {
     for (int word = 0; word < 37; ++word) messageLog.appendWord("words ");
+}
+
+// Words that leave the third message line room for "You die... " and not
+// for the "Press " after it: the death's own words are parted by "-More-".
+void fillTheMessageLinesUpToTheDeathWords() {
+    for (int word = 0; word < 35; ++word) messageLog.appendWord("words ");
+    messageLog.appendWord("abc ");
 }
 
 // The one post-mortem a game left, in the folder of either start mode; ""
@@ -186,6 +195,8 @@ protected:
         Monster* rat = ratNextDoor();
         rat->damageMin = rat->damageMax = 500;
     }
+    void blowBehindAMore();
+    void deathWordsPartedByAMore();
 
     static void carry(const char* kind) {
         ItemData item;
@@ -207,97 +218,194 @@ void killingBlowBehindAMore() {
     rat->meleeAttack();
 }
 
-TEST_F(HangUpOutcome, AFallenCharacterWhoComesBackIsSavedStanding) {
-    struct Case {
-        const char* comeback;
-        std::function<void()> grant;
-        int hitPointsAfter;
+void HangUpOutcome::blowBehindAMore() {
+    strikingRat();
+    killingBlowBehindAMore();
+}
+
+void HangUpOutcome::deathWordsPartedByAMore() {
+    fillTheMessageLinesUpToTheDeathWords();
+    player.hitPoints = 0;
+    player.checkDeath("He was killed by a test.", 'r');
+}
+
+// A fall is played out to the end of its tick before the save, as pressing
+// on plays it: the character stands up again, the monster that felled him
+// gets its energy back and the monsters after it in the list act too. The
+// save a request at the comeback's first wait leaves is the save of a
+// player who pressed on and saved with 'S' at his next prompt, byte for
+// byte: his hit points, his energy and every monster as that game has them.
+TEST_F(HangUpOutcome, AComebackIsSavedAsPressingOnAndSavingAtTheNextPromptSavesIt) {
+    struct Fall {
+        const char* what;
+        // Lays out the fall: the fallen player's comeback and what fells him.
+        std::function<void()> layOut;
     };
-    const Case cases[] = {
-        {"a won bet", [] { player.resurrectionBet = 'r'; }, 40},
-        {"the amulet",
-         [] {
-             carry("amulet of resurrection");
-             player.amulet = static_cast<int>(player.carriedItems.size()) - 1;
-         },
-         40},
-        {"the insurance", [] { player.resurrectionInsured = 1; }, 20},
+    // A rat next door whose every blow lands and fells the player.
+    const auto killerRat = [this] {
+        Monster* rat = ratNextDoor();
+        rat->speed = rat->actionCost = 100;
+        rat->energy = 100;
+        rat->missChance = 0;
+        rat->damageMin = rat->damageMax = 500;
     };
-    for (const Case& c : cases) {
-        for (bool inAction : {false, true}) {
-            SCOPED_TRACE(c.comeback);
-            SCOPED_TRACE(inAction ? "inside a whole action" : "between actions");
+    // Awake rats a few steps off, each acting in every tick.
+    const auto ratsAround = [this](int count) {
+        for (int i = 0; i < count; ++i) {
+            Monster* rat = addMonster(player.x - 3 + i, player.y + 3);
+            rat->speed = rat->actionCost = 100;
+            rat->energy = 100;
+            rat->experience = 5;
+        }
+    };
+    const Fall falls[] = {
+        {"a blow first of its tick, a bet on rats",
+         [&] {
+             killerRat();
+             ratsAround(3);
+             player.resurrectionBet = 'r';
+         }},
+        {"a blow last of its tick, the insurance",
+         [&] {
+             ratsAround(3);
+             killerRat();
+             player.resurrectionInsured = 1;
+         }},
+        {"bleeding in the environment pass beside six awake monsters, the insurance",
+         [&] {
+             ratsAround(6);
+             player.bleedingTurns = 40;
+             player.hitPoints = 1;
+             player.resurrectionInsured = 1;
+         }},
+    };
+    const auto prepare = [this](const Fall& fall, bool named) {
+        programArgs = named ? std::vector<const char*>{"-name", "Tester"} : std::vector<const char*>{"Noargs"};
+        freeMonsterList();
+        player.hitPoints = player.maxHitPoints = 40;
+        player.resurrectionBet = '-';
+        player.resurrectionInsured = 0;
+        player.resurrections = 0;
+        player.bleedingTurns = 0;
+        player.energy = player.actionCost;  // one action a tick: a rest
+        fall.layOut();
+        see();
+    };
+    // The ticks of rests it takes to reach the fall's first wait.
+    const auto ticksToTheFall = [] {
+        const ChildOutcome probe = runInChild([] {
+            memterm::reset();
+            for (int tick = 1; tick <= 30; ++tick) {
+                memterm::pushKey('5');
+                try {
+                    runTick();
+                } catch (...) {
+                    // The first wait after the rest: the fall's.
+                    std::fprintf(stderr, "fall at tick %d\n", player.hitPoints < 1 ? tick : -1);
+                    return;
+                }
+            }
+            std::fputs("fall at tick -1\n", stderr);
+        });
+        const std::size_t at = probe.errors.rfind("fall at tick ");
+        if (!probe.exited || at == std::string::npos) return -1;
+        return std::atoi(probe.errors.c_str() + at + 13);
+    };
+    const auto playTicks = [](int ticks) {
+        try {
+            for (int tick = 0; tick < ticks + 2; ++tick) runTick();
+        } catch (...) {
+        }
+        std::fputs("the game waited for a key that did not come\n", stderr);
+        std::_Exit(3);
+    };
+    for (const Fall& fall : falls) {
+        for (bool named : {true, false}) {
+            SCOPED_TRACE(fall.what);
+            SCOPED_TRACE(named ? "named player" : "title-menu game");
+            prepare(fall, named);
+            const int ticks = ticksToTheFall();
+            ASSERT_GT(ticks, 0) << "the fall never came";
+            // The comeback's waits pressed, the rest of the tick played, then
+            // 'S' and 'y' at the next prompt; a space at a prompt does nothing.
             std::filesystem::remove("Tester.shd");
-            const ChildOutcome requested = play(
-                [this, &c, inAction] {
-                    strikingRat();
-                    c.grant();
-                    // The image from before an action must not win over the
-                    // character standing up again.
-                    std::optional<WholeActionScope> action;
-                    if (inAction) action.emplace();
-                    killingBlowBehindAMore();
-                    // The action goes on to a wait of its own, as a kill's
-                    // level-up does after its corpse blew up on him: the
-                    // save of him standing comes before it.
-                    if (inAction) readKey();
-                },
-                true, "");
+            const ChildOutcome pressed = runInChild([ticks, &playTicks] {
+                installTerminateHandler();
+                memterm::reset();
+                memterm::pushKeys(std::string(static_cast<std::size_t>(ticks), '5') + std::string(12, ' ') + "Sy");
+                playTicks(ticks);
+            });
+            ASSERT_TRUE(pressed.exited && pressed.exitCode == 1) << pressed.errors;
+            const std::vector<std::uint8_t> packedByKeys = readFileBytes("Tester.shd");
+            std::filesystem::remove("Tester.shd");
+            const ChildOutcome requested = runInChild([ticks, &playTicks] {
+                installTerminateHandler();
+                memterm::reset();
+                memterm::pushKeys(std::string(static_cast<std::size_t>(ticks), '5'));
+                memterm::pushSignal(SIGTERM);
+                playTicks(ticks);
+            });
             ASSERT_TRUE(requested.exited && requested.exitCode == 1) << requested.errors;
-            ASSERT_TRUE(std::filesystem::exists("Tester.shd"));
-            const std::string loaded = loadedFields();
-            EXPECT_NE(loaded.find("hit points " + std::to_string(c.hitPointsAfter) + "; "), std::string::npos)
-                << loaded;
-            EXPECT_NE(loaded.find("resurrections 1; "), std::string::npos) << loaded;
-            EXPECT_NE(loaded.find("resurrection bet 45; insured 0; amulet worn 0; "), std::string::npos) << loaded;
+            const std::vector<std::uint8_t> packedByRequest = readFileBytes("Tester.shd");
+            std::vector<std::uint8_t> byKeys;
+            std::vector<std::uint8_t> byRequest;
+            ASSERT_TRUE(rleDecode(packedByKeys.data(), packedByKeys.size(), byKeys, MaxUnpackedSaveSize));
+            ASSERT_TRUE(rleDecode(packedByRequest.data(), packedByRequest.size(), byRequest, MaxUnpackedSaveSize));
+            EXPECT_EQ(imageDifference("pressed on", byKeys, "requested", byRequest), "");
+            EXPECT_TRUE(packedByRequest == packedByKeys);
+            // He stood up again, his comeback spent.
+            SavedGame saved;
+            ASSERT_EQ(parsePackedSaveImage(packedByRequest.data(), packedByRequest.size(), MaxUnpackedSaveSize, saved),
+                      ImageVerdict::Loaded);
+            EXPECT_EQ(saved.player.resurrections, 1);
+            EXPECT_GE(saved.player.hitPoints, 1);
         }
     }
 }
 
-// A fall in the middle of the player's own command (his blow answered by a
-// counter-attack) that he comes back from is saved with that command done:
-// his energy one action lower and the turn counted, so that the action a
-// load gives back is not a second one. A fall outside his command (the
-// monsters' turn) is saved as it stands.
-TEST_F(HangUpOutcome, AComebackInThePlayersOwnCommandIsSavedWithThatCommandDone) {
+// A comeback inside a whole action (the kill whose corpse blew up on him)
+// is pressed on as any fall: the action's next wait that decides something
+// then saves the game from before the action, his comeback not yet spent.
+TEST_F(HangUpOutcome, AComebackInsideAWholeActionLeavesTheGameFromBeforeIt) {
     player.resurrectionInsured = 1;
-    player.energy = 3 * player.actionCost;
-    const long long energy = player.energy;
-    const long long turns = player.turnCount;
-    for (bool inCommand : {false, true}) {
-        SCOPED_TRACE(inCommand ? "in his command" : "in the monsters' turn");
-        std::filesystem::remove("Tester.shd");
-        const ChildOutcome requested = play(
-            [this, inCommand] {
-                strikingRat();
-                std::optional<PlayerCommandScope> command;
-                if (inCommand) command.emplace();
-                killingBlowBehindAMore();
-            },
-            true, "");
-        ASSERT_TRUE(requested.exited && requested.exitCode == 1) << requested.errors;
-        const std::vector<std::uint8_t> packed = readFileBytes("Tester.shd");
-        SavedGame saved;
-        ASSERT_EQ(parsePackedSaveImage(packed.data(), packed.size(), MaxUnpackedSaveSize, saved), ImageVerdict::Loaded);
-        EXPECT_EQ(saved.player.resurrections, 1);
-        EXPECT_EQ(saved.player.turnCount, turns + (inCommand ? 1 : 0));
-        EXPECT_EQ(saved.player.energy, energy - (inCommand ? player.actionCost : 0));
-    }
+    std::filesystem::remove("Tester.shd");
+    const ChildOutcome requested = play(
+        [this] {
+            strikingRat();
+            const WholeActionScope action;
+            killingBlowBehindAMore();
+            // Stood up again, he meets the action's own choice.
+            if (player.hitPoints < 1) std::_Exit(4);
+            readKey();
+        },
+        true, "");
+    ASSERT_TRUE(requested.exited && requested.exitCode == 1) << requested.errors;
+    const std::string loaded = loadedFields();
+    EXPECT_NE(loaded.find("hit points 40; "), std::string::npos) << loaded;
+    EXPECT_NE(loaded.find("resurrections 0; resurrection bet 45; insured 1; "), std::string::npos) << loaded;
 }
 
 // Without a comeback the request ends him as a death does: his row in the
 // hall of fame and the post-mortem are those of the game ended by keys, and
-// the save goes as the start mode wants.
+// the save goes as the start mode wants. A request at a "-More-" inside the
+// death's own words leaves them whole in the post-mortem's message buffer.
 TEST_F(HangUpOutcome, AFallenCharacterWithoutAComebackIsEndedAsADeathEndsHim) {
+    struct Fall {
+        const char* what;
+        std::function<void()> steps;
+    };
+    const Fall falls[] = {
+        {"a blow whose words stop at -More-", [this] { blowBehindAMore(); }},
+        {"a death whose words are parted by -More-", [this] { deathWordsPartedByAMore(); }},
+    };
+    for (const Fall& fall : falls)
     for (bool named : {true, false}) {
+        SCOPED_TRACE(fall.what);
         SCOPED_TRACE(named ? "named player" : "title-menu game");
         programArgs = named ? std::vector<const char*>{"-name", "Tester"} : std::vector<const char*>{"Noargs"};
         player.resurrectionBet = '-';
         player.resurrectionInsured = 0;
-        const auto blow = [this] {
-            strikingRat();
-            killingBlowBehindAMore();
-        };
+        const auto& blow = fall.steps;
         struct Files {
             std::vector<std::uint8_t> scores;
             std::string postMortem;
@@ -326,6 +434,7 @@ TEST_F(HangUpOutcome, AFallenCharacterWithoutAComebackIsEndedAsADeathEndsHim) {
         // Outside the named mode a file of that name belongs to another game.
         EXPECT_EQ(left[1].save, !named);
         EXPECT_EQ(left[1].saveBytes, left[0].saveBytes);
+        EXPECT_NE(left[1].postMortem.find("Press space."), std::string::npos) << left[1].postMortem;
     }
 }
 
@@ -473,6 +582,74 @@ TEST_F(HangUpOutcome, AKillByThePlayersAttackLeavesHimTheActionsOfTheGameThatPre
     }
 }
 
+// The ball of light's training is a whole action opened by the cell the
+// player's move took him to: a request at its choice saves the game with
+// that move done. At the next prompt the loaded game holds the turns and
+// the energy of the game that pressed on, the move paid and counted once; a
+// save that held the move not yet paid would give him one action more.
+TEST_F(HangUpOutcome, ARequestAtTheBallOfLightsTrainingLeavesTheMoveDone) {
+    // The ball's words ("-More-", "Press space."), the trait, the
+    // training's last wait.
+    const std::string trainingKeys = "  c ";
+    // Read where the game next waits for a key that was not scripted.
+    const auto fieldsAtTheNextWait = [] {
+        const Fields fields = {
+            {"turns", player.turnCount},
+            {"energy", player.energy},
+            {"deepest floor", player.deepestFloorIndex},
+            {"x", player.x},
+        };
+        return describe(fields);
+    };
+    // The move with actions left in its tick: the next prompt comes before
+    // the tick's end, whose slush (the ball melts the floor) would slow only
+    // the game that pressed on.
+    for (int actionsInTick : {2, 3}) {
+        SCOPED_TRACE("actions in the tick: " + std::to_string(actionsInTick));
+        player.energy = actionsInTick * player.actionCost;
+        dungeon[player.floorIndex].at(player.x + 1, player.y).glyph = '`';
+        see();
+        const ChildOutcome pressed = runInChild([&] {
+            memterm::reset();
+            memterm::pushKeys("6" + trainingKeys);
+            try {
+                runPlayerTurns();
+            } catch (...) {
+                std::fputs(fieldsAtTheNextWait().c_str(), stderr);
+                return;
+            }
+            std::_Exit(3);
+        });
+        ASSERT_TRUE(pressed.exited && pressed.exitCode == 0) << pressed.errors;
+        std::filesystem::remove("Tester.shd");
+        const ChildOutcome requested = runInChild([] {
+            installTerminateHandler();
+            memterm::reset();
+            memterm::pushKeys("6");
+            memterm::pushSignal(SIGTERM);
+            try {
+                runPlayerTurns();
+            } catch (...) {
+            }
+            std::_Exit(3);
+        });
+        ASSERT_TRUE(requested.exited && requested.exitCode == 1) << requested.errors;
+        const ChildOutcome loaded = runInChild([&] {
+            try {
+                loadFromTitle();
+                runPlayerTurns();
+            } catch (...) {
+                std::fputs(fieldsAtTheNextWait().c_str(), stderr);
+                return;
+            }
+            std::_Exit(3);
+        });
+        ASSERT_TRUE(loaded.exited && loaded.exitCode == 0) << loaded.errors;
+        const auto fieldsOf = [](const std::string& errors) { return errors.substr(errors.rfind("turns ")); };
+        EXPECT_EQ(fieldsOf(loaded.errors), fieldsOf(pressed.errors));
+    }
+}
+
 // A trap, a step event and the weather wait for space between their words
 // and their effect: the save holds the effect.
 TEST_F(HangUpOutcome, TrapsStepEventsAndWeatherTakeEffectBeforeTheSave) {
@@ -545,9 +722,14 @@ TEST_F(HangUpOutcome, TheFirstMovesAfterALoadAreThoseOfTheGameThatPressedOn) {
         std::string keysToWait;
         std::string keysAfter;
         std::function<void()> afterPlayerTurns;
+        // The wait comes in the tick after the keys to it.
+        bool inTheNextTick = false;
     };
     const Case cases[] = {
         {"the command prompt", "", "5", [] {}},
+        // After a whole tick his turns of the last one are long over: the
+        // save at the prompt holds his energy as any prompt's.
+        {"the command prompt of the next tick", "5", "5", [] {}, true},
         {"the low hit points warning after the monsters", "5", " ",
          [] {
              player.hitPoints = 5;
@@ -587,6 +769,7 @@ TEST_F(HangUpOutcome, TheFirstMovesAfterALoadAreThoseOfTheGameThatPressedOn) {
             memterm::pushSignal(SIGTERM);
             try {
                 tickWith(c.afterPlayerTurns);
+                if (c.inTheNextTick) tickWith([] {});
             } catch (...) {
             }
             std::_Exit(3);

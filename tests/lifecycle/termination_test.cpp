@@ -118,8 +118,8 @@ TEST_F(TerminationTest, OtherFailedReadsLetTheWaitGoOnUntilTheTerminalIsPlainlyG
 }
 
 // A fallen character who comes back is shown dead before he stands up: a
-// hang-up at either of those waits saves him standing up again, in both
-// modes, instead of ending him.
+// hang-up at either of those waits presses on to his standing up again, and
+// the next safe point saves him so, in both modes, instead of ending him.
 TEST_F(TerminationTest, AFallenCharacterWhoComesBackIsSavedStandingUp) {
     struct Case {
         const char* comeback;
@@ -150,6 +150,9 @@ TEST_F(TerminationTest, AFallenCharacterWhoComesBackIsSavedStandingUp) {
                         memterm::pushSignal(SIGHUP);
                         try {
                             player.checkDeath("killed by a rat", 'r');
+                            // Pressed on to his standing up: the next safe
+                            // point saves him.
+                            actOnTerminateRequest();
                         } catch (...) {
                         }
                         std::exit(3);
