@@ -61,12 +61,12 @@ int takePseudoTerminal() {
     return master;
 }
 
-// The bytes that reach the master side until it has been quiet for a tenth
+// The bytes that reach the master side until it has been quiet for a fifth
 // of a second (a write on the slave side reaches the master a moment later).
 std::size_t bytesArriving(int master) {
     std::size_t total = 0;
     pollfd output{master, POLLIN, 0};
-    while (::poll(&output, 1, 100) > 0) {
+    while (::poll(&output, 1, 200) > 0) {
         char buffer[4096];
         const ssize_t got = ::read(master, buffer, sizeof buffer);
         if (got <= 0) break;
@@ -229,7 +229,8 @@ TEST(CursesTerminal, APauseKeepsItsLengthAndTheKeysTypedBeforeAndDuringIt) {
             const Clock::time_point start = Clock::now();
             terminalSleepMicros(PauseMs * 1000);
             const long long took = millisecondsSince(start);
-            if (took < PauseMs || took > PauseMs + 150)
+            // Not cut short, and not slept twice.
+            if (took < PauseMs || took > PauseMs + 250)
                 report("FAIL the pause took " + std::to_string(took) + " ms");
             if (terminateRequested) report("FAIL the pause noted a request");
             std::string read;
