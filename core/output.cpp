@@ -66,7 +66,8 @@ void plainPrint(int x, int y, std::uint16_t colour, std::string_view copied, Pri
 constexpr std::int64_t LongestPauseMicros = 9999990;
 // A pause is slept a slice at a time, with a look at the terminate request
 // between slices. The request's signal cuts short the slice it arrives in
-// (its handler does not restart the sleep); one that comes just before a
+// (its handler does not restart the sleep), and so does a terminal that is
+// gone (the terminal's sleep watches it); one that comes just before a
 // slice begins is seen when that slice ends.
 constexpr std::uint32_t PauseSliceMicros = 500000;
 

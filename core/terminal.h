@@ -85,6 +85,10 @@ void terminalSetCursor(int visibility);
 void terminalNoEcho();
 void terminalKeypad(bool on);
 void terminalBeep();
+// A pause of `micros`, the keys typed meanwhile left for the next read. A
+// terminate request ends it; so does a terminal that is gone, which sets
+// the request as its hang-up signal would, also when no such signal reaches
+// the game. Its caller returns, and the next key read acts on the request.
 void terminalSleepMicros(std::uint32_t micros);
 // After terminalEnd: waits for one key on the terminal in its normal mode,
 // without echo and without waiting for a line end; the terminal is left as

@@ -3,12 +3,15 @@
 #include "core/terminal.h"
 
 #include <curses.h>
+#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <ctime>
 #include <vector>
 
 #include "lifecycle/termination.h"
@@ -110,6 +113,40 @@ bool screenChanged() {
     wmove(curscr, shownY, shownX);
     wmove(stdscr, cursorY, cursorX);
     return changed;
+}
+
+// Sleeps `micros` with an eye on the terminal. A terminal that is gone (its
+// window closed) says so at once, and that is taken as its hang-up signal
+// would be: the shell that started the game may keep that signal to itself,
+// and a pause would otherwise hold the game up until its next key read. The
+// wait asks for no input, so a key wakes nothing and stays queued for the
+// read after the pause; only a hang-up, an error or a closed descriptor
+// ends it early. A signal the game goes on through (a change of the
+// terminal's size) does not cut the pause short, and the time the game
+// spends stopped by Ctrl-Z does not count.
+void sleepWatchingTerminal(std::uint32_t micros) {
+    using namespace std::chrono;
+    nanoseconds left = microseconds(micros);
+    while (left.count() > 0 && !terminateRequested) {
+        const seconds whole = duration_cast<seconds>(left);
+        const timespec timeout{static_cast<std::time_t>(whole.count()), static_cast<long>((left - whole).count())};
+        pollfd terminal{STDIN_FILENO, 0, 0};
+        const steady_clock::time_point start = steady_clock::now();
+        // With no events asked, only a hang-up, an error or a closed
+        // descriptor wakes the wait before its time.
+        const int woken = ppoll(&terminal, 1, &timeout, nullptr);
+        if (woken > 0) {
+            onTerminateSignal(SIGHUP);
+            return;
+        }
+        if (woken < 0 && errno != EINTR) {
+            // No watching possible: the rest is slept as it is.
+            nanosleep(&timeout, nullptr);
+            return;
+        }
+        left -= steady_clock::now() - start;
+        actOnSuspendRequest();
+    }
 }
 
 }  // namespace
@@ -237,6 +274,5 @@ void terminalSleepMicros(std::uint32_t micros) {
     // where the game put it.
     actOnSuspendRequest();
     payOwedCursorMove();
-    usleep(micros);
-    actOnSuspendRequest();
+    sleepWatchingTerminal(micros);
 }

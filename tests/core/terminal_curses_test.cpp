@@ -1,0 +1,247 @@
+// The curses side of the terminal seam on a real pseudo-terminal: the bytes
+// a refresh sends, and a terminal that goes away under a key read or a
+// pause. Each test runs in a child process whose standard input and output
+// are the slave side of a fresh pseudo-terminal and which holds its master
+// side: it reads what curses wrote there, and closing it is the window
+// closing. The slave is never the child's controlling terminal, so closing
+// the master sends it no hang-up signal, as when the shell that started the
+// game keeps that signal to itself.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+#include "core/output.h"
+#include "core/terminal.h"
+#include "lifecycle/termination.h"
+#include "tests/support/child_process.h"
+
+namespace terminal_curses_test {
+
+using Clock = std::chrono::steady_clock;
+
+long long millisecondsSince(Clock::time_point start) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+}
+
+// Written to standard error, where the test reads it.
+void report(const std::string& line) {
+    std::fprintf(stderr, "%s\n", line.c_str());
+    std::fflush(stderr);
+}
+
+// A pseudo-terminal of 80x25 whose slave side becomes this process's
+// standard input and output, not its controlling terminal; answers the
+// master side.
+int takePseudoTerminal() {
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) {
+        report("no pseudo-terminal");
+        ::_exit(2);
+    }
+    const winsize size{25, 80, 0, 0};
+    ::ioctl(master, TIOCSWINSZ, &size);
+    const int slave = ::open(::ptsname(master), O_RDWR | O_NOCTTY);
+    if (slave < 0 || ::dup2(slave, STDIN_FILENO) < 0 || ::dup2(slave, STDOUT_FILENO) < 0) {
+        report("no slave side");
+        ::_exit(2);
+    }
+    ::close(slave);
+    ::setenv("TERM", "xterm-256color", 1);
+    ::unsetenv("LINES");
+    ::unsetenv("COLUMNS");
+    return master;
+}
+
+// The bytes that reach the master side until it has been quiet for a fifth
+// of a second (a write on the slave side reaches the master a moment later).
+std::size_t bytesArriving(int master) {
+    std::size_t total = 0;
+    pollfd output{master, POLLIN, 0};
+    while (::poll(&output, 1, 200) > 0) {
+        char buffer[4096];
+        const ssize_t got = ::read(master, buffer, sizeof buffer);
+        if (got <= 0) break;
+        total += static_cast<std::size_t>(got);
+    }
+    return total;
+}
+
+// Set when the program ends through exit, for the report below.
+Clock::time_point waitStarted;
+
+// Reports how long after waitStarted the program ended.
+void reportEnd() { report("ended after " + std::to_string(millisecondsSince(waitStarted)) + " ms"); }
+
+// The milliseconds of the "ended after" line, or -1 without one.
+long long endedAfter(const std::string& errors) {
+    const std::size_t at = errors.find("ended after ");
+    if (at == std::string::npos) return -1;
+    return std::atoll(errors.c_str() + at + 12);
+}
+
+volatile std::sig_atomic_t hangUpSignals = 0;
+void countHangUpSignal(int) { hangUpSignals = hangUpSignals + 1; }
+
+TEST(CursesTerminal, ARefreshReachesTheTerminalOnlyWhenACharacterOnItChanges) {
+    const ChildOutcome outcome = runInChild([] {
+        const int master = takePseudoTerminal();
+        terminalStart();
+        terminalMove(10, 3);
+        terminalAddText("The End");
+        terminalRefresh();
+        bytesArriving(master);
+        struct Step {
+            const char* what;
+            std::function<void()> act;
+            bool writes;
+        };
+        const Step steps[] = {
+            {"the same text written again",
+             [] {
+                 terminalMove(10, 3);
+                 terminalAddText("The End");
+                 terminalRefresh();
+             },
+             false},
+            {"only the cursor moved",
+             [] {
+                 terminalMove(0, 20);
+                 terminalRefresh();
+             },
+             false},
+            {"a pause then shows the cursor where the game put it", [] { terminalSleepMicros(1000); }, true},
+            {"one character changed",
+             [] {
+                 terminalMove(10, 3);
+                 terminalAddText("The Emd");
+                 terminalRefresh();
+             },
+             true},
+            {"a character written over with itself", [] {
+                 terminalMove(12, 3);
+                 terminalAddChar('e');
+                 terminalRefresh();
+             },
+             false},
+        };
+        for (const Step& step : steps) {
+            step.act();
+            const std::size_t bytes = bytesArriving(master);
+            if ((bytes > 0) != step.writes)
+                report(std::string("FAIL ") + step.what + ": " + std::to_string(bytes) + " bytes reached the terminal");
+        }
+        terminalEnd();
+    });
+    EXPECT_TRUE(outcome.exited && outcome.exitCode == 0) << outcome.errors;
+    EXPECT_EQ(outcome.errors, "");
+}
+
+TEST(CursesTerminal, KeyReadsFailingOnATerminalThatIsGoneEndTheProgramAtOnce) {
+    const ChildOutcome outcome = runInChild([] {
+        const int master = takePseudoTerminal();
+        terminalStart();
+        ::close(master);
+        waitStarted = Clock::now();
+        std::atexit(reportEnd);
+        // No game under way: the hang-up ends the program.
+        const int key = terminalReadKey();
+        report("FAIL the read returned " + std::to_string(key));
+    });
+    EXPECT_TRUE(outcome.exited && outcome.exitCode == 1) << outcome.errors;
+    const long long ended = endedAfter(outcome.errors);
+    EXPECT_TRUE(ended >= 0 && ended < 1000) << outcome.errors;
+    EXPECT_EQ(outcome.errors.find("FAIL"), std::string::npos) << outcome.errors;
+}
+
+TEST(CursesTerminal, APauseEndsSoonAfterTheTerminalIsGoneWithNoHangUpSignal) {
+    const ChildOutcome outcome = runInChild([] {
+        // A session of its own, without a controlling terminal: nothing
+        // sends this process a hang-up signal, which is counted if it comes.
+        ::setsid();
+        std::signal(SIGHUP, countHangUpSignal);
+        const int master = takePseudoTerminal();
+        terminalStart();
+        ::close(master);
+        waitStarted = Clock::now();
+        std::atexit(reportEnd);
+        sleepMs(5000);
+        const long long paused = millisecondsSince(waitStarted);
+        if (paused >= 1000) report("FAIL the pause went on for " + std::to_string(paused) + " ms");
+        if (!terminateRequested) report("FAIL the pause noted no request");
+        if (hangUpSignals != 0) report("FAIL a hang-up signal came");
+        // The next key read acts on the request: no game under way, so the
+        // program ends.
+        terminalReadKey();
+        report("FAIL the key read after the pause returned");
+    });
+    EXPECT_TRUE(outcome.exited && outcome.exitCode == 1) << outcome.errors;
+    const long long ended = endedAfter(outcome.errors);
+    EXPECT_TRUE(ended >= 0 && ended < 1000) << outcome.errors;
+    EXPECT_EQ(outcome.errors.find("FAIL"), std::string::npos) << outcome.errors;
+}
+
+TEST(CursesTerminal, APauseKeepsItsLengthAndTheKeysTypedBeforeAndDuringIt) {
+    struct Case {
+        const char* what;
+        const char* typedBefore;
+        const char* typedDuring;
+        bool resized;
+    };
+    const Case cases[] = {
+        {"nothing typed", "", "", false},
+        {"a key typed ahead", "x", "", false},
+        {"keys typed during the pause", "", "ab", false},
+        {"the terminal resized during the pause", "", "", true},
+    };
+    constexpr long long PauseMs = 300;
+    for (const Case& c : cases) {
+        const ChildOutcome outcome = runInChild([&c] {
+            const int master = takePseudoTerminal();
+            terminalStart();
+            terminalNoEcho();
+            const std::string typedBefore = c.typedBefore, typedDuring = c.typedDuring;
+            if (!typedBefore.empty()) {
+                (void)!::write(master, typedBefore.data(), typedBefore.size());
+                ::usleep(50000);
+            }
+            const pid_t paused = ::getpid();
+            const pid_t helper = ::fork();
+            if (helper == 0) {
+                // A third of the way into the pause.
+                ::usleep(PauseMs * 1000 / 3);
+                if (!typedDuring.empty()) (void)!::write(master, typedDuring.data(), typedDuring.size());
+                if (c.resized) {
+                    const winsize size{30, 90, 0, 0};
+                    ::ioctl(master, TIOCSWINSZ, &size);
+                    ::kill(paused, SIGWINCH);
+                }
+                ::_exit(0);
+            }
+            const Clock::time_point start = Clock::now();
+            terminalSleepMicros(PauseMs * 1000);
+            const long long took = millisecondsSince(start);
+            // Not cut short, and not slept twice.
+            if (took < PauseMs || took > PauseMs + 250)
+                report("FAIL the pause took " + std::to_string(took) + " ms");
+            if (terminateRequested) report("FAIL the pause noted a request");
+            std::string read;
+            for (int key = terminalReadKeyNoWait(); key != keys::Error; key = terminalReadKeyNoWait())
+                if (key != keys::Resize) read += static_cast<char>(key);
+            if (read != typedBefore + typedDuring) report("FAIL the keys read after the pause: '" + read + "'");
+            terminalEnd();
+        });
+        EXPECT_TRUE(outcome.exited && outcome.exitCode == 0) << c.what << "\n" << outcome.errors;
+        EXPECT_EQ(outcome.errors, "") << c.what;
+    }
+}
+
+}  // namespace terminal_curses_test
