@@ -80,6 +80,19 @@ const char* rageEnding(int state) {
 
 }  // namespace
 
+void Player::cureAilments() {
+    poisonTurns = 0;
+    bleedingTurns = 0;
+    confusionTurns = 0;
+    sicknessTurns = 0;
+    feverTurns = 0;
+    clumsinessTurns = 0;
+    horrorTurns = 0;
+    slownessTurns = 0;
+    immobilisedTurns = 0;
+    if (frostbite > 0) endFrostbite();
+}
+
 void Player::tickPoison() {
     if (poisonTurns <= 0) return;
     poisonTurns -= 1;

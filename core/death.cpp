@@ -141,17 +141,8 @@ void standUp(Player& p, Comeback kind) {
     }
 
     p.paralysisTurns = 0;
-    p.confusionTurns = 0;
-    p.bleedingTurns = 0;
     p.sleepTurns = 0;
-    p.poisonTurns = 0;
-    p.sicknessTurns = 0;
-    p.feverTurns = 0;
-    p.clumsinessTurns = 0;
-    p.immobilisedTurns = 0;
-    p.horrorTurns = 0;
-    p.slownessTurns = 0;
-    if (p.frostbite > 0) p.endFrostbite();
+    p.cureAilments();
 
     p.hitPoints = kind == Comeback::Insurance ? p.maxHitPoints / 2 : p.maxHitPoints;
     p.specialPoints = p.maxSpecialPoints;

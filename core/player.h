@@ -319,6 +319,9 @@ struct Player {
     void startFrostbite(int strength);
     // Ends a frostbite at once: the hit points it took come back.
     void endFrostbite();
+    // Clears every ailment a full cure takes away (a potion of it, a
+    // comeback): all but sleep and paralysis, which only the comeback adds.
+    void cureAilments();
     void tickPoison();
     void tickBleeding();
     void tickFever();

@@ -102,19 +102,6 @@ void lowerProficiency(Player& p) {
     appendWords(proficiencies[d].lowered);
 }
 
-void cureAilments(Player& p) {
-    p.poisonTurns = 0;
-    p.bleedingTurns = 0;
-    p.confusionTurns = 0;
-    p.sicknessTurns = 0;
-    p.feverTurns = 0;
-    p.clumsinessTurns = 0;
-    p.horrorTurns = 0;
-    p.slownessTurns = 0;
-    p.immobilisedTurns = 0;
-    if (p.frostbite > 0) p.endFrostbite();
-}
-
 // The floor and bodies within 19 columns and 9 rows come into view, and
 // so do the cells around them: the walls of a revealed room are seen too.
 void revealSurroundings(const Player& p) {
@@ -216,7 +203,7 @@ void applyEffect(Drink& drink, int kind) {
             appendWords(
                 "The white liquid tastes like milk. You feel rather perfect! The potion removes even the smallest "
                 "ailments from your body. ");
-            cureAilments(p);
+            p.cureAilments();
             break;
         case PotionParalysis: {
             appendWords(
