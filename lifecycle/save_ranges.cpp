@@ -46,8 +46,9 @@ constexpr std::int64_t ExperienceRoom = 900'000'000'000'000'000;
 // far below the range's end. The room above it is for a game loaded at its
 // end, which boils on to death (or is saved) within the room. A freezing one
 // loses some dozens of warmth a turn, some hundreds to a frost bolt or an
-// icy trap; his range goes ten times as far below 0, with as much room below
-// it for a game loaded at its end, which freezes on to death within it.
+// icy trap; his range goes ten times as far below 0 as it goes up, and the
+// same room below its end is for a game loaded there, which freezes on to
+// death (or is saved) within it.
 constexpr std::int64_t Warmth = 100'000;
 constexpr std::int64_t WarmthRoom = 900'000;
 constexpr std::int64_t Freezing = Turns;
