@@ -27,12 +27,12 @@
 #include "monsters/monster.h"
 #include "monsters/named_demons.h"
 #include "monsters/spawning.h"
-#include "world/scroll_pedestal.h"
 #include "tests/lifecycle/played_game.h"
 #include "tests/support/child_process.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/game_fixture.h"
 #include "tests/support/memory_terminal.h"
+#include "world/scroll_pedestal.h"
 
 namespace save_ranges_play_tests {
 
@@ -81,22 +81,24 @@ const NumberRange<Record>& rangeOf(const std::vector<NumberRange<Record>>& range
 }
 
 template <typename Record>
-void setToHigh(Record& record, const NumberRange<Record>& range) {
+void setField(Record& record, const NumberRange<Record>& range, std::int64_t value) {
     if (range.narrow) {
-        record.*range.narrow = static_cast<std::int32_t>(range.high);
+        record.*range.narrow = static_cast<std::int32_t>(value);
     } else {
-        record.*range.wide = range.high;
+        record.*range.wide = value;
     }
 }
 
 template <typename Record>
-void setToLow(Record& record, const NumberRange<Record>& range) {
-    if (range.narrow) {
-        record.*range.narrow = static_cast<std::int32_t>(range.low);
-    } else {
-        record.*range.wide = range.low;
-    }
+void setToHigh(Record& record, const NumberRange<Record>& range) {
+    setField(record, range, range.high);
 }
+
+template <typename Record>
+void setToLow(Record& record, const NumberRange<Record>& range) {
+    setField(record, range, range.low);
+}
+
 
 class SaveRangesFromPlay : public GameTest {
 protected:
@@ -297,14 +299,15 @@ struct LowestCase {
     int status;
 };
 
-// The counters of the player and his pack that count down, are paid or spent.
+// The counters of the player that count down, are paid or spent. His hit
+// points stay at the top of their range, so that he lives through the
+// turns: a living character never has fewer than the lowest, 1.
 constexpr const char* PlayersCountdowns[] = {
-    "gold",           "specialPoints",      "maxSpecialPoints", "energy",          "experience",
-    "quickRestTurns", "poisonTurns",        "bleedingTurns",    "feverTurns",      "sicknessTurns",
-    "confusionTurns", "sleepTurns",         "paralysisTurns",   "clumsinessTurns", "frostbite",
-    "slownessTurns",  "immobilisedTurns",   "horrorTurns",      "berserkTurns",    "skillPoints",
-    "strengthBoost",  "dexterityBoost",     "agilityBoost",     "speedBoost",      "stoneSkin",
-    "hpRegenCounter", "spRegenCounter",     "pendingDamageBonus", "frostbiteMaxHpLoss", "frostbiteHpLoss",
+    "gold", "specialPoints", "maxSpecialPoints", "energy", "experience", "quickRestTurns", "skillPoints",
+    "poisonTurns", "bleedingTurns", "feverTurns", "sicknessTurns", "confusionTurns", "sleepTurns",
+    "paralysisTurns", "clumsinessTurns", "frostbite", "slownessTurns", "immobilisedTurns", "horrorTurns",
+    "berserkTurns", "strengthBoost", "dexterityBoost", "agilityBoost", "speedBoost", "stoneSkin",
+    "hpRegenCounter", "spRegenCounter", "pendingDamageBonus", "frostbiteMaxHpLoss", "frostbiteHpLoss",
 };
 
 Monster* theDemon() {
