@@ -581,7 +581,7 @@ bool floorBytesSound(ImageReader& in, Cell& probe) {
     bool flat = true;
     for (const NumberRange<Cell>& range : cellRanges) {
         flat = flat && range.narrow != nullptr && boundCount < MostBounds;
-        if (flat) bounds[boundCount++] = {range.narrow, range.low, range.top()};
+        if (flat) bounds[boundCount++] = {range.narrow, range.bottom(), range.top()};
     }
     const std::vector<NumberRange<ItemData>>& itemRanges = itemNumberRanges();
     for (int i = 0; i < MapWidth * MapHeight; ++i) {

@@ -44,9 +44,14 @@ constexpr std::int64_t ExperienceRoom = 900'000'000'000'000'000;
 // Freezing starts below 0 and boiling above 10000, and either kills within
 // some dozens of turns: what a boiling character adds before he dies stays
 // far below the range's end. The room above it is for a game loaded at its
-// end, which boils on to death (or is saved) within the room.
+// end, which boils on to death (or is saved) within the room. A freezing one
+// loses some dozens of warmth a turn, some hundreds to a frost bolt or an
+// icy trap; his range goes ten times as far below 0 as it goes up, and the
+// same room below its end is for a game loaded there, which freezes on to
+// death (or is saved) within it.
 constexpr std::int64_t Warmth = 100'000;
 constexpr std::int64_t WarmthRoom = 900'000;
+constexpr std::int64_t Freezing = Turns;
 // Stacks of missiles are the largest: an Archer starts with 200 arrows and
 // buys fifty at a time at a price that grows a third of itself each time.
 // A quantity multiplies a price or a weight, so its end stays low.
@@ -78,9 +83,12 @@ const std::vector<NumberRange<Player>>& playerNumberRanges() {
         {"maxSpecialPoints", &Player::maxSpecialPoints, 0, Points},
         // The lighting of a floor gives 2, 6 or 9.
         {"sightRadius", &Player::sightRadius, 0, MapWidth},
-        {"warmth", &Player::warmth, -Turns, Warmth, WarmthRoom},
-        // Kills raise it; a pedestal may take a third of it away or below 0.
-        {"piety", &Player::piety, -LongGame, LongGame, LongGameRoom},
+        {"warmth", &Player::warmth, -Freezing, Warmth, WarmthRoom, WarmthRoom},
+        // Kills and gifts raise it; a pedestal's scroll may take a third of
+        // it away, or a third of a prayer's cost (some hundreds) below 0,
+        // again and again: room below as above, so that a game loaded at low
+        // reads as many scrolls as a long game and more.
+        {"piety", &Player::piety, -LongGame, LongGame, LongGameRoom, LongGameRoom},
         // The proficiencies and bonuses of one blow.
         {"pendingDamageBonus", &Player::pendingDamageBonus, -Turns, Turns},
         {"strength", &Player::strength, -Attribute, Attribute},
@@ -90,8 +98,10 @@ const std::vector<NumberRange<Player>>& playerNumberRanges() {
         {"vitality", &Player::vitality, -Attribute, Attribute},
         // Every action costs 10000.
         {"actionCost", &Player::actionCost, 1, Turns},
-        // Paid in whole actions: never below 0, and a potion's haste gives
-        // seven actions.
+        // Paid in whole actions, and a potion's haste gives seven. A save
+        // holds it an action lower than the game does (the load gives that
+        // action back), so below 0 by one action at most; from below it only
+        // rises, by the player's speed a tick.
         {"energy", &Player::energy, -Turns, Count},
         // Count up to a period of 20 or 33 actions.
         {"hpRegenCounter", &Player::hpRegenCounter, -Turns, Turns},
@@ -194,16 +204,23 @@ const std::vector<NumberRange<Monster>>& monsterNumberRanges() {
         {"previousX", &Monster::previousX, 0, MapWidth - 1},
         {"previousY", &Monster::previousY, 0, MapHeight - 1},
         {"experience", &Monster::experience, 0, MonsterExperience},
-        {"hitPoints", &Monster::hitPoints, -Points, Points},
+        // Dead below 1, and gone at the next death pass (at the load, for
+        // the player's floor). A blow takes the damage less the armour, and
+        // an armour worn to the bottom of its room adds twice Points to it;
+        // a death that waits for keys is saved with that blow taken.
+        {"hitPoints", &Monster::hitPoints, -Points, Points, 0, 3 * Points},
         {"maxHitPoints", &Monster::maxHitPoints, 0, Points},
         {"damageMin", &Monster::damageMin, -Points, Points},
         {"damageMax", &Monster::damageMax, -Points, Points},
         // Chances per mille.
         {"dodge", &Monster::dodge, -Turns, Turns},
         {"missChance", &Monster::missChance, -Turns, Turns},
-        // Piercing blows wear a demon's armour down by one.
-        {"meleeArmour", &Monster::meleeArmour, -Points, Points},
-        {"rangedArmour", &Monster::rangedArmour, -Points, Points},
+        // Piercing blows wear a demon's armour down by one, each a prepared
+        // strike or shot paid in special points, and nothing raises it
+        // again: it falls below 0 in a long fight and has room below for a
+        // hundred long games' turns of them.
+        {"meleeArmour", &Monster::meleeArmour, -Points, Points, 0, Points},
+        {"rangedArmour", &Monster::rangedArmour, -Points, Points, 0, Points},
         // A monster acts as often as its energy pays its action cost; its
         // energy stays below its cost and two steps of its speed.
         {"speed", &Monster::speed, 0, Turns},
@@ -213,13 +230,16 @@ const std::vector<NumberRange<Monster>>& monsterNumberRanges() {
         {"regenPeriod", &Monster::regenPeriod, -Count, Count},
         {"regenAmount", &Monster::regenAmount, -Points, Points},
         // A kind's ability, or the state of a named demon's trick, which
-        // counts down a step a turn.
-        {"ability", &Monster::ability, -Count, Count},
+        // counts down a step a turn at most (Omuerp's, once below a fifth of
+        // its health, with no end): room below for a long game's turns.
+        {"ability", &Monster::ability, -Count, Count, 0, LongGame},
         {"lastDirection", &Monster::lastDirection, 0, SouthEast},
         {"stunTurns", &Monster::stunTurns, -Turns, Turns},
         {"tauntTurns", &Monster::tauntTurns, -Turns, Turns},
-        // -1 once a bleeding monster has died of it.
-        {"bleedDamage", &Monster::bleedDamage, -Points, Points},
+        // -1 once a bleeding monster has died of it, 0 when it does not
+        // bleed. A bleeding monster loses it every turn: a lower one would
+        // heal it without end, beyond its range and then beyond an int.
+        {"bleedDamage", &Monster::bleedDamage, -1, Points},
         {"bleedTurns", &Monster::bleedTurns, -Turns, Turns},
     };
     return ranges;

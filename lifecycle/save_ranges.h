@@ -11,7 +11,11 @@
 // A counter that play keeps raising (turns, saves, kills, gold) has room
 // above its range: high is already far above any real game, and the load
 // takes a further room on top of it, so that a game loaded at high can play
-// another long game and its saves still load.
+// another long game and its saves still load. A number that play can take
+// below low (warmth, piety, a demon's armour) has the same kind of room
+// below it. A counter that play only counts down to a floor and stops there
+// (gold at 0, an ailment at 0, a living character's hit points at 1) needs
+// none: from low it never goes lower.
 //
 // Not in the tables: the values the parse already holds to an index or a
 // position (coordinates, floors, slots, kinds, enumerations); bytes read as
@@ -32,15 +36,16 @@
 template <typename Record>
 struct NumberRange {
     NumberRange(const char* name, std::int32_t Record::*member, std::int64_t lowest, std::int64_t highest,
-                std::int64_t growth = 0)
-        : field(name), narrow(member), low(lowest), high(highest), room(growth) {}
+                std::int64_t growth = 0, std::int64_t fall = 0)
+        : field(name), narrow(member), low(lowest), high(highest), room(growth), roomBelow(fall) {}
     NumberRange(const char* name, std::int64_t Record::*member, std::int64_t lowest, std::int64_t highest,
-                std::int64_t growth = 0)
-        : field(name), wide(member), low(lowest), high(highest), room(growth) {}
+                std::int64_t growth = 0, std::int64_t fall = 0)
+        : field(name), wide(member), low(lowest), high(highest), room(growth), roomBelow(fall) {}
 
     std::int64_t value(const Record& record) const { return narrow ? record.*narrow : record.*wide; }
-    // The largest value a load takes.
+    // The largest and the smallest value a load takes.
     std::int64_t top() const { return high + room; }
+    std::int64_t bottom() const { return low - roomBelow; }
 
     const char* field;  // the field's name in the layout of the image
     std::int32_t Record::*narrow = nullptr;
@@ -50,6 +55,9 @@ struct NumberRange {
     // What play may add above high after a load; 0 for a field play does
     // not keep raising.
     std::int64_t room;
+    // What play may take below low after a load; 0 for a field play never
+    // takes below it.
+    std::int64_t roomBelow;
 };
 
 const std::vector<NumberRange<Player>>& playerNumberRanges();
@@ -62,7 +70,7 @@ template <typename Record>
 bool numbersInRange(const Record& record, const std::vector<NumberRange<Record>>& ranges) {
     for (const NumberRange<Record>& range : ranges) {
         const std::int64_t value = range.value(record);
-        if (value < range.low || value > range.top()) return false;
+        if (value < range.bottom() || value > range.top()) return false;
     }
     return true;
 }

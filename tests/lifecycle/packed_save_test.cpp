@@ -173,14 +173,14 @@ TEST_F(PackedSave, TheFloorsCheckInPlaceAgreesWithTheParseAtEveryRangesEnds) {
         for (std::int64_t value : {low - 1, low, top, top + 1}) edges.push_back({where, offset, value});
     };
     for (const NumberRange<Cell>& range : cellNumberRanges()) {
-        addEnds(std::string("a cell's ") + range.field, *withItems + fieldOffset(cellRecord(), range.field), range.low,
+        addEnds(std::string("a cell's ") + range.field, *withItems + fieldOffset(cellRecord(), range.field), range.bottom(),
                 range.top());
     }
     addEnds("a cell's trapKind", *withItems + fieldOffset(cellRecord(), "trapKind"), 0, 18);
     // The second item of the cell: one that is not first in its list.
     const std::size_t item = *withItems + CellImageSize + ItemDataImageSize;
     for (const NumberRange<ItemData>& range : itemNumberRanges()) {
-        addEnds(std::string("a cell item's ") + range.field, item + fieldOffset(itemRecord(), range.field), range.low,
+        addEnds(std::string("a cell item's ") + range.field, item + fieldOffset(itemRecord(), range.field), range.bottom(),
                 range.top());
     }
     addEnds("a cell item's type", item + fieldOffset(itemRecord(), "type"), 0, ItemTypeCount - 1);

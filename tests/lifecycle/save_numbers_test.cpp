@@ -131,7 +131,7 @@ struct Bounds {
 template <typename Type>
 std::vector<Bounds> boundsOf(const std::vector<NumberRange<Type>>& ranges) {
     std::vector<Bounds> bounds;
-    for (const NumberRange<Type>& range : ranges) bounds.push_back({range.field, range.low, range.top()});
+    for (const NumberRange<Type>& range : ranges) bounds.push_back({range.field, range.bottom(), range.top()});
     return bounds;
 }
 

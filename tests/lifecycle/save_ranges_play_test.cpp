@@ -1,7 +1,8 @@
 // The ranges a load allows, tested from play rather than from their own
 // table: the numbers a long real game reaches are saved by the real save and
 // loaded by the real load, and a game loaded with its counters at the top of
-// their ranges plays on and saves files that load.
+// their ranges, or those that play lowers at the bottom, plays on and saves
+// files that load.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,22 +10,29 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "core/globals.h"
 #include "core/key_bindings.h"
+#include "core/melee.h"
+#include "core/random.h"
 #include "core/tick_loop.h"
 #include "lifecycle/save_game.h"
 #include "lifecycle/save_image.h"
 #include "lifecycle/save_ranges.h"
 #include "lifecycle/termination.h"
+#include "monsters/demon_tricks.h"
 #include "monsters/monster.h"
+#include "monsters/named_demons.h"
+#include "monsters/spawning.h"
 #include "tests/lifecycle/played_game.h"
 #include "tests/support/child_process.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/game_fixture.h"
 #include "tests/support/memory_terminal.h"
+#include "world/scroll_pedestal.h"
 
 namespace save_ranges_play_tests {
 
@@ -41,6 +49,8 @@ constexpr int RefusedStatus = 3;
 // elsewhere.
 constexpr int DiedStatus = 5;
 constexpr int WaitedStatus = 6;
+// A hang-up's save ends the program through its fatal exit.
+constexpr int GameEndedStatus = 1;
 
 ImageVerdict verdictOfImage(const Bytes& image) {
     SavedGame game;
@@ -71,13 +81,24 @@ const NumberRange<Record>& rangeOf(const std::vector<NumberRange<Record>>& range
 }
 
 template <typename Record>
-void setToHigh(Record& record, const NumberRange<Record>& range) {
+void setField(Record& record, const NumberRange<Record>& range, std::int64_t value) {
     if (range.narrow) {
-        record.*range.narrow = static_cast<std::int32_t>(range.high);
+        record.*range.narrow = static_cast<std::int32_t>(value);
     } else {
-        record.*range.wide = range.high;
+        record.*range.wide = value;
     }
 }
+
+template <typename Record>
+void setToHigh(Record& record, const NumberRange<Record>& range) {
+    setField(record, range, range.high);
+}
+
+template <typename Record>
+void setToLow(Record& record, const NumberRange<Record>& range) {
+    setField(record, range, range.low);
+}
+
 
 class SaveRangesFromPlay : public GameTest {
 protected:
@@ -169,10 +190,31 @@ TEST_F(SaveRangesFromPlay, NumbersTheGameNeverWritesAreRefused) {
     }
 }
 
+// Names the numbers of the record that lie outside what the load takes.
+template <typename Record>
+void reportOutOfRange(const char* what, const Record& record, const std::vector<NumberRange<Record>>& ranges) {
+    for (const NumberRange<Record>& range : ranges) {
+        const std::int64_t value = range.value(record);
+        if (value < range.bottom() || value > range.top())
+            std::fprintf(stderr, "%s's %s is %lld\n", what, range.field, static_cast<long long>(value));
+    }
+}
+
+// Exits the child when the image a save would write now is refused.
+void expectImageLoads(const char* when) {
+    if (verdictOfPacked(buildImageAsSaved()) == ImageVerdict::Loaded) return;
+    std::fprintf(stderr, "%s at turn %d: the image is refused\n", when, player.turnCount);
+    reportOutOfRange("the player", player, playerNumberRanges());
+    for (const ItemData& item : player.carriedItems) reportOutOfRange("an item of the pack", item, itemNumberRanges());
+    for (const Monster* m = monsterList; m; m = m->next) reportOutOfRange(m->name, *m, monsterNumberRanges());
+    std::_Exit(RefusedStatus);
+}
+
 // The child's work: plays PlayedTurns resting turns of the loaded game,
 // checking after each the image a save would write then, and ends with a
-// real save. A death ends it early, on the waits of its screens.
-[[noreturn]] void playOnAndSave(std::int32_t turnsBefore) {
+// real save. A death ends it early, on the waits of its screens. Before the
+// turns, play may first do what lowers a number further (lowerFirst).
+[[noreturn]] void playOnAndSave(std::int32_t turnsBefore, const std::function<void()>& lowerFirst = {}) {
     if (!std::freopen("/dev/null", "w", stdout)) std::_Exit(98);
     memterm::enterSoakMode(+[] {
         if (player.hitPoints < 1) std::_Exit(DiedStatus);
@@ -186,12 +228,13 @@ TEST_F(SaveRangesFromPlay, NumbersTheGameNeverWritesAreRefused) {
         memterm::pushKey(keyBindings[Rest]);
         memterm::pushKey(' ');
     }
+    if (lowerFirst) {
+        lowerFirst();
+        expectImageLoads("lowered by play");
+    }
     while (player.turnCount < std::int64_t{turnsBefore} + PlayedTurns) {
         runTick();
-        if (verdictOfPacked(buildImageAsSaved()) != ImageVerdict::Loaded) {
-            std::fprintf(stderr, "turn %d: the image is refused\n", player.turnCount);
-            std::_Exit(RefusedStatus);
-        }
+        expectImageLoads("rested");
     }
     if (!writeSave() || verdictOfSaveFile() != ImageVerdict::Loaded) std::_Exit(RefusedStatus);
     std::_Exit(0);
@@ -238,5 +281,156 @@ TEST_F(SaveRangesFromPlay, AHeroAtTheTopOfWarmthBoilsAndEachSaveLoads) {
     EXPECT_TRUE(outcome.exited && outcome.exitCode == DiedStatus)
         << "status " << outcome.exitCode << ", signal " << outcome.signal << "\n" << outcome.errors;
 }
+
+// The counters that play lowers, each at the lowest value of its range: the
+// game loads, play lowers what it can lower further, and the saves it makes
+// then and after a long rest load. Those that count down to 0 and stop there
+// (ailments, boosts, wear, stacks, sleep) are set there too; they must stay
+// where they are.
+struct LowestCase {
+    const char* name;
+    // Sets the counters at their lowest in the played game, before its save.
+    std::function<void()> setLowest;
+    // What play does after the load that lowers them further; it may end the
+    // child itself.
+    std::function<void()> lowerFirst;
+    // How the child ends: 0 once it saved, DiedStatus for a death,
+    // GameEndedStatus for a hang-up's save.
+    int status;
+};
+
+// The counters of the player that count down, are paid or spent. His hit
+// points stay at the top of their range, so that he lives through the
+// turns: a living character never has fewer than the lowest, 1.
+constexpr const char* PlayersCountdowns[] = {
+    "gold", "specialPoints", "maxSpecialPoints", "energy", "experience", "quickRestTurns", "skillPoints",
+    "poisonTurns", "bleedingTurns", "feverTurns", "sicknessTurns", "confusionTurns", "sleepTurns",
+    "paralysisTurns", "clumsinessTurns", "frostbite", "slownessTurns", "immobilisedTurns", "horrorTurns",
+    "berserkTurns", "strengthBoost", "dexterityBoost", "agilityBoost", "speedBoost", "stoneSkin",
+    "hpRegenCounter", "spRegenCounter", "pendingDamageBonus", "frostbiteMaxHpLoss", "frostbiteHpLoss",
+};
+
+Monster* theDemon() {
+    for (Monster* m = monsterList; m; m = m->next) {
+        if (isNamedDemon(m->name)) return m;
+    }
+    return nullptr;
+}
+
+// A monster next to the hero with every number at the lowest of its range
+// but its hit points (a fifth of them and less left, alive) and its previous
+// place. At speed 0 it never acts, but its stun, taunt and bleeding still
+// count each turn.
+Monster* placeMonsterAtItsLowest() {
+    for (int direction = North; direction <= SouthEast; ++direction) {
+        const int x = player.x + directionDx(direction);
+        const int y = player.y + directionDy(direction);
+        const Cell& cell = dungeon[player.floorIndex].at(x, y);
+        if (cell.glyph != '.' || cell.occupied) continue;
+        if (spawnMonster(x, y, player.floorIndex, false, VariantMode::Never, 1) != 1) continue;
+        Monster* m = findMonsterAt(x, y, player.floorIndex);
+        for (const NumberRange<Monster>& range : monsterNumberRanges()) setToLow(*m, range);
+        m->previousX = m->x;
+        m->previousY = m->y;
+        m->maxHitPoints = 100;
+        m->hitPoints = 1;
+        return m;
+    }
+    ADD_FAILURE() << "no free cell beside the hero";
+    return nullptr;
+}
+
+// Omuerp, whose gust, once it is below a fifth of its health, lowers its
+// trick's state each time.
+void placeDemonAtItsLowest() {
+    Monster* m = placeMonsterAtItsLowest();
+    if (!m) return;
+    std::snprintf(m->name, sizeof m->name, "%s", namedDemons[Omuerp].name);
+    m->trickVariant = 1;
+}
+
+// A piercing blow wears its armour down, its gust lowers its trick's state,
+// and the hero strikes it dead through the armour while a hang-up is asked
+// for: the demon's announcement waits, and the save of its death is written.
+void pierceAndStrikeTheDemon() {
+    Monster* demon = theDemon();
+    if (!demon) std::_Exit(97);
+    pierceArmour(*demon, true, "");
+    const int heroX = player.x;
+    const int heroY = player.y;
+    scriptRandomAnswers({0});
+    demon->trickOfOmuerp();
+    demon_tricks::movePlayerTo(heroX, heroY, player.floorIndex);
+    expectImageLoads("pierced and blown away");
+    int direction = North;
+    while (directionDx(direction) != demon->x - player.x || directionDy(direction) != demon->y - player.y) ++direction;
+    terminateRequested = 1;
+    for (int strike = 0; strike < 100; ++strike) player.attackInDirection(direction);
+    std::_Exit(WaitedStatus);
+}
+
+void PrintTo(const LowestCase& lowest, std::ostream* out) { *out << lowest.name; }
+
+const LowestCase lowestCases[] = {
+    {"PlayersCountdowns",
+     [] {
+         for (const char* field : PlayersCountdowns) setToLow(player, rangeOf(playerNumberRanges(), field));
+         for (ItemData& item : player.carriedItems) {
+             for (const NumberRange<ItemData>& range : itemNumberRanges()) setToLow(item, range);
+         }
+     },
+     {}, 0},
+    {"AMonster", [] { placeMonsterAtItsLowest(); }, {}, 0},
+    // Every cell of the hero's floor and every item on it.
+    {"TheFloor",
+     [] {
+         for (int x = 0; x < MapWidth; ++x) {
+             for (int y = 0; y < MapHeight; ++y) {
+                 Cell& cell = dungeon[player.floorIndex].at(x, y);
+                 for (const NumberRange<Cell>& range : cellNumberRanges()) setToLow(cell, range);
+                 for (ItemData& item : cell.items) {
+                     for (const NumberRange<ItemData>& range : itemNumberRanges()) setToLow(item, range);
+                 }
+             }
+         }
+     },
+     {}, 0},
+    // Freezing kills within some dozens of turns.
+    {"Warmth", [] { setToLow(player, rangeOf(playerNumberRanges(), "warmth")); }, {}, DiedStatus},
+    {"PietyLoweredByAPedestal", [] { setToLow(player, rangeOf(playerNumberRanges(), "piety")); },
+     [] {
+         Cell& cell = dungeon[player.floorIndex].at(player.x, player.y);
+         cell.glyph = '?';
+         cell.featureState = PedestalUnread;
+         scriptRandomAnswers({SpellPietyDown});
+         player.readPedestalScroll();
+     },
+     0},
+    {"APiercedDemon", placeDemonAtItsLowest, pierceAndStrikeTheDemon, GameEndedStatus},
+};
+
+class SaveRangesAtTheirLowest : public SaveRangesFromPlay, public ::testing::WithParamInterface<LowestCase> {};
+
+TEST_P(SaveRangesAtTheirLowest, PlayLowersThemAndEachSaveLoads) {
+    const LowestCase& lowest = GetParam();
+    // A hero who lives through the turns, as at the top of the ranges.
+    setToHigh(player, rangeOf(playerNumberRanges(), "maxHitPoints"));
+    setToHigh(player, rangeOf(playerNumberRanges(), "hitPoints"));
+    freeMonsterList();
+    lowest.setLowest();
+    if (HasFailure()) return;
+    saveAndLoad();
+    const std::int32_t turnsBefore = player.turnCount;
+    const std::function<void()> lowerFirst = lowest.lowerFirst;
+    const ChildOutcome outcome = runInChild([turnsBefore, lowerFirst] { playOnAndSave(turnsBefore, lowerFirst); });
+    ASSERT_TRUE(outcome.exited && outcome.exitCode == lowest.status)
+        << "status " << outcome.exitCode << ", signal " << outcome.signal << "\n" << outcome.errors;
+    if (lowest.status != DiedStatus) {
+        EXPECT_EQ(verdictOfSaveFile(), ImageVerdict::Loaded) << "the last save is refused";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Counters, SaveRangesAtTheirLowest, ::testing::ValuesIn(lowestCases),
+                         [](const ::testing::TestParamInfo<LowestCase>& info) { return std::string(info.param.name); });
 
 }  // namespace save_ranges_play_tests
