@@ -312,7 +312,7 @@ void Player::showCharacterInfoPage2() {
     printTextAt("Ailments & effects:", 4, 10, Cyan);
     printAilmentsAndEffects(ailmentsAndEffects(*this));
 
-    readKey();
+    waitForAnyKey();
 }
 
 void showFloorMemory() {
@@ -331,12 +331,12 @@ void showFloorMemory() {
     printTextAt("You've found altars on the following floors:", 4, 11, Cyan);
     printFloorList(floorsRemembering('_'), "None found", 12, 23);
 
-    readKey();
+    waitForAnyKey();
 }
 
 void Player::showCharacterInfo() {
     drawStatisticsPage(*this);
-    readKey();
+    waitForAnyKey();
     showCharacterInfoPage2();
     clearScreen();
     showFloorMemory();

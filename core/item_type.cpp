@@ -15,7 +15,7 @@ namespace {
     printTextAt(text, x, 20, Red);
     printTextAt("Press a key to exit.", 28, 5, Red);
     terminalRefresh();
-    readKey();
+    waitForAnyKey();
     fatalQuit();
 }
 

@@ -27,7 +27,7 @@ static_assert(sizeof(KeyBindingTable::keys) == sizeof keyBindings, "the table ho
     printTextAt(text, x, y, Red);
     printTextAt("Press a key to exit.", 28, 5, Red);
     terminalRefresh();
-    readKey();
+    waitForAnyKey();
     fatalQuit();
 }
 
@@ -192,7 +192,7 @@ int replayRepeatedKey() {
 void parkCursor() {
     if (!accessibilityFileExists()) return;
     moveCursor(0, 24);
-    readKey();
+    waitForAnyKey();
     moveCursor(player.x, player.y);
 }
 

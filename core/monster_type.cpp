@@ -38,7 +38,7 @@ const PlacedText missingFileHelp[] = {
 
 [[noreturn]] void waitAndQuit() {
     terminalRefresh();
-    readKey();
+    waitForAnyKey();
     fatalQuit();
 }
 

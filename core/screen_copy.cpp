@@ -97,10 +97,19 @@ int readAcknowledgementKey() {
     return readKey();
 }
 
-void waitForSpaceKey() {
-    while (!waitsPressOn() && readAcknowledgementKey() != ' ') {
+void waitForAnyKey() {
+    if (!waitsPressOn()) readAcknowledgementKey();
+}
+
+void waitForOneOfKeys(std::string_view accepted) {
+    for (;;) {
+        if (waitsPressOn()) return;
+        const int key = readAcknowledgementKey();
+        if (key > 0 && key < 256 && accepted.find(static_cast<char>(key)) != std::string_view::npos) return;
     }
 }
+
+void waitForSpaceKey() { waitForOneOfKeys(" "); }
 
 bool readYesOrNo() {
     terminalFlushInput();

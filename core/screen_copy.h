@@ -31,8 +31,16 @@ int readKeyNoWait();
 // The read of a wait that only lets the player read: keys::Error when a
 // terminate request ended it, and the game presses on (waitsPressOn).
 int readAcknowledgementKey();
-// Reads keys until the space bar comes, or a terminate request lets the game
-// press on.
+// The waits that only let the player read: they offer no choice, so once a
+// terminate request is noted they do not wait (waitsPressOn) and the game
+// goes on as though the key had come. Every such wait of the game goes
+// through them; a read whose key decides something reads with readKey.
+//
+// Reads one key, whichever it is ("Press a key").
+void waitForAnyKey();
+// Reads keys until one of `accepted` comes.
+void waitForOneOfKeys(std::string_view accepted);
+// Reads keys until the space bar comes.
 void waitForSpaceKey();
 // Whether the key ends a line or confirms a choice: Return, line feed or
 // the keypad's Enter.

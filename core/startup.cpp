@@ -60,7 +60,7 @@ void refuseSmallTerminal() {
     printTextAt("You'll have to restart the game after that.", 16, 3, Red);
     printTextAt("Press a key to exit.", 28, 5, Red);
     terminalRefresh();
-    readKey();
+    waitForAnyKey();
     fatalQuit();
 }
 

@@ -162,6 +162,5 @@ void announceFloorKind() {
     if (!told) return;
     messageLog.appendWord("Press space. ");
     messageLog.flush(false);
-    while (readKey() != ' ') {
-    }
+    waitForSpaceKey();
 }

@@ -74,7 +74,7 @@ namespace {
     printTextAt(text, 20, 20, Red);
     printTextAt("Press a key to exit.", 28, 5, Red);
     terminalRefresh();
-    readKey();
+    waitForAnyKey();
     fatalQuit();
 }
 

@@ -39,7 +39,7 @@ bool readTextLine(const std::string& text, std::size_t& pos, std::string& line) 
     printTextAt(message, 20, 20, 4);
     printTextAt("Press a key to exit.", 28, 5, 4);
     terminalRefresh();
-    readKey();
+    waitForAnyKey();
     fatalQuit();
 }
 

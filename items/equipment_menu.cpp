@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/gear_queries.h"
@@ -50,7 +51,12 @@ int pickerRowOfKey(int key, int page, int rowCount) {
     return k < pageEnd ? k : -1;
 }
 
-bool isLeaveKey(int key) { return key == Escape || key == '`' || key == 'z' || key == 'Z'; }
+// The keys that leave the screen.
+constexpr std::string_view MenuLeaveKeys = "\033`zZ";
+
+bool isLeaveKey(int key) {
+    return key > 0 && key < 256 && MenuLeaveKeys.find(static_cast<char>(key)) != std::string_view::npos;
+}
 
 void printMessageLines(std::initializer_list<const char*> lines, int colour) {
     int row = FirstMessageRow;
@@ -237,7 +243,7 @@ void drawPickerFoot(int page, int pages) {
 void showPickerNotice(const char* text, int column, int row) {
     printTextAt(text, column, row, Red);
     printTextAt("Press a key", 34, row + 1, Red);
-    readKey();
+    waitForAnyKey();
     clearScreen();
 }
 
@@ -334,7 +340,7 @@ int Player::pickItemForSlot(int slotKind, bool clothOrSwap, bool thrown, bool se
     for (int k = 0; k < rowCount; ++k) {
         if (k > 0 && k % PickerRowsPerPage == 0) {
             printTextAt("Remember the items, new page coming.", 25, 24, LightCyan);
-            readKey();
+            waitForAnyKey();
             clearScreen();
             drawPickerHeader();
         }
@@ -401,8 +407,7 @@ int Player::showEquipment(int reset, int lastBless) {
         drawEquipmentScreen(false);
         showBlessMessage(bless);
         if (hitPoints < 1) {
-            while (!isLeaveKey(readKey())) {
-            }
+            waitForOneOfKeys(MenuLeaveKeys);
             return 1;
         }
         bool redraw = false;

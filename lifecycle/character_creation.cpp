@@ -243,7 +243,7 @@ void refuseName(int row, const char* first, int firstX, const char* second, int 
     printTextAt(first, firstX, row, Red);
     printTextAt(second, secondX, row + 1, Red);
     terminalRefresh();
-    readKey();
+    waitForAnyKey();
     for (int blank : {10, row, row + 1}) blankScreenRow(blank);
 }
 

@@ -61,7 +61,7 @@ ScoreEntry decodeRow(const std::uint8_t* at) {
 bool startedForScores() { return !programArgs.empty() && std::strcmp(programArgs[0], "-scores") == 0; }
 
 void waitForKeyAndLeave() {
-    readKey();
+    waitForAnyKey();
     if (startedForScores()) fatalQuit();
 }
 

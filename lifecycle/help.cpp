@@ -98,7 +98,7 @@ void helpCommand(Player& p) {
     printColumn(RightColumn, 41);
     printTextAt("Press a key to exit", 30, 24, Cyan);
     terminalRefresh();
-    readKey();
+    waitForAnyKey();
     clearScreen();
     dungeon[p.floorIndex].drawRemembered();
     fieldOfView.compute(dungeon[p.floorIndex], p.x, p.y, p.sightRadius);

@@ -118,7 +118,7 @@ bool reportMissingSave() {
         printTextAt("Press a key to return to the main menu", 19, 6, Red);
     }
     terminalRefresh();
-    readKey();
+    waitForAnyKey();
     return false;
 }
 
@@ -132,7 +132,7 @@ bool reportUnreadableSave(const std::string& path, int reason) {
     printTextAt(text, (80 - static_cast<int>(text.size())) / 2, 5, Red);
     printTextAt(next, (80 - static_cast<int>(next.size())) / 2, 6, Red);
     terminalRefresh();
-    readKey();
+    waitForAnyKey();
     return false;
 }
 
@@ -141,7 +141,7 @@ bool reportNameInUse(const char* name) {
     printTextAt(text, (80 - static_cast<int>(text.size())) / 2, 5, Red);
     printTextAt("Press a key to return to the main menu", 19, 6, Red);
     terminalRefresh();
-    readKey();
+    waitForAnyKey();
     return false;
 }
 
@@ -149,7 +149,7 @@ bool reportNameInUse(const char* name) {
     printTextAt(text, x, y, Red);
     printTextAt("Press a key to exit.", exitX, exitY, Red);
     terminalRefresh();
-    readKey();
+    waitForAnyKey();
     fatalQuit();
 }
 

@@ -41,8 +41,7 @@ void showPage(const char* prompt, int promptX, const std::vector<std::string>& l
     }
     for (const KeyOver& key : keysOver) printCharAt(static_cast<char>(keyBindings[key.command]), key.x, key.y, White);
     terminalRefresh();
-    while (readKey() != digit) {
-    }
+    waitForOneOfKeys(std::string(1, digit));
     clearScreen();
 }
 

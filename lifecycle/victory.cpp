@@ -119,7 +119,7 @@ void showEnding() {
         printTextAt(HallOfFameMissedText, 7, 23, Red);
         printTextAt("Press a key.", 34, 24, Red);
         terminalRefresh();
-        readKey();
+        waitForAnyKey();
     }
     if (endShowsHallOfFame(record)) {
         clearScreen();

@@ -204,6 +204,6 @@ void Monster::showExamination(std::string statusText) const {
     }
     drawSheet(*this, statusText);
     terminalRefresh();
-    readKey();
+    waitForAnyKey();
     returnToMap();
 }

@@ -77,7 +77,7 @@ bool qualifies(const MonsterType& kind, int targetLevel, bool variantWanted, int
     printTextAt("The monster file has no monster that can appear here!", 20, 20, Red);
     printTextAt("Press a key to exit.", 28, 5, Red);
     terminalRefresh();
-    readKey();
+    waitForAnyKey();
     fatalQuit();
 }
 
