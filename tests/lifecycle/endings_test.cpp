@@ -198,12 +198,16 @@ std::ostream& operator<<(std::ostream& out, const VictoryFiles& files) {
                << " bytes, save " << (files.saveThere ? "\"" + files.save + "\"" : std::string("none"));
 }
 
-// The screen the request came at, found at exit, and what the game slept
-// after the request.
+// The screen the request came at, shown before the exit (a wait that only
+// asks to be read presses on to the ending's next choice), and what the
+// game slept.
 const char* requestedAt = "";
 
 void reportWhereTheRequestCame() {
-    std::fprintf(stderr, "at the wait %d; slept %llu us", memterm::findText(requestedAt) ? 1 : 0,
+    bool shown = memterm::findText(requestedAt);
+    for (const memterm::Print& print : memterm::printLog())
+        shown = shown || print.text.find(requestedAt) != std::string::npos;
+    std::fprintf(stderr, "at the wait %d; slept %llu us", shown ? 1 : 0,
                  static_cast<unsigned long long>(totalSleptMicros()));
 }
 
