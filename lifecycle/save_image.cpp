@@ -676,11 +676,11 @@ namespace {
 
 // Where a parse puts the floors: each in its own place of a row of
 // FloorCount, or, without a row, nowhere: each is checked where its bytes
-// stand. A second read of the bytes a check passed leaves out the floors'
-// numbers.
+// stand. A second read of the bytes a check passed skips the range checks
+// of the floors' numbers.
 struct FloorPlaces {
     Floor* floors;
-    bool checked = false;
+    bool skipRangeChecks = false;
 };
 
 // Everything before the monster block.
@@ -699,7 +699,7 @@ ImageVerdict parseHeadAndFloors(ImageReader& in, SavedHead& head, FloorPlaces pl
     }
     for (int f = 0; f < FloorCount; ++f) {
         Floor& floor = places.floors[f];
-        if (!floor.readFrom(in) || (!places.checked && !floorPlayable(floor))) return ImageVerdict::Damaged;
+        if (!floor.readFrom(in) || (!places.skipRangeChecks && !floorPlayable(floor))) return ImageVerdict::Damaged;
     }
     return ImageVerdict::Loaded;
 }
