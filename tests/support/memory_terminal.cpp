@@ -21,7 +21,11 @@ struct State {
     // something (or the last key read, which refreshes first, as curses'
     // does). A refresh reaches the terminal only when a cell differs.
     std::vector<memterm::Cell> shown = std::vector<memterm::Cell>(80 * 25);
-    bool writtenSinceRefresh = false;  // some cell changed since the last one: compare then
+    // The rows some cell of which changed since the last refresh: only they
+    // are compared and copied then, as curses compares only the lines it
+    // marked touched.
+    std::vector<char> rowsWritten = std::vector<char>(25, 0);
+    bool writtenSinceRefresh = false;  // some row is marked
     int cursorX = 0;
     int cursorY = 0;
     int cursorVisibility = 1;
@@ -62,7 +66,10 @@ void put(char ch) {
     if (!onScreen(s.cursorX, s.cursorY)) return;
     memterm::Cell& cell = s.cells[s.cursorY * s.columns + s.cursorX];
     const memterm::Cell next{ch, s.attr};
-    if (cell != next) s.writtenSinceRefresh = true;
+    if (cell != next) {
+        s.writtenSinceRefresh = true;
+        s.rowsWritten[static_cast<std::size_t>(s.cursorY)] = 1;
+    }
     cell = next;
     // Like curses: advance, wrapping to the next line at the right edge.
     if (++s.cursorX >= s.columns) {
@@ -85,6 +92,8 @@ void resize(int columns, int lines) {
     s.shown = resized(s.shown, s.columns, s.lines, columns, lines);
     s.columns = columns;
     s.lines = lines;
+    s.rowsWritten.assign(static_cast<std::size_t>(lines), 1);
+    s.writtenSinceRefresh = true;
     s.cursorX = std::min(s.cursorX, columns - 1);
     s.cursorY = std::min(s.cursorY, lines - 1);
 }
@@ -97,9 +106,19 @@ bool refreshReachesScreen() {
     State& s = state();
     if (!s.writtenSinceRefresh) return false;
     s.writtenSinceRefresh = false;
-    if (s.cells == s.shown) return false;  // rewritten as it was
-    s.shown = s.cells;
-    return true;
+    bool drawn = false;
+    const auto columns = static_cast<std::ptrdiff_t>(s.columns);
+    for (std::size_t y = 0; y < s.rowsWritten.size(); ++y) {
+        if (!s.rowsWritten[y]) continue;
+        s.rowsWritten[y] = 0;
+        const auto from = s.cells.begin() + static_cast<std::ptrdiff_t>(y) * columns;
+        const auto to = s.shown.begin() + static_cast<std::ptrdiff_t>(y) * columns;
+        // A row rewritten as it was draws nothing.
+        if (std::equal(from, from + columns, to)) continue;
+        std::copy(from, from + columns, to);
+        drawn = true;
+    }
+    return drawn;
 }
 
 int takeKey() {
@@ -135,6 +154,7 @@ void reset(int columns, int lines) {
     state().lines = lines;
     state().cells.assign(static_cast<std::size_t>(columns * lines), Cell{});
     state().shown = state().cells;
+    state().rowsWritten.assign(static_cast<std::size_t>(lines), 0);
 }
 
 void setColourSupport(bool on) { state().colours = on; }
@@ -278,6 +298,7 @@ void terminalClear() {
     State& s = state();
     for (auto& c : s.cells) c = memterm::Cell{};
     s.shown = s.cells;
+    std::fill(s.rowsWritten.begin(), s.rowsWritten.end(), 0);
     s.writtenSinceRefresh = false;
     s.cursorX = s.cursorY = 0;
     ++s.refreshCount;
