@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -126,20 +125,12 @@ bool loadHallOfFame(ScoreEntry* table) {
         return false;
     }
     std::vector<std::uint8_t> bytes(ScoresFileBytes);
-    std::size_t size = 0;
-    bool failed = false;
-    while (size < bytes.size()) {
-        const ssize_t got = ::read(fd, bytes.data() + size, bytes.size() - size);
-        if (got < 0 && errno == EINTR) continue;
-        failed = got < 0;
-        if (got <= 0) break;
-        size += static_cast<std::size_t>(got);
-    }
+    const ssize_t size = readGameFile(fd, bytes.data(), bytes.size());
     ::close(fd);
     // The rows read before a read failed are not the table: an entry added
     // to them would replace the file without the rest.
-    if (failed) return false;
-    decodeHallOfFame(bytes.data(), size, table);
+    if (size < 0) return false;
+    decodeHallOfFame(bytes.data(), static_cast<std::size_t>(size), table);
     return true;
 }
 
