@@ -1,7 +1,8 @@
-// Files that are there but cannot be opened (no right to read them, a failing
-// device): a name's lock file counts as held, and a save as one that cannot be
-// read, refused with its reason and left as it is. The tests run as root,
-// whom permissions refuse nothing, so the game's opens are made to fail.
+// Files that are there but cannot be opened or read (no right to read them, a
+// failing device): a name's lock file is refused with its reason, and a save
+// as one that cannot be read, refused with its reason and left as it is. The
+// tests run as root, whom permissions refuse nothing, so the game's opens and
+// reads are made to fail.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -135,21 +136,38 @@ TEST_F(UnopenableFiles, ALockFileThatCannotBeOpenedIsRefusedWithItsReason) {
     EXPECT_EQ(readFile("Same.shd"), file);
 }
 
-TEST_F(UnopenableFiles, ASaveThatCannotBeOpenedIsRefusedWithItsReasonAndKept) {
+// A save that opens but whose read fails, at its start, in its middle or
+// at its end, is refused as one that cannot be read, not as a damaged one:
+// the file may be whole on the disk.
+TEST_F(UnopenableFiles, ASaveThatCannotBeOpenedOrReadIsRefusedWithItsReasonAndKept) {
     writePackedSave("Sam", image());
     const Bytes file = readFile("Sam.shd");
-    for (int reason : OpenFailures) {
-        SCOPED_TRACE(std::strerror(reason));
+    struct Fault {
+        bool atRead;
+        int reason;
+        std::size_t bytesBefore;
+    };
+    std::vector<Fault> faults;
+    for (int reason : OpenFailures) faults.push_back({false, reason, 0});
+    for (std::size_t bytes : {std::size_t{0}, file.size() / 2, file.size()}) faults.push_back({true, EIO, bytes});
+    for (const Fault& fault : faults) {
+        SCOPED_TRACE(std::string(fault.atRead ? "read after " + std::to_string(fault.bytesBefore) + " bytes: "
+                                              : "open: ") +
+                     std::strerror(fault.reason));
         resetGameState();
         dataVersion = 105;
         programArgs = {"Noargs"};
         const Bytes running = image();
-        injectOpenFault("Sam.shd", reason);
+        if (fault.atRead) {
+            injectReadFault("Sam.shd", fault.reason, fault.bytesBefore);
+        } else {
+            injectOpenFault("Sam.shd", fault.reason);
+        }
         EXPECT_TRUE(fileExists("Sam.shd")) << "a save that cannot be opened was taken for no save";
         memterm::reset();
         memterm::pushKey('k');
         EXPECT_FALSE(loadGame("Sam"));
-        const std::string text = cannotReadText("Sam.shd", reason);
+        const std::string text = cannotReadText("Sam.shd", fault.reason);
         EXPECT_TRUE(memterm::printed(text, centredColumn(text), 5, Red));
         EXPECT_TRUE(memterm::printed("The file is left untouched. Press a key to return to the main menu", 7, 6, Red));
         EXPECT_EQ(memterm::pendingKeys(), 0u);
@@ -159,33 +177,40 @@ TEST_F(UnopenableFiles, ASaveThatCannotBeOpenedIsRefusedWithItsReasonAndKept) {
         const int lock = takeFileLock(nameLockPath("Sam"), 0);
         EXPECT_GE(lock, 0) << "the refused load kept the name";
         releaseFileLock(lock);
+        clearOpenFaults();
     }
-    // The save itself is whole: once it opens, it loads.
-    clearOpenFaults();
+    // The save itself is whole: once it opens and reads, it loads.
     resetGameState();
     dataVersion = 105;
     programArgs = {"-name", "Sam"};
     EXPECT_TRUE(loadGame("Sam"));
 }
 
-TEST_F(UnopenableFiles, ANamedStartWithASaveThatCannotBeOpenedEndsAndKeepsIt) {
+TEST_F(UnopenableFiles, ANamedStartWithASaveThatCannotBeOpenedOrReadEndsAndKeepsIt) {
     writePackedSave("Sam", image());
     const Bytes file = readFile("Sam.shd");
     const std::vector<ExpectedText> refusal = {{21, 5, "Can't read Sam.shd: Input/output error", Red},
                                                {16, 6, "The file is left untouched. Press a key to exit.", Red},
                                                {60, 24, "Version 1.05", DarkGrey}};
-    EXPECT_EXIT(
-        {
-            resetGameState();
-            memterm::reset();
-            memterm::pushKey('k');
-            injectOpenFault("Sam.shd", EIO);
-            expectScreenAtExit(refusal);
-            startNamedAs("Sam");
-            std::exit(3);
-        },
-        ::testing::ExitedWithCode(1), ScreenAsExpected);
-    EXPECT_EQ(readFile("Sam.shd"), file);
+    for (const bool atRead : {false, true}) {
+        SCOPED_TRACE(atRead ? "read" : "open");
+        EXPECT_EXIT(
+            {
+                resetGameState();
+                memterm::reset();
+                memterm::pushKey('k');
+                if (atRead) {
+                    injectReadFault("Sam.shd", EIO, 100);
+                } else {
+                    injectOpenFault("Sam.shd", EIO);
+                }
+                expectScreenAtExit(refusal);
+                startNamedAs("Sam");
+                std::exit(3);
+            },
+            ::testing::ExitedWithCode(1), ScreenAsExpected);
+        EXPECT_EQ(readFile("Sam.shd"), file);
+    }
 }
 
 }  // namespace
