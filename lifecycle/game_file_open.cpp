@@ -82,7 +82,7 @@ int openGameFile(const char* path, int flags, mode_t mode) {
     return fd;
 }
 
-ssize_t readGameFile(int fd, void* buffer, std::size_t size) {
+ssize_t readGameFileInto(int fd, void* buffer, std::size_t size) {
     auto* bytes = static_cast<unsigned char*>(buffer);
     std::size_t done = 0;
     while (done < size) {

@@ -15,7 +15,7 @@ int openGameFile(const char* path, int flags, mode_t mode = 0);
 // Reads from a descriptor of openGameFile until the buffer is full or the
 // file ends (a read that a signal breaks is made again): the count read, or
 // -1 with errno set when a read failed.
-ssize_t readGameFile(int fd, void* buffer, std::size_t size);
+ssize_t readGameFileInto(int fd, void* buffer, std::size_t size);
 // Opens the file for reading without waiting (a FIFO would wait for a
 // writer) and without taking it as the controlling terminal.
 int openGameFileToRead(const char* path);
@@ -38,8 +38,8 @@ constexpr int EveryOpen = -1;
 // through openGameFile fail with the error; 0 lets it open again.
 void injectOpenFault(const std::string& path, int error, int opens = EveryOpen);
 // Makes every later openGameFile of the path hand out a descriptor whose
-// reads through readGameFile bring the file's first bytes (at most the count
-// given) and then fail with the error; 0 lets it read again.
+// reads through readGameFileInto bring the file's first bytes (at most the
+// count given) and then fail with the error; 0 lets it read again.
 void injectReadFault(const std::string& path, int error, std::size_t bytesBeforeFault = 0);
 // Lets every path open and read again.
 void clearOpenFaults();

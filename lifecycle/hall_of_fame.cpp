@@ -86,7 +86,7 @@ ScoresRead readScoresFile(std::vector<std::uint8_t>& bytes, int& error) {
         return ScoresRead::NotAFile;
     }
     bytes.resize(ScoresFileBytes);
-    const ssize_t size = readGameFile(fd, bytes.data(), bytes.size());
+    const ssize_t size = readGameFileInto(fd, bytes.data(), bytes.size());
     error = size < 0 ? errno : 0;
     ::close(fd);
     if (size < 0) {

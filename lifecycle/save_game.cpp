@@ -53,7 +53,7 @@ int readPackedFile(int fd, std::size_t most, std::size_t expected, std::vector<s
         const std::size_t used = bytes.size();
         const std::size_t want = std::min(Stretch, most + 1 - used);
         bytes.resize(used + want);
-        const ssize_t got = readGameFile(fd, bytes.data() + used, want);
+        const ssize_t got = readGameFileInto(fd, bytes.data() + used, want);
         if (got < 0) return errno;
         bytes.resize(used + static_cast<std::size_t>(got));
         if (static_cast<std::size_t>(got) < want) return 0;
