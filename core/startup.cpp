@@ -217,7 +217,7 @@ int runGame(int argc, char** argv) {
     // Before the save is looked for, and before curses takes the terminal,
     // so that the refusal stands on it after the program ends.
     if (argIs(0, "-name") && !claimPlayerName(programArgs[1])) {
-        std::fprintf(stderr, "%s\n", nameInUseText(programArgs[1]).c_str());
+        std::fprintf(stderr, "%s\n", nameRefusalText(programArgs[1]).c_str());
         return 1;
     }
     initGame();

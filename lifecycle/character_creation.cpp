@@ -285,11 +285,12 @@ void askName(Player& p, bool random, const std::string& sentence) {
             refuseSavedName();
             continue;
         }
-        // Another game in this folder may be playing the name right now.
+        // Another game in this folder may be playing the name right now, or
+        // its lock file may be one this game cannot open.
         if (!claimPlayerName(typed)) {
-            const std::string inUse = nameInUseText(typed);
-            refuseName(NameRefusalRow, inUse.c_str(), (80 - static_cast<int>(inUse.size())) / 2, "Choose another name.",
-                       30);
+            const std::string refusal = nameRefusalText(typed);
+            refuseName(NameRefusalRow, refusal.c_str(), (80 - static_cast<int>(refusal.size())) / 2,
+                       "Choose another name.", 30);
             continue;
         }
         // A game of that name may have saved and ended since the look above.

@@ -25,8 +25,25 @@ constexpr mode_t LockFileMode = 0644;
 // name would wait for a writer.
 constexpr int LockOpenFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
 
-// The lock file's descriptor, or LockUnavailable or LockUnopenable. A file
-// that is there is opened as it is; one that is missing is made, and its
+// Gives a lock file that is there the mode every player can open, where this
+// game may change it (it owns the file): a file left narrower by an older
+// game or made under a narrow umask would keep the other players of the
+// folder out. Only the folder's own plain file is changed: a link at the
+// lock's name could lead to anybody's file, which must keep its mode. A
+// refused change is no fault: the file is another player's.
+void shareLockFile(int fd, const std::string& path) {
+    struct stat opened {};
+    struct stat named {};
+    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) || opened.st_nlink != 1) return;
+    if ((opened.st_mode & 07777) == LockFileMode) return;
+    if (::lstat(path.c_str(), &named) != 0 || !S_ISREG(named.st_mode)) return;
+    if (named.st_dev != opened.st_dev || named.st_ino != opened.st_ino) return;
+    (void)::fchmod(fd, LockFileMode);
+}
+
+// The lock file's descriptor, or LockUnavailable or LockUnopenable (errno
+// then holds the reason). A file that is there is opened as it is and given
+// the shared mode where this game may; one that is missing is made, and its
 // mode set after it is made, so that a narrow umask (077) cannot keep the
 // other players of the folder out of it.
 int openLockFile(const std::string& path) {
@@ -34,7 +51,10 @@ int openLockFile(const std::string& path) {
     // then opens the file it made.
     for (int round = 0; round < 3; ++round) {
         int fd = openGameFile(path.c_str(), LockOpenFlags);
-        if (fd >= 0) return fd;
+        if (fd >= 0) {
+            shareLockFile(fd, path);
+            return fd;
+        }
         if (!nothingThere(errno)) return LockUnopenable;
         fd = openGameFile(path.c_str(), LockOpenFlags | O_CREAT | O_EXCL, LockFileMode);
         if (fd >= 0) {

@@ -14,9 +14,11 @@ constexpr int LockUnopenable = -3;   // the file is there but could not be opene
 
 // Opens the lock file, making it when it is missing, and takes the lock,
 // trying for at most waitMs milliseconds (0: one try). The descriptor that
-// holds it, or LockBusy, LockUnavailable or LockUnopenable. A lock file it
-// makes may be read by everybody, whatever the umask, so that every player
-// of a shared folder can open it and take the lock.
+// holds it, or LockBusy, LockUnavailable or LockUnopenable (with errno set to
+// why the open failed). A lock file it makes may be read by everybody,
+// whatever the umask, so that every player of a shared folder can open it
+// and take the lock; one that is there and narrower gets that mode when this
+// game may change it (it owns the file).
 int takeFileLock(const std::string& path, int waitMs);
 // Lets go of a lock taken by takeFileLock; the answers that hold none are
 // ignored.

@@ -3,25 +3,96 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <map>
 
 namespace {
 
-std::map<std::string, int> openFaults;
+struct OpenFault {
+    int error = 0;
+    int opensLeft = EveryOpen;
+};
+
+struct ReadFault {
+    int error = 0;
+    std::size_t bytesLeft = 0;
+};
+
+std::map<std::string, OpenFault> openFaults;
+std::map<std::string, ReadFault> readFaultsByPath;
+// The descriptors handed out for a path with a read fault. Every open of
+// the seam sets its descriptor's entry anew, so a number that a closed
+// descriptor had carries no fault into the next file that gets it.
+std::map<int, ReadFault> readFaultsByFd;
+
+// The fault of the next open of the path, or 0.
+int takeOpenFault(const char* path) {
+    const auto fault = openFaults.find(path);
+    if (fault == openFaults.end()) return 0;
+    const int error = fault->second.error;
+    if (fault->second.opensLeft != EveryOpen && --fault->second.opensLeft == 0) openFaults.erase(fault);
+    return error;
+}
+
+void noteReadFault(const char* path, int fd) {
+    readFaultsByFd.erase(fd);
+    const auto fault = readFaultsByPath.find(path);
+    if (fault != readFaultsByPath.end()) readFaultsByFd[fd] = fault->second;
+}
+
+// One ::read, but a descriptor with a read fault brings no more than the
+// bytes its fault lets through and then fails.
+ssize_t readOnce(int fd, void* buffer, std::size_t size) {
+    if (!readFaultsByFd.empty()) {
+        const auto fault = readFaultsByFd.find(fd);
+        if (fault != readFaultsByFd.end()) {
+            if (fault->second.bytesLeft == 0) {
+                errno = fault->second.error;
+                return -1;
+            }
+            size = std::min(size, fault->second.bytesLeft);
+            const ssize_t got = ::read(fd, buffer, size);
+            if (got > 0) fault->second.bytesLeft -= static_cast<std::size_t>(got);
+            return got;
+        }
+    }
+    return ::read(fd, buffer, size);
+}
+
+std::string fileErrorText(const char* verb, const std::string& path, int error) {
+    std::string text = std::string("Can't ") + verb + " " + path + ": " + std::strerror(error);
+    if (text.size() > 80) text.resize(80);
+    return text;
+}
 
 }  // namespace
 
 int openGameFile(const char* path, int flags, mode_t mode) {
     if (!openFaults.empty()) {
-        const auto fault = openFaults.find(path);
-        if (fault != openFaults.end()) {
-            errno = fault->second;
+        const int error = takeOpenFault(path);
+        if (error != 0) {
+            errno = error;
             return -1;
         }
     }
-    return ::open(path, flags, mode);
+    const int fd = ::open(path, flags, mode);
+    if (fd >= 0 && (!readFaultsByPath.empty() || !readFaultsByFd.empty())) noteReadFault(path, fd);
+    return fd;
+}
+
+ssize_t readGameFileInto(int fd, void* buffer, std::size_t size) {
+    auto* bytes = static_cast<unsigned char*>(buffer);
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t got = readOnce(fd, bytes + done, size - done);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return -1;
+        if (got == 0) break;
+        done += static_cast<std::size_t>(got);
+    }
+    return static_cast<ssize_t>(done);
 }
 
 int openGameFileToRead(const char* path) { return openGameFile(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC); }
@@ -35,18 +106,28 @@ int gameFileOpenError(const char* path) {
 
 bool nothingThere(int error) { return error == ENOENT; }
 
-std::string unreadableFileText(const std::string& path, int error) {
-    std::string text = "Can't read " + path + ": " + std::strerror(error);
-    if (text.size() > 80) text.resize(80);
-    return text;
-}
+std::string unreadableFileText(const std::string& path, int error) { return fileErrorText("read", path, error); }
 
-void injectOpenFault(const std::string& path, int error) {
-    if (error == 0) {
+std::string unopenableFileText(const std::string& path, int error) { return fileErrorText("open", path, error); }
+
+void injectOpenFault(const std::string& path, int error, int opens) {
+    if (error == 0 || opens == 0) {
         openFaults.erase(path);
     } else {
-        openFaults[path] = error;
+        openFaults[path] = OpenFault{error, opens};
     }
 }
 
-void clearOpenFaults() { openFaults.clear(); }
+void injectReadFault(const std::string& path, int error, std::size_t bytesBeforeFault) {
+    if (error == 0) {
+        readFaultsByPath.erase(path);
+    } else {
+        readFaultsByPath[path] = ReadFault{error, bytesBeforeFault};
+    }
+}
+
+void clearOpenFaults() {
+    openFaults.clear();
+    readFaultsByPath.clear();
+    readFaultsByFd.clear();
+}

@@ -1,16 +1,21 @@
 #pragma once
-// The one open of the files a game keeps in its folder and shares with other
-// games there: saves, the scores file and the lock files. Tests make it fail
-// the way a file without the right to read it or a failing device does,
-// which permissions alone cannot show them: they run as root.
+// The one open and read of the files a game keeps in its folder and shares
+// with other games there: saves, the scores file and the lock files. Tests
+// make them fail the way a file without the right to read it or a failing
+// device does, which permissions alone cannot show them: they run as root.
 
 #include <sys/types.h>
 
+#include <cstddef>
 #include <string>
 
 // ::open(path, flags, mode), but for a path the tests made fail: then -1
 // with errno set to their error, and nothing opened or made.
 int openGameFile(const char* path, int flags, mode_t mode = 0);
+// Reads from a descriptor of openGameFile until the buffer is full or the
+// file ends (a read that a signal breaks is made again): the count read, or
+// -1 with errno set when a read failed.
+ssize_t readGameFileInto(int fd, void* buffer, std::size_t size);
 // Opens the file for reading without waiting (a FIFO would wait for a
 // writer) and without taking it as the controlling terminal.
 int openGameFileToRead(const char* path);
@@ -23,8 +28,18 @@ bool nothingThere(int error);
 // "Can't read <path>: <the reason's text>", cut to the 80 columns of a row:
 // the refusal of a file that is there but cannot be read.
 std::string unreadableFileText(const std::string& path, int error);
+// "Can't open <path>: <the reason's text>", cut the same way: the refusal of
+// a lock file that is there but cannot be opened.
+std::string unopenableFileText(const std::string& path, int error);
 
-// Makes every later openGameFile of the path fail with the error; 0 lets it
-// open again. clearOpenFaults lets every path open again.
-void injectOpenFault(const std::string& path, int error);
+// Every open of a path when no count is given.
+constexpr int EveryOpen = -1;
+// Makes the next opens (every later one, or the count given) of the path
+// through openGameFile fail with the error; 0 lets it open again.
+void injectOpenFault(const std::string& path, int error, int opens = EveryOpen);
+// Makes every later openGameFile of the path hand out a descriptor whose
+// reads through readGameFileInto bring the file's first bytes (at most the
+// count given) and then fail with the error; 0 lets it read again.
+void injectReadFault(const std::string& path, int error, std::size_t bytesBeforeFault = 0);
+// Lets every path open and read again.
 void clearOpenFaults();

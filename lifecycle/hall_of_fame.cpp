@@ -58,6 +58,45 @@ ScoreEntry decodeRow(const std::uint8_t* at) {
     return row;
 }
 
+enum class ScoresRead {
+    Read,
+    NotAFile,  // a folder, a FIFO: no scores of this game
+    Failed,    // no file, or one that cannot be opened or read
+};
+
+// Reads the scores file's bytes, no more than a whole table's. Opened
+// without waiting, and read only when it is a plain file: a FIFO of that
+// name would hold every start of the game until a writer came. Failed puts
+// the reason (an errno value; no file is nothingThere) into error.
+ScoresRead readScoresFile(std::vector<std::uint8_t>& bytes, int& error) {
+    bytes.clear();
+    const int fd = openGameFileToRead(ScoresFileName);
+    if (fd < 0) {
+        error = errno;
+        return ScoresRead::Failed;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        error = errno;
+        ::close(fd);
+        return ScoresRead::Failed;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return ScoresRead::NotAFile;
+    }
+    bytes.resize(ScoresFileBytes);
+    const ssize_t size = readGameFileInto(fd, bytes.data(), bytes.size());
+    error = size < 0 ? errno : 0;
+    ::close(fd);
+    if (size < 0) {
+        bytes.clear();
+        return ScoresRead::Failed;
+    }
+    bytes.resize(static_cast<std::size_t>(size));
+    return ScoresRead::Read;
+}
+
 bool startedForScores() { return !programArgs.empty() && std::strcmp(programArgs[0], "-scores") == 0; }
 
 void waitForKeyAndLeave() {
@@ -116,30 +155,12 @@ void decodeHallOfFame(const std::uint8_t* bytes, std::size_t size, ScoreEntry* t
 }
 
 bool loadHallOfFame(ScoreEntry* table) {
-    // Opened without waiting, and read only when it is a plain file: a FIFO
-    // of that name would hold every start of the game until a writer came.
-    const int fd = openGameFileToRead(ScoresFileName);
-    if (fd < 0) return false;
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        return false;
-    }
-    std::vector<std::uint8_t> bytes(ScoresFileBytes);
-    std::size_t size = 0;
-    bool failed = false;
-    while (size < bytes.size()) {
-        const ssize_t got = ::read(fd, bytes.data() + size, bytes.size() - size);
-        if (got < 0 && errno == EINTR) continue;
-        failed = got < 0;
-        if (got <= 0) break;
-        size += static_cast<std::size_t>(got);
-    }
-    ::close(fd);
+    std::vector<std::uint8_t> bytes;
+    int error = 0;
     // The rows read before a read failed are not the table: an entry added
     // to them would replace the file without the rest.
-    if (failed) return false;
-    decodeHallOfFame(bytes.data(), size, table);
+    if (readScoresFile(bytes, error) != ScoresRead::Read) return false;
+    decodeHallOfFame(bytes.data(), bytes.size(), table);
     return true;
 }
 
@@ -147,9 +168,13 @@ void showHallOfFame(ScoreEntry* table) {
     clearScreen();
     printTextAt("Hall of Fame", 34, 0, Cyan);
     printTextAt("Press a key to exit", 30, 24, Cyan);
-    // A scores file that is there but cannot be opened is no empty hall of
-    // fame.
-    const int failure = table[0].used ? 0 : gameFileOpenError(ScoresFileName);
+    // A scores file that is there but cannot be opened or read is no empty
+    // hall of fame.
+    int failure = 0;
+    if (!table[0].used) {
+        std::vector<std::uint8_t> unused;
+        if (readScoresFile(unused, failure) != ScoresRead::Failed) failure = 0;
+    }
     if (failure != 0 && !nothingThere(failure)) {
         const std::string text = unreadableFileText(ScoresFileName, failure);
         printTextAt(text, (80 - static_cast<int>(text.size())) / 2, 10, Red);

@@ -43,5 +43,6 @@ bool loadHallOfFame(ScoreEntry* table);
 // The hall-of-fame screen of the table; ends the program in the
 // "-scores" mode, otherwise draws the title screen again after the key while
 // the player lives. An empty table whose file is there but cannot be opened
-// is shown as that ("Can't read scores.shd: <reason>"), not as no scores.
+// or read is shown as that ("Can't read scores.shd: <reason>"), not as no
+// scores.
 void showHallOfFame(ScoreEntry* table);

@@ -1,9 +1,11 @@
 #include "lifecycle/name_claim.h"
 
+#include <cerrno>
 #include <cstdio>
 
 #include "lifecycle/character_name.h"
 #include "lifecycle/file_lock.h"
+#include "lifecycle/game_file_open.h"
 #include "lifecycle/replacing_file.h"
 #include "lifecycle/save_game.h"
 
@@ -11,6 +13,9 @@ namespace {
 
 std::string claimedName;
 int claimFd = -1;
+// Why the last refused claim's lock file could not be opened; 0 when it was
+// held by another game.
+int refusedOpenError = 0;
 
 }  // namespace
 
@@ -21,8 +26,9 @@ bool claimPlayerName(const std::string& name) {
     if (claimFd >= 0 && cut == claimedName) return true;
     if (!usableName(cut.c_str())) return false;
     const int fd = takeFileLock(nameLockPath(cut), 0);
-    // A lock file this game may not open is another player's, who may be
-    // playing the name right now.
+    // A lock file this game may not open may be another player's, who may be
+    // playing the name right now; the refusal says why.
+    refusedOpenError = fd == LockUnopenable ? errno : 0;
     if (fd == LockBusy || fd == LockUnopenable) return false;
     // Where no lock file can be made no other game can hold one either, and
     // no save can be written beside it: the name counts as free.
@@ -43,4 +49,8 @@ void givePlayerNameBack(const std::string& name) {
     claimedName.clear();
 }
 
-std::string nameInUseText(const std::string& name) { return cutName(name.c_str()) + " is already playing here."; }
+std::string nameRefusalText(const std::string& name) {
+    const std::string cut = cutName(name.c_str());
+    if (refusedOpenError != 0) return unopenableFileText(nameLockPath(cut), refusedOpenError);
+    return cut + " is already playing here.";
+}

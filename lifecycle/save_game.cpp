@@ -42,8 +42,9 @@ enum class SaveRead {
 };
 
 // Reads the packed file whole into bytes, but no more than most bytes and
-// one: one byte more tells a file that is too long. False when reading fails.
-bool readPackedFile(std::FILE* file, std::size_t most, std::size_t expected, std::vector<std::uint8_t>& bytes) {
+// one: one byte more tells a file that is too long. 0, or the reason (an
+// errno value) when a read failed.
+int readPackedFile(int fd, std::size_t most, std::size_t expected, std::vector<std::uint8_t>& bytes) {
     constexpr std::size_t Stretch = 1 << 16;
     bytes.clear();
     // The size the file had when it was opened; it may grow or shrink since.
@@ -52,11 +53,12 @@ bool readPackedFile(std::FILE* file, std::size_t most, std::size_t expected, std
         const std::size_t used = bytes.size();
         const std::size_t want = std::min(Stretch, most + 1 - used);
         bytes.resize(used + want);
-        const std::size_t got = std::fread(bytes.data() + used, 1, want, file);
-        bytes.resize(used + got);
-        if (got < want) return std::ferror(file) == 0;
+        const ssize_t got = readGameFileInto(fd, bytes.data() + used, want);
+        if (got < 0) return errno;
+        bytes.resize(used + static_cast<std::size_t>(got));
+        if (static_cast<std::size_t>(got) < want) return 0;
     }
-    return true;
+    return 0;
 }
 
 // Reads the save file whole and loads it from memory: the packed bytes are
@@ -85,27 +87,20 @@ SaveRead parseSaveFile(const std::string& path, SavedHead& game, ImageVerdict& v
         if (S_ISDIR(info.st_mode)) return SaveRead::Missing;
         return SaveRead::NotAFile;
     }
-    std::FILE* file = ::fdopen(fd, "rb");
-    if (!file) {
-        reason = errno;
-        ::close(fd);
-        return SaveRead::Unreadable;
-    }
-    bool read = true;
+    int readError = 0;
     if (static_cast<std::uintmax_t>(info.st_size) <= MaxPackedSaveSize) {
         std::vector<std::uint8_t> packed;
-        read = readPackedFile(file, MaxPackedSaveSize, static_cast<std::size_t>(info.st_size), packed);
+        readError = readPackedFile(fd, MaxPackedSaveSize, static_cast<std::size_t>(info.st_size), packed);
         // The file grew while it was read: too long, whatever it holds.
-        if (read && packed.size() <= MaxPackedSaveSize) {
+        if (readError == 0 && packed.size() <= MaxPackedSaveSize) {
             verdict = readPackedSave(packed.data(), packed.size(), MaxUnpackedSaveSize, game);
         }
     }
-    std::fclose(file);
-    if (read) return SaveRead::Read;
+    ::close(fd);
+    if (readError == 0) return SaveRead::Read;
+    // Part of a save is no damaged save: the file may be whole on the disk.
     verdict = ImageVerdict::Damaged;
-    // The stream keeps no reason of its own; a read that fails is the
-    // device's.
-    reason = EIO;
+    reason = readError;
     return SaveRead::Unreadable;
 }
 
@@ -137,7 +132,7 @@ bool reportUnreadableSave(const std::string& path, int reason) {
 }
 
 bool reportNameInUse(const char* name) {
-    const std::string text = nameInUseText(name);
+    const std::string text = nameRefusalText(name);
     printTextAt(text, (80 - static_cast<int>(text.size())) / 2, 5, Red);
     printTextAt("Press a key to return to the main menu", 19, 6, Red);
     terminalRefresh();

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Two players of one group share a game folder, both with umask 077. While
 # the first plays Same, the second's "-name Same" is refused, also when
-# Same's lock file is one the second may not open; once the first has gone,
-# the second cannot read Same's save and is refused on screen. Same's save
-# stays the first player's throughout, and he resumes it. The lock file is
-# readable by both whatever the umask. Needs root, useradd and runuser to
-# make the two players; skips with a message where they are missing.
+# Same's lock file is one the second may not open (then with the file and
+# the reason); once the first has gone, the second cannot read Same's save
+# and is refused on screen. Same's save stays the first player's throughout,
+# and he resumes it. The lock file is readable by both whatever the umask,
+# and its owner's game gives one left narrower that mode again. Needs root,
+# useradd and runuser to make the two players; skips with a message where
+# they are missing.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 source "$here/lib.sh"
@@ -65,13 +67,13 @@ start_as() {
 }
 
 # Runs the second player's "-name Same" outside tmux: a name another game
-# holds is refused before the terminal is taken.
+# holds is refused before the terminal is taken, with the refusal given.
 expect_second_refused() {
-  local why="$1" status=0 said
+  local why="$1" refusal="$2" status=0 said
   said="$(cd "$shared" && timeout 10 runuser -u "$second" -- sh -c 'umask 077 && exec ./skarn -name Same' \
     </dev/null 2>&1 >/dev/null)" || status=$?
   [ "$status" = "1" ] || { echo "$why: exit status $status, expected 1 ($said)" >&2; return 1; }
-  [ "$said" = "Same is already playing here." ] || { echo "$why: the refusal said: $said" >&2; return 1; }
+  [ "$said" = "$refusal" ] || { echo "$why: the refusal said: $said" >&2; return 1; }
 }
 
 # The first player makes Same and saves him.
@@ -89,9 +91,10 @@ saved="$(md5sum < "$shared/Same.shd")"
 # with the lock file as this game makes it and as one he may not open.
 start_as "$first" -name Same
 e2e_wait_for "T: "
-expect_second_refused "while the first plays"
+expect_second_refused "while the first plays" "Same is already playing here."
 chmod 600 "$shared/Same.shd.lock"
-expect_second_refused "while the first plays, with a lock file the second may not open"
+expect_second_refused "while the first plays, with a lock file the second may not open" \
+  "Can't open Same.shd.lock: Permission denied"
 chmod 644 "$shared/Same.shd.lock"
 e2e_save_and_quit
 saved="$(md5sum < "$shared/Same.shd")"
@@ -111,7 +114,11 @@ e2e_stop_session
 owner="$(stat -c %U "$shared/Same.shd")"
 [ "$owner" = "$first" ] || { echo "Same's save belongs to $owner" >&2; exit 1; }
 
-# The first player's Same is whole: he resumes it.
+# The first player's Same is whole: he resumes it. His lock file, left
+# narrower by an older game, gets the mode every player can open again.
+chmod 600 "$shared/Same.shd.lock"
 start_as "$first" -name Same
 e2e_wait_for "T: "
+mode="$(stat -c %a "$shared/Same.shd.lock")"
+[ "$mode" = "644" ] || { echo "the owner's game left the lock file at mode $mode, expected 644" >&2; exit 1; }
 e2e_expect_file "$shared/Same.shd"

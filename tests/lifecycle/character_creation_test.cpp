@@ -8,6 +8,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <fstream>
 #include <sstream>
@@ -262,36 +263,82 @@ TEST_F(CharacterCreation, NamesOfTheHallOfFameAndOfAnotherGameAreRefused) {
     const int held = open("Rin.shd.lock", O_CREAT | O_RDWR, 0644);
     ASSERT_GE(held, 0);
     ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
-    create("111112\nscores\nkRin\nkTess\n");
+    // Una's lock file is another player's that this game may not open.
+    scratch->write("Una.shd.lock", "");
+    injectOpenFault("Una.shd.lock", EACCES);
+    create("111112\nscores\nkRin\nkUna\nkTess\n");
     close(held);
     EXPECT_STREQ(player.name, "Tess");
     EXPECT_TRUE(memterm::printed("The hall of fame's file has that name.", 21, 18, Red));
     EXPECT_TRUE(memterm::printed("Rin is already playing here.", 26, 17, Red));
-    EXPECT_TRUE(memterm::printed("Choose another name.", 30, 18, Red));
+    EXPECT_TRUE(memterm::printed("Can't open Una.shd.lock: Permission denied", 19, 17, Red));
+    EXPECT_FALSE(printedAnywhere("Una is already playing here."));
+    EXPECT_EQ(std::count_if(memterm::printLog().begin(), memterm::printLog().end(),
+                            [](const memterm::Print& print) {
+                                return print.text == "Choose another name." && print.x == 30 && print.y == 18;
+                            }),
+              2);
     EXPECT_FALSE(fileExists("scores.shd")) << "nothing is written for the refused name";
 }
 
-// The refusal of a saved character's name waits for a key; meanwhile the
-// name's lock is free, or the saved character's own game could not start. A
-// save that cannot be opened is a saved character's too.
-TEST_F(CharacterCreation, ASavedNameIsRefusedWithoutTakingItsLock) {
-    scratch->write("Eve.shd", "a save");
-    scratch->write("Sam.shd", "a save");
+// The save of a typed name is looked for before the name's lock is taken: a
+// saved character's name is refused as that whatever its lock is (held by
+// the saved character's own game, a file this game may not open), and
+// takes no lock, so makes no lock file. The refusal waits for a key;
+// meanwhile the name's lock is free, or the saved character's own game
+// could not start. A save that cannot be opened is a saved character's too.
+TEST_F(CharacterCreation, ASavedNameIsLookedForBeforeItsLockIsTaken) {
+    for (const char* save : {"Eve.shd", "Sam.shd", "Rin.shd", "Una.shd"}) scratch->write(save, "a save");
     injectOpenFault("Sam.shd", EACCES);
-    for (const char* name : {"Eve", "Sam"}) {
-        SCOPED_TRACE(name);
+    const int rinsGame = open("Rin.shd.lock", O_CREAT | O_RDWR, 0644);
+    ASSERT_GE(rinsGame, 0);
+    ASSERT_EQ(flock(rinsGame, LOCK_EX | LOCK_NB), 0);
+    scratch->write("Una.shd.lock", "");
+    injectOpenFault("Una.shd.lock", EACCES);
+    const struct {
+        const char* name;
+        bool lockFileBefore;
+    } cases[] = {{"Eve", false}, {"Sam", false}, {"Rin", true}, {"Una", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         memterm::reset();
-        memterm::pushKeys(std::string("111112") + name + "\n");
+        memterm::pushKeys(std::string("111112") + c.name + "\n");
         try {
             createCharacter();
         } catch (const std::exception&) {
             // No key is scripted for the refusal: it waits here.
         }
         EXPECT_TRUE(memterm::printed("You can't use a saved character's name.", 20, 17, Red));
-        const int lock = takeFileLock(nameLockPath(name), 0);
+        EXPECT_FALSE(printedAnywhere("Choose another name.")) << "the lock was tried before the save";
+        const std::string lockFile = nameLockPath(c.name);
+        EXPECT_EQ(fileExists(lockFile.c_str()), c.lockFileBefore) << "a saved name made its lock file";
+        if (c.lockFileBefore) continue;
+        const int lock = takeFileLock(lockFile, 0);
         EXPECT_GE(lock, 0) << "the refusal holds the name's lock";
         releaseFileLock(lock);
     }
+    close(rinsGame);
+}
+
+// A game of the name may save and end between the look for its save and
+// the taking of its lock: the save is looked for again once the lock is
+// this game's, and the refusal gives the lock back before it waits.
+TEST_F(CharacterCreation, ASaveFoundOnceTheLockIsTakenGivesTheLockBack) {
+    scratch->write("Ivy.shd", "a save");
+    // The first look finds no save; the one after the lock finds it.
+    injectOpenFault("Ivy.shd", ENOENT, 1);
+    memterm::pushKeys("111112Ivy\n");
+    try {
+        createCharacter();
+    } catch (const std::exception&) {
+        // The refusal waits for a key here.
+    }
+    EXPECT_TRUE(memterm::printed("You can't use a saved character's name.", 20, 17, Red));
+    EXPECT_TRUE(fileExists("Ivy.shd.lock")) << "the lock was not taken between the two looks";
+    const int lock = takeFileLock(nameLockPath("Ivy"), 0);
+    EXPECT_GE(lock, 0) << "the refusal holds the name's lock";
+    releaseFileLock(lock);
+    EXPECT_EQ(fileText("Ivy.shd"), "a save");
 }
 
 // Every refusal stands under the random character's sentence, and the

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "core/message_log.h"
 #include "core/output.h"
 #include "lifecycle/file_lock.h"
 #include "lifecycle/game_file_open.h"
@@ -279,6 +280,68 @@ TEST_F(HallOfFameTest, AScoresFileOrLockThatCannotBeOpenedChangesNothing) {
     EXPECT_FALSE(memterm::findText("No high scores yet."));
     EXPECT_TRUE(memterm::findText("Welcome to the Skarn Hollows!"));
     EXPECT_EQ(readBytes(ScoresFileName), before);
+}
+
+// A scores file that opens but whose read fails, at its start, within a row
+// or at its end: no entry is made from the rows read before the failure,
+// which would replace the file without the rest, the file keeps its bytes,
+// the player is told his game is not in the hall of fame, and the screen
+// does not show the file as an empty hall of fame.
+TEST_F(HallOfFameTest, AScoresFileWhoseReadFailsIsNotRewrittenFromPartOfIt) {
+    fill({90, 80, 70, 60, 50, 40, 30, 20, 10});
+    ASSERT_TRUE(saveHallOfFame());
+    const std::vector<std::uint8_t> before = readBytes(ScoresFileName);
+    for (std::size_t bytes : {std::size_t{0}, std::size_t{500}, ScoresFileBytes - 1}) {
+        SCOPED_TRACE(bytes);
+        injectReadFault(ScoresFileName, EIO, bytes);
+        for (ScoreEntry& entry : hallOfFame) entry = ScoreEntry{};
+        const ScoreRecord record = recordScore(row(85, "New"));
+        EXPECT_EQ(record, ScoreRecord::NotMade);
+        EXPECT_TRUE(hallOfFameMissed(record));
+        EXPECT_EQ(readBytes(ScoresFileName), before);
+        EXPECT_EQ(scores(), std::vector<int>(9, -1));
+        const int lock = takeFileLock(ScoresLockFileName, 0);
+        EXPECT_GE(lock, 0) << "the refused entry kept the lock";
+        releaseFileLock(lock);
+
+        EXPECT_FALSE(loadHallOfFame(hallOfFame));
+        memterm::reset();
+        memterm::pushKey('x');
+        showHallOfFame(hallOfFame);
+        EXPECT_TRUE(memterm::printed("Can't read scores.shd: Input/output error", 19, 10, Red));
+        EXPECT_FALSE(memterm::findText("No high scores yet."));
+        clearOpenFaults();
+    }
+    EXPECT_EQ(recordScore(row(85, "New")), ScoreRecord::Entered);
+}
+
+TEST_F(HallOfFameTest, ADeathWhoseScoresFileCannotBeReadIsToldItIsNotEntered) {
+    startNewGame(1);
+    openFloor(3, 10, 10);
+    player.deepestFloorIndex = 3;
+    fill({90, 80, 70, 60, 50, 40, 30, 20, 10});
+    ASSERT_TRUE(saveHallOfFame());
+    static std::vector<std::uint8_t> scoresBeforeDeath;
+    scoresBeforeDeath = readBytes(ScoresFileName);
+    EXPECT_EXIT(
+        {
+            injectReadFault(ScoresFileName, EIO, 500);
+            player.hitPoints = 0;
+            // Space after "You die...", then 'z' leaves every list screen and
+            // any key turns the pages: no hall of fame is shown.
+            memterm::pushKeys(" zzzzzzzzzz");
+            std::atexit([] {
+                bool told = false;
+                for (const std::string& line : messageLog.history) {
+                    told = told || stripColourCodes(line).rfind(std::string("You die... ") + HallOfFameMissedText, 0) ==
+                                       0;
+                }
+                std::fprintf(stderr, "told %d file kept %d\n", told, readBytes(ScoresFileName) == scoresBeforeDeath);
+            });
+            player.checkDeath("He froze to death.", '#');
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(1), "told 1 file kept 1");
 }
 
 // A full disk or a folder nobody may write in: the entry is not in the

@@ -7,7 +7,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -15,6 +17,7 @@
 #include "core/output.h"
 #include "core/startup.h"
 #include "lifecycle/file_lock.h"
+#include "lifecycle/game_file_open.h"
 #include "lifecycle/save_game.h"
 #include "tests/lifecycle/save_fixture.h"
 #include "tests/support/memory_terminal.h"
@@ -111,6 +114,24 @@ TEST_F(NameClaim, ASecondNamedStartIsRefusedBeforeTheTerminalIsTaken) {
     releaseFileLock(running);
     const std::string saved = "a saved game";
     EXPECT_EQ(SaveTest::readFile("Dee.shd"), Bytes(saved.begin(), saved.end()));
+}
+
+// A lock file this game may not open (left at mode 600 by another player's
+// older game) is no proof of a game playing the name: the refusal names the
+// file and the reason, before the terminal is taken.
+TEST_F(NameClaim, ANamedStartWithALockFileItCannotOpenSaysWhy) {
+    scratch->write("Same.shd", std::string("a saved game"));
+    injectOpenFault(nameLockPath("Same"), EACCES);
+    EXPECT_EXIT(
+        {
+            memterm::reset();
+            const int status = runNamedGame("Same");
+            if (memterm::started() || !memterm::printLog().empty()) std::fputs("the terminal was used\n", stderr);
+            std::exit(status);
+        },
+        ::testing::ExitedWithCode(1), "^Can't open Same\\.shd\\.lock: Permission denied\n$");
+    const std::string saved = "a saved game";
+    EXPECT_EQ(SaveTest::readFile("Same.shd"), Bytes(saved.begin(), saved.end()));
 }
 
 TEST_F(NameClaim, TheLoadScreenRefusesANameAnotherGamePlays) {

@@ -1,9 +1,12 @@
-// Files that are there but cannot be opened (no right to read them, a failing
-// device): a name's lock file counts as held, and a save as one that cannot be
-// read, refused with its reason and left as it is. The tests run as root,
-// whom permissions refuse nothing, so the game's opens are made to fail.
+// Files that are there but cannot be opened or read (no right to read them, a
+// failing device): a name's lock file is refused with its reason, and a save
+// as one that cannot be read, refused with its reason and left as it is. The
+// tests run as root, whom permissions refuse nothing, so the game's opens and
+// reads are made to fail.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -34,6 +37,11 @@ std::string cannotReadText(const char* path, int reason) {
 }
 
 int centredColumn(const std::string& text) { return (80 - static_cast<int>(text.size())) / 2; }
+
+unsigned modeOf(const char* path) {
+    struct stat info {};
+    return ::stat(path, &info) == 0 ? info.st_mode & 07777 : 0;
+}
 
 // The start of "skarn -name <name>" once the name is claimed.
 void startNamedAs(const char* name) {
@@ -66,35 +74,100 @@ TEST_F(UnopenableFiles, ALockFileIsMadeReadableByEveryPlayerWhateverTheUmask) {
     ::umask(old);
     ASSERT_GE(made, 0);
     releaseFileLock(made);
-    struct stat info {};
-    ASSERT_EQ(::stat("Umask.lock", &info), 0);
-    EXPECT_EQ(info.st_mode & 07777, 0644u);
-
-    // A lock file that is there keeps the mode it has: it may be another
-    // player's.
-    ASSERT_EQ(::chmod("Umask.lock", 0600), 0);
-    const int again = takeFileLock("Umask.lock", 0);
-    ASSERT_GE(again, 0);
-    releaseFileLock(again);
-    ASSERT_EQ(::stat("Umask.lock", &info), 0);
-    EXPECT_EQ(info.st_mode & 07777, 0600u);
+    EXPECT_EQ(modeOf("Umask.lock"), 0644u);
 }
 
-TEST_F(UnopenableFiles, ASaveThatCannotBeOpenedIsRefusedWithItsReasonAndKept) {
+// A lock file left narrower by an older game keeps the other players of the
+// folder out: the game that may change it (its owner, or root) gives it the
+// shared mode when it takes it. A link at the lock's name may lead to
+// anybody's file, whose mode is left alone; the lock is taken all the same.
+TEST_F(UnopenableFiles, ALockFileLeftNarrowIsGivenTheSharedModeButNoFileALinkLeadsTo) {
+    scratch->write("Private", std::string("somebody's own file"));
+    const struct {
+        const char* what;
+        const char* lock;
+        int (*make)(const char* lock);
+        const char* narrowed;
+        unsigned mode;
+    } cases[] = {
+        {"a plain file", "Plain.lock", [](const char* lock) { return ::close(::open(lock, O_CREAT | O_WRONLY, 0600)); },
+         "Plain.lock", 0644},
+        {"a symbolic link", "Symbolic.lock", [](const char* lock) { return ::symlink("Private", lock); }, "Private",
+         0600},
+        {"a hard link", "Hard.lock", [](const char* lock) { return ::link("Private", lock); }, "Private", 0600},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(c.make(c.lock), 0);
+        ASSERT_EQ(::chmod(c.narrowed, 0600), 0);
+        const int lock = takeFileLock(c.lock, 0);
+        EXPECT_GE(lock, 0);
+        EXPECT_EQ(modeOf(c.narrowed), c.mode);
+        releaseFileLock(lock);
+    }
+}
+
+// A lock file this game may not open is refused with the file and the
+// reason, at the load screen as at a named start (NameClaim) and at the name
+// screen of a new character (CharacterCreation), not as a name another game
+// plays: a player could wait for ever for that game to end. A lock another
+// game holds is refused as that again afterwards.
+TEST_F(UnopenableFiles, ALockFileThatCannotBeOpenedIsRefusedWithItsReason) {
+    writePackedSave("Same", image());
+    const Bytes file = readFile("Same.shd");
+    injectOpenFault(nameLockPath("Same"), EACCES);
+    programArgs = {"Noargs"};
+    memterm::pushKey('k');
+    EXPECT_FALSE(loadGame("Same"));
+    const std::string text = "Can't open Same.shd.lock: Permission denied";
+    EXPECT_TRUE(memterm::printed(text, centredColumn(text), 5, Red));
+    EXPECT_TRUE(memterm::printed("Press a key to return to the main menu", 19, 6, Red));
+    EXPECT_EQ(memterm::pendingKeys(), 0u);
+    EXPECT_EQ(readFile("Same.shd"), file);
+
+    injectOpenFault(nameLockPath("Same"), 0);
+    const int otherGame = takeFileLock(nameLockPath("Same"), 0);
+    ASSERT_GE(otherGame, 0);
+    memterm::reset();
+    memterm::pushKey('k');
+    EXPECT_FALSE(loadGame("Same"));
+    EXPECT_TRUE(memterm::printed("Same is already playing here.", 25, 5, Red));
+    releaseFileLock(otherGame);
+    EXPECT_EQ(readFile("Same.shd"), file);
+}
+
+// A save that opens but whose read fails, at its start, in its middle or
+// at its end, is refused as one that cannot be read, not as a damaged one:
+// the file may be whole on the disk.
+TEST_F(UnopenableFiles, ASaveThatCannotBeOpenedOrReadIsRefusedWithItsReasonAndKept) {
     writePackedSave("Sam", image());
     const Bytes file = readFile("Sam.shd");
-    for (int reason : OpenFailures) {
-        SCOPED_TRACE(std::strerror(reason));
+    struct Fault {
+        bool atRead;
+        int reason;
+        std::size_t bytesBefore;
+    };
+    std::vector<Fault> faults;
+    for (int reason : OpenFailures) faults.push_back({false, reason, 0});
+    for (std::size_t bytes : {std::size_t{0}, file.size() / 2, file.size()}) faults.push_back({true, EIO, bytes});
+    for (const Fault& fault : faults) {
+        SCOPED_TRACE(std::string(fault.atRead ? "read after " + std::to_string(fault.bytesBefore) + " bytes: "
+                                              : "open: ") +
+                     std::strerror(fault.reason));
         resetGameState();
         dataVersion = 105;
         programArgs = {"Noargs"};
         const Bytes running = image();
-        injectOpenFault("Sam.shd", reason);
+        if (fault.atRead) {
+            injectReadFault("Sam.shd", fault.reason, fault.bytesBefore);
+        } else {
+            injectOpenFault("Sam.shd", fault.reason);
+        }
         EXPECT_TRUE(fileExists("Sam.shd")) << "a save that cannot be opened was taken for no save";
         memterm::reset();
         memterm::pushKey('k');
         EXPECT_FALSE(loadGame("Sam"));
-        const std::string text = cannotReadText("Sam.shd", reason);
+        const std::string text = cannotReadText("Sam.shd", fault.reason);
         EXPECT_TRUE(memterm::printed(text, centredColumn(text), 5, Red));
         EXPECT_TRUE(memterm::printed("The file is left untouched. Press a key to return to the main menu", 7, 6, Red));
         EXPECT_EQ(memterm::pendingKeys(), 0u);
@@ -104,33 +177,40 @@ TEST_F(UnopenableFiles, ASaveThatCannotBeOpenedIsRefusedWithItsReasonAndKept) {
         const int lock = takeFileLock(nameLockPath("Sam"), 0);
         EXPECT_GE(lock, 0) << "the refused load kept the name";
         releaseFileLock(lock);
+        clearOpenFaults();
     }
-    // The save itself is whole: once it opens, it loads.
-    clearOpenFaults();
+    // The save itself is whole: once it opens and reads, it loads.
     resetGameState();
     dataVersion = 105;
     programArgs = {"-name", "Sam"};
     EXPECT_TRUE(loadGame("Sam"));
 }
 
-TEST_F(UnopenableFiles, ANamedStartWithASaveThatCannotBeOpenedEndsAndKeepsIt) {
+TEST_F(UnopenableFiles, ANamedStartWithASaveThatCannotBeOpenedOrReadEndsAndKeepsIt) {
     writePackedSave("Sam", image());
     const Bytes file = readFile("Sam.shd");
     const std::vector<ExpectedText> refusal = {{21, 5, "Can't read Sam.shd: Input/output error", Red},
                                                {16, 6, "The file is left untouched. Press a key to exit.", Red},
                                                {60, 24, "Version 1.05", DarkGrey}};
-    EXPECT_EXIT(
-        {
-            resetGameState();
-            memterm::reset();
-            memterm::pushKey('k');
-            injectOpenFault("Sam.shd", EIO);
-            expectScreenAtExit(refusal);
-            startNamedAs("Sam");
-            std::exit(3);
-        },
-        ::testing::ExitedWithCode(1), ScreenAsExpected);
-    EXPECT_EQ(readFile("Sam.shd"), file);
+    for (const bool atRead : {false, true}) {
+        SCOPED_TRACE(atRead ? "read" : "open");
+        EXPECT_EXIT(
+            {
+                resetGameState();
+                memterm::reset();
+                memterm::pushKey('k');
+                if (atRead) {
+                    injectReadFault("Sam.shd", EIO, 100);
+                } else {
+                    injectOpenFault("Sam.shd", EIO);
+                }
+                expectScreenAtExit(refusal);
+                startNamedAs("Sam");
+                std::exit(3);
+            },
+            ::testing::ExitedWithCode(1), ScreenAsExpected);
+        EXPECT_EQ(readFile("Sam.shd"), file);
+    }
 }
 
 }  // namespace
