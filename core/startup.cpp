@@ -81,7 +81,7 @@ bool startNamedPlayer() {
     saveName = cutName(programArgs[1]);
     // Only no save at all makes a new character: a save this game may not
     // open is another player's or a damaged disk's, and loadGame refuses it.
-    if (!fileExists(saveFilePath(saveName).c_str())) {
+    if (!somethingAtPath(saveFilePath(saveName).c_str())) {
         createCharacter();
         return true;
     }

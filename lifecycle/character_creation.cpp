@@ -281,7 +281,7 @@ void askName(Player& p, bool random, const std::string& sentence) {
             refuseName(NameRefusalRow, "You can't use a saved character's name.", 20,
                        "Rename the save file or move it elsewhere.", 19);
         };
-        if (fileExists(saveFilePath(typed).c_str())) {
+        if (somethingAtPath(saveFilePath(typed).c_str())) {
             refuseSavedName();
             continue;
         }
@@ -294,7 +294,7 @@ void askName(Player& p, bool random, const std::string& sentence) {
             continue;
         }
         // A game of that name may have saved and ended since the look above.
-        if (fileExists(saveFilePath(typed).c_str())) {
+        if (somethingAtPath(saveFilePath(typed).c_str())) {
             givePlayerNameBack(typed);
             refuseSavedName();
             continue;

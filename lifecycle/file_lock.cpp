@@ -41,7 +41,7 @@ void shareLockFile(int fd, const std::string& path) {
     (void)::fchmod(fd, LockFileMode);
 }
 
-// The lock file's descriptor, or LockUnavailable or LockUnopenable (errno
+// The lock file's descriptor, or NoLockPossible or LockUnopenable (errno
 // then holds the reason). A file that is there is opened as it is and given
 // the shared mode where this game may; one that is missing is made, and its
 // mode set after it is made, so that a narrow umask (077) cannot keep the
@@ -61,9 +61,9 @@ int openLockFile(const std::string& path) {
             (void)::fchmod(fd, LockFileMode);
             return fd;
         }
-        if (errno != EEXIST) return LockUnavailable;
+        if (errno != EEXIST) return NoLockPossible;
     }
-    return LockUnavailable;
+    return NoLockPossible;
 }
 
 bool tryLock(int fd) {
@@ -83,7 +83,7 @@ int takeFileLock(const std::string& path, int waitMs) {
         const bool busy = errno == EWOULDBLOCK;
         if (!busy || std::chrono::steady_clock::now() >= deadline) {
             ::close(fd);
-            return busy ? LockBusy : LockUnavailable;
+            return busy ? LockBusy : NoLockPossible;
         }
         std::this_thread::sleep_for(RetryPause);
     }

@@ -9,12 +9,12 @@
 
 // What takeFileLock answers when it holds no lock.
 constexpr int LockBusy = -1;         // another open of the file held it all the wait
-constexpr int LockUnavailable = -2;  // the file was missing and could not be made, or takes no lock
+constexpr int NoLockPossible = -2;  // the file was missing and could not be made, or takes no lock: nobody holds it
 constexpr int LockUnopenable = -3;   // the file is there but could not be opened: it may be held
 
 // Opens the lock file, making it when it is missing, and takes the lock,
 // trying for at most waitMs milliseconds (0: one try). The descriptor that
-// holds it, or LockBusy, LockUnavailable or LockUnopenable (with errno set to
+// holds it, or LockBusy, NoLockPossible or LockUnopenable (with errno set to
 // why the open failed). A lock file it makes may be read by everybody,
 // whatever the umask, so that every player of a shared folder can open it
 // and take the lock; one that is there and narrower gets that mode when this

@@ -66,10 +66,10 @@ int readPackedFile(int fd, std::size_t most, std::size_t expected, std::vector<s
 // never holding the whole unpacked image: a first read checks it whole and
 // keeps all but the floors in game; when it is sound (verdict Loaded), a
 // second read puts its floors in the dungeon, and game is ready for
-// commitSavedHead. Anything but Read leaves verdict Damaged; Unreadable puts
+// commitSavedGameButFloors. Anything but Read leaves verdict Damaged; Unreadable puts
 // the reason (an errno value) into reason. A file longer than
 // MaxPackedSaveSize is Damaged and not read.
-SaveRead parseSaveFile(const std::string& path, SavedHead& game, ImageVerdict& verdict, int& reason) {
+SaveRead parseSaveFile(const std::string& path, SavedGameButFloors& game, ImageVerdict& verdict, int& reason) {
     verdict = ImageVerdict::Damaged;
     reason = 0;
     const int fd = openGameFileToRead(path.c_str());
@@ -93,7 +93,7 @@ SaveRead parseSaveFile(const std::string& path, SavedHead& game, ImageVerdict& v
         readError = readPackedFile(fd, MaxPackedSaveSize, static_cast<std::size_t>(info.st_size), packed);
         // The file grew while it was read: too long, whatever it holds.
         if (readError == 0 && packed.size() <= MaxPackedSaveSize) {
-            verdict = readPackedSave(packed.data(), packed.size(), MaxUnpackedSaveSize, game);
+            verdict = readPackedSaveIntoDungeon(packed.data(), packed.size(), MaxUnpackedSaveSize, game);
         }
     }
     ::close(fd);
@@ -150,7 +150,7 @@ bool reportNameInUse(const char* name) {
 
 }  // namespace
 
-bool fileExists(const char* path) { return !nothingThere(gameFileOpenError(path)); }
+bool somethingAtPath(const char* path) { return !nothingThere(gameFileOpenError(path)); }
 
 std::string saveFilePath(const std::string& name) { return name + ".shd"; }
 
@@ -219,11 +219,11 @@ bool loadGame(const char* name) {
     if (!usableName(name)) return reportMissingSave();
     // A name with no save is not claimed: a mistyped name leaves no lock
     // file behind.
-    if (!fileExists(saveFilePath(name).c_str())) return reportMissingSave();
+    if (!somethingAtPath(saveFilePath(name).c_str())) return reportMissingSave();
     // Another game playing this name may write its save at any moment: the
     // save is read only once the name is this game's.
     if (!claimPlayerName(name)) return reportNameInUse(name);
-    SavedHead game;
+    SavedGameButFloors game;
     ImageVerdict verdict = ImageVerdict::Damaged;
     int reason = 0;
     switch (parseSaveFile(saveFilePath(name), game, verdict, reason)) {
@@ -243,7 +243,7 @@ bool loadGame(const char* name) {
         case ImageVerdict::MonstersDamaged: refuseSave(MonsterBlockDamagedText, 19, 5, 25, 6);
         case ImageVerdict::OutOfMemory: refuseSave(MonsterMemoryText, 21, 5, 25, 6);
     }
-    commitSavedHead(game);
+    commitSavedGameButFloors(game);
     saveName = name;
     // Outside the named-player mode a save is resumed once.
     if (!isNamedPlayerGame()) removeSaveFile(saveName);

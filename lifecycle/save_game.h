@@ -16,7 +16,7 @@ constexpr std::size_t MaxUnpackedSaveSize = std::size_t{64} << 20;
 // for another reason than its absence (no right to read it, a failing
 // device), for a file this game cannot open may still be a player's save.
 // The open does not wait (a FIFO counts as there).
-bool fileExists(const char* path);
+bool somethingAtPath(const char* path);
 // "<name>.shd".
 std::string saveFilePath(const std::string& name);
 // Removes "<name>.shd".

@@ -124,7 +124,7 @@ bool readAccessoryAppearance(ImageReader& in, AccessoryAppearance& row) {
 }
 
 // The version, the sages, the appearances and the learned flags.
-bool readTables(ImageReader& in, SavedHead& game) {
+bool readTables(ImageReader& in, SavedGameButFloors& game) {
     const std::int32_t sageCount = in.i32();
     if (in.damaged() || !in.hasRecords(sageCount, SageImageSize)) return false;
     if (sageCount > 0) game.sages.reserve(static_cast<std::size_t>(sageCount));
@@ -551,7 +551,7 @@ bool itemsPlayable(const std::vector<ItemData>& items) {
     return true;
 }
 
-bool tablesPlayable(const SavedHead& game) {
+bool tablesPlayable(const SavedGameButFloors& game) {
     for (const cSage& sage : game.sages) {
         if (!numbersInRange(sage, sageNumberRanges())) return false;
     }
@@ -684,7 +684,7 @@ struct FloorPlaces {
 };
 
 // Everything before the monster block.
-ImageVerdict parseHeadAndFloors(ImageReader& in, SavedHead& head, FloorPlaces places) {
+ImageVerdict parseHeadAndFloors(ImageReader& in, SavedGameButFloors& head, FloorPlaces places) {
     const std::int32_t version = in.i32();
     if (in.damaged()) return ImageVerdict::Damaged;
     if (version != dataVersion) return ImageVerdict::WrongVersion;
@@ -704,7 +704,7 @@ ImageVerdict parseHeadAndFloors(ImageReader& in, SavedHead& head, FloorPlaces pl
     return ImageVerdict::Loaded;
 }
 
-ImageVerdict parseImage(ImageReader& in, SavedHead& head, FloorPlaces places) {
+ImageVerdict parseImage(ImageReader& in, SavedGameButFloors& head, FloorPlaces places) {
     const ImageVerdict verdict = parseHeadAndFloors(in, head, places);
     if (verdict != ImageVerdict::Loaded) return verdict;
     // The rest is made ready before its start is taken.
@@ -737,7 +737,8 @@ ImageVerdict parsePackedSaveImage(const std::uint8_t* packed, std::size_t size, 
     return parsePackedSaveImage(source, game);
 }
 
-ImageVerdict readPackedSave(const std::uint8_t* packed, std::size_t size, std::size_t limit, SavedHead& head) {
+ImageVerdict readPackedSaveIntoDungeon(const std::uint8_t* packed, std::size_t size, std::size_t limit,
+                                       SavedGameButFloors& head) {
     ImageVerdict verdict = ImageVerdict::Damaged;
     {
         RunLengthReader source(packed, size, limit);
@@ -750,23 +751,23 @@ ImageVerdict readPackedSave(const std::uint8_t* packed, std::size_t size, std::s
     // the floors, and the floors into the dungeon.
     RunLengthReader again(packed, size, limit);
     ImageReader in(again);
-    SavedHead skipped;
+    SavedGameButFloors skipped;
     return parseHeadAndFloors(in, skipped, {dungeon, true});
 }
 
 ImageVerdict loadPackedSaveImage(const std::uint8_t* packed, std::size_t size, std::size_t limit) {
-    SavedHead head;
-    const ImageVerdict verdict = readPackedSave(packed, size, limit, head);
-    if (verdict == ImageVerdict::Loaded) commitSavedHead(head);
+    SavedGameButFloors head;
+    const ImageVerdict verdict = readPackedSaveIntoDungeon(packed, size, limit, head);
+    if (verdict == ImageVerdict::Loaded) commitSavedGameButFloors(head);
     return verdict;
 }
 
 void commitSavedGame(SavedGame& game) {
     for (int f = 0; f < FloorCount; ++f) dungeon[f] = std::move(game.floors[f]);
-    commitSavedHead(game);
+    commitSavedGameButFloors(game);
 }
 
-void commitSavedHead(SavedHead& game) {
+void commitSavedGameButFloors(SavedGameButFloors& game) {
     sages = std::move(game.sages);
     for (int i = 0; i < PotionAppearanceCount; ++i) potionAppearances[i] = game.potionAppearances[i];
     for (int i = 0; i < WandAppearanceCount; ++i) wandAppearances[i] = game.wandAppearances[i];

@@ -151,7 +151,7 @@ private:
 };
 
 // A saved game but for its floors, read but not yet in force.
-struct SavedHead {
+struct SavedGameButFloors {
     std::vector<cSage> sages;
     Appearance potionAppearances[PotionAppearanceCount];
     Appearance wandAppearances[WandAppearanceCount];
@@ -162,7 +162,7 @@ struct SavedHead {
 };
 
 // A whole saved game, read but not yet in force.
-struct SavedGame : SavedHead {
+struct SavedGame : SavedGameButFloors {
     std::unique_ptr<Floor[]> floors = std::make_unique<Floor[]>(FloorCount);
 };
 
@@ -196,8 +196,9 @@ ImageVerdict parsePackedSaveImage(const std::uint8_t* packed, std::size_t size, 
 // head and checking each floor where its bytes stand; packed bytes that
 // would unpack past limit are Damaged. Only after a Loaded verdict, the
 // second reads the floors straight into the dungeon. On Loaded head is ready
-// for commitSavedHead; on any other verdict nothing has changed.
-ImageVerdict readPackedSave(const std::uint8_t* packed, std::size_t size, std::size_t limit, SavedHead& head);
+// for commitSavedGameButFloors; on any other verdict nothing has changed.
+ImageVerdict readPackedSaveIntoDungeon(const std::uint8_t* packed, std::size_t size, std::size_t limit,
+                                       SavedGameButFloors& head);
 // The same and the commit: the whole load but for the file.
 ImageVerdict loadPackedSaveImage(const std::uint8_t* packed, std::size_t size, std::size_t limit);
 
@@ -208,4 +209,4 @@ ImageVerdict loadPackedSaveImage(const std::uint8_t* packed, std::size_t size, s
 // occupied marks are set afresh from the player, the sages and the monsters.
 void commitSavedGame(SavedGame& game);
 // The same for a load whose floors are already in the dungeon.
-void commitSavedHead(SavedHead& head);
+void commitSavedGameButFloors(SavedGameButFloors& head);

@@ -278,7 +278,7 @@ TEST_F(CharacterCreation, NamesOfTheHallOfFameAndOfAnotherGameAreRefused) {
                                 return print.text == "Choose another name." && print.x == 30 && print.y == 18;
                             }),
               2);
-    EXPECT_FALSE(fileExists("scores.shd")) << "nothing is written for the refused name";
+    EXPECT_FALSE(somethingAtPath("scores.shd")) << "nothing is written for the refused name";
 }
 
 // The save of a typed name is looked for before the name's lock is taken: a
@@ -311,7 +311,7 @@ TEST_F(CharacterCreation, ASavedNameIsLookedForBeforeItsLockIsTaken) {
         EXPECT_TRUE(memterm::printed("You can't use a saved character's name.", 20, 17, Red));
         EXPECT_FALSE(printedAnywhere("Choose another name.")) << "the lock was tried before the save";
         const std::string lockFile = nameLockPath(c.name);
-        EXPECT_EQ(fileExists(lockFile.c_str()), c.lockFileBefore) << "a saved name made its lock file";
+        EXPECT_EQ(somethingAtPath(lockFile.c_str()), c.lockFileBefore) << "a saved name made its lock file";
         if (c.lockFileBefore) continue;
         const int lock = takeFileLock(lockFile, 0);
         EXPECT_GE(lock, 0) << "the refusal holds the name's lock";
@@ -334,7 +334,7 @@ TEST_F(CharacterCreation, ASaveFoundOnceTheLockIsTakenGivesTheLockBack) {
         // The refusal waits for a key here.
     }
     EXPECT_TRUE(memterm::printed("You can't use a saved character's name.", 20, 17, Red));
-    EXPECT_TRUE(fileExists("Ivy.shd.lock")) << "the lock was not taken between the two looks";
+    EXPECT_TRUE(somethingAtPath("Ivy.shd.lock")) << "the lock was not taken between the two looks";
     const int lock = takeFileLock(nameLockPath("Ivy"), 0);
     EXPECT_GE(lock, 0) << "the refusal holds the name's lock";
     releaseFileLock(lock);

@@ -30,7 +30,7 @@ protected:
         memterm::reset();
         nameOnCommandLine(name);
         // A new character is created from the keys, with no name screen.
-        if (!fileExists(saveFilePath(cutName(name)).c_str())) memterm::pushKeys(RangerWithBow);
+        if (!somethingAtPath(saveFilePath(cutName(name)).c_str())) memterm::pushKeys(RangerWithBow);
         rng.seed(5);
         initGame();
     }

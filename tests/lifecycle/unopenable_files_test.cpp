@@ -64,7 +64,7 @@ TEST_F(UnopenableFiles, ANamesLockFileThatCannotBeOpenedIsHeld) {
     // A lock file that is missing and cannot be made (a folder nobody may
     // write in) is held by nobody either.
     injectOpenFault(nameLockPath("Nolock"), ENOENT);
-    EXPECT_EQ(takeFileLock(nameLockPath("Nolock"), 0), LockUnavailable);
+    EXPECT_EQ(takeFileLock(nameLockPath("Nolock"), 0), NoLockPossible);
     EXPECT_TRUE(claimPlayerName("Nolock"));
 }
 
@@ -163,7 +163,7 @@ TEST_F(UnopenableFiles, ASaveThatCannotBeOpenedOrReadIsRefusedWithItsReasonAndKe
         } else {
             injectOpenFault("Sam.shd", fault.reason);
         }
-        EXPECT_TRUE(fileExists("Sam.shd")) << "a save that cannot be opened was taken for no save";
+        EXPECT_TRUE(somethingAtPath("Sam.shd")) << "a save that cannot be opened was taken for no save";
         memterm::reset();
         memterm::pushKey('k');
         EXPECT_FALSE(loadGame("Sam"));

@@ -96,7 +96,7 @@ void GameTest::startNewGame(std::uint32_t seed, const char* character) {
     memterm::pushKey('1');
     memterm::pushKeys(character);
     memterm::pushKeys("Tester\n");
-    if (!fileExists("Mortems")) memterm::pushKeys("123");
+    if (!somethingAtPath("Mortems")) memterm::pushKeys("123");
     rng.seed(seed);
     initGame();
 }
