@@ -83,6 +83,10 @@ int terminalReadKeyNoWait();
 void terminalFlushInput();
 void terminalSetCursor(int visibility);
 void terminalNoEcho();
+// With keypad mode on, the numeric keypad reads as its own keys in every
+// terminal, whatever the terminal's description names: the digits and signs
+// as those characters, its Enter as keys::Enter, and with NumLock off its
+// keys as Home, End, Page Up, Page Down and the centre key keys::B2.
 void terminalKeypad(bool on);
 void terminalBeep();
 // A pause of `micros`, the keys typed meanwhile left for the next read. A

@@ -12,6 +12,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <ctime>
+#include <iterator>
 #include <vector>
 
 #include "lifecycle/termination.h"
@@ -149,6 +150,75 @@ void sleepWatchingTerminal(std::uint32_t micros) {
     }
 }
 
+// The numeric keypad. keypad() puts the terminal into application keypad
+// mode, in which the keypad's digits and signs arrive as ESC O and a letter;
+// with NumLock off its keys arrive as the sequences of Home, End and the
+// others, which differ from terminal to terminal. Many terminal descriptions
+// name few of these (tmux's and screen's none of the digits), and curses then
+// hands the game an Escape and two letters: keypad 1 would use the quick
+// skill, 4 open the throw prompt. So every one of them is told to curses
+// here, each under a code of its own above all of curses' codes, and a read
+// answers that code with the key the game knows: a digit moves or answers a
+// prompt as the digit key does, Enter confirms as Return does, Home and the
+// others move as the keypad key under them does.
+struct KeypadSequence {
+    const char* sequence;
+    int key;
+};
+constexpr KeypadSequence keypadSequences[] = {
+    {"\033Op", '0'},
+    {"\033Oq", '1'},
+    {"\033Or", '2'},
+    {"\033Os", '3'},
+    {"\033Ot", '4'},
+    {"\033Ou", '5'},
+    {"\033Ov", '6'},
+    {"\033Ow", '7'},
+    {"\033Ox", '8'},
+    {"\033Oy", '9'},
+    // The code xterm's own description gives it, which every prompt takes
+    // for Return.
+    {"\033OM", keys::Enter},
+    {"\033Oj", '*'},
+    {"\033Ok", '+'},
+    {"\033Om", '-'},
+    {"\033On", '.'},
+    {"\033Oo", '/'},
+    // NumLock off: tmux and screen (and xterm as a VT220), rxvt, xterm.
+    {"\033[1~", keys::Home},
+    {"\033[7~", keys::Home},
+    {"\033[H", keys::Home},
+    {"\033OH", keys::Home},
+    {"\033[4~", keys::End},
+    {"\033[8~", keys::End},
+    {"\033[F", keys::End},
+    {"\033OF", keys::End},
+    {"\033[5~", keys::PreviousPage},
+    {"\033[6~", keys::NextPage},
+    // The centre key, which xterm's description calls "begin".
+    {"\033[E", keys::B2},
+    {"\033OE", keys::B2},
+    {"\033[G", keys::B2},
+};
+constexpr int KeypadCodeCount = static_cast<int>(std::size(keypadSequences));
+// Above curses' own codes and above those it gives the keys a terminal
+// description adds under names of its own (a few hundred at most).
+constexpr int FirstKeypadCode = KEY_MAX + 0x1000;
+
+// Tells curses every keypad sequence, over whatever the terminal's
+// description says of it. Curses reads its description's keys when keypad
+// mode first comes on, so this follows that.
+void defineKeypadSequences() {
+    for (int i = 0; i < KeypadCodeCount; ++i) define_key(keypadSequences[i].sequence, FirstKeypadCode + i);
+}
+
+// The key the game knows for what curses read.
+int gameKeyOf(int code) {
+    const int index = code - FirstKeypadCode;
+    if (index >= 0 && index < KeypadCodeCount) return keypadSequences[index].key;
+    return code;
+}
+
 }  // namespace
 
 TerminalWindow* terminalStart() {
@@ -217,7 +287,7 @@ int terminalReadKey() {
     // the game decides whether the wait goes on.
     for (int failedReads = 1;; ++failedReads) {
         const int key = wgetch(stdscr);
-        if (key != ERR) return key;
+        if (key != ERR) return gameKeyOf(key);
         if (suspendRequested) {
             // Ctrl-Z is no failure of the terminal.
             actOnSuspendRequest();
@@ -233,9 +303,9 @@ int terminalReadKeyNoWait() {
     actOnSuspendRequest();
     cursorMoveOwed = false;
     nodelay(stdscr, TRUE);
-    int key = wgetch(stdscr);
+    const int key = wgetch(stdscr);
     nodelay(stdscr, FALSE);
-    return key;
+    return gameKeyOf(key);
 }
 int terminalReadKeyAfterEnd() {
     termios saved;
@@ -267,7 +337,10 @@ void terminalSetCursor(int visibility) {
 }
 void terminalNoEcho() { noecho(); }
 void terminalFlushInput() { flushinp(); }
-void terminalKeypad(bool on) { keypad(stdscr, on ? TRUE : FALSE); }
+void terminalKeypad(bool on) {
+    keypad(stdscr, on ? TRUE : FALSE);
+    if (on) defineKeypadSequences();
+}
 void terminalBeep() { beep(); }
 void terminalSleepMicros(std::uint32_t micros) {
     // The player looks at the screen during a pause: the cursor stands

@@ -39,9 +39,9 @@ void report(const std::string& line) {
 }
 
 // A pseudo-terminal of 80x25 whose slave side becomes this process's
-// standard input and output, not its controlling terminal; answers the
-// master side.
-int takePseudoTerminal() {
+// standard input and output, not its controlling terminal, described to
+// curses as the terminal type given; answers the master side.
+int takePseudoTerminal(const char* terminalType = "xterm-256color") {
     const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
     if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) {
         report("no pseudo-terminal");
@@ -55,7 +55,7 @@ int takePseudoTerminal() {
         ::_exit(2);
     }
     ::close(slave);
-    ::setenv("TERM", "xterm-256color", 1);
+    ::setenv("TERM", terminalType, 1);
     ::unsetenv("LINES");
     ::unsetenv("COLUMNS");
     return master;
@@ -241,6 +241,77 @@ TEST(CursesTerminal, APauseKeepsItsLengthAndTheKeysTypedBeforeAndDuringIt) {
         });
         EXPECT_TRUE(outcome.exited && outcome.exitCode == 0) << c.what << "\n" << outcome.errors;
         EXPECT_EQ(outcome.errors, "") << c.what;
+    }
+}
+
+// The numeric keypad as tmux, screen and xterm send it in application
+// keypad mode, and with NumLock off: each sequence must come to the game as
+// the one key it knows, nothing after it, whatever the terminal's
+// description names. tmux's and screen's name none of the digits, and an
+// unnamed sequence would come as an Escape, an 'O' and a letter.
+TEST(CursesTerminal, TheNumericKeypadReadsAsTheKeysTheGameKnowsOnEveryTerminal) {
+    struct Case {
+        const char* what;
+        const char* sent;
+        int key;
+    };
+    const Case cases[] = {
+        {"keypad 0", "\033Op", '0'},
+        {"keypad 1", "\033Oq", '1'},
+        {"keypad 2", "\033Or", '2'},
+        {"keypad 3", "\033Os", '3'},
+        {"keypad 4", "\033Ot", '4'},
+        {"keypad 5", "\033Ou", '5'},
+        {"keypad 6", "\033Ov", '6'},
+        {"keypad 7", "\033Ow", '7'},
+        {"keypad 8", "\033Ox", '8'},
+        {"keypad 9", "\033Oy", '9'},
+        {"keypad Enter", "\033OM", keys::Enter},
+        {"keypad *", "\033Oj", '*'},
+        {"keypad +", "\033Ok", '+'},
+        {"keypad -", "\033Om", '-'},
+        {"keypad .", "\033On", '.'},
+        {"keypad /", "\033Oo", '/'},
+        {"keypad 7, NumLock off, tmux", "\033[1~", keys::Home},
+        {"keypad 7, NumLock off, xterm", "\033OH", keys::Home},
+        {"keypad 7, NumLock off, xterm's cursor mode", "\033[H", keys::Home},
+        {"keypad 7, NumLock off, rxvt", "\033[7~", keys::Home},
+        {"keypad 1, NumLock off, tmux", "\033[4~", keys::End},
+        {"keypad 1, NumLock off, xterm", "\033OF", keys::End},
+        {"keypad 1, NumLock off, xterm's cursor mode", "\033[F", keys::End},
+        {"keypad 1, NumLock off, rxvt", "\033[8~", keys::End},
+        {"keypad 9, NumLock off", "\033[5~", keys::PreviousPage},
+        {"keypad 3, NumLock off", "\033[6~", keys::NextPage},
+        {"keypad 5, NumLock off, xterm", "\033OE", keys::B2},
+        {"keypad 5, NumLock off, xterm's cursor mode", "\033[E", keys::B2},
+        {"keypad 5, NumLock off, the console", "\033[G", keys::B2},
+        {"keypad 8, NumLock off", "\033OA", keys::Up},
+        {"a lone Escape", "\033", keys::Escape},
+    };
+    for (const char* terminalType : {"tmux-256color", "screen", "xterm-256color"}) {
+        const ChildOutcome outcome = runInChild([&cases, terminalType] {
+            const int master = takePseudoTerminal(terminalType);
+            terminalStart();
+            terminalNoEcho();
+            terminalKeypad(true);
+            for (const Case& c : cases) {
+                const std::string sent = c.sent;
+                (void)!::write(master, sent.data(), sent.size());
+                const int key = terminalReadKey();
+                // A lone Escape is told from a sequence's start only after
+                // the wait for more, so whatever the sequence left unread
+                // is here by now; reading it all keeps the next case apart.
+                std::string after;
+                for (int more = terminalReadKeyNoWait(); more != keys::Error; more = terminalReadKeyNoWait())
+                    after += " " + std::to_string(more);
+                if (key != c.key || !after.empty())
+                    report(std::string("FAIL ") + c.what + ": read " + std::to_string(key) +
+                           (after.empty() ? "" : ", then" + after));
+            }
+            terminalEnd();
+        });
+        EXPECT_TRUE(outcome.exited && outcome.exitCode == 0) << terminalType << "\n" << outcome.errors;
+        EXPECT_EQ(outcome.errors, "") << terminalType;
     }
 }
 
