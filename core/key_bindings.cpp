@@ -99,11 +99,12 @@ struct KeypadKey {
     int command;
     char digit;
 };
-// The keys of the numeric keypad that start a quick move. Some curses
-// libraries report all nine as 449..457; ncurses reports the corners and the
-// centre with NumLock off as A1, A3, B2, C1 and C3, or, on xterm-like
-// terminals, the corners as Home, Page Up, End and Page Down. Its four middle
-// keys arrive as the arrows, which move one step.
+// The keys of the numeric keypad with NumLock off, which start a quick move.
+// The terminal seam hands the corners over as Home, Page Up, End and Page
+// Down and the centre as B2, whatever the terminal sends for them; some
+// curses libraries report all nine as 449..457, or the corners as A1, A3, C1
+// and C3. The four middle keys arrive as the arrows, which move one step.
+// With NumLock on the keypad gives the digits themselves.
 constexpr KeypadKey keypadKeys[] = {
     {449, MoveNorthWest, '7'},
     {450, MoveNorth, '8'},
