@@ -41,7 +41,7 @@ const ChoiceRead choiceReads[] = {
     {"core/screen_copy.cpp", "readKeyNoWait", "const int key = terminalReadKeyNoWait();", "the non-blocking read"},
     {"core/screen_copy.cpp", "readAcknowledgementKey", "return readKey();", "the pressing-on read"},
     {"core/terminal_curses.cpp", "terminalReadKey", "const int key = wgetch(stdscr);", "the terminal's read"},
-    {"core/terminal_curses.cpp", "terminalReadKeyNoWait", "int key = wgetch(stdscr);", "the terminal's read"},
+    {"core/terminal_curses.cpp", "terminalReadKeyNoWait", "const int key = wgetch(stdscr);", "the terminal's read"},
     {"core/terminal_curses.cpp", "terminalReadKeyAfterEnd", "got = read(STDIN_FILENO, &ch, 1);",
      "the read once curses let go"},
     // Curses has let go of the terminal, so no curses read can serve; it
