@@ -1,6 +1,7 @@
 #include "lifecycle/save_ranges.h"
 
 #include "core/item_type.h"
+#include "world/piety.h"
 
 namespace {
 
@@ -15,6 +16,8 @@ constexpr std::int64_t Count = 1'000'000'000;
 // again and more, still within Count.
 constexpr std::int64_t LongGame = 100'000'000;
 constexpr std::int64_t LongGameRoom = Count - LongGame;
+// A pedestal's raise of piety stops at its ceiling, which a save may hold.
+static_assert(LongGame + LongGameRoom >= PietyCeiling);
 // Hit and special points and the statistics of monsters: the deepest
 // monster kinds have some thousands. Play multiplies the player's hit points
 // by 100 for the odds of a desperate strike.

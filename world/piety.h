@@ -5,6 +5,10 @@
 
 // The piety of one step of the Goddess's favour.
 constexpr int PietyPerStep = 220;
+// Piety that no game comes near (a prayer costs some thousands at most): a
+// pedestal's raise, which adds half of a high piety, stops here, so that
+// the sum stays within an int and within what a save may hold.
+constexpr int PietyCeiling = 1'000'000'000;
 
 // The player's step: one for each group of seven floors down to his floor,
 // counted from the deepest floor when he has climbed eight or more floors

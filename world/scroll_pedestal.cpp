@@ -1,5 +1,6 @@
 #include "world/scroll_pedestal.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "core/fov.h"
@@ -295,7 +296,8 @@ void lowerExperience() {
 void raisePiety() {
     appendWords("You feel closer to the Goddess. ");
     const int cost = prayerCost(player);
-    player.piety += cost < player.piety ? player.piety / 2 : cost / 2;
+    const int raise = cost < player.piety ? player.piety / 2 : cost / 2;
+    player.piety = player.piety > PietyCeiling - raise ? std::max(player.piety, PietyCeiling) : player.piety + raise;
 }
 
 // Measured by the current floor alone, whatever the deepest floor or the

@@ -1,5 +1,6 @@
 // The scroll pedestal: reading it once, the spell drawn, and what each of the
 // 23 spells does to the floor and the reader.
+#include "world/piety.h"
 #include "world/scroll_pedestal.h"
 
 #include <functional>
@@ -13,6 +14,7 @@
 #include "monsters/named_demons.h"
 #include "tests/core/play_fixture.h"
 #include "world/look.h"
+#include "world/piety.h"
 #include "world/sage.h"
 #include "world/trap_kind.h"
 
@@ -311,6 +313,10 @@ TEST_F(PedestalTest, EachSpellDoesWhatItSays) {
              player.demonSlain[Uramesiel] = 1;  // a prayer costs 1320
          },
          "You feel closer to the Goddess. ", [] { EXPECT_EQ(player.piety, 1660); }},
+        // Half of a piety near an int's end would overflow it and leave a
+        // save that no load accepts.
+        {"piety up near the ceiling", {SpellPietyUp}, [] { player.piety = PietyCeiling - 10; },
+         "You feel closer to the Goddess. ", [] { EXPECT_EQ(player.piety, PietyCeiling); }},
         {"piety down from 1000", {SpellPietyDown}, [] { player.piety = 1000; },
          "You feel further away from the Goddess. ", [] { EXPECT_EQ(player.piety, 667); }},
         {"piety down from 100, whatever the deepest floor and the demons", {SpellPietyDown},
