@@ -29,7 +29,7 @@ build-fuzz:
 # The game ends every normal quit with status 1; only another status is a
 # failure of the run.
 play: game
-	cd build/game && { ./skarn $(ARGS) || [ $$? -eq 1 ]; }
+	cd build/game && { ./skarn $(ARGS) || { status=$$?; [ $$status -eq 1 ] || exit $$status; }; }
 
 # Every build and every test, the stages side by side where they can be;
 # prints the wall time of each stage (see tests/make_test.sh).
