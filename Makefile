@@ -26,8 +26,10 @@ build-fuzz:
 	@[ -f build-fuzz/build.ninja ] || cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ -DSKARN_FUZZ=ON >/dev/null
 	cmake --build build-fuzz
 
+# The game ends every normal quit with status 1; only another status is a
+# failure of the run.
 play: game
-	cd build/game && ./skarn $(ARGS)
+	cd build/game && { ./skarn $(ARGS) || { status=$$?; [ $$status -eq 1 ] || exit $$status; }; }
 
 # Every build and every test, the stages side by side where they can be;
 # prints the wall time of each stage (see tests/make_test.sh).

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/globals.h"
 #include "core/map_drawing.h"
@@ -57,6 +59,35 @@ void printDescription(const std::string& description) {
         ++row;
         start = end + 1;
     }
+}
+
+// The row under the list, where a refused learn says why.
+constexpr int NoticeRow = 24;
+
+// "Your strength and level are too low to learn this.": the requirements of
+// the panel, in its order, that the player falls short of; empty when he
+// meets them all.
+std::string unmetRequirementsText(const Skill& skill) {
+    const std::pair<const char*, bool> requirements[] = {
+        {"strength", skill.strengthRequired > player.strength},
+        {"vitality", skill.vitalityRequired > player.vitality},
+        {"dexterity", skill.dexterityRequired > player.dexterity},
+        {"agility", skill.agilityRequired > player.agility},
+        {"stamina", skill.staminaRequired > player.stamina},
+        {"level", skill.levelRequired > player.level},
+    };
+    std::vector<const char*> unmet;
+    for (const auto& [word, falls] : requirements) {
+        if (falls) unmet.push_back(word);
+    }
+    if (unmet.empty()) return "";
+    std::string text = "Your ";
+    for (std::size_t i = 0; i < unmet.size(); ++i) {
+        if (i > 0) text += i + 1 == unmet.size() ? " and " : ", ";
+        text += unmet[i];
+    }
+    text += unmet.size() == 1 ? " is" : " are";
+    return text + " too low to learn this.";
 }
 
 int skillSortKey(const Skill& skill, int mode) {
@@ -166,9 +197,19 @@ int Player::learnSkills(int viewOnly) {
         return first <= LastSkillIndex && skills[first].available;
     };
 
+    // The notice of a refused learn stands until the next key.
+    bool noticeShown = false;
+    const auto takeNoticeAway = [&] {
+        printTextAt(std::string(ScreenColumns, ' '), 0, NoticeRow, Black);
+        printCharAt('|', 40, NoticeRow, Cyan);
+        drawSkillLearnLine(true, FirstListRow + cursor, index());
+        noticeShown = false;
+    };
+
     showPage(0, 0);
     while (true) {
         const int key = readKey();
+        if (noticeShown) takeNoticeAway();
         if (key == '8' || key == keys::Up) {
             if (cursor > 0) {
                 moveCursorTo(cursor - 1);
@@ -197,7 +238,14 @@ int Player::learnSkills(int viewOnly) {
         } else if (key == 'l' || isEnterKey(key)) {
             if (!canLearn) continue;
             Skill& skill = skills[index()];
-            if (skill.known || skill.checkLearnable() != SkillLearnState::Learnable) continue;
+            if (skill.known) continue;
+            const std::string unmet = unmetRequirementsText(skill);
+            if (!unmet.empty()) {
+                printTextAt(unmet.substr(0, ScreenColumns), 0, NoticeRow, LightRed);
+                noticeShown = true;
+                continue;
+            }
+            if (skill.checkLearnable() != SkillLearnState::Learnable) continue;
             skill.known = 1;
             skillPoints -= 1;
             messageLog.appendWord(("You learn a new skill: " + std::string(skill.name) + ". ").c_str());

@@ -78,6 +78,20 @@ inline const char* indefiniteArticle(std::string_view name) {
     return vowel ? "an " : "a ";
 }
 
+// Whether the name is a plural ("leather boots", "wet silk socks"), which
+// takes "are" where a single thing takes "is". What counts is its head word,
+// the last one before any " of " ("wand of rays" is one wand, "potion of
+// weakness" one potion), and an s of "ss", "us", "is" or "'s" ends a singular
+// ("leather cuirass", "demonhide aegis").
+inline bool isPluralName(std::string_view name) {
+    const std::string_view head = name.substr(0, name.find(" of "));
+    if (!head.ends_with('s')) return false;
+    for (const char* singular : {"ss", "us", "is", "'s"}) {
+        if (head.ends_with(singular)) return false;
+    }
+    return true;
+}
+
 // One fixed appearance: its name and its map colour.
 struct AppearanceWords {
     const char* name;

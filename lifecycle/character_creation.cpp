@@ -14,6 +14,7 @@
 #include "core/screen_copy.h"
 #include "core/startup.h"
 #include "core/terminal.h"
+#include "items/item_words.h"
 #include "lifecycle/character_name.h"
 #include "lifecycle/save_game.h"
 #include "lifecycle/name_claim.h"
@@ -309,13 +310,16 @@ void askName(Player& p, bool random, const std::string& sentence) {
 void createCharacter() {
     Player& p = player;
     initSkillTable();
-    std::string sentence = "A ";
     clearScreen();
     applyStartMode(p, chooseStartMode());
     const bool random = chooseRandomCharacter();
 
     const RaceRow& race = Races[chooseRace(random)];
     applyRace(p, race);
+    // "A dwarf ...", "An elf ...": the article the race word reads with,
+    // starting the sentence.
+    std::string sentence = indefiniteArticle(race.word);
+    sentence[0] = 'A';
     sentence += race.word;
 
     const TrainingRow& training = Trainings[chooseTraining(random)];

@@ -141,6 +141,11 @@ std::string itemLine(const Player& p, int index, const std::uint8_t* knownBefore
         bless = item.blessState == 1 ? "blessed " : item.blessState == -1 ? "cursed " : "uncursed ";
     }
     std::string name = formatItemName(item.type, item.prefixOrWetness, item.identified);
+    // A stack is named as a sentence names it: "205 arrows".
+    if (item.quantity >= 2) {
+        name = pluralizeItemName(name);
+        name.pop_back();
+    }
     if (itemClass == ClassWand || itemClass == ClassWeapon || itemClass == ClassCloth || itemClass == ClassArmour)
         name += " (" + std::to_string(item.durability) + ")";
     std::string tag;

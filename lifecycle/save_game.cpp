@@ -104,14 +104,20 @@ SaveRead parseSaveFile(const std::string& path, SavedGameButFloors& game, ImageV
     return SaveRead::Unreadable;
 }
 
-bool reportMissingSave() {
-    printTextAt("Couldn't open the save file. Are you sure that it exists?", 11, 5, Red);
-    // A named player has no menu to go back to.
+// The line under a refused save, where the key leads: a named player has no
+// menu to go back to, and his game ends.
+void printRefusalEnd() {
     if (isNamedPlayerGame()) {
-        printTextAt("Press a key to exit.", 25, 6, Red);
+        const std::string text = "Press a key to exit.";
+        printTextAt(text, (80 - static_cast<int>(text.size())) / 2, 6, Red);
     } else {
         printTextAt("Press a key to return to the main menu", 19, 6, Red);
     }
+}
+
+bool reportMissingSave() {
+    printTextAt("Couldn't open the save file. Are you sure that it exists?", 11, 5, Red);
+    printRefusalEnd();
     terminalRefresh();
     waitForAnyKey();
     return false;
@@ -137,6 +143,19 @@ bool reportNameInUse(const char* name) {
     printTextAt("Press a key to return to the main menu", 19, 6, Red);
     terminalRefresh();
     waitForAnyKey();
+    return false;
+}
+
+// A damaged save is kept as it is and not loaded. From the title menu the
+// player goes back to it, and the name is free again; a named player's game
+// ends here, as nothing else can be played under his name.
+bool reportDamagedSave(const char* name, const std::string& text) {
+    if (!isNamedPlayerGame()) givePlayerNameBack(name);
+    printTextAt(text, (80 - static_cast<int>(text.size())) / 2, 5, Red);
+    printRefusalEnd();
+    terminalRefresh();
+    waitForAnyKey();
+    if (isNamedPlayerGame()) fatalQuit();
     return false;
 }
 
@@ -239,8 +258,8 @@ bool loadGame(const char* name) {
         case ImageVerdict::Loaded: break;
         case ImageVerdict::WrongVersion:
             refuseSave("The save file's version and the game's version don't match", 10, 5, 25, 6);
-        case ImageVerdict::Damaged: refuseSave("The saved game's data is damaged!", 23, 5, 25, 6);
-        case ImageVerdict::MonstersDamaged: refuseSave(MonsterBlockDamagedText, 19, 5, 25, 6);
+        case ImageVerdict::Damaged: return reportDamagedSave(name, "The saved game's data is damaged!");
+        case ImageVerdict::MonstersDamaged: return reportDamagedSave(name, MonsterBlockDamagedText);
         case ImageVerdict::OutOfMemory: refuseSave(MonsterMemoryText, 21, 5, 25, 6);
     }
     commitSavedGameButFloors(game);

@@ -13,6 +13,7 @@
 #include "core/message_rows.h"
 #include "items/item_names.h"
 #include "items/item_picker.h"
+#include "items/item_words.h"
 #include "items/list_cursor.h"
 #include "items/pack.h"
 
@@ -117,7 +118,9 @@ void Player::sellItem(int index) {
     blankScreenRows(19, 20);
     const ItemData& item = carriedItems[index];
     const int value = itemSellValue(*this, index);
-    printTextAt("\"Your " + shownItemName(item) + " is worth " + std::to_string(value) + " coins.\"", 0, 19, LightCyan);
+    const std::string name = shownItemName(item);
+    const char* verb = isPluralName(name) ? " are worth " : " is worth ";
+    printTextAt("\"Your " + name + verb + std::to_string(value) + " coins.\"", 0, 19, LightCyan);
     const bool single = item.quantity == 1;
     printTextAt(single ? "\"Do you want to sell it?\" (y/n)"
                        : "\"Do you want to sell (O)ne, (A)ll or (N)one of them?\"",

@@ -320,6 +320,72 @@ TEST_F(SkillLearning, LearningDoesNothingWhereItCannot) {
     }
 }
 
+// 'l' on a skill out of reach learns nothing and says, under the list,
+// which of the panel's requirements fall short; the next key takes the
+// notice away. "Accurate strike" needs strength 14, dexterity 10, agility 11
+// and level 3; the new warrior has 12, 9, 9 and 1.
+TEST_F(SkillLearning, LearningASkillOutOfReachSaysWhatFallsShort) {
+    struct Case {
+        const char* name;
+        void (*setUp)();
+        const char* notice;  // "": none
+    };
+    const Case cases[] = {
+        {"four short", [] {}, "Your strength, dexterity, agility and level are too low to learn this."},
+        {"two short",
+         [] {
+             player.strength = 14;
+             player.level = 3;
+         },
+         "Your dexterity and agility are too low to learn this."},
+        {"the level alone",
+         [] {
+             player.strength = 14;
+             player.dexterity = 10;
+             player.agility = 11;
+         },
+         "Your level is too low to learn this."},
+        // Met to the point: the panel's own line tells of the missing point.
+        {"no skill point",
+         [] {
+             player.strength = 14;
+             player.dexterity = 10;
+             player.agility = 11;
+             player.level = 3;
+             player.skillPoints = 0;
+         },
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        c.setUp();
+        const int points = player.skillPoints;
+        memterm::pushKey('l');
+        memterm::pushKey('x');  // a key of no meaning
+        memterm::pushKey('z');
+        EXPECT_EQ(player.learnSkills(0), 0);
+        EXPECT_EQ(skills[0].known, 0);
+        EXPECT_EQ(player.skillPoints, points);
+        EXPECT_EQ(pendingText(), "");
+        // Row 24 gets the notice, then at the next key the blank row, and
+        // nothing else is said.
+        const std::string blankRow(80, ' ');
+        std::vector<std::string> said;
+        for (const memterm::Print& print : memterm::printLog()) {
+            const bool notice = print.text.find("too low") != std::string::npos;
+            if (notice || (print.y == 24 && print.text == blankRow)) said.push_back(print.text);
+        }
+        if (c.notice[0] == '\0') {
+            EXPECT_TRUE(said.empty()) << said.front();
+        } else {
+            EXPECT_TRUE(memterm::printed(c.notice, 0, 24, LightRed));
+            EXPECT_EQ(said, (std::vector<std::string>{c.notice, blankRow}));
+        }
+        TearDown();
+    }
+}
+
 TEST_F(SkillLearning, SortingKeepsEveryRow) {
     player.level = 7;
     for (int mode : {SortByAttainability, SortByLevel, SortByAttainability, SortByDefaultOrder}) {

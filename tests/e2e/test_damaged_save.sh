@@ -22,7 +22,7 @@ e2e_stop_session
 e2e_start "$fresh" 80 25 -name Tess
 e2e_wait_for "The saved game's data is damaged!"
 e2e_expect_at 23 5 "The saved game's data is damaged!"
-e2e_expect_at 25 6 "Press a key to exit."
+e2e_expect_at 30 6 "Press a key to exit."
 e2e_keys k
 status="$(e2e_exit_status)"
 [ "$status" = "1" ] || { echo "exit status $status, expected 1" >&2; exit 1; }

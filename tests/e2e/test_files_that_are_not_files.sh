@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # A FIFO where the scores file or a save should be waits for no writer: the
 # game starts, "-scores" shows an empty hall of fame, and the save of that
-# name is refused as damaged, in the named-player mode and at the load
-# prompt. The FIFOs stay where they are.
+# name is refused as damaged, in the named-player mode (which ends) and at the
+# load prompt (which goes back to the title menu). The FIFOs stay where they
+# are.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 source "$here/lib.sh"
@@ -33,8 +34,11 @@ e2e_type Fifo
 e2e_keys Enter
 e2e_wait_for "The saved game's data is damaged!"
 e2e_expect_at 23 5 "The saved game's data is damaged!"
-e2e_expect_at 25 6 "Press a key to exit."
+e2e_expect_at 19 6 "Press a key to return to the main menu"
 e2e_keys k
+# Back at the title menu, which quits as ever.
+e2e_wait_for "What would you like"
+e2e_keys 5
 status="$(e2e_exit_status)"
 [ "$status" = "1" ] || { echo "load prompt: exit status $status, expected 1" >&2; exit 1; }
 e2e_stop_session
@@ -42,7 +46,7 @@ e2e_stop_session
 e2e_start "$fresh" 80 25 -name Fifo
 e2e_wait_for "The saved game's data is damaged!"
 e2e_expect_at 23 5 "The saved game's data is damaged!"
-e2e_expect_at 25 6 "Press a key to exit."
+e2e_expect_at 30 6 "Press a key to exit."
 e2e_keys k
 status="$(e2e_exit_status)"
 [ "$status" = "1" ] || { echo "-name: exit status $status, expected 1" >&2; exit 1; }

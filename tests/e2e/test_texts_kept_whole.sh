@@ -23,7 +23,7 @@ e2e_choose 12
 e2e_wait_for "What is your name?"
 sentence="$(e2e_row 15)"
 case "$sentence" in
-  *" A "*|"A "*) ;;
+  *" A "*|"A "*|*" An "*|"An "*) ;;
   *) echo "no random character's sentence on row 15: '$sentence'" >&2; exit 1 ;;
 esac
 e2e_type Tess

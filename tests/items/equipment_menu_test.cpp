@@ -123,6 +123,11 @@ TEST_F(EquipmentMenu, LeavingAtOnceTakesNoTimeAndAnOpenedListDoes) {
     EXPECT_TRUE(memterm::printed(PickerHead, 14, 0, Cyan));
     EXPECT_EQ(equipmentChanged, 1);
 
+    // A list with nothing to choose takes the turn too: nothing to throw.
+    memterm::reset();
+    EXPECT_EQ(equipmentCommand("c z"), 1);
+    EXPECT_TRUE(memterm::printed("No items of that type!", 30, 10, Red));
+
     // The swap slots leave the flag alone, but the menu still answers 1.
     wear(SlotMainHandSwap, Sword);
     for (const char* keys : {"r z", "sw z"}) {

@@ -203,6 +203,8 @@ TEST_F(CharacterCreation, ARandomCharacterDrawsEveryChoiceAndShowsItsSentence) {
     const Case cases[] = {
         {{0, 0, 0, 0}, "A dwarf warrior wielding a two-handed weapon, trained in strength.", 7},
         {{1, 0, 1, 2}, "A human warrior wielding a one-handed weapon and a shield, trained in dexterity.", 0},
+        // A race word starting with a vowel takes "An".
+        {{2, 2, 0, 4}, "An elf archer wielding only a bow, trained in stamina.", 13},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sentence);

@@ -18,7 +18,6 @@
 #include "tests/support/file_bytes.h"
 #include "tests/support/game_fixture.h"
 #include "tests/support/memory_terminal.h"
-#include "tests/support/screen_at_exit.h"
 
 namespace damaged_save_tests {
 
@@ -88,8 +87,9 @@ TEST_F(DamagedSave, EveryCutIsRefusedAndChangesNothing) {
     expectUnchanged();
 }
 
-// The real load of a cut save: the damage screen, the end of the program and
-// the file as it was, at the start of each kind of section.
+// The real load of a cut save from the title menu: the damage screen, the way
+// back to the menu with the running game as it was, and the file as it was,
+// at the start of each kind of section.
 TEST_F(DamagedSave, ACutSaveIsRefusedOnTheLoadScreenAndKept) {
     std::vector<std::pair<std::string, std::size_t>> cuts;
     for (const ImageSection& section : imageSections(image)) {
@@ -104,20 +104,14 @@ TEST_F(DamagedSave, ACutSaveIsRefusedOnTheLoadScreenAndKept) {
         const Bytes packed = pack(Bytes(image.begin(), image.begin() + static_cast<std::ptrdiff_t>(cut)));
         scratch->write("Tess.shd", packed);
         const bool inMonsters = name.rfind("monster", 0) == 0;
-        const std::vector<ExpectedText> screen = {
-            {inMonsters ? 19 : 23, 5, inMonsters ? MonsterBlockDamagedText : "The saved game's data is damaged!", 4},
-            {25, 6, "Press a key to exit.", 4}};
-        EXPECT_EXIT(
-            {
-                resetGameState();
-                dataVersion = 105;
-                memterm::reset();
-                memterm::pushKey('k');
-                expectScreenAtExit(screen);
-                loadGame("Tess");
-                std::exit(3);
-            },
-            ::testing::ExitedWithCode(1), ScreenAsExpected);
+        memterm::reset();
+        memterm::pushKey('k');
+        EXPECT_FALSE(loadGame("Tess"));
+        EXPECT_EQ(memterm::pendingKeys(), 0u);
+        EXPECT_TRUE(memterm::printed(inMonsters ? MonsterBlockDamagedText : "The saved game's data is damaged!",
+                                     inMonsters ? 19 : 23, 5, 4));
+        EXPECT_TRUE(memterm::printed("Press a key to return to the main menu", 19, 6, 4));
+        expectUnchanged();
         EXPECT_TRUE(readFileBytes("Tess.shd") == packed);
     }
 }

@@ -9,6 +9,7 @@
 #include "core/output.h"
 #include "core/startup.h"
 #include "lifecycle/help.h"
+#include "lifecycle/run_length.h"
 #include "lifecycle/title_menu.h"
 #include "lifecycle/tutorial.h"
 #include "tests/support/game_fixture.h"
@@ -61,15 +62,22 @@ TEST_F(TitleMenu, NewAdventureCreatesACharacter) {
 }
 
 TEST_F(TitleMenu, SubScreensComeBackToTheTitle) {
-    // A failed load, the hall of fame and the tutorial, each back to the
-    // title screen, which then has no version text; then a new adventure.
-    memterm::pushKeys("2Nope\nk" "3k" "4123" "1");
+    // A failed load, a damaged save, the hall of fame and the tutorial, each
+    // back to the title screen, which then has no version text; then a new
+    // adventure.
+    const std::vector<std::uint8_t> cut = {105, 0, 0, 0, 1, 2};  // the version word and then nothing
+    std::vector<std::uint8_t> packed;
+    rleEncode(cut.data(), cut.size(), packed);
+    scratch->write("Cut.shd", packed);
+    memterm::pushKeys("2Nope\nk" "2Cut\nk" "3k" "4123" "1");
     memterm::pushKeys(DwarfWarrior);
     memterm::pushKeys("Tess\n");
     ASSERT_FALSE(std::filesystem::exists("Mortems"));
     EXPECT_TRUE(runTitleMenu());
     EXPECT_EQ(memterm::pendingKeys(), 0u);
     EXPECT_TRUE(printedAnywhere("Couldn't open the save file. Are you sure that it exists?"));
+    EXPECT_TRUE(printedAnywhere("The saved game's data is damaged!"));
+    EXPECT_TRUE(std::filesystem::exists("Cut.shd")) << "the damaged save is kept";
     EXPECT_TRUE(printedAnywhere("No high scores yet. Press a key to return."));
     EXPECT_TRUE(memterm::printed("Tutorial", 35, 0, Cyan));
     EXPECT_TRUE(std::filesystem::is_directory("Mortems")) << "the tutorial entry makes the post-mortem folder";

@@ -10,6 +10,8 @@
 #include <functional>
 
 #include "character/skill_table.h"
+#include "lifecycle/file_lock.h"
+#include "lifecycle/name_claim.h"
 #include "lifecycle/run_length.h"
 #include "lifecycle/save_game.h"
 #include "lifecycle/save_image.h"
@@ -113,9 +115,9 @@ TEST_F(LoadGame, ASaveThatIsNoFileIsRefusedAsDamagedWithoutWaiting) {
             dataVersion = 105;
             memterm::reset();
             memterm::pushKey('k');
-            expectScreenAtExit({{23, 5, "The saved game's data is damaged!", 4}, {25, 6, "Press a key to exit.", 4}});
-            loadGame("Tess");
-            std::exit(3);
+            expectScreenAtExit({{23, 5, "The saved game's data is damaged!", 4},
+                                {19, 6, "Press a key to return to the main menu", 4}});
+            std::exit(loadGame("Tess") ? 3 : 1);
         },
         ::testing::ExitedWithCode(1), ScreenAsExpected);
     EXPECT_EQ(std::filesystem::status("Tess.shd").type(), std::filesystem::file_type::fifo);
@@ -308,7 +310,9 @@ TEST_F(LoadGame, HarmlessOddsLoad) {
     }
 }
 
-// The refusal screens end the program after one key and keep the save.
+// The refusal screens wait for one key and keep the save: another version
+// ends the program, a damaged save goes back to the title menu with the
+// running game as it was and the name free again.
 TEST_F(LoadGame, RefusalsShowTheirTextWaitForAKeyAndKeepTheSave) {
     const Bytes good = image();
     Bytes wrongVersion = good;
@@ -325,23 +329,24 @@ TEST_F(LoadGame, RefusalsShowTheirTextWaitForAKeyAndKeepTheSave) {
         hugePacked.push_back(0);
         hugePacked.push_back(255);
     }
+    const ExpectedText backToTheMenu = {19, 6, "Press a key to return to the main menu", 4};
     const struct {
         const char* what;
         Bytes file;
         bool packed;
         std::vector<ExpectedText> screen;
+        bool ends;
     } cases[] = {
         {"another version", wrongVersion, false,
          {{10, 5, "The save file's version and the game's version don't match", 4},
-          {25, 6, "Press a key to exit.", 4}}},
-        {"a cut image", cut, false,
-         {{23, 5, "The saved game's data is damaged!", 4}, {25, 6, "Press a key to exit.", 4}}},
-        {"a bad slot", badSlot, false,
-         {{23, 5, "The saved game's data is damaged!", 4}, {25, 6, "Press a key to exit.", 4}}},
+          {25, 6, "Press a key to exit.", 4}},
+         true},
+        {"a cut image", cut, false, {{23, 5, "The saved game's data is damaged!", 4}, backToTheMenu}, false},
+        {"a bad slot", badSlot, false, {{23, 5, "The saved game's data is damaged!", 4}, backToTheMenu}, false},
         {"a monster beyond the dungeon", badMonster, false,
-         {{19, 5, "The saved game's monster data is damaged!", 4}, {25, 6, "Press a key to exit.", 4}}},
+         {{19, 5, "The saved game's monster data is damaged!", 4}, backToTheMenu}, false},
         {"a packed file too big", hugePacked, true,
-         {{23, 5, "The saved game's data is damaged!", 4}, {25, 6, "Press a key to exit.", 4}}},
+         {{23, 5, "The saved game's data is damaged!", 4}, backToTheMenu}, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -351,17 +356,36 @@ TEST_F(LoadGame, RefusalsShowTheirTextWaitForAKeyAndKeepTheSave) {
             writePackedSave("Tess", c.file);
         }
         const Bytes file = readFile("Tess.shd");
-        EXPECT_EXIT(
-            {
-                resetGameState();
-                dataVersion = 105;
-                memterm::reset();
-                memterm::pushKey('k');
-                expectScreenAtExit(c.screen);
-                loadGame("Tess");
-                std::exit(3);
-            },
-            ::testing::ExitedWithCode(1), ScreenAsExpected);
+        if (c.ends) {
+            EXPECT_EXIT(
+                {
+                    resetGameState();
+                    dataVersion = 105;
+                    memterm::reset();
+                    memterm::pushKey('k');
+                    expectScreenAtExit(c.screen);
+                    loadGame("Tess");
+                    std::exit(3);
+                },
+                ::testing::ExitedWithCode(1), ScreenAsExpected);
+        } else {
+            makeRunningGame();
+            const Bytes running = image();
+            const std::uint64_t runningHash = dungeonHash();
+            memterm::reset();
+            memterm::pushKey('k');
+            EXPECT_FALSE(loadGame("Tess"));
+            EXPECT_EQ(memterm::pendingKeys(), 0u);
+            for (const ExpectedText& line : c.screen) {
+                EXPECT_TRUE(memterm::printed(line.text, line.x, line.y, line.colour)) << line.text;
+            }
+            EXPECT_TRUE(sameImage(running, image()));
+            EXPECT_EQ(dungeonHash(), runningHash);
+            EXPECT_EQ(saveName, "");
+            const int lock = takeFileLock(nameLockPath("Tess"), 0);
+            EXPECT_GE(lock, 0) << "the refused load kept the name";
+            releaseFileLock(lock);
+        }
         EXPECT_EQ(readFile("Tess.shd"), file);
     }
 }

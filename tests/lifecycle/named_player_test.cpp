@@ -71,7 +71,7 @@ TEST_F(NamedPlayer, ADamagedSaveEndsTheStartAndIsKept) {
     scratch->write("Tess.shd", packed);
     const Bytes file = SaveTest::readFile("Tess.shd");
     const std::vector<ExpectedText> damageScreen = {{23, 5, "The saved game's data is damaged!", 4},
-                                                    {25, 6, "Press a key to exit.", 4},
+                                                    {30, 6, "Press a key to exit.", 4},
                                                     {60, 24, "Version 1.05", 8}};
     EXPECT_EXIT(
         {
@@ -104,7 +104,7 @@ TEST_F(NamedPlayer, AnUnreadableSaveEndsTheStart) {
     ASSERT_EQ(std::system("mkdir Tess.shd"), 0);
     const std::vector<ExpectedText> missingScreen = {
         {11, 5, "Couldn't open the save file. Are you sure that it exists?", 4},
-        {25, 6, "Press a key to exit.", 4},
+        {30, 6, "Press a key to exit.", 4},
         {60, 24, "Version 1.05", 8}};
     EXPECT_EXIT(
         {

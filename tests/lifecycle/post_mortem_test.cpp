@@ -379,12 +379,17 @@ TEST_F(PostMortemTest, ArmourAndSpeed) {
 TEST_F(PostMortemTest, ItemLines) {
     player.thrownWeapon = carry("flintstone", 1, 0);
     carry("firemead", 3, 0);
+    carry("arrow", 205, 0);
     const int potion = carry("potion of healing", 1, 0);
     player.carriedItems[potion].identified = 0;
+    carry("potion of vision", 2, 0);
     player.mainHandSwap = carry("crude copper sword", 1, 7);
     const std::string text = deathText();
+    // A stack is named in the plural; the single thrown flintstone keeps its
+    // count and the singular.
     EXPECT_TRUE(has(text, "-----Items-----\n1 flintstone equipped\nuncursed crude copper sword (7) prepared\n\n"
-                          "3 firemead \npotion of healing (unidentified)\n\n\n-----Skills-----"))
+                          "3 bottles of firemead \n205 arrows \npotion of healing (unidentified)\n"
+                          "2 potions of vision (unidentified)\n\n\n-----Skills-----"))
         << text;
 }
 

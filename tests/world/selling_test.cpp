@@ -70,6 +70,44 @@ TEST_F(Selling, ASingleItemIsSoldWithYesAndKeptWithNo) {
     EXPECT_TRUE(logged("\"Here you go.\""));
 }
 
+// A plural name takes "are"; a name that only ends in s, or whose head
+// word before " of " is singular, keeps "is".
+TEST_F(Selling, TheWorthLineTakesTheVerbOfTheName) {
+    struct Case {
+        const char* name;
+        int wetness;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"cotton socks", -1, "\"Your cotton socks are worth 10 coins.\""},
+        {"cotton socks", 3, "\"Your wet cotton socks are worth 10 coins.\""},
+        {"ember-silk gloves", -1, "\"Your ember-silk gloves are worth 10 coins.\""},
+        {"leather cuirass", -1, "\"Your leather cuirass is worth 10 coins.\""},
+        {"demonhide aegis", -1, "\"Your demonhide aegis is worth 10 coins.\""},
+        {"linen shirt", -1, "\"Your linen shirt is worth 10 coins.\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        defineKind(Shirt, c.name, ClassCloth, WearFeet, 3, 0);
+        itemTypes[Shirt].price = 10;
+        player.carriedItems.clear();
+        carry(Shirt, 0, c.wetness, 1);
+        memterm::reset();
+        memterm::pushKeys("n");
+        player.sellItem(0);
+        EXPECT_TRUE(memterm::printed(c.line, 0, 19, LightCyan)) << memterm::rowText(19);
+    }
+    // The head word before " of " decides: one potion, however it ends.
+    defineKind(RedPotion, "potion of weakness", ClassPotion, 0, PotionHealHalf, 0);
+    itemTypes[RedPotion].price = 30;
+    player.identifiedTypes[RedPotion] = 1;
+    player.carriedItems.clear();
+    carry(RedPotion);
+    memterm::pushKeys("n");
+    player.sellItem(0);
+    EXPECT_TRUE(memterm::printed("\"Your potion of weakness is worth 30 coins.\"", 0, 19, LightCyan));
+}
+
 TEST_F(Selling, ThePickerRefusesWornItemsAndSellsQuickly) {
     itemTypes[Sword].price = 120;
     itemTypes[Bread].price = 7;

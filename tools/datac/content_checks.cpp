@@ -297,18 +297,6 @@ bool endsWith(const std::string& text, const std::string& tail) {
     return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-// Whether the name ends in the s of a plural ("leather boots"). What counts
-// is its head word, the last one before any " of " ("wand of rays" is one
-// wand, "potion of weakness" one potion), and an s of "ss", "us", "is" or
-// "'s" ends a singular ("leather cuirass", "demonhide aegis").
-bool endsInPluralS(const std::string& name) {
-    const std::string head = name.substr(0, name.find(" of "));
-    if (!endsWith(head, "s")) return false;
-    for (const char* singular : {"ss", "us", "is", "'s"}) {
-        if (endsWith(head, singular)) return false;
-    }
-    return true;
-}
 bool startsWith(const std::string& text, const std::string& head) { return text.rfind(head, 0) == 0; }
 
 bool stacks(int itemClass) {
@@ -357,7 +345,7 @@ void checkNameReadsRight(const ItemType& kind, const std::string& prefix, const 
         (kind.itemClass == ClassArmour || kind.itemClass == ClassCloth) && kind.subKind >= WearHands && kind.subKind <= WearFeet;
     if (pairedLocation && endsWith(name, "s") && !containsPairKey(name)) fail("worn in pairs but contains no pair key");
     const std::string article = indefiniteArticle(name);
-    if (endsInPluralS(name) && (article == "a " || article == "an "))
+    if (isPluralName(name) && (article == "a " || article == "an "))
         fail("a plural name reads \"" + article + name + "\"; add it to the pair keys of items/item_words.h or "
              "name it in the singular");
     if (stacks(kind.itemClass)) {
