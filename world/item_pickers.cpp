@@ -18,7 +18,6 @@
 
 namespace {
 
-using keys::Escape;
 
 // The quick sale names an item by its kind alone, or by its looks while the
 // kind is unknown.
@@ -137,7 +136,7 @@ void Player::sellItem(int index) {
             removeCarriedItem(*this, index);
             return;
         }
-        if (key == 'n' || key == 'N') {
+        if (isNoKey(key)) {
             logSentence("\"Oh..\"");
             return;
         }
@@ -160,7 +159,7 @@ int Player::chooseEquippedItem() {
     drawEquipmentScreen(true);
     for (;;) {
         const int key = readKey();
-        if (key == 'z' || key == 'Z' || key == Escape || key == '`') {
+        if (isLeaveKey(key)) {
             returnToMap();
             return -1;
         }
