@@ -49,9 +49,15 @@ void Player::chooseFightingStyle() {
                 0, 21, LightCyan);
     terminalRefresh();
 
-    // There is no way out but a choice.
     for (;;) {
         const int key = readKey();
+        // The style key comes first: it may be bound to a leave key.
+        if (key != styleKey && isLeaveKey(key)) {
+            blankScreenRow(19);
+            blankScreenRow(20);
+            blankScreenRow(21);
+            return;
+        }
         if (key >= '1' && key <= '5') {
             const int chosen = key - '0';
             if (chosen != fightingStyle) {

@@ -22,7 +22,6 @@ constexpr int LastSkillIndex = SkillCount - 1;
 constexpr int FirstListRow = 4;
 constexpr int PanelColumn = 41;
 constexpr int LastTextColumn = 79;
-using keys::Escape;
 
 bool inDungeon(const Player& p) { return p.floorIndex >= 0 && p.floorIndex < FloorCount; }
 
@@ -253,7 +252,7 @@ int Player::learnSkills(int viewOnly) {
             dungeon[floorIndex].drawRemembered();
             sortSkillTable(SortByDefaultOrder);
             return 1;
-        } else if (key == 'z' || key == 'Z' || key == Escape || key == '`') {
+        } else if (isLeaveKey(key)) {
             if (canLearn) returnToMap();
             sortSkillTable(SortByDefaultOrder);
             return 0;

@@ -24,7 +24,6 @@ namespace {
 constexpr int PageRows = 20;
 constexpr int FirstSkillRow = 4;
 constexpr int PassiveCost = -1;
-using keys::Escape;
 
 bool isPassive(const Skill& skill) { return skill.spCost == PassiveCost; }
 
@@ -209,7 +208,7 @@ int Player::chooseSkillToUse() {
                 continue;
             returnToMap();
             return payAndUse(*this, skill);
-        } else if (key == 'z' || key == 'Z' || key == Escape || key == '`') {
+        } else if (isLeaveKey(key)) {
             returnToMap();
             return 0;
         }

@@ -111,11 +111,11 @@ void waitForOneOfKeys(std::string_view accepted) {
 
 void waitForSpaceKey() { waitForOneOfKeys(" "); }
 
-bool readYesOrNo() {
+bool readYesOrNo(YesKeys yes) {
     terminalFlushInput();
     for (;;) {
         const int key = readKey();
-        if (key == 'y' || key == 'Y') return true;
-        if (key == 'n' || key == 'N') return false;
+        if (key == 'Y' || (key == 'y' && yes == YesKeys::EitherCase)) return true;
+        if (isNoKey(key)) return false;
     }
 }

@@ -45,7 +45,19 @@ void waitForSpaceKey();
 // Whether the key ends a line or confirms a choice: Return, line feed or
 // the keypad's Enter.
 inline bool isEnterKey(int key) { return key == '\n' || key == '\r' || key == keys::Enter; }
-// Answers a yes-or-no question: true for 'y' or 'Y', false for 'n' or 'N';
-// other keys are ignored. Keys pressed before the question showed are
-// dropped, so that none answers it unseen.
-bool readYesOrNo();
+// The keys that leave a menu or a prompt: 'z', 'Z', Escape and the grave
+// accent (which some keyboards send for Escape).
+constexpr std::string_view LeaveKeys = "zZ\033`";
+inline bool isLeaveKey(int key) {
+    return key > 0 && key < 256 && LeaveKeys.find(static_cast<char>(key)) != std::string_view::npos;
+}
+// Whether the key answers no to a yes-or-no question: 'n', 'N' or Escape,
+// which backs out of a question as it leaves a menu.
+inline bool isNoKey(int key) { return key == 'n' || key == 'N' || key == keys::Escape; }
+// Which keys say yes: a question shown with "(y/n)" takes either case; one
+// shown with "(Y/n)", whose yes cannot be taken back, the capital alone.
+enum class YesKeys { EitherCase, CapitalOnly };
+// Answers a yes-or-no question: true for a yes key, false for a no key
+// (isNoKey); other keys are ignored. Keys pressed before the question showed
+// are dropped, so that none answers it unseen.
+bool readYesOrNo(YesKeys yes = YesKeys::EitherCase);

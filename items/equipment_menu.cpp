@@ -51,13 +51,6 @@ int pickerRowOfKey(int key, int page, int rowCount) {
     return k < pageEnd ? k : -1;
 }
 
-// The keys that leave the screen.
-constexpr std::string_view MenuLeaveKeys = "\033`zZ";
-
-bool isLeaveKey(int key) {
-    return key > 0 && key < 256 && MenuLeaveKeys.find(static_cast<char>(key)) != std::string_view::npos;
-}
-
 void printMessageLines(std::initializer_list<const char*> lines, int colour) {
     int row = FirstMessageRow;
     for (const char* line : lines) printTextAt(line, MessageColumn, row++, colour);
@@ -407,7 +400,7 @@ int Player::showEquipment(int reset, int lastBless) {
         drawEquipmentScreen(false);
         showBlessMessage(bless);
         if (hitPoints < 1) {
-            waitForOneOfKeys(MenuLeaveKeys);
+            waitForOneOfKeys(LeaveKeys);
             return 1;
         }
         bool redraw = false;

@@ -10,10 +10,6 @@
 
 namespace {
 
-using keys::Escape;
-
-bool leaveKey(int key) { return key == 'z' || key == 'Z' || key == Escape || key == '`'; }
-
 bool chooseKey(const ItemPicker& picker, int key) {
     return key == picker.chooseKey || isEnterKey(key);
 }
@@ -22,11 +18,7 @@ bool chooseKey(const ItemPicker& picker, int key) {
 bool confirmLeaving(const char* question) {
     blankScreenRow(24);
     printTextAt(question, 6, 24, LightCyan);
-    for (;;) {
-        const int key = readKey();
-        if (key == 'y' || key == 'Y') return true;
-        if (key == 'n' || key == 'N') break;
-    }
+    if (readYesOrNo()) return true;
     blankScreenRow(24);
     return false;
 }
@@ -65,7 +57,7 @@ int pickCarriedItem(Player& p, const ItemPicker& picker) {
             closePicker(p);
             return index;
         }
-        if (leaveKey(key)) {
+        if (isLeaveKey(key)) {
             if (picker.leaveQuestion && !confirmLeaving(picker.leaveQuestion)) continue;
             closePicker(p);
             return -1;

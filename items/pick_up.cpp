@@ -16,7 +16,6 @@
 
 namespace {
 
-using keys::Escape;
 constexpr int FirstEntryRow = 3;
 
 std::vector<ItemData>& itemsUnderPlayer(const Player& p) { return dungeon[p.floorIndex].at(p.x, p.y).items; }
@@ -96,7 +95,7 @@ bool pickUpScreen(Player& p, std::vector<ItemData>& items) {
             appendWords("You pick up the items. ");
             takePicked(p, items, std::vector<bool>(items.size(), true));
             break;
-        } else if (key == 'z' || key == 'Z' || key == Escape || key == '`') {
+        } else if (isLeaveKey(key)) {
             int pickedCount = 0;
             for (bool tick : picked) pickedCount += tick ? 1 : 0;
             if (pickedCount == 0) {

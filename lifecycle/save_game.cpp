@@ -197,10 +197,7 @@ int saveAndQuitCommand(Player&) {
     appendWords("Do you want to save (and quit) the game? (y/n)");
     messageLog.flush(false);
     terminalRefresh();
-    for (;;) {
-        const int key = readKey();
-        if (key == 'n' || key == 'N') break;
-        if (key != 'y' && key != 'Y') continue;
+    if (readYesOrNo()) {
         blankScreenRow(19);
         printTextAt("Saving, please wait...", 0, 19, LightCyan);
         terminalRefresh();
@@ -210,7 +207,6 @@ int saveAndQuitCommand(Player&) {
         printTextAt("Saving failed, so the game goes on. Press space.", 0, 19, Red);
         terminalRefresh();
         waitForSpaceKey();
-        break;
     }
     blankScreenRow(19);
     return 0;
@@ -277,16 +273,9 @@ void quitWithoutSavingCommand(Player&) {
     blankMessageRows();
     printTextAt("Do you really want to quit without saving? (Y/n)", 0, 20, LightCyan);
     terminalRefresh();
-    for (;;) {
-        int key = readKey();
-        // Escape backs out, as it does of every menu: the game goes on.
-        if (key == 'n' || key == 'N' || key == keys::Escape) {
-            blankScreenRow(20);
-            return;
-        }
-        if (key == 'Y') {
-            if (isNamedPlayerGame()) removeSaveFile(saveName);
-            fatalQuit();
-        }
+    if (readYesOrNo(YesKeys::CapitalOnly)) {
+        if (isNamedPlayerGame()) removeSaveFile(saveName);
+        fatalQuit();
     }
+    blankScreenRow(20);
 }

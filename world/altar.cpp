@@ -77,9 +77,9 @@ void uncurseByPrayer(Player& p) {
 bool confirmPrayer() {
     blankScreenRows(19, 21);
     printMessageText("You sense the Goddess' presence. Do you really want to pray? (Y/n)", 19);
-    const int key = readOneOf("YnN");
+    const bool yes = readYesOrNo(YesKeys::CapitalOnly);
     blankScreenRows(19, 19);
-    return key == 'Y';
+    return yes;
 }
 
 // Answers whether the player chose the heal over the uncursing.
@@ -141,7 +141,7 @@ void reportGift(const Player& p) {
 int offerGold(Player& p) {
     blankScreenRows(19, 20);
     printMessageText("How much would you like to sacrifice? (z = exit)", 19);
-    const int amount = chooseGoldFraction(p, true);
+    const int amount = chooseGoldFraction(p);
     if (amount < 0) return 0;
     if (amount == 0) {
         appendWords("Zero gold isn't enough. ");
@@ -163,8 +163,9 @@ int offerItem(Player& p, int index) {
     if (item.quantity >= 2) {
         blankScreenRows(19, 19);
         printMessageText("Sacrifice (O)ne, (A)ll or (N)one of your items?", 19);
-        const int key = readOneOf("yYoOaAnN");
-        if (key == 'n' || key == 'N') return 0;
+        // Escape offers none, as it answers no.
+        const int key = readOneOf("yYoOaAnN\033");
+        if (isNoKey(key)) return 0;
         all = key == 'a' || key == 'A';
     }
     if (all) {

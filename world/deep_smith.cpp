@@ -18,7 +18,6 @@
 
 namespace {
 
-using keys::Escape;
 
 // Every coin given to a smith is counted for the post-mortem.
 void paySmith(Player& p, int amount) {
@@ -48,13 +47,13 @@ ItemData newItem(int type, int durability, int prefix) {
     return item;
 }
 
-// Waits for one of the letters (either case) and answers its place; with
-// canLeave, Esc, '`', 'z' or 'Z' answer -1.
-int chooseLetter(const std::string& letters, bool canLeave = false) {
+// Waits for one of the letters (either case) and answers its place, or -1
+// when the player leaves (a leave key or space: no letter is one of them).
+int chooseLetter(const std::string& letters) {
     terminalFlushInput();
     for (;;) {
         const int key = readKey();
-        if (canLeave && (key == Escape || key == '`' || key == 'z' || key == 'Z')) return -1;
+        if (isLeaveKey(key) || key == ' ') return -1;
         for (std::size_t i = 0; i < letters.size(); ++i) {
             if (key == letters[i] || key == letters[i] - 'A' + 'a') return static_cast<int>(i);
         }
@@ -76,7 +75,7 @@ constexpr const char* CannotCraft = "\"I can't craft anything like that from thi
 
 }  // namespace
 
-int chooseGoldFraction(const Player& p, bool canLeave) {
+int chooseGoldFraction(const Player& p) {
     std::string first;
     std::string second;
     for (int tenths = 1; tenths <= 10; ++tenths) {
@@ -90,7 +89,7 @@ int chooseGoldFraction(const Player& p, bool canLeave) {
     }
     printMessageText(first, 20);
     printMessageText(second + " (all of your gold)", 21);
-    const int letter = chooseLetter("ABCDEFGHIJ", canLeave);
+    const int letter = chooseLetter("ABCDEFGHIJ");
     return letter < 0 ? -1 : goldFraction(p.gold, letter + 1);
 }
 
@@ -124,7 +123,7 @@ void Player::openSmithMenu() {
             case 's': sellItem(chooseItemToSell()); return;
             case 'Z':
             case 'z':
-            case Escape:
+            case keys::Escape:
             case '`': logSentence("\"Come back soon!\""); return;
             default: break;
         }
@@ -140,6 +139,10 @@ void Player::smithRepairItem() {
     blankScreenRows(19, 21);
     printMessageText("\"You may decide how much you pay me and thus decide the amount of repairing:\"", 19);
     const int payment = chooseGoldFraction(*this);
+    if (payment < 0) {
+        blankScreenRows(19, 21);
+        return;
+    }
     if (payment == 0) {
         logSentence("Zero gold isn't enough.");
         return;
@@ -232,7 +235,7 @@ void Player::smithExchangeMaterial() {
     int chosen = -1;
     while (chosen < 0) {
         const int key = readKey();
-        if (key == 'z' || key == 'Z') {
+        if (isLeaveKey(key)) {
             logSentence("\"Come back if you change your mind!\"");
             return;
         }
@@ -278,27 +281,39 @@ void Player::smithCraftItem() {
     }
     bool armour = use == MaterialArmour;
     int subKind = GripBow;
+    // Each question can still be left: nothing is taken before the payment
+    // is agreed.
     if (use == MaterialArmourOrMeleeWeapon) {
         printMessageText("\"What would you like to craft using that material?\"", 19);
         printMessageText("A piece of (A)rmor or a (M)elee weapon", 20);
-        armour = chooseLetter("AM") == 0;
+        const int letter = chooseLetter("AM");
         blankScreenRows(19, 20);
+        if (letter < 0) return;
+        armour = letter == 0;
     }
     if (use == MaterialMeleeWeapon || (use == MaterialArmourOrMeleeWeapon && !armour)) {
         printMessageText("\"What kind of a melee weapon do you want?\"", 19);
         printMessageText("A (O)ne handed weapon or a (T)wo handed weapon", 20);
-        subKind = chooseLetter("OT") == 0 ? GripOneHanded : GripTwoHanded;
+        const int letter = chooseLetter("OT");
         blankScreenRows(19, 20);
+        if (letter < 0) return;
+        subKind = letter == 0 ? GripOneHanded : GripTwoHanded;
     }
     if (armour) {
         printMessageText("\"Which piece of armor do you want?\"", 19);
         printMessageText("(C)hest piece, (L)eggings, (G)auntlets, (B)oots or (H)elmet", 20);
         static const int pieces[] = {WearChest, WearLegs, WearHands, WearFeet, WearHead};
-        subKind = pieces[chooseLetter("CLGBH")];
+        const int letter = chooseLetter("CLGBH");
         blankScreenRows(19, 20);
+        if (letter < 0) return;
+        subKind = pieces[letter];
     }
     printMessageText("\"You may decide how much you pay me and thus decide the quality of the item:\"", 19);
     const int payment = chooseGoldFraction(*this);
+    if (payment < 0) {
+        blankScreenRows(19, 21);
+        return;
+    }
     if (payment == 0) {
         logSentence("Zero gold isn't enough.");
         return;

@@ -7,9 +7,9 @@
 #include "core/player.h"
 
 // Shows the ten amounts, a tenth of the gold to all of it, on rows 20 and
-// 21 and answers the one picked with A..J (either case). Without canLeave
-// there is no way out; with it Esc, '`', 'z' or 'Z' answer -1.
-int chooseGoldFraction(const Player& p, bool canLeave = false);
+// 21 and answers the one picked with A..J (either case), or -1 when the
+// player leaves with a leave key (isLeaveKey) or space.
+int chooseGoldFraction(const Player& p);
 
 // The gold that restores 30 points of durability (20 of cloth) to an item of
 // the kind; never below 1.

@@ -19,7 +19,6 @@
 
 namespace {
 
-using keys::Escape;
 
 // The quick sale names an item by its kind alone, or by its looks while the
 // kind is unknown.
@@ -140,7 +139,7 @@ void Player::sellItem(int index) {
             removeCarriedItem(*this, index);
             return;
         }
-        if (key == 'n' || key == 'N') {
+        if (isNoKey(key)) {
             logSentence("\"Oh..\"");
             return;
         }
@@ -163,7 +162,7 @@ int Player::chooseEquippedItem() {
     drawEquipmentScreen(true);
     for (;;) {
         const int key = readKey();
-        if (key == 'z' || key == 'Z' || key == Escape || key == '`') {
+        if (isLeaveKey(key)) {
             returnToMap();
             return -1;
         }

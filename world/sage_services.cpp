@@ -249,7 +249,7 @@ void Player::buyHeatingOrFood(int sage) {
     terminalFlushInput();
     for (;;) {
         const int key = readKey();
-        if (key == 'z' || key == 'Z') return;
+        if (isLeaveKey(key)) return;
         if (key == 'F') {
             // Without a firemead kind there is nothing to hand over, so
             // nothing is charged.
@@ -294,7 +294,7 @@ void Player::buyArrows(int sage) {
     int choice = -1;
     while (choice < 0) {
         const int key = readKey();
-        if (key == 'z' || key == 'Z') return;
+        if (isLeaveKey(key)) return;
         if (key >= 'A' && key <= 'C') choice = key - 'A';
     }
     const int price = prices[choice];

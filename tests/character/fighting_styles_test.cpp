@@ -27,7 +27,6 @@ TEST_F(FightingStyleTest, TheFirstPromptWaitsForAStyle) {
     player.hitThreshold = 0;
     // Keys that are no choice leave the prompt waiting.
     memterm::pushKeys("Fx9");
-    memterm::pushKey(27);
     memterm::pushKey('\n');
     memterm::pushKey('2');
     ASSERT_EQ(readCommand(), 1);

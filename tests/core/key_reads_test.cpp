@@ -68,7 +68,6 @@ const ChoiceRead choiceReads[] = {
     {"items/equipment_menu.cpp", "Player::showEquipment", "const int key = readKey();", "a slot or leaving"},
     {"items/inventory_screen.cpp", "Player::showInventory", "const int key = translateKey(readKey());",
      "an item and what to do with it"},
-    {"items/item_picker.cpp", "confirmLeaving", "const int key = readKey();", "yes or no"},
     {"items/item_picker.cpp", "pickCarriedItem", "const int key = readKey();", "an item or leaving"},
     {"items/item_wands.cpp", "wishing", "while (itemClass < 0) itemClass = wishedClass(readKey());",
      "the class of item wished for"},
@@ -91,8 +90,6 @@ const ChoiceRead choiceReads[] = {
     {"character/skill_menu.cpp", "Player::chooseSkillToUse", "const int key = readKey();", "a skill"},
     {"character/trait_training.cpp", "chooseTrait", "const int key = readKey();", "a trait"},
     {"lifecycle/character_creation.cpp", "readChoice", "const int key = readKey();", "a race, a training..."},
-    {"lifecycle/save_game.cpp", "saveAndQuitCommand", "const int key = readKey();", "yes or no"},
-    {"lifecycle/save_game.cpp", "quitWithoutSavingCommand", "int key = readKey();", "yes or no"},
     {"lifecycle/title_menu.cpp", "runTitleMenu", "switch (readKey()) {", "the title menu"},
     // Its one key is the ending's way out, taken on purpose after the pause;
     // a request there finishes the ending (EndingScope) either way.

@@ -121,19 +121,25 @@ TEST_F(ScreenCopyTest, ResizeDuringARunIsAnsweredByTheNoWaitRead) {
 }
 
 // Keys typed ahead are thrown away before the question reads; of the keys
-// pressed after it only y and n (either case) answer.
+// pressed after it only y and n (either case) and Escape (no) answer; a
+// question whose yes cannot be taken back takes the capital Y alone.
 TEST_F(ScreenCopyTest, YesOrNoIgnoresOtherKeysAndDropsTypedAhead) {
     const struct {
         const char* keys;
+        YesKeys yesKeys;
         bool yes;
         std::size_t keysRead;
     } cases[] = {
-        {"y", true, 1}, {"Y", true, 1}, {"n", false, 1}, {"N", false, 1}, {"x \nY", true, 4}, {"zqn", false, 3},
+        {"y", YesKeys::EitherCase, true, 1},      {"Y", YesKeys::EitherCase, true, 1},
+        {"n", YesKeys::EitherCase, false, 1},     {"N", YesKeys::EitherCase, false, 1},
+        {"\033", YesKeys::EitherCase, false, 1},  {"x \nY", YesKeys::EitherCase, true, 4},
+        {"zqn", YesKeys::EitherCase, false, 3},   {"yY", YesKeys::CapitalOnly, true, 2},
+        {"y\033", YesKeys::CapitalOnly, false, 2}, {"yN", YesKeys::CapitalOnly, false, 2},
     };
     for (const auto& c : cases) {
         memterm::reset();
         memterm::pushKeys(c.keys);
-        EXPECT_EQ(readYesOrNo(), c.yes) << c.keys;
+        EXPECT_EQ(readYesOrNo(c.yesKeys), c.yes) << c.keys;
         EXPECT_EQ(memterm::keysRead(), c.keysRead) << c.keys;
         EXPECT_EQ(memterm::inputFlushes(), std::vector<std::size_t>{0}) << c.keys;
     }

@@ -129,6 +129,9 @@ TEST_F(SaveRangesFromPlay, TheLargestNumbersOfALongGameSaveAndLoad) {
     // The Archer buys fifty arrows twice from a sage.
     player.gold = 100'000;
     ASSERT_FALSE(sages.empty());
+    // The start-up queued keys for a game it does not play here, Escape
+    // among them, which would leave the sage's question.
+    memterm::reset();
     for (int purchase = 0; purchase < 2; ++purchase) {
         memterm::pushKey('C');
         player.buyArrows(0);
