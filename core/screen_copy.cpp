@@ -111,8 +111,8 @@ void waitForOneOfKeys(std::string_view accepted) {
 
 void waitForSpaceKey() { waitForOneOfKeys(" "); }
 
-bool readYesOrNo(YesKeys yes) {
-    terminalFlushInput();
+bool readYesOrNo(YesKeys yes, TypedAhead typed) {
+    if (typed == TypedAhead::Dropped) terminalFlushInput();
     for (;;) {
         const int key = readKey();
         if (key == 'Y' || (key == 'y' && yes == YesKeys::EitherCase)) return true;

@@ -57,7 +57,12 @@ inline bool isNoKey(int key) { return key == 'n' || key == 'N' || key == keys::E
 // Which keys say yes: a question shown with "(y/n)" takes either case; one
 // shown with "(Y/n)", whose yes cannot be taken back, the capital alone.
 enum class YesKeys { EitherCase, CapitalOnly };
+// Whether keys typed before the read are dropped. Only a question not yet
+// refreshed onto the screen may drop them: one that already shows (the
+// message lines refresh as they are written) may have its answer typed
+// already, and dropping that would leave the player waiting on it.
+enum class TypedAhead { Dropped, Kept };
 // Answers a yes-or-no question: true for a yes key, false for a no key
-// (isNoKey); other keys are ignored. Keys pressed before the question showed
-// are dropped, so that none answers it unseen.
-bool readYesOrNo(YesKeys yes = YesKeys::EitherCase);
+// (isNoKey); other keys are ignored. Dropped keys pressed before the
+// question showed answer nothing unseen.
+bool readYesOrNo(YesKeys yes = YesKeys::EitherCase, TypedAhead typed = TypedAhead::Dropped);

@@ -18,7 +18,7 @@ bool chooseKey(const ItemPicker& picker, int key) {
 bool confirmLeaving(const char* question) {
     blankScreenRow(24);
     printTextAt(question, 6, 24, LightCyan);
-    if (readYesOrNo()) return true;
+    if (readYesOrNo(YesKeys::EitherCase, TypedAhead::Kept)) return true;
     blankScreenRow(24);
     return false;
 }

@@ -197,7 +197,7 @@ int saveAndQuitCommand(Player&) {
     appendWords("Do you want to save (and quit) the game? (y/n)");
     messageLog.flush(false);
     terminalRefresh();
-    if (readYesOrNo()) {
+    if (readYesOrNo(YesKeys::EitherCase, TypedAhead::Kept)) {
         blankScreenRow(19);
         printTextAt("Saving, please wait...", 0, 19, LightCyan);
         terminalRefresh();
@@ -273,7 +273,7 @@ void quitWithoutSavingCommand(Player&) {
     blankMessageRows();
     printTextAt("Do you really want to quit without saving? (Y/n)", 0, 20, LightCyan);
     terminalRefresh();
-    if (readYesOrNo(YesKeys::CapitalOnly)) {
+    if (readYesOrNo(YesKeys::CapitalOnly, TypedAhead::Kept)) {
         if (isNamedPlayerGame()) removeSaveFile(saveName);
         fatalQuit();
     }
