@@ -1,25 +1,39 @@
 #!/usr/bin/env python3
-"""A crowd of players on one machine.
+"""A crowd of living players on one machine.
 
 Usage: crowd.py [options] [game folder]       (default folder: build/game)
 
-Starts N games of one shared copy of the game folder, each as a named
-player ("-name CrowdNNN", a new character) in its own pseudo-terminal of
-80x25, answers the creation screens one at a time, and once all are on the
-map drives them at a human pace: a key every 100-200 ms, rests and moves,
-"-More-" and "Press space" answered with a space, the choices of a level
-or a training room with a random attribute or trait. Then it saves all at once
-('S', then 'y' at the question), checks every save file, starts all again
-at once and checks that each came back at the turn and place it was saved
-at. It prints:
-- the time to the map of the new games and of the loaded ones;
+Runs N players, each a game of one shared copy of the game folder under a
+name of its own ("-name CrowdNNN") in its own pseudo-terminal of 80x25.
+
+Setup, not timed: every player's character is made (the creation screens),
+saved, and his save edited so that he lives through the run: a million hit
+points, a good body warmth, and a random open cell on one of the first six
+floors, so that the crowd does not meet the same monsters (prepare_save).
+
+Then, timed: all start at once from their saves; they play at a human pace,
+a key every 100-200 ms (rests and steps that the screen shows free, "-More-"
+and "Press space" answered with a space, the choices of a level or a
+training room with a random attribute or trait). Each key waits for the
+answer to the one before it (or for --answer-timeout), so that every key is
+timed however late its answer. With --churn each player saves and quits ('S',
+then 'y' at the question) and starts again under his name, on average once
+in that many seconds; with --deaths each dies as often (his save is swapped
+for a copy frozen to one hit point, he dies at his next turn and his final
+screens are pressed through), then a new character is made under his name,
+saved, and his tough save is put back and loaded. Then all save at once,
+every save file is checked, all start again at once and each must come back
+at the turn, floor and place he was saved at. It prints:
+- the time to the map of the first start and of the final load (loads
+  only), and of the restarts during play;
+- the players alive at the end of play, A of N, and the keys per second
+  sent against those N players would make at this pace;
 - the key latency, from the write of a key to the first byte of the game's
-  answer (as the driver saw the pty readable), p50, p99 and maximum; keys
-  that got no answer at all (a bump into a wall costs no turn and draws
-  nothing) are counted, not timed;
+  answer (as the driver saw the pty readable), p50, p99 and maximum;
 - the driver's own lag: how late it wrote keys against their schedule, how
   long a readable pty waited in a batch before it was read, and its CPU;
-- saves written and lost, loads right and wrong;
+- saves written and lost (during play and at the mass save), loads right and
+  wrong;
 - the peak, over samples, of the sum of resident (Rss) and proportional
   (Pss) memory of the game processes, during play, the mass save and the
   mass load (/proc/PID/smaps_rollup), and the peak of the machine's
@@ -27,15 +41,13 @@ at. It prints:
   counter read at once, which a quick loop reads through the mass save,
   where a pass over 512 processes of a busy machine takes too long to
   catch the peak.
-A character who dies in play waits at his death screen until play is over;
-then his game is led through the final screens to its end.
 
 Each driver process runs one epoll loop over its share of the ptys, and
 keeps a small screen model of each game: the turn is read from the status
 panel ("T: n"), the place from the floor ("DL: n") and from the cursor,
 which the game parks on the player after every command (the screen must
 show an '@' there). The exit status is 0 when every game reached the map,
-no save was lost and no load was wrong.
+no player died unasked or ended, no save was lost and no load was wrong.
 """
 
 import argparse
@@ -76,6 +88,7 @@ SAVE_QUESTION = "Do you want to save (and quit) the game?"
 TUTORIAL = re.compile(r"press '(\d)' to")
 PANEL_TURN = re.compile(r"DL: (\d+) T: (\d+)")
 QUIET = 0.3  # seconds without output that count as a settled screen
+QUIT_QUIET = 0.1  # seconds without output before a player saves and quits during play
 
 
 # --- a screen model of the output of curses on an xterm --------------------
@@ -517,6 +530,8 @@ class Driver:
             os.write(game.fd, key)
         except OSError:
             return
+        screen = game.screen
+        game.last_key = (key.decode("latin-1"), screen.at_cursor(), messages(screen)[:60])
         self.keys += 1
         game.written = now
         game.last_output = now  # its answer is still to come: not yet quiet
@@ -612,6 +627,8 @@ class Driver:
         """Waits until every game's screen is quiet, answering its prompts
         and choices, then reads its place."""
         limit = time.monotonic() + self.options.timeout
+        for game in self.games:
+            game.settle_rests = 0
 
         def quiet():
             now = time.monotonic()
@@ -632,9 +649,16 @@ class Driver:
                     game.last_output = now
                     waiting = True
                     continue
-                game.place = place_on_screen(game.screen)
-                if game.place is None:
-                    game.place = ("unreadable", game.screen.text())
+                place = place_on_screen(game.screen)
+                if place is None and game.settle_rests < 3 and on_the_map(game):
+                    # A message may leave the cursor off the player (a
+                    # berserker's refused step): a rest draws him again.
+                    game.settle_rests += 1
+                    self.send(game, REST)
+                    game.last_output = now
+                    waiting = True
+                    continue
+                game.place = place or ("unreadable", game.screen.text())
             return not waiting
 
         while not quiet() and time.monotonic() < limit:
@@ -708,7 +732,7 @@ class Driver:
                 if died(game):
                     # Never meant to happen: the bench's characters are made
                     # to live. He starts anew like a planned death.
-                    unplanned.append(game.name)
+                    unplanned.append((game.name, game.screen.text()))
                     game.cycle = "unplanned"
                     game.state = "dying"
                     game.written = None
@@ -748,11 +772,16 @@ class Driver:
                         self.schedule(game, game.written + options.answer_timeout)
                         return  # the next key waits for this one's answer
                     self.timed_out += 1
+                    self.unanswered[game.last_key] = self.unanswered.get(game.last_key, 0) + 1
                     game.written = None
                 game.held = False
                 if now >= until:
                     return
-                if now >= game.next_death:
+                if min(game.next_death, game.next_churn) <= now and now - game.last_output < QUIT_QUIET:
+                    # The 'S' waits until the last answer is whole, so that
+                    # no prompt still on its way takes it.
+                    self.schedule(game, game.last_output + QUIT_QUIET)
+                elif now >= game.next_death:
                     begin_quit(game, now, "death")
                 elif now >= game.next_churn:
                     begin_quit(game, now, "churn")
@@ -807,6 +836,7 @@ class Driver:
 
         self.on_exit = on_exit
         self.keys = self.answered = self.timed_out = 0
+        self.unanswered = {}
         self.latency, self.send_lag, self.read_lag = [], [], []
 
         def drained():
@@ -832,7 +862,7 @@ class Driver:
             if game.state != "exited":
                 game.state = "settling"
         self.settle()
-        stats.update(prompts=self.prompts, churned=len(churned), deaths=deaths, unplanned=unplanned, lost=lost,
+        stats.update(prompts=self.prompts, unanswered=self.unanswered, churned=len(churned), deaths=deaths, unplanned=unplanned, lost=lost,
                      save_times=save_times, load_times=load_times, creation_times=creation_times, ended=ended,
                      places=[(g.name, g.place) for g in self.games])
         return stats
@@ -1150,6 +1180,13 @@ def main():
         print(f"play: {keys} keys sent ({keys / wall:.0f}/s; {n} players at this pace would make {human:.0f}/s), "
               f"{answered} answered, {timed_out} without an answer within {options.answer_timeout:g} s, "
               f"{sum(p['prompts'] for p in plays)} prompts answered; load average {loadavg()}")
+        unanswered = {}
+        for p in plays:
+            for what, count in p["unanswered"].items():
+                unanswered[what] = unanswered.get(what, 0) + count
+        if unanswered:
+            print("keys without an answer (key, character at the cursor, the screen's first words): " + "; ".join(
+                f"{count} x {what!r}" for what, count in sorted(unanswered.items(), key=lambda i: -i[1])[:5]))
         print(f"key latency (write to the first byte of the answer; the next key waits for it): {spread(latency)}")
         print(f"driver: {len(crowd.drivers)} processes, send lag {spread(sum((p['send_lag'] for p in plays), []))}, "
               f"read lag {spread(sum((p['read_lag'] for p in plays), []))}, CPU {cpu:.1f} s in {wall:.1f} s "
@@ -1167,7 +1204,8 @@ def main():
                   f"{spread(sum((p['creation_times'] for p in plays), []), lambda s: f'{s:.2f} s')}")
         unplanned = sum((p["unplanned"] for p in plays), [])
         if unplanned:
-            print(f"died unasked during play (started anew): {len(unplanned)}: {' '.join(unplanned)}")
+            print(f"died unasked during play (started anew): {len(unplanned)}: "
+                  f"{' '.join(name for name, _ in unplanned)}\nthe screen of {unplanned[0][0]}:\n{unplanned[0][1]}")
         failed |= bool(unplanned)
         ended = sum((p["ended"] for p in plays), [])
         if ended:
