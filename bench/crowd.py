@@ -77,13 +77,16 @@ REST = b"5"
 # not shown (a bump costs no turn and draws nothing).
 STEPS = {ord("1"): (-1, 1), ord("2"): (0, 1), ord("3"): (1, 1), ord("4"): (-1, 0), ord("6"): (1, 0),
          ord("7"): (-1, -1), ord("8"): (0, -1), ord("9"): (1, -1)}
-WALLS = "# "
+WALLS = "# @"  # and another '@', whom a step does not reach either
 # Each creation answer, with the screen it waits for: a dwarf warrior with
 # a shield and vitality, who outlives most of the crowd's aimless fights.
 CREATION = [("Are you a battle-hardened veteran?", b"1"), ("Would you like to play a specific character", b"1"),
             ("Select your race", b"1"), ("Select your training", b"1"), ("Select your starting weaponry", b"2"),
             ("Select an attribute", b"2")]
-DEATH_TEXTS = ("You die", "Character Info:", "Floor Memory", "z = exit")
+# The final screens of a death. "You die" alone is no death: a character
+# who has bought the sages' insurance comes back after it.
+DEATH_TEXTS = ("Character Info:", "Floor Memory", "z = exit")
+COMEBACK = b"True to the deal"
 SAVE_QUESTION = "Do you want to save (and quit) the game?"
 TUTORIAL = re.compile(r"press '(\d)' to")
 PANEL_TURN = re.compile(r"DL: (\d+) T: (\d+)")
@@ -300,7 +303,10 @@ def place_on_screen(screen):
 # some hundreds; a living character's range in a save goes to ten million)
 # and a body warmth of 8000, which the coldest of the floors below takes
 # about a thousand turns to bring to freezing (a minute of play is some
-# five hundred); he stands on one of the first six floors (the seventh holds
+# five hundred). Poison and sickness take a share of the maximum hit points
+# a turn, and a long poisoning kills however many he has: he has bought the
+# sages' insurance, which brings him back once after a death (he stands up
+# cured with half his hit points; the bench counts these comebacks). He stands on one of the first six floors (the seventh holds
 # a demon), at a random open cell of it, so that the crowd is spread over
 # different floors and places and meets different monsters.
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
@@ -312,7 +318,7 @@ PREPARED_FLOORS = 6
 TOUGH_HIT_POINTS = 1_000_000
 TOUGH_WARMTH = 8000
 # Player record offsets beyond those save_image.py names.
-PLAYER_PLACE, PLAYER_DEEPEST, PLAYER_SIGHT, PLAYER_PACK_COUNT = 15, 27, 404, 732
+PLAYER_PLACE, PLAYER_DEEPEST, PLAYER_SIGHT, PLAYER_INSURED, PLAYER_PACK_COUNT = 15, 27, 404, 663, 732
 # The sight radius a floor's lighting gives: bad lighting 2, glowing walls 9.
 SIGHT_OF_KIND = {4: 2, 5: 9}
 # A save that freezes its character to death on his first turn: one hit
@@ -362,12 +368,14 @@ def prepare_save(path, floor, rng, doomed_path=None):
     save_image.set_player_field(image, "maxHitPoints", TOUGH_HIT_POINTS)
     save_image.set_player_field(image, "hitPoints", TOUGH_HIT_POINTS)
     save_image.set_player_field(image, "warmth", TOUGH_WARMTH)
+    image[player + PLAYER_INSURED] = 1
     save_image.write_image(path, image)
     if doomed_path:
         save_image.set_player_field(image, "maxHitPoints", 1)
         save_image.set_player_field(image, "hitPoints", 1)
         save_image.set_player_field(image, "lowHpWarned", 1)
         save_image.set_player_field(image, "warmth", DOOMED_WARMTH)
+        image[player + PLAYER_INSURED] = 0
         save_image.write_image(doomed_path, image)
     return floor, x, y
 
@@ -404,7 +412,6 @@ class Game:
         self.place = None
         self.status = None
         self.ended = None
-        self.died_in_output = False
         self.cycle = None  # None, or "churn", "death", "unplanned": the restart under way
         self.cycle_start = 0.0
         self.save_before = None
@@ -435,7 +442,7 @@ def on_the_map(game):
 
 
 def died(game):
-    return game.died_in_output or any(text in messages(game.screen) for text in DEATH_TEXTS)
+    return any(text in messages(game.screen) for text in DEATH_TEXTS)
 
 
 def save_stamp(path):
@@ -462,7 +469,7 @@ class Driver:
         self.latency = []
         self.send_lag = []
         self.read_lag = []
-        self.keys = self.answered = self.prompts = self.timed_out = 0
+        self.keys = self.answered = self.prompts = self.timed_out = self.comebacks = 0
         self.on_exit = None
 
     def path(self, game, suffix=".shd"):
@@ -490,7 +497,6 @@ class Driver:
         game.ended = None
         game.written = None
         game.step = 0
-        game.died_in_output = False
         game.last_output = game.spawned
         self.by_fd[master] = game
         self.epoll.register(master, select.EPOLLIN)
@@ -574,8 +580,8 @@ class Driver:
                     game.written = None
                 game.last_output = ready
                 game.screen.feed(data)
-                if b"You die" in data:
-                    game.died_in_output = True
+                if COMEBACK in data:
+                    self.comebacks += 1
                 on_output(game, ready)
             now = time.monotonic()
             while self.heap and self.heap[0][0] <= now:
@@ -797,9 +803,12 @@ class Driver:
                 self.send(game, b"S")
                 self.schedule(game, now + 1.0)
             elif state == "doomed":
-                # He freezes to death at his next turn.
-                if on_the_map(game):
+                # He freezes to death at his next turn; then his final
+                # screens are pressed through.
+                if on_the_map(game) and "You die" not in messages(game.screen):
                     self.send(game, prompt_answer(messages(game.screen), self.rng) or REST)
+                else:
+                    self.after_death(game)
                 self.schedule(game, now + 0.3)
             elif state == "dying":
                 self.after_death(game)
@@ -835,7 +844,7 @@ class Driver:
                 ended.append((game.name, game.status, game.screen.text()))
 
         self.on_exit = on_exit
-        self.keys = self.answered = self.timed_out = 0
+        self.keys = self.answered = self.timed_out = self.comebacks = 0
         self.unanswered = {}
         self.latency, self.send_lag, self.read_lag = [], [], []
 
@@ -862,7 +871,7 @@ class Driver:
             if game.state != "exited":
                 game.state = "settling"
         self.settle()
-        stats.update(prompts=self.prompts, unanswered=self.unanswered, churned=len(churned), deaths=deaths, unplanned=unplanned, lost=lost,
+        stats.update(prompts=self.prompts, unanswered=self.unanswered, comebacks=self.comebacks, churned=len(churned), deaths=deaths, unplanned=unplanned, lost=lost,
                      save_times=save_times, load_times=load_times, creation_times=creation_times, ended=ended,
                      places=[(g.name, g.place) for g in self.games])
         return stats
@@ -1187,6 +1196,9 @@ def main():
         if unanswered:
             print("keys without an answer (key, character at the cursor, the screen's first words): " + "; ".join(
                 f"{count} x {what!r}" for what, count in sorted(unanswered.items(), key=lambda i: -i[1])[:5]))
+        comebacks = sum(p["comebacks"] for p in plays)
+        if comebacks:
+            print(f"comebacks from a death (the sages' insurance): {comebacks}")
         print(f"key latency (write to the first byte of the answer; the next key waits for it): {spread(latency)}")
         print(f"driver: {len(crowd.drivers)} processes, send lag {spread(sum((p['send_lag'] for p in plays), []))}, "
               f"read lag {spread(sum((p['read_lag'] for p in plays), []))}, CPU {cpu:.1f} s in {wall:.1f} s "
