@@ -1,25 +1,39 @@
 #!/usr/bin/env python3
-"""A crowd of players on one machine.
+"""A crowd of living players on one machine.
 
 Usage: crowd.py [options] [game folder]       (default folder: build/game)
 
-Starts N games of one shared copy of the game folder, each as a named
-player ("-name CrowdNNN", a new character) in its own pseudo-terminal of
-80x25, answers the creation screens one at a time, and once all are on the
-map drives them at a human pace: a key every 100-200 ms, rests and moves,
-"-More-" and "Press space" answered with a space, the choices of a level
-or a training room with a random attribute or trait. Then it saves all at once
-('S', then 'y' at the question), checks every save file, starts all again
-at once and checks that each came back at the turn and place it was saved
-at. It prints:
-- the time to the map of the new games and of the loaded ones;
+Runs N players, each a game of one shared copy of the game folder under a
+name of its own ("-name CrowdNNN") in its own pseudo-terminal of 80x25.
+
+Setup, not timed: every player's character is made (the creation screens),
+saved, and his save edited so that he lives through the run: a million hit
+points, a good body warmth, and a random open cell on one of the first six
+floors, so that the crowd does not meet the same monsters (prepare_save).
+
+Then, timed: all start at once from their saves; they play at a human pace,
+a key every 100-200 ms (rests and steps that the screen shows free, "-More-"
+and "Press space" answered with a space, the choices of a level or a
+training room with a random attribute or trait). Each key waits for the
+answer to the one before it (or for --answer-timeout), so that every key is
+timed however late its answer. With --churn each player saves and quits ('S',
+then 'y' at the question) and starts again under his name, on average once
+in that many seconds; with --deaths each dies as often (his save is swapped
+for a copy frozen to one hit point, he dies at his next turn and his final
+screens are pressed through), then a new character is made under his name,
+saved, and his tough save is put back and loaded. Then all save at once,
+every save file is checked, all start again at once and each must come back
+at the turn, floor and place he was saved at. It prints:
+- the time to the map of the first start and of the final load (loads
+  only), and of the restarts during play;
+- the players alive at the end of play, A of N, and the keys per second
+  sent against those N players would make at this pace;
 - the key latency, from the write of a key to the first byte of the game's
-  answer (as the driver saw the pty readable), p50, p99 and maximum; keys
-  that got no answer at all (a bump into a wall costs no turn and draws
-  nothing) are counted, not timed;
+  answer (as the driver saw the pty readable), p50, p99 and maximum;
 - the driver's own lag: how late it wrote keys against their schedule, how
   long a readable pty waited in a batch before it was read, and its CPU;
-- saves written and lost, loads right and wrong;
+- saves written and lost (during play and at the mass save), loads right and
+  wrong;
 - the peak, over samples, of the sum of resident (Rss) and proportional
   (Pss) memory of the game processes, during play, the mass save and the
   mass load (/proc/PID/smaps_rollup), and the peak of the machine's
@@ -27,15 +41,13 @@ at. It prints:
   counter read at once, which a quick loop reads through the mass save,
   where a pass over 512 processes of a busy machine takes too long to
   catch the peak.
-A character who dies in play waits at his death screen until play is over;
-then his game is led through the final screens to its end.
 
 Each driver process runs one epoll loop over its share of the ptys, and
 keeps a small screen model of each game: the turn is read from the status
 panel ("T: n"), the place from the floor ("DL: n") and from the cursor,
 which the game parks on the player after every command (the screen must
 show an '@' there). The exit status is 0 when every game reached the map,
-no save was lost and no load was wrong.
+no game ended unasked, no save was lost and no load was wrong.
 """
 
 import argparse
@@ -61,16 +73,25 @@ GAME_FILES = ["skarn", "items.shd", "monsters.shd", "floors.shd", "Keybindings.t
 COLUMNS, ROWS = 80, 25
 MOVES = b"12346789"
 REST = b"5"
+# The step of each move key, and what a step cannot enter: a wall, or a cell
+# not shown (a bump costs no turn and draws nothing).
+STEPS = {ord("1"): (-1, 1), ord("2"): (0, 1), ord("3"): (1, 1), ord("4"): (-1, 0), ord("6"): (1, 0),
+         ord("7"): (-1, -1), ord("8"): (0, -1), ord("9"): (1, -1)}
+WALLS = "# @"  # and another '@', whom a step does not reach either
 # Each creation answer, with the screen it waits for: a dwarf warrior with
 # a shield and vitality, who outlives most of the crowd's aimless fights.
 CREATION = [("Are you a battle-hardened veteran?", b"1"), ("Would you like to play a specific character", b"1"),
             ("Select your race", b"1"), ("Select your training", b"1"), ("Select your starting weaponry", b"2"),
             ("Select an attribute", b"2")]
-DEATH_TEXTS = ("You die", "Character Info:", "Floor Memory", "z = exit")
+# The final screens of a death. "You die" alone is no death: a character
+# who has bought the sages' insurance comes back after it.
+DEATH_TEXTS = ("Character Info:", "Floor Memory", "z = exit")
+COMEBACK = b"True to the deal"
 SAVE_QUESTION = "Do you want to save (and quit) the game?"
 TUTORIAL = re.compile(r"press '(\d)' to")
 PANEL_TURN = re.compile(r"DL: (\d+) T: (\d+)")
 QUIET = 0.3  # seconds without output that count as a settled screen
+QUIT_QUIET = 0.1  # seconds without output before a player saves and quits during play
 
 
 # --- a screen model of the output of curses on an xterm --------------------
@@ -272,11 +293,110 @@ def place_on_screen(screen):
     return int(m.group(1)), int(m.group(2)), min(screen.x, COLUMNS - 1), screen.y
 
 
+# --- the prepared characters: saves edited before play ----------------------
+
+# Each player plays a character of his own, made before play: a new
+# character whose save is then edited so that he lives through any run of
+# the bench. The crowd's aimless fights would otherwise kill most of it
+# within a minute, and a bench of the survivors measures far fewer players
+# than it names. He gets a million hit points (the deepest monsters hit for
+# some hundreds; a living character's range in a save goes to ten million)
+# and a body warmth of 8000, which the coldest of the floors below takes
+# about a thousand turns to bring to freezing (a minute of play is some
+# five hundred). Poison and sickness take a share of the maximum hit points
+# a turn, and a long poisoning kills however many he has: he has bought the
+# sages' insurance, which brings him back once after a death (he stands up
+# cured with half his hit points; the bench counts these comebacks). He stands on one of the first six floors (the seventh holds
+# a demon), at a random open cell of it, so that the crowd is spread over
+# different floors and places and meets different monsters.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
+import save_image  # noqa: E402  (the save's packing and the player's fields)
+
+PLAYER_RECORD, ITEM_RECORD, CELL_RECORD, FLOOR_WORDS = 736, 24, 36, 16
+MAP_WIDTH, MAP_HEIGHT, FLOOR_COUNT = 80, 19, 35
+PREPARED_FLOORS = 6
+TOUGH_HIT_POINTS = 1_000_000
+TOUGH_WARMTH = 8000
+# Player record offsets beyond those save_image.py names.
+PLAYER_PLACE, PLAYER_DEEPEST, PLAYER_SIGHT, PLAYER_INSURED, PLAYER_PACK_COUNT = 15, 27, 404, 663, 732
+# The sight radius a floor's lighting gives: bad lighting 2, glowing walls 9.
+SIGHT_OF_KIND = {4: 2, 5: 9}
+# A save that freezes its character to death on his first turn: one hit
+# point, well below freezing.
+DOOMED_WARMTH = -5000
+
+
+def floor_in_image(image, floor):
+    """The cells of a floor in an unpacked image, as (x, y, offset), and the
+    offset of its floor words: each cell is followed by its items."""
+    player = save_image.player_offset(image)
+    at = player + PLAYER_RECORD + ITEM_RECORD * struct.unpack_from("<i", image, player + PLAYER_PACK_COUNT)[0]
+    for index in range(FLOOR_COUNT):
+        cells = []
+        for i in range(MAP_WIDTH * MAP_HEIGHT):
+            cells.append((i // MAP_HEIGHT, i % MAP_HEIGHT, at))
+            at += CELL_RECORD + ITEM_RECORD * struct.unpack_from("<i", image, at + 32)[0]
+        if index == floor:
+            return cells, at
+        at += FLOOR_WORDS
+    raise ValueError(f"no floor {floor}")
+
+
+def open_cell(image, offset):
+    """A plain floor cell that nothing stands or lies on: no monster, sage,
+    trap, feature, coins or items."""
+    coins, glyph = struct.unpack_from("<iB", image, offset)
+    occupied, trap, feature, items = (image[offset + 16], *struct.unpack_from("<ii", image, offset + 21),
+                                      struct.unpack_from("<i", image, offset + 32)[0])
+    return glyph == ord(".") and not (coins or occupied or trap or feature or items)
+
+
+def prepare_save(path, floor, rng, doomed_path=None):
+    """Makes the character of the save at path tough and puts him on the
+    floor at a random open cell; with doomed_path also writes there a copy
+    that freezes to death on its first turn. Answers the place."""
+    image = save_image.read_image(path)
+    cells, words = floor_in_image(image, floor)
+    free = [(x, y) for x, y, offset in cells if open_cell(image, offset)]
+    x, y = rng.choice(free)
+    player = save_image.player_offset(image)
+    struct.pack_into("<iii", image, player + PLAYER_PLACE, x, y, floor)
+    deepest = struct.unpack_from("<i", image, player + PLAYER_DEEPEST)[0]
+    struct.pack_into("<i", image, player + PLAYER_DEEPEST, max(deepest, floor))
+    kind = struct.unpack_from("<i", image, words + 4)[0]
+    struct.pack_into("<i", image, player + PLAYER_SIGHT, SIGHT_OF_KIND.get(kind, 6))
+    save_image.set_player_field(image, "maxHitPoints", TOUGH_HIT_POINTS)
+    save_image.set_player_field(image, "hitPoints", TOUGH_HIT_POINTS)
+    save_image.set_player_field(image, "warmth", TOUGH_WARMTH)
+    image[player + PLAYER_INSURED] = 1
+    save_image.write_image(path, image)
+    if doomed_path:
+        save_image.set_player_field(image, "maxHitPoints", 1)
+        save_image.set_player_field(image, "hitPoints", 1)
+        save_image.set_player_field(image, "lowHpWarned", 1)
+        save_image.set_player_field(image, "warmth", DOOMED_WARMTH)
+        image[player + PLAYER_INSURED] = 0
+        save_image.write_image(doomed_path, image)
+    return floor, x, y
+
+
+def prepare_player(folder, name, index, seed, deaths):
+    """Makes a player's saved character tough and puts him on his floor
+    (see prepare_save); keeps a copy of that save for his new starts after a
+    death."""
+    path = os.path.join(folder, name + ".shd")
+    doomed = os.path.join(folder, name + ".doomed") if deaths else None
+    place = prepare_save(path, index % PREPARED_FLOORS, random.Random(f"{seed}/{name}"), doomed)
+    shutil.copyfile(path, os.path.join(folder, name + ".tough"))
+    return place
+
+
 # --- one driver process: a share of the games on one epoll loop ------------
 
 class Game:
-    def __init__(self, name):
+    def __init__(self, name, index):
         self.name = name
+        self.index = index
         self.pid = None
         self.fd = None
         self.screen = Screen()
@@ -285,12 +405,18 @@ class Game:
         self.spawned = 0.0
         self.on_map = None
         self.last_output = 0.0
-        self.written = None  # when the key waiting for an answer was written
-        self.due = 0.0
+        self.written = None  # when the play key waiting for its answer was written
+        self.held = False  # the next play key waits for that answer
+        self.next_key = 0.0  # when the next play key is due
+        self.due = 0.0  # when the loop calls on_tick for this game
         self.place = None
         self.status = None
         self.ended = None
-        self.died_in_output = False
+        self.cycle = None  # None, or "churn", "death", "unplanned": the restart under way
+        self.cycle_start = 0.0
+        self.save_before = None
+        self.next_churn = float("inf")
+        self.next_death = float("inf")
 
 
 def percentile(values, fraction):
@@ -300,14 +426,42 @@ def percentile(values, fraction):
     return ordered[min(len(ordered) - 1, int(fraction * len(ordered)))]
 
 
+def creation_key(game, text):
+    """The key that answers a creation screen, or None."""
+    if game.step < len(CREATION) and CREATION[game.step][0] in text:
+        game.step += 1
+        return CREATION[game.step - 1][1]
+    tutorial = TUTORIAL.search(text)
+    if tutorial and "Tutorial" in text:
+        return tutorial.group(1).encode()
+    return None
+
+
+def on_the_map(game):
+    return PANEL_TURN.search(game.screen.text(ROWS - 1, ROWS - 1)) is not None
+
+
+def died(game):
+    return any(text in messages(game.screen) for text in DEATH_TEXTS)
+
+
+def save_stamp(path):
+    try:
+        st = os.stat(path)
+    except FileNotFoundError:
+        return None
+    return st.st_ino, st.st_mtime_ns, st.st_size
+
+
 class Driver:
     def __init__(self, folder, names, options, conn, index):
         self.folder = folder
-        self.games = [Game(name) for name in names]
+        self.games = [Game(name, i) for name, i in names]
         self.options = options
         self.conn = conn
         self.epoll = select.epoll()
         self.by_fd = {}
+        self.heap = []
         self.rng = random.Random(options.seed * 1000 + index)
         self.env = dict(os.environ, TERM=options.term)
         self.env.pop("COLUMNS", None)
@@ -315,7 +469,11 @@ class Driver:
         self.latency = []
         self.send_lag = []
         self.read_lag = []
-        self.keys = self.answered = self.prompts = 0
+        self.keys = self.answered = self.prompts = self.timed_out = self.comebacks = 0
+        self.on_exit = None
+
+    def path(self, game, suffix=".shd"):
+        return os.path.join(self.folder, game.name + suffix)
 
     # Processes.
     def spawn(self, game):
@@ -338,6 +496,8 @@ class Driver:
         game.status = None
         game.ended = None
         game.written = None
+        game.step = 0
+        game.saw_death = False
         game.last_output = game.spawned
         self.by_fd[master] = game
         self.epoll.register(master, select.EPOLLIN)
@@ -350,8 +510,8 @@ class Driver:
         _, status = os.waitpid(game.pid, 0)
         game.status = os.waitstatus_to_exitcode(status)
         game.ended = now
-        if game.state != "dead":
-            game.state = "exited"
+        if self.on_exit is not None:
+            self.on_exit(game, now)
 
     def after_death(self, game):
         """Leaves the screens after a death (pages closed with a space, 'z'
@@ -362,31 +522,43 @@ class Driver:
             os.write(game.fd, b" z\x1b"[game.step % 3:][:1])
         except OSError:
             pass
-        game.written = None
+
+    def send(self, game, key):
+        """Writes a key that is not timed: the prompts of a save, a death's
+        pages, the creation screens."""
+        try:
+            os.write(game.fd, key)
+        except OSError:
+            pass
 
     def write(self, game, key, now):
+        """Writes a key whose answer is timed."""
         try:
             os.write(game.fd, key)
         except OSError:
             return
+        screen = game.screen
+        game.last_key = (key.decode("latin-1"), screen.at_cursor(), messages(screen)[:60])
         self.keys += 1
         game.written = now
         game.last_output = now  # its answer is still to come: not yet quiet
 
+    def schedule(self, game, when):
+        game.due = when
+        heapq.heappush(self.heap, (when, id(game), game))
+
     # The loop: reads every readable pty, then runs the callback on the
-    # games that got output and on the games whose key is due.
+    # games that got output and on the games whose tick is due.
     def run(self, until, on_output, on_tick, done=None):
-        heap = []
-        for game in self.games:
-            if game.fd is not None and game.due:
-                heapq.heappush(heap, (game.due, id(game), game))
+        self.heap = [(g.due, id(g), g) for g in self.games if g.fd is not None and g.due]
+        heapq.heapify(self.heap)
         while True:
             now = time.monotonic()
             if now >= until or (done is not None and done()):
                 return
             timeout = until - now
-            if heap:
-                timeout = min(timeout, heap[0][0] - now)
+            if self.heap:
+                timeout = min(timeout, self.heap[0][0] - now)
             events = self.epoll.poll(max(0.0, timeout))
             ready = time.monotonic()
             for fd, _ in events:
@@ -410,49 +582,54 @@ class Driver:
                 game.last_output = ready
                 game.screen.feed(data)
                 if b"You die" in data:
-                    game.died_in_output = True
+                    game.saw_death = True
+                if COMEBACK in data:
+                    self.comebacks += 1
+                    game.saw_death = False
                 on_output(game, ready)
             now = time.monotonic()
-            while heap and heap[0][0] <= now:
-                due, _, game = heapq.heappop(heap)
+            while self.heap and self.heap[0][0] <= now:
+                due, _, game = heapq.heappop(self.heap)
                 if game.fd is None or game.due != due:
                     continue
-                self.send_lag.append(now - due)
-                on_tick(game, now)
-                if game.fd is not None and game.due > due:
-                    heapq.heappush(heap, (game.due, id(game), game))
+                game.due = 0.0
+                on_tick(game, due, now)
                 now = time.monotonic()
 
     # Phases.
-    def start(self, loading):
+    def create(self):
+        """Makes a new character for every player, at once, and saves it:
+        the setup, not timed."""
         for game in self.games:
-            if game.state == "dead":
-                continue
             self.spawn(game)
-            game.state = "loading" if loading else "creating"
-            game.step = 0
-        self.conn.send(("pids", [g.pid for g in self.games if g.fd is not None]))
+            game.state = "creating"
         limit = time.monotonic() + self.options.timeout
 
         def on_output(game, now):
-            text = game.screen.text()
             if game.state == "creating":
-                if game.step < len(CREATION) and CREATION[game.step][0] in text:
-                    self.write(game, CREATION[game.step][1], now)
-                    game.step += 1
-                    return
-                tutorial = TUTORIAL.search(text)
-                if tutorial and "Tutorial" in text:
-                    self.write(game, tutorial.group(1).encode(), now)
-                    return
-            if game.state in ("creating", "loading") and PANEL_TURN.search(game.screen.text(ROWS - 1, ROWS - 1)):
+                key = creation_key(game, game.screen.text())
+                if key is not None:
+                    self.send(game, key)
+                elif on_the_map(game):
+                    game.state = "settling"
+
+        self.run(limit, on_output, lambda g, d, n: None, lambda: all(g.state != "creating" for g in self.games))
+        self.settle()
+        on_map = {g.name: g.place is not None and not isinstance(g.place[0], str) for g in self.games}
+        return [(name, on_map[name] and saved) for name, _, saved, _, _ in self.save()]
+
+    def start(self, loading=True):
+        for game in self.games:
+            self.spawn(game)
+            game.state = "loading"
+        limit = time.monotonic() + self.options.timeout
+
+        def on_output(game, now):
+            if game.state == "loading" and on_the_map(game):
                 game.on_map = now - game.spawned
                 game.state = "settling"
 
-        def all_on_map():
-            return all(g.state not in ("creating", "loading") for g in self.games)
-
-        self.run(limit, on_output, lambda g, n: None, all_on_map)
+        self.run(limit, on_output, lambda g, d, n: None, lambda: all(g.state != "loading" for g in self.games))
         self.settle()
         return [(g.name, g.pid, g.on_map, g.place) for g in self.games]
 
@@ -460,9 +637,8 @@ class Driver:
         """Waits until every game's screen is quiet, answering its prompts
         and choices, then reads its place."""
         limit = time.monotonic() + self.options.timeout
-
-        def on_output(game, now):
-            pass
+        for game in self.games:
+            game.settle_rests = 0
 
         def quiet():
             now = time.monotonic()
@@ -473,133 +649,274 @@ class Driver:
                 if now - game.last_output < QUIET:
                     waiting = True
                     continue
-                shown = messages(game.screen)
-                if game.died_in_output or any(text in shown for text in DEATH_TEXTS):
-                    game.state = "dead"  # the last keys' fight
-                    self.after_death(game)
-                    game.last_output = now
-                    waiting = True
+                if died(game):
+                    game.place = ("dead", game.screen.text())
                     continue
-                key = prompt_answer(shown, self.rng)
+                key = prompt_answer(messages(game.screen), self.rng)
                 if key is not None:
-                    self.write(game, key, now)
+                    self.send(game, key)
                     self.prompts += 1
                     game.last_output = now
                     waiting = True
                     continue
-                game.place = place_on_screen(game.screen)
-                if game.place is None:
-                    game.place = ("unreadable", game.screen.text())
+                place = place_on_screen(game.screen)
+                if place is None and game.settle_rests < 3 and on_the_map(game):
+                    # A message may leave the cursor off the player (a
+                    # berserker's refused step): a rest draws him again.
+                    game.settle_rests += 1
+                    self.send(game, REST)
+                    game.last_output = now
+                    waiting = True
+                    continue
+                game.place = place or ("unreadable", game.screen.text())
             return not waiting
 
         while not quiet() and time.monotonic() < limit:
-            self.run(time.monotonic() + 0.05, on_output, lambda g, n: None)
+            self.run(time.monotonic() + 0.05, lambda g, n: None, lambda g, d, n: None)
+
+    def play_key(self, game):
+        """A rest, or a step in a direction that the screen shows no wall in
+        (a bump into a wall costs no turn and draws nothing), or the answer
+        to a prompt."""
+        shown = messages(game.screen)
+        key = prompt_answer(shown, self.rng)
+        if key is not None:
+            self.prompts += 1
+            return key
+        if self.rng.random() < self.options.rest_share:
+            return REST
+        screen = game.screen
+        if screen.at_cursor() == "@":
+            x, y = min(screen.x, COLUMNS - 1), screen.y
+            open_moves = [key for key, (dx, dy) in STEPS.items()
+                          if 1 <= y + dy < ROWS - 3 and 0 <= x + dx < COLUMNS
+                          and chr(screen.rows[y + dy][x + dx]) not in WALLS]
+            if open_moves:
+                return bytes([self.rng.choice(open_moves)])
+            return REST
+        return bytes([MOVES[self.rng.randrange(len(MOVES))]])
 
     def play(self, seconds):
         options = self.options
         start = time.monotonic()
+        until = start + seconds
+        churned, deaths, unplanned, ended = [], [], [], []
+        save_times, load_times, lost, creation_times = [], [], [], []
+
+        def next_time(now, mean):
+            return now + self.rng.expovariate(1.0 / mean) if mean else float("inf")
+
         for game in self.games:
             game.place = None
             game.written = None
+            game.cycle = None
+            game.next_churn = next_time(start, options.churn)
+            game.next_death = next_time(start, options.deaths)
             if game.fd is not None:
                 game.state = "playing"
-                game.due = start + self.rng.uniform(0, options.pace_max)
+                game.next_key = start + self.rng.uniform(0, options.pace_max)
+                self.schedule(game, game.next_key)
         cpu = resource.getrusage(resource.RUSAGE_SELF)
 
+        def begin_quit(game, now, cycle):
+            game.cycle = cycle
+            game.cycle_start = now
+            game.save_before = save_stamp(self.path(game))
+            game.written = None
+            game.state = "quitting"
+            self.send(game, b"S")
+            self.schedule(game, now + 1.0)
+
+        def back_to_play(game, now):
+            game.state = "playing"
+            game.cycle = None
+            game.written = None
+            game.next_churn = next_time(now, options.churn)
+            game.next_death = next_time(now, options.deaths)
+            game.next_key = now + self.rng.uniform(options.pace_min, options.pace_max)
+            self.schedule(game, game.next_key)
+
         def on_output(game, now):
-            if game.state == "playing":
-                shown = "You die" if game.died_in_output else messages(game.screen)
-                # The pages after a death may follow its message in the same
-                # read, over a screen that never showed it; the bench never
-                # opens those pages itself.
-                if any(text in shown for text in DEATH_TEXTS):
-                    game.state = "dead"
+            state = game.state
+            if state == "playing":
+                if died(game) and not game.saw_death:
+                    # A page that a key meant for a prompt opened (the
+                    # inventory): closed again.
+                    self.send(game, b"z")
+                elif died(game):
+                    # Never meant to happen: the bench's characters are made
+                    # to live. He starts anew like a planned death.
+                    unplanned.append((game.name, game.screen.text()))
+                    game.cycle = "unplanned"
+                    game.state = "dying"
                     game.written = None
+                    self.schedule(game, now + 0.3)
+                elif game.held and game.written is None:
+                    # The held key goes now: its predecessor's answer came.
+                    game.held = False
+                    self.schedule(game, max(now, game.next_key))
+            elif state == "quitting":
+                if SAVE_QUESTION in messages(game.screen):
+                    self.send(game, b"y")
+                    game.state = "exiting"
+                    game.due = 0.0
+            elif state == "loading":
+                if on_the_map(game):
+                    load_times.append(now - game.spawned)
+                    back_to_play(game, now)
+            elif state == "doomed":
+                if died(game):
+                    game.state = "dying"
+                    self.schedule(game, now + 0.3)
+            elif state == "creating":
+                key = creation_key(game, game.screen.text())
+                if key is not None:
+                    self.send(game, key)
+                elif on_the_map(game):
+                    creation_times.append(now - game.spawned)
+                    # Saved at once; his tough save is put back for the load.
+                    begin_quit(game, now, "renew")
 
-        def on_tick(game, now):
-            if game.state == "dead":
-                # The crowd's aimless fights kill far more players than real
-                # play does, and a game that ends stalls its neighbours on
-                # this host (the kernel tears down its memory). A dead game
-                # therefore waits at its death screen until play is over.
-                game.due = 0.0
-                return
-            if game.written is not None:
-                game.written = None  # the last key got no answer
-            shown = messages(game.screen)
-            key = prompt_answer(shown, self.rng)
-            if key is not None:
-                self.prompts += 1
-            elif self.rng.random() < options.rest_share:
-                key = REST
+        def on_tick(game, due, now):
+            state = game.state
+            if state == "playing":
+                if game.written is not None:
+                    if now - game.written < options.answer_timeout:
+                        game.held = True
+                        self.schedule(game, game.written + options.answer_timeout)
+                        return  # the next key waits for this one's answer
+                    self.timed_out += 1
+                    self.unanswered[game.last_key] = self.unanswered.get(game.last_key, 0) + 1
+                    game.written = None
+                game.held = False
+                if now >= until:
+                    return
+                if min(game.next_death, game.next_churn) <= now and now - game.last_output < QUIT_QUIET:
+                    # The 'S' waits until the last answer is whole, so that
+                    # no prompt still on its way takes it.
+                    self.schedule(game, game.last_output + QUIT_QUIET)
+                elif now >= game.next_death:
+                    begin_quit(game, now, "death")
+                elif now >= game.next_churn:
+                    begin_quit(game, now, "churn")
+                else:
+                    self.send_lag.append(now - max(due, game.next_key))
+                    self.write(game, self.play_key(game), now)
+                    game.next_key = now + self.rng.uniform(options.pace_min, options.pace_max)
+                    self.schedule(game, game.next_key)
+            elif state == "quitting":
+                # Still no question: a prompt the screen model missed took
+                # the 'S'. It is answered, and the 'S' comes again.
+                self.send(game, prompt_answer(messages(game.screen), self.rng) or b" ")
+                self.send(game, b"S")
+                self.schedule(game, now + 1.0)
+            elif state == "doomed":
+                # He freezes to death at his next turn; then his final
+                # screens are pressed through.
+                if on_the_map(game) and "You die" not in messages(game.screen):
+                    self.send(game, prompt_answer(messages(game.screen), self.rng) or REST)
+                else:
+                    self.after_death(game)
+                self.schedule(game, now + 0.3)
+            elif state == "dying":
+                self.after_death(game)
+                self.schedule(game, now + 0.3)
+
+        def on_exit(game, now):
+            state, cycle = game.state, game.cycle
+            if state == "exiting":
+                stamp = save_stamp(self.path(game))
+                if stamp is None or stamp == game.save_before:
+                    lost.append(game.name)
+                if cycle == "churn":
+                    churned.append(game.name)
+                    save_times.append(now - game.cycle_start)
+                    self.spawn(game)
+                    game.state = "loading"
+                elif cycle == "death":
+                    shutil.copyfile(self.path(game, ".doomed"), self.path(game))
+                    self.spawn(game)
+                    game.state = "doomed"
+                    self.schedule(game, now + 0.3)
+                else:  # renew: the new character was saved; the tough one plays on
+                    shutil.copyfile(self.path(game, ".tough"), self.path(game))
+                    self.spawn(game)
+                    game.state = "loading"
+            elif state == "dying":
+                if cycle == "death":
+                    deaths.append(game.name)
+                self.spawn(game)
+                game.state = "creating"
             else:
-                key = bytes([MOVES[self.rng.randrange(len(MOVES))]])
-            self.write(game, key, now)
-            game.due = now + self.rng.uniform(options.pace_min, options.pace_max)
+                game.state = "exited"
+                ended.append((game.name, game.status, game.screen.text()))
 
-        self.keys = self.answered = 0
+        self.on_exit = on_exit
+        self.keys = self.answered = self.timed_out = self.comebacks = 0
+        self.unanswered = {}
         self.latency, self.send_lag, self.read_lag = [], [], []
-        self.run(start + seconds, on_output, on_tick)
+
+        def drained():
+            return all(g.state in ("playing", "exited") for g in self.games)
+
+        self.run(until, on_output, on_tick)
+        end = time.monotonic()
+        after = resource.getrusage(resource.RUSAGE_SELF)
+        # A character in the middle of a restart is alive; one at his death
+        # screens or not yet made anew is not.
+        alive = [g.name for g in self.games if g.state not in ("dying", "creating", "exited")]
+        stats = dict(latency=self.latency, send_lag=self.send_lag, read_lag=self.read_lag, keys=self.keys,
+                     answered=self.answered, timed_out=self.timed_out, wall=end - start,
+                     cpu=(after.ru_utime - cpu.ru_utime) + (after.ru_stime - cpu.ru_stime), alive=len(alive))
+        # The figures are those of play: the restarts under way finish and
+        # the games settle on the map, timed apart.
+        self.latency, self.send_lag, self.read_lag = [], [], []
+        self.run(time.monotonic() + options.timeout, on_output, on_tick, drained)
+        self.on_exit = None
         for game in self.games:
             game.due = 0.0
             game.written = None
-        end = time.monotonic()
-        after = resource.getrusage(resource.RUSAGE_SELF)
-        stats = dict(latency=self.latency, send_lag=self.send_lag, read_lag=self.read_lag, keys=self.keys,
-                     answered=self.answered, wall=end - start,
-                     cpu=(after.ru_utime - cpu.ru_utime) + (after.ru_stime - cpu.ru_stime))
-        # The figures are those of play: what follows is timed apart.
-        self.latency, self.send_lag, self.read_lag = [], [], []
-        # Deaths end their game; the others settle on the map.
-        limit = time.monotonic() + self.options.timeout
-        while any(g.state == "dead" and g.fd is not None for g in self.games) and time.monotonic() < limit:
-            self.run(time.monotonic() + 0.3, lambda g, n: None, lambda g, n: None)
-            for game in self.games:
-                if game.state == "dead" and game.fd is not None:
-                    self.after_death(game)
-        for game in self.games:
-            if game.state == "dead" and game.fd is not None:
-                os.kill(game.pid, signal.SIGKILL)
+            if game.state != "exited":
+                game.state = "settling"
         self.settle()
-        stats["prompts"] = self.prompts
-        stats["places"] = [(g.name, g.state == "dead", g.place) for g in self.games]
-        stats["ended"] = [(g.name, g.status, g.screen.text()) for g in self.games if g.state == "exited"]
+        stats.update(prompts=self.prompts, unanswered=self.unanswered, comebacks=self.comebacks, churned=len(churned), deaths=deaths, unplanned=unplanned, lost=lost,
+                     save_times=save_times, load_times=load_times, creation_times=creation_times, ended=ended,
+                     places=[(g.name, g.place) for g in self.games])
         return stats
 
     def save(self, timeout=None):
         start = time.monotonic()
-        # A game that ended before (not by a death) is a save lost too.
-        saving = [g for g in self.games if g.state != "dead"]
-        for game in saving:
+        for game in self.games:
+            game.save_before = save_stamp(self.path(game))
             if game.fd is not None:
                 game.state = "saving"
-                self.write(game, b"S", start)
+                self.send(game, b"S")
 
         def on_output(game, now):
             if game.state == "saving" and SAVE_QUESTION in messages(game.screen):
-                self.write(game, b"y", now)
+                self.send(game, b"y")
                 game.state = "saved"
 
-        def on_tick(game, now):
+        def on_tick(game, due, now):
             # Still no question: a prompt the screen model missed took the
-            # 'S'. A space answers it, and the 'S' comes again.
+            # 'S'. It is answered, and the 'S' comes again.
             if game.state == "saving":
-                self.write(game, b" ", now)
-                self.write(game, b"S", now)
-                game.due = now + 1.0
+                self.send(game, prompt_answer(messages(game.screen), self.rng) or b" ")
+                self.send(game, b"S")
+                self.schedule(game, now + 1.0)
 
-        for game in saving:
+        for game in self.games:
             game.due = start + 1.0 if game.fd is not None else 0.0
         self.run(start + (timeout or self.options.timeout), on_output, on_tick,
                  lambda: all(g.fd is None for g in self.games))
-        for game in saving:
-            game.due = 0.0
         results = []
-        for game in saving:
-            exists = os.path.isfile(os.path.join(self.folder, game.name + ".shd"))
+        for game in self.games:
+            game.due = 0.0
+            stamp = save_stamp(self.path(game))
+            written = stamp is not None and stamp != game.save_before
             ended = game.ended is not None and game.ended >= start
-            results.append((game.name, game.status, exists and ended, game.ended - start if ended else None,
-                            None if exists and ended else game.screen.text()))
+            results.append((game.name, game.status, written and ended, game.ended - start if ended else None,
+                            None if written and ended else game.screen.text()))
         return results
 
     def quit(self):
@@ -616,19 +933,16 @@ def driver_main(folder, names, options, conn, index):
     signal.signal(signal.SIGINT, signal.SIG_IGN)
     os.chdir(folder)
     driver = Driver(folder, names, options, conn, index)
+    phases = {"create": driver.create, "start": driver.start, "play": driver.play,
+              "save": driver.save}
     try:
         while True:
             command, argument = conn.recv()
-            if command == "start":
-                result = driver.start(argument)
-            elif command == "play":
-                result = driver.play(argument)
-            elif command == "save":
-                result = driver.save()
-            elif command == "quit":
+            if command == "quit":
                 driver.quit()
                 conn.send(("done", None))
                 return
+            result = phases[command](*argument)
             conn.send(("result", result))
     finally:
         for game in driver.games:
@@ -703,7 +1017,7 @@ IDLE_SAMPLER = ThreadPoolExecutor(1, initializer=idle_priority)
 class Crowd:
     def __init__(self, folder, options):
         self.options = options
-        names = [f"Crowd{i:03d}" for i in range(options.players)]
+        names = [(f"Crowd{i:03d}", i) for i in range(options.players)]
         count = options.drivers or max(1, min(os.cpu_count() or 1, (options.players + 63) // 64))
         self.drivers = []
         context = multiprocessing.get_context("fork")
@@ -715,10 +1029,21 @@ class Crowd:
             process = context.Process(target=driver_main, args=(folder, share, options, child, k), daemon=True)
             process.start()
             self.drivers.append((process, parent))
-        self.pids = []
         self.memory = {}
         self.anonymous_before = anonymous_memory()
         self.anonymous = {}
+
+    def game_pids(self):
+        """The games running now: the children of the driver processes, so
+        that a game started again during play is counted too."""
+        pids = []
+        for process, _ in self.drivers:
+            try:
+                with open(f"/proc/{process.pid}/task/{process.pid}/children") as f:
+                    pids += [int(pid) for pid in f.read().split()]
+            except OSError:
+                pass
+        return pids
 
     def phase(self, name, command, argument, sample):
         """Sends a command to every driver and samples the games' memory
@@ -736,20 +1061,16 @@ class Crowd:
         for _, conn in self.drivers:
             conn.send((command, argument))
         results = [None] * len(self.drivers)
-        if command == "start":
-            self.pids = []
-            for _, conn in self.drivers:
-                self.pids += conn.recv()[1]
         peak = self.memory.get(name, (0, 0, 0))
         waiting = {conn: i for i, (_, conn) in enumerate(self.drivers)}
         while waiting:
             if name == "play":  # the sample itself takes its interval
-                rss, pss = IDLE_SAMPLER.submit(memory_of, self.pids, sample).result()
+                rss, pss = IDLE_SAMPLER.submit(memory_of, self.game_pids(), sample).result()
                 anonymous[0] = max(anonymous[0], anonymous_memory())
                 anonymous[1] += 1
                 pause = 0
             else:
-                rss, pss = memory_of(self.pids)
+                rss, pss = memory_of(self.game_pids())
                 pause = sample
             peak = (max(peak[0], rss), max(peak[1], pss), peak[2] + 1)
             for conn in multiprocessing.connection.wait(list(waiting), timeout=pause):
@@ -758,6 +1079,11 @@ class Crowd:
                 except EOFError:
                     raise SystemExit("a driver process ended early")
                 results[waiting.pop(conn)] = message[1]
+            if not waiting and name != "play":
+                # A last sample of the games as the phase left them: a
+                # start may be over before the first sample saw a game.
+                rss, pss = memory_of(self.game_pids())
+                peak = (max(peak[0], rss), max(peak[1], pss), peak[2] + 1)
         if watcher:
             watcher.send("stop")
             peak_seen, readings = watcher.recv()
@@ -803,12 +1129,19 @@ def main():
     parser.add_argument("--play", type=float, default=20.0, help="seconds of play (20)")
     parser.add_argument("--pace", default="100-200", help="milliseconds between one game's keys, a range (100-200)")
     parser.add_argument("--rest-share", type=float, default=0.5, help="share of rests among the keys (0.5)")
+    parser.add_argument("--churn", type=float, default=0.0, help="each player saves, quits and starts again on "
+                        "average once in this many seconds of play (0: never)")
+    parser.add_argument("--deaths", type=float, default=0.0, help="each player dies and starts anew with a new "
+                        "character on average once in this many seconds of play (0: never)")
+    parser.add_argument("--answer-timeout", type=float, default=5.0, help="seconds a key waits for its answer "
+                        "before the next key goes and it counts as unanswered (5)")
     parser.add_argument("--drivers", type=int, default=0, help="driver processes (one per 64 games, at most "
                         "one per core)")
-    parser.add_argument("--sample", type=float, default=0.5, help="seconds between memory samples during play and the starts (0.5); the mass save every 10 ms")
+    parser.add_argument("--sample", type=float, default=0.5, help="seconds between memory samples during play "
+                        "and the starts (0.5); the mass save every 10 ms")
     parser.add_argument("--timeout", type=float, default=180.0, help="seconds a phase may take (180)")
     parser.add_argument("--term", default="xterm-256color", help="the terminal type the games are told")
-    parser.add_argument("--seed", type=int, default=1, help="seed of the keys' choice")
+    parser.add_argument("--seed", type=int, default=1, help="seed of the keys' choice and of the places")
     parser.add_argument("--keep", action="store_true", help="keep the shared folder of the games")
     options = parser.parse_args()
     low, _, high = options.pace.partition("-")
@@ -822,73 +1155,114 @@ def main():
     folder = tempfile.mkdtemp(prefix="skarn-crowd-")
     for name in GAME_FILES:
         shutil.copy2(os.path.join(options.game, name), folder)
-    print(f"crowd: {options.players} games in {folder}, pace {options.pace} ms, {options.play:g} s of play; "
-          f"load average {loadavg()}", flush=True)
+    print(f"crowd: {options.players} players in {folder}, pace {options.pace} ms, {options.play:g} s of play, "
+          f"churn {options.churn:g} s, deaths {options.deaths:g} s; load average {loadavg()}", flush=True)
     crowd = Crowd(folder, options)
     failed = False
+    n = options.players
     try:
         begun = time.monotonic()
-        started = sum(crowd.phase("start", "start", False, options.sample), [])
-        on_map = [s[2] for s in started if s[2] is not None]
-        print(f"new games on the map: {len(on_map)}/{options.players}, time to the map (from the start, through "
-              f"the creation screens) {spread(on_map, lambda s: f'{s:.2f} s')}", flush=True)
-        failed |= len(on_map) != options.players
+        made = sum(crowd.phase("create", "create", (), options.sample), [])
+        ready = sum(1 for _, ok in made if ok)
+        if ready != n:
+            raise SystemExit(f"setup: only {ready} of {n} new characters reached the map")
+        # The saves are edited by a process a core: unpacking and packing
+        # a save in Python takes a good part of a second.
+        with multiprocessing.get_context("fork").Pool() as pool:
+            pool.starmap(prepare_player, [(folder, f"Crowd{i:03d}", i, options.seed, options.deaths)
+                                          for i in range(n)])
+        print(f"setup: {n} characters made, saved and made tough ({TOUGH_HIT_POINTS} hit points, warmth "
+              f"{TOUGH_WARMTH}), spread over floors 1-{PREPARED_FLOORS}, in {time.monotonic() - begun:.0f} s "
+              f"(not timed below)", flush=True)
 
-        plays = crowd.phase("play", "play", options.play, options.sample)
+        # The machine's memory is compared with its level once the setup's
+        # games are gone.
+        crowd.anonymous_before = anonymous_memory()
+        started = sum(crowd.phase("start", "start", (), options.sample), [])
+        on_map = [s[2] for s in started if s[2] is not None]
+        print(f"start: {len(on_map)}/{n} loaded on the map, time to the map "
+              f"{spread(on_map, lambda s: f'{s:.2f} s')}", flush=True)
+        failed |= len(on_map) != n
+
+        plays = crowd.phase("play", "play", (options.play,), options.sample)
         latency = sum((p["latency"] for p in plays), [])
         keys = sum(p["keys"] for p in plays)
         answered = sum(p["answered"] for p in plays)
+        timed_out = sum(p["timed_out"] for p in plays)
         wall = max(p["wall"] for p in plays)
         cpu = sum(p["cpu"] for p in plays)
-        print(f"play: {keys} keys ({keys / wall:.0f}/s), {answered} answered, {keys - answered} without an answer, "
+        alive = sum(p["alive"] for p in plays)
+        human = n * 2 / (options.pace_min + options.pace_max)
+        print(f"players alive at the end of play: {alive} of {n}")
+        print(f"play: {keys} keys sent ({keys / wall:.0f}/s; {n} players at this pace would make {human:.0f}/s), "
+              f"{answered} answered, {timed_out} without an answer within {options.answer_timeout:g} s, "
               f"{sum(p['prompts'] for p in plays)} prompts answered; load average {loadavg()}")
-        print(f"key latency (write to the first byte of the answer): {spread(latency)}")
+        unanswered = {}
+        for p in plays:
+            for what, count in p["unanswered"].items():
+                unanswered[what] = unanswered.get(what, 0) + count
+        if unanswered:
+            print("keys without an answer (key, character at the cursor, the screen's first words): " + "; ".join(
+                f"{count} x {what!r}" for what, count in sorted(unanswered.items(), key=lambda i: -i[1])[:5]))
+        comebacks = sum(p["comebacks"] for p in plays)
+        if comebacks:
+            print(f"comebacks from a death (the sages' insurance): {comebacks}")
+        print(f"key latency (write to the first byte of the answer; the next key waits for it): {spread(latency)}")
         print(f"driver: {len(crowd.drivers)} processes, send lag {spread(sum((p['send_lag'] for p in plays), []))}, "
               f"read lag {spread(sum((p['read_lag'] for p in plays), []))}, CPU {cpu:.1f} s in {wall:.1f} s "
               f"({100 * cpu / wall:.0f}% of a core)")
-        places = {name: (dead, place) for p in plays for name, dead, place in p["places"]}
-        dead = sorted(name for name, (died, _) in places.items() if died)
-        if dead:
-            print(f"died during play (not saved): {len(dead)}: {' '.join(dead)}")
-
+        churned = sum(p["churned"] for p in plays)
+        lost_in_play = sum((p["lost"] for p in plays), [])
+        print(f"churn: {churned} saved, quit and loaded again during play ({churned / wall:.1f}/s), "
+              f"{len(lost_in_play)} saves lost{': ' + ' '.join(lost_in_play) if lost_in_play else ''}; "
+              f"'S' to exit {spread(sum((p['save_times'] for p in plays), []), lambda s: f'{s:.2f} s')}; "
+              f"load to the map {spread(sum((p['load_times'] for p in plays), []), lambda s: f'{s:.2f} s')}")
+        failed |= bool(lost_in_play)
+        deaths = sum((p["deaths"] for p in plays), [])
+        if options.deaths:
+            print(f"deaths: {len(deaths)} died and started anew, the new character's time to the map "
+                  f"{spread(sum((p['creation_times'] for p in plays), []), lambda s: f'{s:.2f} s')}")
+        unplanned = sum((p["unplanned"] for p in plays), [])
+        if unplanned:
+            print(f"died unasked during play (started anew): {len(unplanned)}: "
+                  f"{' '.join(name for name, _ in unplanned)}\nthe screen of {unplanned[0][0]}:\n{unplanned[0][1]}")
         ended = sum((p["ended"] for p in plays), [])
         if ended:
             print(f"ended during play with no death seen: {len(ended)}: "
                   f"{' '.join(f'{name} (exit status {status})' for name, status, _ in ended)}\n"
                   f"the last screen of {ended[0][0]}:\n{ended[0][2]}")
+        failed |= bool(ended)
+        places = {name: place for p in plays for name, place in p["places"]}
 
-        saves = sum(crowd.phase("save", "save", None, 0.01), [])
+        saves = sum(crowd.phase("save", "save", (), 0.01), [])
         written = [s for s in saves if s[2]]
         lost = [s[0] for s in saves if not s[2]]
         times = [s[3] for s in saves if s[3] is not None]
-        print(f"save: {len(written)} saves written, {len(lost)} lost{': ' + ' '.join(lost) if lost else ''}, "
+        print(f"save: {len(written)} of {n} saves written, {len(lost)} lost{': ' + ' '.join(lost) if lost else ''}, "
               f"time to exit after the 'S' {spread(times, lambda s: f'{s:.2f} s')}")
-        failed |= bool(lost)
+        failed |= len(written) != n
         for s in saves:
             if s[4] is not None:
                 print(f"the screen of {s[0]}, whose save was lost:\n{s[4]}")
                 break
 
-        loaded = sum(crowd.phase("load", "start", True, options.sample), [])
+        loaded = sum(crowd.phase("load", "start", (), options.sample), [])
         right, wrong = 0, []
         for name, _, on_map_time, place in loaded:
-            died, saved_place = places.get(name, (True, None))
-            if died:
-                continue
+            saved_place = places.get(name)
             if place is not None and place == saved_place and not isinstance(place[0], str):
                 right += 1
             else:
                 wrong.append(f"{name} saved at {saved_place!r:.60} came back at {place!r:.60}")
         load_times = [s[2] for s in loaded if s[2] is not None]
-        print(f"load: {right} came back at the saved turn and place, {len(wrong)} wrong; time to the map "
-              f"{spread(load_times, lambda s: f'{s:.2f} s')}")
+        print(f"load: {right} of {n} came back at the saved turn, floor and place, {len(wrong)} wrong; time to the "
+              f"map {spread(load_times, lambda s: f'{s:.2f} s')}")
         for line in wrong[:10]:
             print("  " + line)
-        unread = [(name, place) for name, (died, place) in places.items()
-                  if not died and place is not None and isinstance(place[0], str)]
+        unread = [(name, place) for name, place in places.items() if place is not None and isinstance(place[0], str)]
         if unread:
             print(f"the screen of {unread[0][0]}, whose place could not be read before the save:\n{unread[0][1][1]}")
-        failed |= bool(wrong) or right + len(dead) != options.players
+        failed |= right != n
         for phase in ("play", "save", "load"):
             rss, pss, samples = crowd.memory.get(phase, (0, 0, 0))
             anonymous, readings = crowd.anonymous.get(phase, (0, 0))
@@ -906,3 +1280,4 @@ def main():
 
 if __name__ == "__main__":
     sys.exit(main())
+
