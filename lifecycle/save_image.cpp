@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstring>
 #include <type_traits>
+#include <utility>
 
 #include "character/skill_table.h"
 #include "core/globals.h"
@@ -23,6 +24,11 @@ constexpr std::size_t NameImageSize = 15;
 constexpr std::size_t TablesImageSize = PotionAppearanceCount * AppearanceImageSize +
                                         WandAppearanceCount * AppearanceImageSize +
                                         AccessoryAppearanceCount * AccessoryAppearanceImageSize + SkillCount;
+
+// A save packs its image this many bytes at a time; packing may make a
+// stretch half again as long, and a run may reach 255 bytes past its end.
+constexpr std::size_t PackingStretch = std::size_t{16} << 10;
+constexpr std::size_t PackedStretchRoom = (PackingStretch + 255) * 3 / 2 + 4;
 
 bool within(std::int64_t value, std::int64_t low, std::int64_t high) { return value >= low && value <= high; }
 
@@ -158,15 +164,56 @@ void ImageWriter::text(const char* text, std::size_t size) {
 }
 
 void ImageWriter::pack() {
-    if (packer_ == nullptr) return;
-    const std::size_t taken = packer_->pack(bytes_.data(), bytes_.size());
-    bytes_.erase(bytes_.begin(), bytes_.begin() + static_cast<std::ptrdiff_t>(taken));
+    if (pieces_ != nullptr) pieces_->pack(bytes_);
 }
 
 void ImageWriter::finish() {
-    if (packer_ == nullptr) return;
-    packer_->finish(bytes_.data(), bytes_.size());
-    bytes_.clear();
+    if (pieces_ != nullptr) pieces_->finish(bytes_);
+}
+
+PackedPieces::PackedPieces(PackedPieceSink sink) : sink_(std::move(sink)), packer_(packed_) {
+    // A piece, and what packing a stretch adds to it before it is handed on.
+    packed_.reserve(SavePieceSize + PackedStretchRoom);
+}
+
+void PackedPieces::pack(std::vector<std::uint8_t>& unpacked) {
+    if (refused_) {
+        unpacked.clear();
+        return;
+    }
+    // A stretch at a time, each handed on as soon as it makes a piece, so
+    // that the packed bytes held stay below a piece and a stretch. Each
+    // stretch starts with the tail the last one left.
+    std::size_t taken = 0;
+    while (unpacked.size() - taken > 0) {
+        const std::size_t stretch = std::min(PackingStretch, unpacked.size() - taken);
+        const std::size_t took = packer_.pack(unpacked.data() + taken, stretch);
+        if (took == 0) break;
+        taken += took;
+        handOn(false);
+    }
+    unpacked.erase(unpacked.begin(), unpacked.begin() + static_cast<std::ptrdiff_t>(taken));
+}
+
+void PackedPieces::finish(std::vector<std::uint8_t>& unpacked) {
+    pack(unpacked);
+    if (!refused_) packer_.finish(unpacked.data(), unpacked.size());
+    unpacked.clear();
+    handOn(true);
+}
+
+void PackedPieces::handOn(bool all) {
+    std::size_t handed = 0;
+    while (!refused_ && (packed_.size() - handed >= SavePieceSize || (all && handed < packed_.size()))) {
+        const std::size_t size = std::min(SavePieceSize, packed_.size() - handed);
+        refused_ = !sink_(packed_.data() + handed, size);
+        handed += size;
+    }
+    if (refused_) {
+        packed_.clear();
+        return;
+    }
+    packed_.erase(packed_.begin(), packed_.begin() + static_cast<std::ptrdiff_t>(handed));
 }
 
 bool ImageReader::fill(std::size_t count) {
@@ -475,6 +522,9 @@ void Floor::writeTo(ImageWriter& out) const {
         const std::size_t size = cellImageSize(cell);
         if (size > BufferSize - used) {
             out.raw(buffer, used);
+            // A save packs as it goes, so that the unpacked bytes held stay
+            // at a buffer or two, whatever the floor holds.
+            out.pack();
             used = 0;
         }
         if (size > BufferSize) {
@@ -633,18 +683,27 @@ void markOccupiedCells() {
 
 }  // namespace
 
+bool writePackedSaveImage(const PackedPieceSink& sink) {
+    PackedPieces pieces(sink);
+    // What is written before it is packed: the tables and the player, or a
+    // floor's buffer of cells (more only for a cell of many items).
+    std::vector<std::uint8_t> unpacked;
+    unpacked.reserve(16u << 10);
+    ImageWriter out(unpacked, pieces);
+    writeRunningGame(out);
+    out.finish();
+    return pieces.taken();
+}
+
 std::vector<std::uint8_t> buildPackedSaveImage() {
     // A new game packs to about 600 kB. Room taken and not written to costs
     // no memory, so the packed bytes rarely move as they grow.
     std::vector<std::uint8_t> packed;
     packed.reserve(1u << 20);
-    RunLengthPacker packer(packed);
-    // A floor's image is some 55 kB, more with many items.
-    std::vector<std::uint8_t> unpacked;
-    unpacked.reserve(64u << 10);
-    ImageWriter out(unpacked, packer);
-    writeRunningGame(out);
-    out.finish();
+    writePackedSaveImage([&packed](const std::uint8_t* piece, std::size_t size) {
+        packed.insert(packed.end(), piece, piece + size);
+        return true;
+    });
     return packed;
 }
 
@@ -737,22 +796,34 @@ ImageVerdict parsePackedSaveImage(const std::uint8_t* packed, std::size_t size, 
     return parsePackedSaveImage(source, game);
 }
 
-ImageVerdict readPackedSaveIntoDungeon(const std::uint8_t* packed, std::size_t size, std::size_t limit,
-                                       SavedGameButFloors& head) {
+ImageVerdict readPackedSaveIntoDungeon(RunLengthReader& source, SavedGameButFloors& head) {
     ImageVerdict verdict = ImageVerdict::Damaged;
     {
-        RunLengthReader source(packed, size, limit);
         ImageReader in(source);
         verdict = parseImage(in, head, {nullptr});
         if (!source.restFits()) return ImageVerdict::Damaged;
     }
+    // Part of a file is no sound save, whatever the part says.
+    if (source.failed()) return ImageVerdict::Damaged;
     if (verdict != ImageVerdict::Loaded) return verdict;
+    if (!source.rewind()) return ImageVerdict::Damaged;
     // The same bytes again, checked whole: the head once more, only to reach
     // the floors, and the floors into the dungeon.
-    RunLengthReader again(packed, size, limit);
-    ImageReader in(again);
+    ImageReader in(source);
     SavedGameButFloors skipped;
-    return parseHeadAndFloors(in, skipped, {dungeon, true});
+    verdict = parseHeadAndFloors(in, skipped, {dungeon, true});
+    if (verdict == ImageVerdict::Loaded && !source.failed()) return verdict;
+    // Only a second read that ended early (the file's reading failed or
+    // gave other bytes) gets here; the floors it reached hold part of the
+    // save, which is no game, and the floors before it held none.
+    for (int f = 0; f < FloorCount; ++f) dungeon[f] = Floor{};
+    return ImageVerdict::Damaged;
+}
+
+ImageVerdict readPackedSaveIntoDungeon(const std::uint8_t* packed, std::size_t size, std::size_t limit,
+                                       SavedGameButFloors& head) {
+    RunLengthReader source(packed, size, limit);
+    return readPackedSaveIntoDungeon(source, head);
 }
 
 ImageVerdict loadPackedSaveImage(const std::uint8_t* packed, std::size_t size, std::size_t limit) {
