@@ -25,9 +25,8 @@ constexpr std::size_t TablesImageSize = PotionAppearanceCount * AppearanceImageS
                                         WandAppearanceCount * AppearanceImageSize +
                                         AccessoryAppearanceCount * AccessoryAppearanceImageSize + SkillCount;
 
-// A save packs its image this many bytes at a time; packing may make a
-// stretch half again as long, and a run may reach 255 bytes past its end.
-constexpr std::size_t PackingStretch = std::size_t{16} << 10;
+// Packing may make a stretch half again as long, and a run may reach 255
+// bytes past its end.
 constexpr std::size_t PackedStretchRoom = (PackingStretch + 255) * 3 / 2 + 4;
 
 bool within(std::int64_t value, std::int64_t low, std::int64_t high) { return value >= low && value <= high; }
@@ -219,15 +218,16 @@ void PackedPieces::handOn(bool all) {
 bool ImageReader::fill(std::size_t count) {
     if (source_ == nullptr) return false;
     // What is ready moves to the front, and the rest of the window is
-    // unpacked into; the window grows only while the bytes wanted keep
-    // coming, so a wild count costs no more than the bytes there are.
-    constexpr std::size_t Stretch = 1 << 17;
+    // unpacked into; the window grows only when it is full and more bytes
+    // are wanted and still coming, so a wild count costs no more than the
+    // bytes there are.
+    constexpr std::size_t Stretch = 1 << 16;
     const std::size_t kept = ready();
     if (kept > 0 && at_ != window_.data()) std::memmove(window_.data(), at_, kept);
     std::size_t filled = kept;
     while (filled < count && !sourceEnded_) {
-        if (window_.size() - filled < std::min(Stretch, count - filled)) {
-            std::vector<std::uint8_t> larger(std::max(window_.size() * 2, filled + Stretch));
+        if (filled == window_.size()) {
+            std::vector<std::uint8_t> larger(std::max(window_.size() * 2, Stretch));
             if (filled > 0) std::memcpy(larger.data(), window_.data(), filled);
             window_.swap(larger);
         }
@@ -522,9 +522,6 @@ void Floor::writeTo(ImageWriter& out) const {
         const std::size_t size = cellImageSize(cell);
         if (size > BufferSize - used) {
             out.raw(buffer, used);
-            // A save packs as it goes, so that the unpacked bytes held stay
-            // at a buffer or two, whatever the floor holds.
-            out.pack();
             used = 0;
         }
         if (size > BufferSize) {
@@ -685,10 +682,10 @@ void markOccupiedCells() {
 
 bool writePackedSaveImage(const PackedPieceSink& sink) {
     PackedPieces pieces(sink);
-    // What is written before it is packed: the tables and the player, or a
-    // floor's buffer of cells (more only for a cell of many items).
+    // What is written before it is packed: a stretch and a floor's buffer
+    // of cells (more only for a cell of many items).
     std::vector<std::uint8_t> unpacked;
-    unpacked.reserve(16u << 10);
+    unpacked.reserve(PackingStretch + (16u << 10));
     ImageWriter out(unpacked, pieces);
     writeRunningGame(out);
     out.finish();

@@ -43,6 +43,9 @@ constexpr std::size_t PlayerImageSize = 736;  // without the carried items
 constexpr std::size_t CellImageSize = 36;     // without the cell's items
 constexpr std::size_t FloorWordsSize = 16;
 
+// A packing image writer packs its unpacked bytes once this many wait.
+constexpr std::size_t PackingStretch = std::size_t{16} << 10;
+
 // The most bytes of a packed save handed on at once: the save writes its
 // file a piece of this size at a time.
 constexpr std::size_t SavePieceSize = std::size_t{64} << 10;
@@ -93,7 +96,12 @@ public:
     void i32(std::int32_t value) { put(static_cast<std::uint32_t>(value), 4); }
     void i64(std::int64_t value) { put(static_cast<std::uint64_t>(value), 8); }
     void zeros(std::size_t count) { bytes_.insert(bytes_.end(), count, 0); }
-    void raw(const std::uint8_t* data, std::size_t size) { bytes_.insert(bytes_.end(), data, data + size); }
+    void raw(const std::uint8_t* data, std::size_t size) {
+        bytes_.insert(bytes_.end(), data, data + size);
+        // A packing writer packs as it goes, so that the unpacked bytes it
+        // holds stay at a stretch and a record, whatever the game holds.
+        if (pieces_ != nullptr && bytes_.size() >= PackingStretch) pack();
+    }
     // A text field of size bytes: at most size - 1 characters, a NUL, then
     // zeros.
     void text(const char* text, std::size_t size);
