@@ -393,23 +393,30 @@ std::size_t RunLengthReader::read(std::uint8_t* out, std::size_t room) {
             in = at_;
         }
         // A data byte and its run take at most two packed bytes and give at
-        // most 256 bytes (and the four words of a short run 32), so this
-        // many can go without a look at the room, the limit or the end.
+        // most 256 bytes, 128 a packed byte (the words of a short run reach
+        // 33 bytes past the data byte, no further than a long one), so this
+        // many packed bytes and a count after them can go without a look at
+        // the room, the limit or the end.
         const std::size_t roomLeft = static_cast<std::size_t>(stop - out);
-        const std::size_t safe = std::min({roomLeft > 32 ? (roomLeft - 32) / 256 : 0, limitLeft / 256,
-                                           static_cast<std::size_t>(end_ - in) / 2});
+        const std::size_t safe = std::min({roomLeft >= 256 ? (roomLeft - 256) / 128 : 0,
+                                           limitLeft >= 256 ? limitLeft / 128 - 1 : 0,
+                                           static_cast<std::size_t>(end_ - in) - 1});
         if (safe > 0) {
             std::uint8_t* const roundStart = out;
-            for (std::size_t i = 0; i < safe; ++i) {
-                const std::uint8_t byte = *in++;
-                *out++ = byte;
+            const std::uint8_t* const roundStop = in + safe;
+            do {
+                const std::uint8_t byte = *in;
+                *out = byte;
+                ++in;
+                ++out;
                 if (byte == previous) {
-                    const std::size_t count = *in++;
+                    const std::size_t count = *in;
+                    ++in;
                     fillRunWithRoom(out, byte, count);
                     out += count;
                 }
                 previous = byte;
-            }
+            } while (in < roundStop);
             limitLeft -= static_cast<std::size_t>(out - roundStart);
             continue;
         }

@@ -150,7 +150,14 @@ public:
     std::uint16_t u16() { return static_cast<std::uint16_t>(field(2)); }
     std::int32_t i32() { return static_cast<std::int32_t>(static_cast<std::uint32_t>(field(4))); }
     std::int64_t i64() { return static_cast<std::int64_t>(field(8)); }
-    void skip(std::size_t count) { take(count); }
+    void skip(std::size_t count) {
+        // Mostly past bytes that has() made ready.
+        if (count <= ready()) {
+            at_ += count;
+        } else {
+            take(count);
+        }
+    }
     // A text field of size bytes: the text up to its NUL, or its first
     // size - 1 characters when it has none.
     std::string text(std::size_t size);
@@ -263,5 +270,6 @@ ImageVerdict loadPackedSaveImage(const std::uint8_t* packed, std::size_t size, s
 // the ranged target and a prepared buff, which are cleared. The cells'
 // occupied marks are set afresh from the player, the sages and the monsters.
 void commitSavedGame(SavedGame& game);
-// The same for a load whose floors are already in the dungeon.
+// The same for a load whose floors readPackedSaveIntoDungeon put in the
+// dungeon, every cell read unoccupied.
 void commitSavedGameButFloors(SavedGameButFloors& head);
