@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ostream>
 
 #include "lifecycle/replacing_file.h"
 #include "lifecycle/run_length.h"
@@ -169,6 +170,7 @@ struct StreamedGame {
     const char* name;
     std::size_t keys;
     void (*change)();
+    friend void PrintTo(const StreamedGame& game, std::ostream* out) { *out << game.name; }
 };
 
 class StreamedSaveOf : public StreamedSave, public ::testing::WithParamInterface<StreamedGame> {};
