@@ -394,28 +394,37 @@ std::size_t RunLengthReader::read(std::uint8_t* out, std::size_t room) {
         }
         // A data byte and its run take at most two packed bytes and give at
         // most 256 bytes, 128 a packed byte (the words of a short run reach
-        // 33 bytes past the data byte, no further than a long one), so this
-        // many packed bytes and a count after them can go without a look at
+        // 33 bytes past the data byte, no further than a long one). The
+        // loop below takes Together of them at a time, so this many packed
+        // bytes and the rest of a round after them can go without a look at
         // the room, the limit or the end.
+        constexpr std::size_t Together = 2;
         const std::size_t roomLeft = static_cast<std::size_t>(stop - out);
-        const std::size_t safe = std::min({roomLeft >= 256 ? (roomLeft - 256) / 128 : 0,
-                                           limitLeft >= 256 ? limitLeft / 128 - 1 : 0,
-                                           static_cast<std::size_t>(end_ - in) - 1});
+        const std::size_t packedLeft = static_cast<std::size_t>(end_ - in);
+        const std::size_t safe =
+            std::min({roomLeft >= 256 * Together ? (roomLeft - 256 * Together) / 128 : 0,
+                      limitLeft >= 256 * Together ? limitLeft / 128 - 2 * Together : 0,
+                      packedLeft >= 2 * Together ? packedLeft - 2 * Together : 0});
         if (safe > 0) {
             std::uint8_t* const roundStart = out;
             const std::uint8_t* const roundStop = in + safe;
-            do {
+            // One data byte and its run; answers the byte, the one before
+            // the next.
+            const auto unpackOne = [&in, &out](std::uint8_t before) {
                 const std::uint8_t byte = *in;
                 *out = byte;
                 ++in;
                 ++out;
-                if (byte == previous) {
+                if (byte == before) {
                     const std::size_t count = *in;
                     ++in;
                     fillRunWithRoom(out, byte, count);
                     out += count;
                 }
-                previous = byte;
+                return byte;
+            };
+            do {
+                for (std::size_t k = 0; k < Together; ++k) previous = unpackOne(previous);
             } while (in < roundStop);
             limitLeft -= static_cast<std::size_t>(out - roundStart);
             continue;
