@@ -857,7 +857,8 @@ ImageVerdict readPackedSaveIntoDungeon(RunLengthReader& source, SavedGameButFloo
     if (verdict == ImageVerdict::Loaded && !source.failed()) return verdict;
     // Only a second read that ended early (the file's reading failed or
     // gave other bytes) gets here; the floors it reached hold part of the
-    // save, which is no game, and the floors before it held none.
+    // save, which is no game. A game loads only before it starts, when the
+    // dungeon is blank, so blanking it puts it back as it was.
     for (int f = 0; f < FloorCount; ++f) dungeon[f] = Floor{};
     return ImageVerdict::Damaged;
 }
