@@ -1,10 +1,13 @@
-// Saving and loading work on the whole game in memory: writing the save
-// image and packing each floor as it is written, and the load's two reads of
-// the packed bytes (the check of the whole, then the floors straight into
-// the dungeon) and its commit. Reading and writing the disk is left out; it
-// depends on the disk, not on the game.
+// Saving and loading the whole game: writing the save image and packing it
+// as it is written, and the load's two reads of the packed bytes (the check
+// of the whole, then the floors straight into the dungeon) and its commit,
+// from memory and from a file a stretch at a time. The file is read from
+// the system's cache; writing to the disk is left out, for it depends on
+// the disk, not on the game.
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -72,9 +75,46 @@ void CheckReadAndCommit(benchmark::State& state) {
     state.counters["packed bytes"] = static_cast<double>(packed.size());
 }
 
+void CheckReadAndCommitFromAFile(benchmark::State& state) {
+    if (!makeGame()) {
+        state.SkipWithError("the built game folder with floors.shd is missing");
+        return;
+    }
+    const std::vector<std::uint8_t> packed = buildPackedSaveImage();
+    const char* const path = "Bench.shd";
+    std::FILE* file = std::fopen(path, "wb");
+    const bool written = file && std::fwrite(packed.data(), 1, packed.size(), file) == packed.size();
+    if (file) std::fclose(file);
+    if (!written) {
+        state.SkipWithError("the save file could not be written");
+        return;
+    }
+    for (auto _ : state) {
+        const int fd = ::open(path, O_RDONLY);
+        RunLengthReader source(fd, MaxUnpackedSaveSize);
+        SavedGameButFloors head;
+        const ImageVerdict verdict = readPackedSaveIntoDungeon(source, head);
+        ::close(fd);
+        if (verdict != ImageVerdict::Loaded) {
+            state.SkipWithError("the save was refused");
+            break;
+        }
+        commitSavedGameButFloors(head);
+    }
+    std::remove(path);
+    // The rate counts the image's bytes, each unpacked and parsed twice.
+    const std::size_t imageSize = buildSaveImage().size();
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * imageSize));
+    state.counters["image bytes"] = static_cast<double>(imageSize);
+    state.counters["packed bytes"] = static_cast<double>(packed.size());
+}
+
 }  // namespace
 
 BENCHMARK(WriteAndPack)->Name("save: write the image, packing each floor")->Unit(benchmark::kMillisecond);
 BENCHMARK(CheckReadAndCommit)
     ->Name("load: check the packed image, read its floors into the dungeon, commit")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(CheckReadAndCommitFromAFile)
+    ->Name("load from the file: read it twice a stretch at a time, check it, read its floors into the dungeon, commit")
     ->Unit(benchmark::kMillisecond);

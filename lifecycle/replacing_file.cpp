@@ -19,24 +19,6 @@ WriteFault takeFault() {
     return fault;
 }
 
-// Writes straight to the file, without a buffer of the program's own, so
-// that what was written is in the file whatever ends the program next.
-bool writeAll(int fd, const std::uint8_t* bytes, std::size_t size, WriteFault fault) {
-    const bool cut = fault == WriteFault::AfterBytes && faultAfterBytes < size;
-    const std::size_t end = cut ? faultAfterBytes : size;
-    std::size_t written = 0;
-    while (written < end) {
-        const std::size_t piece =
-            std::max<std::size_t>(1, std::min(end - written, replaceFileCheckpoint(ReplaceStep::Writing, written)));
-        const ssize_t took = ::write(fd, bytes + written, piece);
-        if (took < 0 && errno == EINTR) continue;
-        if (took <= 0) return false;
-        written += static_cast<std::size_t>(took);
-    }
-    replaceFileCheckpoint(ReplaceStep::Written, written);
-    return !cut;
-}
-
 // The rename is only lasting once the folder's entry is on the device too.
 // Some file systems refuse to sync a folder; the file itself is safe then.
 void syncFolderOf(const std::string& path) {
@@ -61,25 +43,66 @@ void injectWriteFault(WriteFault fault, std::size_t afterBytes) {
 
 std::string temporaryFilePath(const std::string& path) { return path + ".tmp"; }
 
-bool replaceFile(const std::string& path, const std::uint8_t* bytes, std::size_t size) {
-    const WriteFault fault = takeFault();
-    const std::string temporary = temporaryFilePath(path);
+ReplacingFile::ReplacingFile(const std::string& path)
+    : path_(path), temporary_(temporaryFilePath(path)), fault_(takeFault()), faultAfterBytes_(faultAfterBytes) {
     // Without waiting: a FIFO of the temporary's name fails the write
     // instead of holding the game until a reader comes.
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0666);
-    if (fd < 0) return false;
-    bool ok = writeAll(fd, bytes, size, fault);
-    ok = ok && fault != WriteFault::Sync && ::fsync(fd) == 0;
-    if (ok) replaceFileCheckpoint(ReplaceStep::Synced, size);
-    const bool closed = ::close(fd) == 0 && fault != WriteFault::Close;
-    ok = ok && closed;
-    if (ok) replaceFileCheckpoint(ReplaceStep::Closed, size);
-    ok = ok && fault != WriteFault::Rename && std::rename(temporary.c_str(), path.c_str()) == 0;
-    if (!ok) {
-        std::remove(temporary.c_str());
-        return false;
+    fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0666);
+    made_ = fd_ >= 0;
+    failed_ = !made_;
+}
+
+ReplacingFile::~ReplacingFile() {
+    if (fd_ >= 0) ::close(fd_);
+    if (made_ && !committed_) std::remove(temporary_.c_str());
+}
+
+bool ReplacingFile::write(const std::uint8_t* bytes, std::size_t size) {
+    if (failed_) return false;
+    // Straight to the file, without a buffer of the program's own, so that
+    // what was written is in the file whatever ends the program next.
+    const std::size_t room = fault_ == WriteFault::AfterBytes ? faultAfterBytes_ - std::min(faultAfterBytes_, written_)
+                                                              : std::numeric_limits<std::size_t>::max();
+    const std::size_t end = std::min(size, room);
+    std::size_t done = 0;
+    while (done < end) {
+        const std::size_t piece =
+            std::max<std::size_t>(1, std::min(end - done, replaceFileCheckpoint(ReplaceStep::Writing, written_)));
+        const ssize_t took = ::write(fd_, bytes + done, piece);
+        if (took < 0 && errno == EINTR) continue;
+        if (took <= 0) {
+            failed_ = true;
+            return false;
+        }
+        done += static_cast<std::size_t>(took);
+        written_ += static_cast<std::size_t>(took);
     }
-    replaceFileCheckpoint(ReplaceStep::Renamed, size);
-    syncFolderOf(path);
+    // The device is full.
+    if (end < size) failed_ = true;
+    return !failed_;
+}
+
+bool ReplacingFile::commit() {
+    bool ok = !failed_;
+    if (ok) replaceFileCheckpoint(ReplaceStep::Written, written_);
+    ok = ok && fault_ != WriteFault::Sync && ::fsync(fd_) == 0;
+    if (ok) replaceFileCheckpoint(ReplaceStep::Synced, written_);
+    if (fd_ >= 0) {
+        const bool closed = ::close(fd_) == 0 && fault_ != WriteFault::Close;
+        fd_ = -1;
+        ok = ok && closed;
+    }
+    if (ok) replaceFileCheckpoint(ReplaceStep::Closed, written_);
+    ok = ok && fault_ != WriteFault::Rename && std::rename(temporary_.c_str(), path_.c_str()) == 0;
+    failed_ = !ok;
+    if (!ok) return false;
+    committed_ = true;
+    replaceFileCheckpoint(ReplaceStep::Renamed, written_);
+    syncFolderOf(path_);
     return true;
+}
+
+bool replaceFile(const std::string& path, const std::uint8_t* bytes, std::size_t size) {
+    ReplacingFile file(path);
+    return file.write(bytes, size) && file.commit();
 }

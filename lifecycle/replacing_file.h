@@ -15,17 +15,50 @@ bool replaceFile(const std::string& path, const std::uint8_t* bytes, std::size_t
 // rename leaves it behind.
 std::string temporaryFilePath(const std::string& path);
 
-// Failures the tests make the next replaceFile meet; each is used once.
+// Failures the tests make the next replacement meet (a ReplacingFile or a
+// replaceFile); each is used once.
 enum class WriteFault {
     None,
-    AfterBytes,  // the device takes only the given number of bytes
+    AfterBytes,  // the device takes only the given number of bytes in all
     Sync,        // flushing to the device fails
     Close,       // closing the temporary file fails
     Rename,      // renaming it over the old file fails
 };
 void injectWriteFault(WriteFault fault, std::size_t afterBytes = 0);
 
-// The points of replaceFile where a crash leaves something different behind.
+// A file being replaced, its bytes written as they come: each write goes
+// straight to "<path>.tmp", and commit() flushes that to the device and
+// renames it over the old file, which stays as it was until then. A
+// replacement dropped without a commit, or whose commit fails, removes the
+// temporary file it made.
+class ReplacingFile {
+public:
+    explicit ReplacingFile(const std::string& path);
+    ~ReplacingFile();
+    ReplacingFile(const ReplacingFile&) = delete;
+    ReplacingFile& operator=(const ReplacingFile&) = delete;
+    // Appends the bytes to the temporary file. False when the temporary
+    // file could not be made or a write failed (a full disk); once false,
+    // every later write and the commit are false too.
+    bool write(const std::uint8_t* bytes, std::size_t size);
+    // Flushes, closes and renames; false, with the temporary file removed
+    // and the old file untouched, when any step fails or any write failed.
+    bool commit();
+
+private:
+    std::string path_;
+    std::string temporary_;
+    int fd_ = -1;
+    bool made_ = false;
+    bool failed_ = false;
+    bool committed_ = false;
+    std::size_t written_ = 0;
+    WriteFault fault_;
+    std::size_t faultAfterBytes_;
+};
+
+// The points of a replacement where a crash leaves something different
+// behind.
 enum class ReplaceStep {
     Writing,       // before each piece of the bytes goes to the temporary file
     Written,       // every byte written, not yet flushed to the device
@@ -33,9 +66,9 @@ enum class ReplaceStep {
     Closed,        // closed, not yet renamed over the old file
     Renamed,       // renamed, the folder's entry not yet flushed
 };
-// Called by replaceFile at each step with the number of bytes written so
-// far; at Writing it answers the most bytes the next piece may hold. The
-// game's own definition is weak and does nothing; test programs define
-// their own to stop the process at a chosen point, as a crash would
-// (tests/support/kill_points.h).
+// Called by a replacement at each step with the number of bytes written to
+// the temporary file so far, over all its writes; at Writing it answers the
+// most bytes the next piece may hold. The game's own definition is weak and
+// does nothing; test programs define their own to stop the process at a
+// chosen point, as a crash would (tests/support/kill_points.h).
 std::size_t replaceFileCheckpoint(ReplaceStep step, std::size_t written);

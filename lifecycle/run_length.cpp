@@ -1,9 +1,14 @@
 #include "lifecycle/run_length.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+
+#include "lifecycle/game_file_open.h"
 
 namespace {
 
@@ -215,6 +220,38 @@ bool countUnpacked(const std::uint8_t* at, const std::uint8_t* end, std::size_t 
     return fits;
 }
 
+// A digest of a stretch of a file, to tell whether a second reading met
+// the bytes of the first: four lanes of word-sized rounds of multiplication
+// and rotation, which any change of a byte or of the length stirs through.
+// It guards against a failing device or a file written over meanwhile, not
+// against a file made to match.
+std::uint64_t stretchDigest(const std::uint8_t* at, std::size_t size) {
+    constexpr std::uint64_t Prime1 = 0x9E3779B185EBCA87ULL;
+    constexpr std::uint64_t Prime2 = 0xC2B2AE3D27D4EB4FULL;
+    constexpr std::uint64_t Prime3 = 0x165667B19E3779F9ULL;
+    constexpr std::uint64_t Prime4 = 0x85EBCA77C2B2AE63ULL;
+    constexpr std::uint64_t Prime5 = 0x27D4EB2F165667C5ULL;
+    const auto round = [](std::uint64_t lane, std::uint64_t word) { return std::rotl(lane + word * Prime2, 31) * Prime1; };
+    const std::uint8_t* const end = at + size;
+    std::uint64_t lanes[4] = {Prime1 + Prime2, Prime2, 0, 0 - Prime1};
+    while (end - at >= 32) {
+        for (int lane = 0; lane < 4; ++lane) lanes[lane] = round(lanes[lane], loadWord(at + 8 * lane));
+        at += 32;
+    }
+    std::uint64_t digest = std::rotl(lanes[0], 1) + std::rotl(lanes[1], 7) + std::rotl(lanes[2], 12) +
+                           std::rotl(lanes[3], 18) + size;
+    while (end - at >= 8) {
+        digest = std::rotl(digest ^ round(0, loadWord(at)), 27) * Prime1 + Prime4;
+        at += 8;
+    }
+    while (at < end) digest = std::rotl(digest ^ (*at++ * Prime5), 11) * Prime1;
+    digest ^= digest >> 33;
+    digest *= Prime2;
+    digest ^= digest >> 29;
+    digest *= Prime3;
+    return digest ^ (digest >> 32);
+}
+
 }  // namespace
 
 bool rleEncodeFile(const char* sourcePath, const char* targetPath) {
@@ -246,8 +283,9 @@ void RunLengthPacker::packUntil(const std::uint8_t*& at, const std::uint8_t* sto
     constexpr std::size_t Stretch = 1 << 16;
     std::size_t used = packed_.size();
     while (at < stop) {
-        const std::uint8_t* stretchStop = at + std::min(Stretch, static_cast<std::size_t>(stop - at));
-        const std::size_t room = (Stretch + LongestCount) * 3 / 2 + 4;
+        const std::size_t length = std::min(Stretch, static_cast<std::size_t>(stop - at));
+        const std::uint8_t* stretchStop = at + length;
+        const std::size_t room = (length + LongestCount) * 3 / 2 + 4;
         if (packed_.size() - used < room) packed_.resize(used + room);
         std::uint8_t* out = packed_.data() + used;
         used = static_cast<std::size_t>(packStretch(at, stretchStop, end, previous_, out) - packed_.data());
@@ -274,22 +312,64 @@ void rleEncode(const std::uint8_t* raw, std::size_t size, std::vector<std::uint8
 }
 
 RunLengthReader::RunLengthReader(const std::uint8_t* packed, std::size_t size, std::size_t limit)
-    : at_(packed), end_(packed + size), limitLeft_(limit) {}
+    : begin_(packed), at_(packed), end_(packed + size), size_(size), limit_(limit), limitLeft_(limit) {}
 
-RunLengthReader::RunLengthReader(std::FILE* file, std::size_t limit) : limitLeft_(limit), file_(file) {}
+RunLengthReader::RunLengthReader(int fd, std::size_t limit, std::size_t mostPacked)
+    : limit_(limit), limitLeft_(limit), fd_(fd), mostPacked_(mostPacked) {}
 
 bool RunLengthReader::refill() {
-    if (file_ == nullptr || readFailed_) return false;
-    constexpr std::size_t Stretch = 1 << 16;
-    if (stretch_.empty()) stretch_.resize(Stretch);
-    const std::size_t got = std::fread(stretch_.data(), 1, stretch_.size(), file_);
-    if (got == 0) {
-        readFailed_ = std::ferror(file_) != 0;
+    if (fd_ < 0 || failed()) return false;
+    const std::size_t want = std::min(FileStretchSize, mostPacked_ - packedBytesRead_);
+    if (stretch_.empty()) stretch_.resize(FileStretchSize);
+    // At the most, one byte more tells a file that is too long.
+    const ssize_t got = readGameFileInto(fd_, stretch_.data(), want == 0 ? 1 : want);
+    if (got < 0) {
+        readError_ = errno;
         return false;
     }
-    packedBytesRead_ += got;
+    if (got == 0) {
+        // Ended before the first reading did: cut meanwhile.
+        readDiffered_ = readingAgain_ && stretchIndex_ < digests_.size();
+        return false;
+    }
+    if (want == 0) {
+        passedLimit_ = true;
+        return false;
+    }
+    const std::size_t size = static_cast<std::size_t>(got);
+    const std::uint64_t digest = stretchDigest(stretch_.data(), size);
+    if (!readingAgain_) {
+        digests_.push_back(digest);
+    } else if (stretchIndex_ >= digests_.size() || digests_[stretchIndex_] != digest) {
+        readDiffered_ = true;
+        return false;
+    }
+    ++stretchIndex_;
+    packedBytesRead_ += size;
     at_ = stretch_.data();
-    end_ = at_ + got;
+    end_ = at_ + size;
+    return true;
+}
+
+bool RunLengthReader::rewind() {
+    previous_ = 0;
+    runLeft_ = 0;
+    passedLimit_ = false;
+    limitLeft_ = limit_;
+    if (fd_ < 0) {
+        at_ = begin_;
+        end_ = begin_ + size_;
+        return true;
+    }
+    at_ = end_ = nullptr;
+    packedBytesRead_ = 0;
+    stretchIndex_ = 0;
+    readingAgain_ = true;
+    if (failed()) return false;
+    if (::lseek(fd_, 0, SEEK_SET) != 0) {
+        readError_ = errno;
+        return false;
+    }
     return true;
 }
 
@@ -313,23 +393,39 @@ std::size_t RunLengthReader::read(std::uint8_t* out, std::size_t room) {
             in = at_;
         }
         // A data byte and its run take at most two packed bytes and give at
-        // most 256 bytes (and the four words of a short run 32), so this
-        // many can go without a look at the room, the limit or the end.
+        // most 256 bytes, 128 a packed byte (the words of a short run reach
+        // 33 bytes past the data byte, no further than a long one). The
+        // loop below takes Together of them at a time, so this many packed
+        // bytes and the rest of a round after them can go without a look at
+        // the room, the limit or the end.
+        constexpr std::size_t Together = 2;
         const std::size_t roomLeft = static_cast<std::size_t>(stop - out);
-        const std::size_t safe = std::min({roomLeft > 32 ? (roomLeft - 32) / 256 : 0, limitLeft / 256,
-                                           static_cast<std::size_t>(end_ - in) / 2});
+        const std::size_t packedLeft = static_cast<std::size_t>(end_ - in);
+        const std::size_t safe =
+            std::min({roomLeft >= 256 * Together ? (roomLeft - 256 * Together) / 128 : 0,
+                      limitLeft >= 256 * Together ? limitLeft / 128 - 2 * Together : 0,
+                      packedLeft >= 2 * Together ? packedLeft - 2 * Together : 0});
         if (safe > 0) {
             std::uint8_t* const roundStart = out;
-            for (std::size_t i = 0; i < safe; ++i) {
-                const std::uint8_t byte = *in++;
-                *out++ = byte;
-                if (byte == previous) {
-                    const std::size_t count = *in++;
+            const std::uint8_t* const roundStop = in + safe;
+            // One data byte and its run; answers the byte, the one before
+            // the next.
+            const auto unpackOne = [&in, &out](std::uint8_t before) {
+                const std::uint8_t byte = *in;
+                *out = byte;
+                ++in;
+                ++out;
+                if (byte == before) {
+                    const std::size_t count = *in;
+                    ++in;
                     fillRunWithRoom(out, byte, count);
                     out += count;
                 }
-                previous = byte;
-            }
+                return byte;
+            };
+            do {
+                for (std::size_t k = 0; k < Together; ++k) previous = unpackOne(previous);
+            } while (in < roundStop);
             limitLeft -= static_cast<std::size_t>(out - roundStart);
             continue;
         }

@@ -5,7 +5,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <limits>
 #include <string>
 #include <vector>
@@ -23,42 +22,76 @@ bool rleDecodeFileToText(const char* sourcePath, std::string& text);
 
 // Unpacks packed bytes a piece at a time, for a reader that wants only a
 // window of them at once: from memory (which must outlive it) or from a
-// file, read a stretch at a time from where it stands.
+// file, read a stretch at a time from where it stands. Either can be read
+// again from its start (rewind); a file is then read anew, and must give
+// the bytes it gave the first time.
 class RunLengthReader {
 public:
     // Both unpack at most limit bytes in all; see passedLimit.
     RunLengthReader(const std::uint8_t* packed, std::size_t size,
                     std::size_t limit = std::numeric_limits<std::size_t>::max());
-    explicit RunLengthReader(std::FILE* file, std::size_t limit = std::numeric_limits<std::size_t>::max());
+    // The file of the descriptor, read through readGameFileInto
+    // (lifecycle/game_file_open.h) a stretch of FileStretchSize bytes at a
+    // time, from where it stands. A file longer than mostPacked bytes
+    // passes the limit when its reading gets there.
+    RunLengthReader(int fd, std::size_t limit, std::size_t mostPacked = std::numeric_limits<std::size_t>::max());
     // Writes the next unpacked bytes at out, at most room of them; answers
     // how many. Fewer than room only at the end of the packed bytes or at
-    // the limit. Packed bytes that end where a count is due end there.
+    // the limit, or when reading the file failed. Packed bytes that end
+    // where a count is due end there.
     std::size_t read(std::uint8_t* out, std::size_t room);
     // Whether reading stopped because the next data byte or run would have
-    // passed the limit (a run is refused whole, as rleDecode does).
+    // passed the limit (a run is refused whole, as rleDecode does), or the
+    // file was longer than its most.
     bool passedLimit() const { return passedLimit_; }
     // Reads the rest without keeping it; false when the whole would pass
     // the limit.
     bool restFits();
-    // Of a file: whether reading it failed, and how many bytes were read.
-    bool readFailed() const { return readFailed_; }
+    // Starts again from the start of the packed bytes, with the whole limit.
+    // A file is read again from its start on the same descriptor, and each
+    // stretch must hold what the same stretch held the first time (which
+    // each stretch's digest tells): from a stretch that differs, or one
+    // that the first reading never reached, nothing is unpacked, and
+    // readDiffered() tells why the bytes ended. False when the descriptor
+    // cannot be set back to the start (a reading failure).
+    bool rewind();
+    // Of a file: why reading it failed (an errno value), or 0.
+    int readError() const { return readError_; }
+    // Of a file read again: whether it gave other bytes than the first time.
+    bool readDiffered() const { return readDiffered_; }
+    // Of a file: how many bytes were read since the start or the rewind.
     std::size_t packedBytesRead() const { return packedBytesRead_; }
+    // Whether the bytes ended early: a failed or differing reading.
+    bool failed() const { return readError_ != 0 || readDiffered_; }
+
+    static constexpr std::size_t FileStretchSize = std::size_t{1} << 16;
 
 private:
-    // The next stretch of the file; false at its end or when reading fails.
+    // The next stretch of the file; false at its end, when reading fails
+    // or differs, or past the most.
     bool refill();
+    const std::uint8_t* begin_ = nullptr;
     const std::uint8_t* at_ = nullptr;
     const std::uint8_t* end_ = nullptr;
+    std::size_t size_ = 0;
+    std::size_t limit_;
     std::size_t limitLeft_;
     std::uint8_t previous_ = 0;
     // Copies of a run that did not fit in the last read.
     std::uint8_t runByte_ = 0;
     std::size_t runLeft_ = 0;
     bool passedLimit_ = false;
-    std::FILE* file_ = nullptr;
+    int fd_ = -1;
+    std::size_t mostPacked_ = 0;
     std::vector<std::uint8_t> stretch_;
     std::size_t packedBytesRead_ = 0;
-    bool readFailed_ = false;
+    int readError_ = 0;
+    // The first reading's digest of each stretch, which a reading again
+    // compares with; and the stretch that comes next.
+    std::vector<std::uint64_t> digests_;
+    std::size_t stretchIndex_ = 0;
+    bool readingAgain_ = false;
+    bool readDiffered_ = false;
 };
 
 // Packs bytes handed over a piece at a time, appending to packed exactly

@@ -41,34 +41,14 @@ enum class SaveRead {
     NotAFile,    // something that is no file (a FIFO, a device): no save of this game
 };
 
-// Reads the packed file whole into bytes, but no more than most bytes and
-// one: one byte more tells a file that is too long. 0, or the reason (an
-// errno value) when a read failed.
-int readPackedFile(int fd, std::size_t most, std::size_t expected, std::vector<std::uint8_t>& bytes) {
-    constexpr std::size_t Stretch = 1 << 16;
-    bytes.clear();
-    // The size the file had when it was opened; it may grow or shrink since.
-    bytes.reserve(std::min(expected, most) + 1);
-    while (bytes.size() <= most) {
-        const std::size_t used = bytes.size();
-        const std::size_t want = std::min(Stretch, most + 1 - used);
-        bytes.resize(used + want);
-        const ssize_t got = readGameFileInto(fd, bytes.data() + used, want);
-        if (got < 0) return errno;
-        bytes.resize(used + static_cast<std::size_t>(got));
-        if (static_cast<std::size_t>(got) < want) return 0;
-    }
-    return 0;
-}
-
-// Reads the save file whole and loads it from memory: the packed bytes are
-// a few hundred kB, and the load unpacks them twice, a window at a time,
-// never holding the whole unpacked image: a first read checks it whole and
-// keeps all but the floors in game; when it is sound (verdict Loaded), a
-// second read puts its floors in the dungeon, and game is ready for
-// commitSavedGameButFloors. Anything but Read leaves verdict Damaged; Unreadable puts
-// the reason (an errno value) into reason. A file longer than
-// MaxPackedSaveSize is Damaged and not read.
+// Reads the save file and loads it, never holding it whole: the packed
+// bytes are read and unpacked a stretch at a time, twice. A first read
+// checks the whole and keeps all but the floors in game; when it is sound
+// (verdict Loaded), a second read from the start of the file, which must
+// meet the bytes of the first, puts its floors in the dungeon, and game is
+// ready for commitSavedGameButFloors. Anything but Read leaves verdict
+// Damaged; Unreadable puts the reason (an errno value) into reason. A file
+// longer than MaxPackedSaveSize is Damaged and not read to its end.
 SaveRead parseSaveFile(const std::string& path, SavedGameButFloors& game, ImageVerdict& verdict, int& reason) {
     verdict = ImageVerdict::Damaged;
     reason = 0;
@@ -89,12 +69,11 @@ SaveRead parseSaveFile(const std::string& path, SavedGameButFloors& game, ImageV
     }
     int readError = 0;
     if (static_cast<std::uintmax_t>(info.st_size) <= MaxPackedSaveSize) {
-        std::vector<std::uint8_t> packed;
-        readError = readPackedFile(fd, MaxPackedSaveSize, static_cast<std::size_t>(info.st_size), packed);
-        // The file grew while it was read: too long, whatever it holds.
-        if (readError == 0 && packed.size() <= MaxPackedSaveSize) {
-            verdict = readPackedSaveIntoDungeon(packed.data(), packed.size(), MaxUnpackedSaveSize, game);
-        }
+        // A file that grows past its most while it is read is too long,
+        // whatever it holds.
+        RunLengthReader source(fd, MaxUnpackedSaveSize, MaxPackedSaveSize);
+        verdict = readPackedSaveIntoDungeon(source, game);
+        readError = source.readError();
     }
     ::close(fd);
     if (readError == 0) return SaveRead::Read;
@@ -179,8 +158,11 @@ bool writeSave() {
     // Without a name there is no file of this game to write.
     if (!usableName(saveName.c_str())) return false;
     ++player.timesSaved;
-    const std::vector<std::uint8_t> packed = buildPackedSaveImage();
-    if (replaceFile(saveFilePath(saveName), packed.data(), packed.size())) return true;
+    // The packed save goes to the file a piece at a time as it is packed.
+    ReplacingFile file(saveFilePath(saveName));
+    const bool written = writePackedSaveImage(
+        [&file](const std::uint8_t* piece, std::size_t size) { return file.write(piece, size); });
+    if (written && file.commit()) return true;
     --player.timesSaved;
     return false;
 }

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstring>
 #include <type_traits>
+#include <utility>
 
 #include "character/skill_table.h"
 #include "core/globals.h"
@@ -23,6 +24,10 @@ constexpr std::size_t NameImageSize = 15;
 constexpr std::size_t TablesImageSize = PotionAppearanceCount * AppearanceImageSize +
                                         WandAppearanceCount * AppearanceImageSize +
                                         AccessoryAppearanceCount * AccessoryAppearanceImageSize + SkillCount;
+
+// Packing may make a stretch half again as long, and a run may reach 255
+// bytes past its end.
+constexpr std::size_t PackedStretchRoom = (PackingStretch + 255) * 3 / 2 + 4;
 
 bool within(std::int64_t value, std::int64_t low, std::int64_t high) { return value >= low && value <= high; }
 
@@ -158,29 +163,71 @@ void ImageWriter::text(const char* text, std::size_t size) {
 }
 
 void ImageWriter::pack() {
-    if (packer_ == nullptr) return;
-    const std::size_t taken = packer_->pack(bytes_.data(), bytes_.size());
-    bytes_.erase(bytes_.begin(), bytes_.begin() + static_cast<std::ptrdiff_t>(taken));
+    if (pieces_ != nullptr) pieces_->pack(bytes_);
 }
 
 void ImageWriter::finish() {
-    if (packer_ == nullptr) return;
-    packer_->finish(bytes_.data(), bytes_.size());
-    bytes_.clear();
+    if (pieces_ != nullptr) pieces_->finish(bytes_);
+}
+
+PackedPieces::PackedPieces(PackedPieceSink sink) : sink_(std::move(sink)), packer_(packed_) {
+    // A piece, and what packing a stretch adds to it before it is handed on.
+    packed_.reserve(SavePieceSize + PackedStretchRoom);
+}
+
+void PackedPieces::pack(std::vector<std::uint8_t>& unpacked) {
+    if (refused_) {
+        unpacked.clear();
+        return;
+    }
+    // A stretch at a time, each handed on as soon as it makes a piece, so
+    // that the packed bytes held stay below a piece and a stretch. Each
+    // stretch starts with the tail the last one left.
+    std::size_t taken = 0;
+    while (unpacked.size() - taken > 0) {
+        const std::size_t stretch = std::min(PackingStretch, unpacked.size() - taken);
+        const std::size_t took = packer_.pack(unpacked.data() + taken, stretch);
+        if (took == 0) break;
+        taken += took;
+        handOn(false);
+    }
+    unpacked.erase(unpacked.begin(), unpacked.begin() + static_cast<std::ptrdiff_t>(taken));
+}
+
+void PackedPieces::finish(std::vector<std::uint8_t>& unpacked) {
+    pack(unpacked);
+    if (!refused_) packer_.finish(unpacked.data(), unpacked.size());
+    unpacked.clear();
+    handOn(true);
+}
+
+void PackedPieces::handOn(bool all) {
+    std::size_t handed = 0;
+    while (!refused_ && (packed_.size() - handed >= SavePieceSize || (all && handed < packed_.size()))) {
+        const std::size_t size = std::min(SavePieceSize, packed_.size() - handed);
+        refused_ = !sink_(packed_.data() + handed, size);
+        handed += size;
+    }
+    if (refused_) {
+        packed_.clear();
+        return;
+    }
+    packed_.erase(packed_.begin(), packed_.begin() + static_cast<std::ptrdiff_t>(handed));
 }
 
 bool ImageReader::fill(std::size_t count) {
     if (source_ == nullptr) return false;
     // What is ready moves to the front, and the rest of the window is
-    // unpacked into; the window grows only while the bytes wanted keep
-    // coming, so a wild count costs no more than the bytes there are.
-    constexpr std::size_t Stretch = 1 << 17;
+    // unpacked into; the window grows only when it is full and more bytes
+    // are wanted and still coming, so a wild count costs no more than the
+    // bytes there are.
+    constexpr std::size_t Stretch = 1 << 16;
     const std::size_t kept = ready();
     if (kept > 0 && at_ != window_.data()) std::memmove(window_.data(), at_, kept);
     std::size_t filled = kept;
     while (filled < count && !sourceEnded_) {
-        if (window_.size() - filled < std::min(Stretch, count - filled)) {
-            std::vector<std::uint8_t> larger(std::max(window_.size() * 2, filled + Stretch));
+        if (filled == window_.size()) {
+            std::vector<std::uint8_t> larger(std::max(window_.size() * 2, Stretch));
             if (filled > 0) std::memcpy(larger.data(), window_.data(), filled);
             window_.swap(larger);
         }
@@ -402,8 +449,14 @@ std::uint8_t* storeCell(const Cell& cell, std::uint8_t* at) {
     return at;
 }
 
+// How a cell's occupied mark is read: as the image holds it, or cleared,
+// by a load that reads its floors straight into the dungeon and whose
+// commit marks who stands where afresh.
+enum class OccupiedMark { AsSaved, Cleared };
+
 // A cell's fields and items, as storeCell wrote them. A floor reads 1520
 // cells in a row, twice in a load: a call for each costs a tenth of that.
+template <OccupiedMark Mark = OccupiedMark::AsSaved>
 [[gnu::always_inline]] inline bool readCell(Cell& cell, ImageReader& in);
 
 }  // namespace
@@ -416,6 +469,7 @@ namespace {
 
 // The fixed fields of a cell as storeCell wrote them, from CellImageSize
 // bytes at at; answers the count of items that follow.
+template <OccupiedMark Mark>
 std::int32_t fetchCellFields(const std::uint8_t* at, Cell& cell) {
     at = fetch(at, cell.coins);
     cell.glyph = static_cast<char>(*at++);
@@ -427,7 +481,12 @@ std::int32_t fetchCellFields(const std::uint8_t* at, Cell& cell) {
     cell.remembered = *at++;
     cell.iceblockCandidate = *at;
     at += 4;
-    at = fetch(at, cell.occupied);
+    if constexpr (Mark == OccupiedMark::Cleared) {
+        cell.occupied = 0;
+        at += 4;
+    } else {
+        at = fetch(at, cell.occupied);
+    }
     // Every wall is drawn afresh in the loaded game.
     cell.wallDrawn = 0;
     ++at;
@@ -452,11 +511,12 @@ std::int32_t fetchCellNumbers(const std::uint8_t* at, Cell& cell) {
     return count;
 }
 
+template <OccupiedMark Mark>
 bool readCell(Cell& cell, ImageReader& in) {
     // The fixed fields are read from one checked stretch: a floor's 1520
     // cells make this the load's busiest loop.
     if (!in.has(CellImageSize)) return false;
-    const std::int32_t count = fetchCellFields(in.here(), cell);
+    const std::int32_t count = fetchCellFields<Mark>(in.here(), cell);
     in.skip(CellImageSize);
     cell.items.clear();
     return readItemRecords(in, count, cell.items) && within(cell.trapKind, NoTrap, TrapKindCount);
@@ -497,17 +557,24 @@ bool floorWordsSound(std::int32_t kind, std::int32_t layout, std::int32_t weathe
 
 }  // namespace
 
-bool Floor::readFrom(ImageReader& in) {
-    for (Cell& cell : cells) {
-        if (!readCell(cell, in)) return false;
+namespace {
+
+template <OccupiedMark Mark>
+bool readFloor(Floor& floor, ImageReader& in) {
+    for (Cell& cell : floor.cells) {
+        if (!readCell<Mark>(cell, in)) return false;
     }
     if (!in.has(FloorWordsSize)) return false;
-    generatorScratch = in.i32();
-    kind = in.i32();
-    layout = in.i32();
-    weather = in.i32();
-    return floorWordsSound(kind, layout, weather);
+    floor.generatorScratch = in.i32();
+    floor.kind = in.i32();
+    floor.layout = in.i32();
+    floor.weather = in.i32();
+    return floorWordsSound(floor.kind, floor.layout, floor.weather);
 }
+
+}  // namespace
+
+bool Floor::readFrom(ImageReader& in) { return readFloor<OccupiedMark::AsSaved>(*this, in); }
 
 // ---- the whole image ----
 
@@ -562,37 +629,64 @@ bool playerPlayable(const Player& hero) {
     return numbersInRange(hero, playerNumberRanges()) && itemsPlayable(hero.carriedItems);
 }
 
+// Where a cell's int32 field stands in the cell's image, for the fields a
+// range of a cell may name; CellImageSize for any other.
+std::size_t cellFieldPlace(std::int32_t Cell::*field) {
+    if (field == &Cell::coins) return 0;
+    if (field == &Cell::occupied) return 16;
+    if (field == &Cell::trapKind) return 21;
+    if (field == &Cell::featureState) return 25;
+    return CellImageSize;
+}
+
+// The numbers of a cell's image against the cells' ranges, through a probe
+// that takes them, for ranges the plain bounds below cannot check.
+[[gnu::noinline]] bool cellNumbersPlayable(const std::uint8_t* at) {
+    static Cell probe;
+    fetchCellNumbers(at, probe);
+    return numbersInRange(probe, cellNumberRanges());
+}
+
 // A floor checked where its bytes stand, as readFrom and floorPlayable
 // check it, without filling a cell or an item list: a load's check reads
-// every floor and keeps none. The probe takes each cell's fixed fields in
-// turn, but for the fields no range can name.
-bool floorBytesSound(ImageReader& in, Cell& probe) {
-    // The cells' ranges as plain bounds, held apart from the probe: the
-    // loop below meets them 1520 times a floor. A cell has no wide numbers.
-    struct Bounds {
-        std::int32_t Cell::*field;
+// every floor and keeps none.
+bool floorBytesSound(ImageReader& in) {
+    // The trap kind and the cells' ranges as plain bounds on the places of
+    // their fields in a cell's image: the loop below meets them 1520 times
+    // a floor. A value is in its bounds when it lies no more than the span
+    // above the lowest, counted without sign.
+    struct Bound {
+        std::size_t place;
         std::int64_t low;
-        std::int64_t top;
+        std::uint64_t span;
     };
+    constexpr std::size_t MostBounds = 5;
+    Bound bounds[MostBounds] = {{21, NoTrap, static_cast<std::uint64_t>(TrapKindCount - NoTrap)}};
+    std::size_t boundCount = 1;
     const std::vector<NumberRange<Cell>>& cellRanges = cellNumberRanges();
-    constexpr std::size_t MostBounds = 4;
-    Bounds bounds[MostBounds];
-    std::size_t boundCount = 0;
+    // Ranges on other fields, or more of them, are checked on the probe.
     bool flat = true;
     for (const NumberRange<Cell>& range : cellRanges) {
-        flat = flat && range.narrow != nullptr && boundCount < MostBounds;
-        if (flat) bounds[boundCount++] = {range.narrow, range.bottom(), range.top()};
+        const std::size_t place = range.narrow != nullptr ? cellFieldPlace(range.narrow) : CellImageSize;
+        flat = flat && place < CellImageSize && boundCount < MostBounds;
+        if (flat) {
+            bounds[boundCount++] = {place, range.bottom(), static_cast<std::uint64_t>(range.top() - range.bottom())};
+        }
     }
+    if (!flat) boundCount = 1;
     const std::vector<NumberRange<ItemData>>& itemRanges = itemNumberRanges();
     for (int i = 0; i < MapWidth * MapHeight; ++i) {
         if (!in.has(CellImageSize)) return false;
-        const std::int32_t count = fetchCellNumbers(in.here(), probe);
-        in.skip(CellImageSize);
-        if (!within(probe.trapKind, NoTrap, TrapKindCount)) return false;
-        if (!flat && !numbersInRange(probe, cellRanges)) return false;
-        for (std::size_t b = 0; flat && b < boundCount; ++b) {
-            if (!within(probe.*bounds[b].field, bounds[b].low, bounds[b].top)) return false;
+        const std::uint8_t* at = in.here();
+        for (std::size_t b = 0; b < boundCount; ++b) {
+            std::int32_t value = 0;
+            fetch(at + bounds[b].place, value);
+            if (static_cast<std::uint64_t>(value - bounds[b].low) > bounds[b].span) return false;
         }
+        if (!flat && !cellNumbersPlayable(at)) return false;
+        std::int32_t count = 0;
+        fetch(at + 32, count);
+        in.skip(CellImageSize);
         // A count of 0 or below holds no items, as readItemRecords reads it.
         if (count <= 0) continue;
         if (!in.hasRecords(count, ItemDataImageSize)) return false;
@@ -621,11 +715,8 @@ bool floorPlayable(const Floor& floor) {
 
 // Who stands where follows from the player, the sages and the monster list,
 // not from the cells' marks in the image: a save that lost a monster would
-// leave its cell held for good.
+// leave its cell held for good. The cells' marks are all clear before.
 void markOccupiedCells() {
-    for (Floor& floor : dungeon) {
-        for (Cell& cell : floor.cells) cell.occupied = 0;
-    }
     dungeon[player.floorIndex].at(player.x, player.y).occupied = 1;
     for (const cSage& sage : sages) dungeon[sage.floor].at(sage.x, sage.y).occupied = 1;
     for (const Monster* m = monsterList; m; m = m->next) dungeon[m->floor].at(m->x, m->y).occupied = 1;
@@ -633,18 +724,27 @@ void markOccupiedCells() {
 
 }  // namespace
 
+bool writePackedSaveImage(const PackedPieceSink& sink) {
+    PackedPieces pieces(sink);
+    // What is written before it is packed: a stretch and a floor's buffer
+    // of cells (more only for a cell of many items).
+    std::vector<std::uint8_t> unpacked;
+    unpacked.reserve(PackingStretch + (16u << 10));
+    ImageWriter out(unpacked, pieces);
+    writeRunningGame(out);
+    out.finish();
+    return pieces.taken();
+}
+
 std::vector<std::uint8_t> buildPackedSaveImage() {
     // A new game packs to about 600 kB. Room taken and not written to costs
     // no memory, so the packed bytes rarely move as they grow.
     std::vector<std::uint8_t> packed;
     packed.reserve(1u << 20);
-    RunLengthPacker packer(packed);
-    // A floor's image is some 55 kB, more with many items.
-    std::vector<std::uint8_t> unpacked;
-    unpacked.reserve(64u << 10);
-    ImageWriter out(unpacked, packer);
-    writeRunningGame(out);
-    out.finish();
+    writePackedSaveImage([&packed](const std::uint8_t* piece, std::size_t size) {
+        packed.insert(packed.end(), piece, piece + size);
+        return true;
+    });
     return packed;
 }
 
@@ -676,11 +776,12 @@ namespace {
 
 // Where a parse puts the floors: each in its own place of a row of
 // FloorCount, or, without a row, nowhere: each is checked where its bytes
-// stand. A second read of the bytes a check passed skips the range checks
-// of the floors' numbers.
+// stand. The load's second read of the bytes its check passed, into the
+// dungeon, skips the range checks of the floors' numbers and clears the
+// cells' occupied marks, which its commit sets afresh.
 struct FloorPlaces {
     Floor* floors;
-    bool skipRangeChecks = false;
+    bool secondRead = false;
 };
 
 // Everything before the monster block.
@@ -691,15 +792,15 @@ ImageVerdict parseHeadAndFloors(ImageReader& in, SavedGameButFloors& head, Floor
     if (!readTables(in, head) || !tablesPlayable(head)) return ImageVerdict::Damaged;
     if (!head.player.readFrom(in) || !playerPlayable(head.player)) return ImageVerdict::Damaged;
     if (places.floors == nullptr) {
-        Cell probe;
         for (int f = 0; f < FloorCount; ++f) {
-            if (!floorBytesSound(in, probe)) return ImageVerdict::Damaged;
+            if (!floorBytesSound(in)) return ImageVerdict::Damaged;
         }
         return ImageVerdict::Loaded;
     }
     for (int f = 0; f < FloorCount; ++f) {
         Floor& floor = places.floors[f];
-        if (!floor.readFrom(in) || (!places.skipRangeChecks && !floorPlayable(floor))) return ImageVerdict::Damaged;
+        const bool read = places.secondRead ? readFloor<OccupiedMark::Cleared>(floor, in) : floor.readFrom(in);
+        if (!read || (!places.secondRead && !floorPlayable(floor))) return ImageVerdict::Damaged;
     }
     return ImageVerdict::Loaded;
 }
@@ -737,22 +838,35 @@ ImageVerdict parsePackedSaveImage(const std::uint8_t* packed, std::size_t size, 
     return parsePackedSaveImage(source, game);
 }
 
-ImageVerdict readPackedSaveIntoDungeon(const std::uint8_t* packed, std::size_t size, std::size_t limit,
-                                       SavedGameButFloors& head) {
+ImageVerdict readPackedSaveIntoDungeon(RunLengthReader& source, SavedGameButFloors& head) {
     ImageVerdict verdict = ImageVerdict::Damaged;
     {
-        RunLengthReader source(packed, size, limit);
         ImageReader in(source);
         verdict = parseImage(in, head, {nullptr});
         if (!source.restFits()) return ImageVerdict::Damaged;
     }
+    // Part of a file is no sound save, whatever the part says.
+    if (source.failed()) return ImageVerdict::Damaged;
     if (verdict != ImageVerdict::Loaded) return verdict;
+    if (!source.rewind()) return ImageVerdict::Damaged;
     // The same bytes again, checked whole: the head once more, only to reach
     // the floors, and the floors into the dungeon.
-    RunLengthReader again(packed, size, limit);
-    ImageReader in(again);
+    ImageReader in(source);
     SavedGameButFloors skipped;
-    return parseHeadAndFloors(in, skipped, {dungeon, true});
+    verdict = parseHeadAndFloors(in, skipped, {dungeon, true});
+    if (verdict == ImageVerdict::Loaded && !source.failed()) return verdict;
+    // Only a second read that ended early (the file's reading failed or
+    // gave other bytes) gets here; the floors it reached hold part of the
+    // save, which is no game. A game loads only before it starts, when the
+    // dungeon is blank, so blanking it puts it back as it was.
+    for (int f = 0; f < FloorCount; ++f) dungeon[f] = Floor{};
+    return ImageVerdict::Damaged;
+}
+
+ImageVerdict readPackedSaveIntoDungeon(const std::uint8_t* packed, std::size_t size, std::size_t limit,
+                                       SavedGameButFloors& head) {
+    RunLengthReader source(packed, size, limit);
+    return readPackedSaveIntoDungeon(source, head);
 }
 
 ImageVerdict loadPackedSaveImage(const std::uint8_t* packed, std::size_t size, std::size_t limit) {
@@ -763,7 +877,10 @@ ImageVerdict loadPackedSaveImage(const std::uint8_t* packed, std::size_t size, s
 }
 
 void commitSavedGame(SavedGame& game) {
-    for (int f = 0; f < FloorCount; ++f) dungeon[f] = std::move(game.floors[f]);
+    for (int f = 0; f < FloorCount; ++f) {
+        dungeon[f] = std::move(game.floors[f]);
+        for (Cell& cell : dungeon[f].cells) cell.occupied = 0;
+    }
     commitSavedGameButFloors(game);
 }
 

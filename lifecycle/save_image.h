@@ -5,19 +5,22 @@
 // and ring-and-amulet appearances, the 45 learned flags of the skill table,
 // the player, the 35 floors and the monsters.
 //
-// A save packs each floor as it is written, so that the whole image is never
-// held. A load checks every count, every value that the game uses as an
-// index or a position, and every number play computes with against the
-// range play can give it (lifecycle/save_ranges.h). It holds the packed
-// bytes (a few hundred kB) and unpacks them twice: once to check the whole,
-// keeping all but the floors, and, only when every check passed, once more
-// to read the floors straight into the dungeon; so a damaged save changes
-// nothing, and the dungeon is the only copy of the floors.
+// A save packs the image as it is written and hands the packed bytes on in
+// pieces of SavePieceSize bytes, so that neither the whole image nor the
+// whole packed save is ever held. A load checks every count, every value
+// that the game uses as an index or a position, and every number play
+// computes with against the range play can give it
+// (lifecycle/save_ranges.h). It reads the packed bytes twice, unpacking a
+// window at a time: once to check the whole, keeping all but the floors,
+// and, only when every check passed, once more to read the floors straight
+// into the dungeon; so a damaged save changes nothing, and the dungeon is
+// the only copy of the floors.
 
 #include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <string>
@@ -40,14 +43,51 @@ constexpr std::size_t PlayerImageSize = 736;  // without the carried items
 constexpr std::size_t CellImageSize = 36;     // without the cell's items
 constexpr std::size_t FloorWordsSize = 16;
 
+// A packing image writer packs its unpacked bytes once this many wait.
+constexpr std::size_t PackingStretch = std::size_t{16} << 10;
+
+// The most bytes of a packed save handed on at once: the save writes its
+// file a piece of this size at a time.
+constexpr std::size_t SavePieceSize = std::size_t{64} << 10;
+
+// Takes the packed bytes of a save, a piece at a time, in order; answers
+// false when it could not (the file's device is full), which ends the save.
+using PackedPieceSink = std::function<bool(const std::uint8_t* piece, std::size_t size)>;
+
+// Packs the bytes of an image as they are written and hands the packed
+// bytes to a sink in pieces of SavePieceSize bytes (the last may be
+// shorter), holding no more than a piece and a stretch. Once the sink
+// refuses a piece nothing more is packed or handed on.
+class PackedPieces {
+public:
+    explicit PackedPieces(PackedPieceSink sink);
+    PackedPieces(const PackedPieces&) = delete;
+    PackedPieces& operator=(const PackedPieces&) = delete;
+    // Packs the unpacked bytes but for a tail that a run may go on from,
+    // which is left at their front for the next bytes to follow; hands on
+    // the whole pieces packed so far.
+    void pack(std::vector<std::uint8_t>& unpacked);
+    // Packs the rest and hands on everything: the image is whole.
+    void finish(std::vector<std::uint8_t>& unpacked);
+    // Whether every piece was taken.
+    bool taken() const { return !refused_; }
+
+private:
+    void handOn(bool all);
+    PackedPieceSink sink_;
+    std::vector<std::uint8_t> packed_;
+    RunLengthPacker packer_;
+    bool refused_ = false;
+};
+
 // Appends fields to an image: to bytes, which then hold the whole image, or,
-// with a packer, to bytes that pack() hands to the packer as it goes.
+// with packed pieces, to bytes that pack() hands to them as it goes.
 class ImageWriter {
 public:
     explicit ImageWriter(std::vector<std::uint8_t>& bytes) : bytes_(bytes) {}
-    ImageWriter(std::vector<std::uint8_t>& bytes, RunLengthPacker& packer) : bytes_(bytes), packer_(&packer) {}
+    ImageWriter(std::vector<std::uint8_t>& bytes, PackedPieces& pieces) : bytes_(bytes), pieces_(&pieces) {}
     // Packs what was written, but for a tail that a run may go on from;
-    // nothing without a packer.
+    // nothing without packed pieces.
     void pack();
     // Packs the rest: the image is whole.
     void finish();
@@ -56,7 +96,12 @@ public:
     void i32(std::int32_t value) { put(static_cast<std::uint32_t>(value), 4); }
     void i64(std::int64_t value) { put(static_cast<std::uint64_t>(value), 8); }
     void zeros(std::size_t count) { bytes_.insert(bytes_.end(), count, 0); }
-    void raw(const std::uint8_t* data, std::size_t size) { bytes_.insert(bytes_.end(), data, data + size); }
+    void raw(const std::uint8_t* data, std::size_t size) {
+        bytes_.insert(bytes_.end(), data, data + size);
+        // A packing writer packs as it goes, so that the unpacked bytes it
+        // holds stay at a stretch and a record, whatever the game holds.
+        if (pieces_ != nullptr && bytes_.size() >= PackingStretch) pack();
+    }
     // A text field of size bytes: at most size - 1 characters, a NUL, then
     // zeros.
     void text(const char* text, std::size_t size);
@@ -74,7 +119,7 @@ private:
         for (int i = 0; i < width; ++i) at[i] = static_cast<std::uint8_t>(bits >> (8 * i));
     }
     std::vector<std::uint8_t>& bytes_;
-    RunLengthPacker* packer_ = nullptr;
+    PackedPieces* pieces_ = nullptr;
 };
 
 // Takes fields from an image: one in memory, or a packed one that is
@@ -105,7 +150,14 @@ public:
     std::uint16_t u16() { return static_cast<std::uint16_t>(field(2)); }
     std::int32_t i32() { return static_cast<std::int32_t>(static_cast<std::uint32_t>(field(4))); }
     std::int64_t i64() { return static_cast<std::int64_t>(field(8)); }
-    void skip(std::size_t count) { take(count); }
+    void skip(std::size_t count) {
+        // Mostly past bytes that has() made ready.
+        if (count <= ready()) {
+            at_ += count;
+        } else {
+            take(count);
+        }
+    }
     // A text field of size bytes: the text up to its NUL, or its first
     // size - 1 characters when it has none.
     std::string text(std::size_t size);
@@ -166,8 +218,11 @@ struct SavedGame : SavedGameButFloors {
     std::unique_ptr<Floor[]> floors = std::make_unique<Floor[]>(FloorCount);
 };
 
-// The packed save of the running game, as writeSave writes it: each floor
-// is packed as soon as it is written.
+// Writes the packed save of the running game to the sink, packing the
+// image as it is written: the bytes rleEncode gives for the whole image, in
+// pieces of SavePieceSize bytes. False when the sink refused a piece.
+bool writePackedSaveImage(const PackedPieceSink& sink);
+// The same bytes held whole, as writeSave writes them.
 std::vector<std::uint8_t> buildPackedSaveImage();
 // The unpacked image of the running game.
 std::vector<std::uint8_t> buildSaveImage();
@@ -191,12 +246,19 @@ ImageVerdict parseSaveImage(const std::uint8_t* data, std::size_t size, SavedGam
 ImageVerdict parsePackedSaveImage(RunLengthReader& source, SavedGame& game);
 ImageVerdict parsePackedSaveImage(const std::uint8_t* packed, std::size_t size, std::size_t limit, SavedGame& game);
 
-// The load of packed bytes held in memory, in two passes over them. The
-// first reads and checks the whole image, keeping all but the floors in
+// The load of a packed save, in two reads of its bytes from the source.
+// The first reads and checks the whole image, keeping all but the floors in
 // head and checking each floor where its bytes stand; packed bytes that
-// would unpack past limit are Damaged. Only after a Loaded verdict, the
-// second reads the floors straight into the dungeon. On Loaded head is ready
-// for commitSavedGameButFloors; on any other verdict nothing has changed.
+// would unpack past the source's limit are Damaged. Only after a Loaded
+// verdict does the source start again (rewind) for the second read, which
+// reads the floors straight into the dungeon. On Loaded head is ready for
+// commitSavedGameButFloors; on any other verdict nothing has changed, but
+// for a source that failed in its second read (a file whose reading failed
+// or gave other bytes than the first time: failed() tells): that verdict is
+// Damaged, and the dungeon is left blank, as a game's dungeon is before its
+// start, the only time a game loads.
+ImageVerdict readPackedSaveIntoDungeon(RunLengthReader& source, SavedGameButFloors& head);
+// The same from packed bytes held in memory.
 ImageVerdict readPackedSaveIntoDungeon(const std::uint8_t* packed, std::size_t size, std::size_t limit,
                                        SavedGameButFloors& head);
 // The same and the commit: the whole load but for the file.
@@ -208,5 +270,6 @@ ImageVerdict loadPackedSaveImage(const std::uint8_t* packed, std::size_t size, s
 // the ranged target and a prepared buff, which are cleared. The cells'
 // occupied marks are set afresh from the player, the sages and the monsters.
 void commitSavedGame(SavedGame& game);
-// The same for a load whose floors are already in the dungeon.
+// The same for a load whose floors readPackedSaveIntoDungeon put in the
+// dungeon, every cell read unoccupied.
 void commitSavedGameButFloors(SavedGameButFloors& head);

@@ -105,7 +105,12 @@ std::vector<SaveKillSpot> saveKillSpots() {
     std::vector<SaveKillSpot> spots = {{SaveKillSpot::FromStart, 0, "Byte0"},
                                        {SaveKillSpot::FromStart, 1, "Byte1"},
                                        {SaveKillSpot::FromEnd, 1, "LastByte"},
-                                       {SaveKillSpot::FromEnd, 0, "End"}};
+                                       {SaveKillSpot::FromEnd, 0, "End"},
+                                       // The save is written a piece at a time: the edges of its pieces.
+                                       {SaveKillSpot::FromStart, SavePieceSize - 1, "BeforeTheFirstPiecesEnd"},
+                                       {SaveKillSpot::FromStart, SavePieceSize, "AtTheFirstPiecesEnd"},
+                                       {SaveKillSpot::FromStart, SavePieceSize + 1, "AfterTheFirstPiecesEnd"},
+                                       {SaveKillSpot::FromStart, 4 * SavePieceSize, "AtTheFourthPiecesEnd"}};
     // Each 64th part of the file; every fourth of them under the sanitizer.
     for (std::size_t part = 1; part < 64; part += SanitizerBuild ? 4 : 1)
         spots.push_back({SaveKillSpot::Part, part, "Part" + std::to_string(part) + "Of64"});

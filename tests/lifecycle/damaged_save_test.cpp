@@ -1,7 +1,9 @@
 // A generated game's save cut short or with one byte changed: a cut save is
 // refused as damaged with nothing changed and the file kept; a changed index
 // or count is refused or loads cleanly, and never reads out of bounds.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <set>
@@ -149,6 +151,60 @@ TEST_F(DamagedSave, DamageInTheMiddleOrLaterIsRefusedWithTheDungeonUntouched) {
         EXPECT_TRUE(refused(loadPackedSaveImage(packed.data(), packed.size(), MaxUnpackedSaveSize)));
         expectUnchanged();
     }
+}
+
+// The save read from its file a stretch at a time, cut or with a byte
+// changed at each edge of a stretch and inside one, comes to the verdict of
+// the same bytes unpacked whole in memory; a refusal leaves the running game
+// and the file as they were.
+TEST_F(DamagedSave, AFileCutOrChangedInAnyStretchIsJudgedAsInMemory) {
+    // Walls the game drew would come back undrawn from a load.
+    for (Floor& floor : dungeon) floor.clearWallDrawnFlags();
+    image = buildSaveImage();
+    hash = dungeonHash();
+    const Bytes packed = pack(image);
+    constexpr std::size_t Stretch = RunLengthReader::FileStretchSize;
+    ASSERT_GT(packed.size(), 4 * Stretch);
+    std::vector<std::size_t> places;
+    for (std::size_t edge = 0; edge < packed.size(); edge += Stretch) {
+        for (std::size_t place : {edge - 1, edge, edge + 1, edge + Stretch / 2}) {
+            if (place < packed.size()) places.push_back(place);
+        }
+    }
+    int refusals = 0;
+    for (std::size_t place : places) {
+        for (const bool cut : {true, false}) {
+            SCOPED_TRACE((cut ? "cut at byte " : "byte changed at ") + std::to_string(place));
+            Bytes file = packed;
+            if (cut) {
+                file.resize(place);
+            } else {
+                file[place] ^= 0x21;
+            }
+            const ImageVerdict inMemory = parsePacked(file);
+            writeFileBytes("Tess.shd", file);
+            const int fd = ::open("Tess.shd", O_RDONLY);
+            ASSERT_GE(fd, 0);
+            RunLengthReader source(fd, MaxUnpackedSaveSize);
+            SavedGameButFloors head;
+            const ImageVerdict verdict = readPackedSaveIntoDungeon(source, head);
+            ::close(fd);
+            EXPECT_EQ(verdict, inMemory);
+            EXPECT_TRUE(readFileBytes("Tess.shd") == file);
+            if (verdict != ImageVerdict::Loaded) {
+                ++refusals;
+                expectUnchanged();
+                continue;
+            }
+            // A change the checks let through: the game is put back.
+            SavedGame game;
+            ASSERT_EQ(parseSaveImage(image.data(), image.size(), game), ImageVerdict::Loaded);
+            commitSavedGame(game);
+            expectUnchanged();
+        }
+    }
+    // Every cut is refused, and most changes.
+    EXPECT_GT(refusals, static_cast<int>(places.size() * 3 / 2));
 }
 
 // One byte of an index or a count changed to values at the edges of its

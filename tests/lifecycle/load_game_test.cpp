@@ -5,12 +5,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 
 #include "character/skill_table.h"
 #include "lifecycle/file_lock.h"
+#include "lifecycle/game_file_open.h"
 #include "lifecycle/name_claim.h"
 #include "lifecycle/run_length.h"
 #include "lifecycle/save_game.h"
@@ -158,6 +160,69 @@ TEST_F(LoadGame, ARenamedSaveIsSavedUnderItsNewName) {
     EXPECT_EQ(saveName, "Renamed");
     ASSERT_TRUE(writeSave());
     EXPECT_FALSE(exists("Tess.shd"));
+}
+
+// A second read of the file that fails or meets other bytes than the first
+// (a failing device, a file written over in place between the reads): the
+// load is refused and the file kept. The second read has put floors in the
+// dungeon by then, so the dungeon is left blank, as it is before a game
+// starts, the only time a game loads; nothing else changes.
+TEST_F(LoadGame, ASecondReadThatFailsOrDiffersIsRefusedAndKeepsTheFile) {
+    constexpr std::size_t Stretch = RunLengthReader::FileStretchSize;
+    // Stacks that pack poorly on every floor, for a save of many stretches.
+    for (int f = 0; f < FloorCount; ++f) {
+        std::vector<ItemData>& pile = dungeon[f].at(10, 5).items;
+        pile.resize(400);
+        for (std::size_t i = 0; i < pile.size(); ++i) {
+            pile[i].type = 1 + static_cast<int>(i % 50);
+            pile[i].durability = static_cast<std::int32_t>(i * 7919 % 1000);
+            pile[i].quantity = 1 + static_cast<std::int32_t>(i % 37);
+        }
+    }
+    writePackedSave("Tess", image());
+    const Bytes file = readFile("Tess.shd");
+    ASSERT_GT(file.size(), 3 * Stretch);
+    makeRunningGame();
+    for (Floor& floor : dungeon) floor = Floor{};
+    const Bytes blanked = image();
+    // (A fault right at the end of the first read meets its look for the
+    // end of the file: a failed first read, which changes nothing.)
+    for (std::size_t into : {std::size_t{1}, Stretch, 2 * Stretch + 5}) {
+        SCOPED_TRACE("the second read fails after " + std::to_string(into) + " bytes");
+        makeRunningGame();
+        memterm::reset();
+        memterm::pushKey('k');
+        injectReadFault("Tess.shd", EIO, file.size() + into);
+        EXPECT_FALSE(loadGame("Tess"));
+        const std::string text = unreadableFileText("Tess.shd", EIO);
+        EXPECT_TRUE(memterm::printed(text, (80 - static_cast<int>(text.size())) / 2, 5, 4));
+        EXPECT_EQ(memterm::pendingKeys(), 0u);
+        EXPECT_EQ(readFile("Tess.shd"), file);
+        EXPECT_TRUE(sameImage(blanked, image()));
+        EXPECT_EQ(saveName, "");
+        clearOpenFaults();
+    }
+    // From the title menu a damaged save leads back to the menu.
+    for (std::size_t into : {std::size_t{0}, Stretch + 3, 2 * Stretch}) {
+        SCOPED_TRACE("the second read differs after " + std::to_string(into) + " bytes");
+        makeRunningGame();
+        memterm::reset();
+        memterm::pushKey('k');
+        injectChangedRead("Tess.shd", file.size() + into);
+        EXPECT_FALSE(loadGame("Tess"));
+        EXPECT_TRUE(memterm::printed("The saved game's data is damaged!", 23, 5, 4));
+        EXPECT_TRUE(memterm::printed("Press a key to return to the main menu", 19, 6, 4));
+        EXPECT_EQ(memterm::pendingKeys(), 0u);
+        EXPECT_EQ(readFile("Tess.shd"), file);
+        EXPECT_TRUE(sameImage(blanked, image()));
+        EXPECT_EQ(saveName, "");
+        clearOpenFaults();
+    }
+    // Read alike twice, the save loads.
+    makeRunningGame();
+    programArgs = {"-name", "Tess"};
+    EXPECT_TRUE(loadGame("Tess"));
+    EXPECT_EQ(dungeon[FloorCount - 1].at(10, 5).items.size(), 400u);
 }
 
 // The parts of an image that a damaged save gets wrong, as changes to the

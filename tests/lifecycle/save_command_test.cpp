@@ -4,17 +4,22 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ostream>
 
 #include "lifecycle/replacing_file.h"
 #include "lifecycle/run_length.h"
 #include "lifecycle/save_game.h"
 #include "lifecycle/save_image.h"
+#include "tests/lifecycle/played_game.h"
 #include "tests/lifecycle/save_fixture.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/memory_terminal.h"
 
 namespace {
 
 using SaveCommand = SaveTest;
+
+bool exists(const std::string& path) { return SaveTest::exists(path); }
 
 Bytes unpack(const Bytes& packed) {
     Bytes raw;
@@ -111,6 +116,115 @@ TEST_F(SaveCommand, AFailedSaveKeepsTheOldOneAndTheGameGoesOn) {
     ASSERT_TRUE(writeSave());
     EXPECT_EQ(player.timesSaved, 3);
     EXPECT_TRUE(sameImage(image(), unpack(readFile("Tess.shd"))));
+}
+
+// Generated and played games, whose packed saves span many pieces.
+class StreamedSave : public GameTest {
+protected:
+    static constexpr std::uint32_t Seed = 7;
+    // A game made through the creation screens and played for keys random
+    // keys by a hero who cannot die of them.
+    static void playGame(std::size_t keys) {
+        resetGameState();
+        memterm::reset();
+        const std::size_t toRead = startPlayedGame(Seed, creationKeys('1', "2", "Tess"), keys);
+        player.maxHitPoints = player.hitPoints = 1000000;
+        playQueuedKeys(toRead);
+    }
+};
+
+// Piles of items on every floor: one larger than a piece once packed, and
+// small stacks of many kinds along a row.
+void fillEveryFloorWithItems() {
+    for (int f = 0; f < FloorCount; ++f) {
+        ItemData item;
+        item.type = 3 + f;
+        item.quantity = 1;
+        dungeon[f].at(40, 9).items.assign(4000, item);
+        for (std::size_t i = 0; i < dungeon[f].at(40, 9).items.size(); ++i) {
+            dungeon[f].at(40, 9).items[i].durability = static_cast<std::int32_t>(i * 7919 % 1000);
+        }
+        for (int x = 0; x < MapWidth; ++x) {
+            item.type = (x * 13 + f) % 200;
+            item.quantity = 1 + x % 9;
+            dungeon[f].at(x, 3).items.assign(static_cast<std::size_t>(1 + x % 4), item);
+        }
+    }
+}
+
+// Every cell of every floor seen and remembered as it stands.
+void visitEveryFloor() {
+    for (Floor& floor : dungeon) {
+        for (Cell& cell : floor.cells) {
+            cell.seen = 1;
+            cell.remembered = 1;
+            cell.memoryGlyph = cell.glyph;
+            cell.memoryColour = cell.colour;
+        }
+    }
+}
+
+// The save written a piece at a time as it is packed holds the bytes of the
+// whole image packed at once.
+struct StreamedGame {
+    const char* name;
+    std::size_t keys;
+    void (*change)();
+    friend void PrintTo(const StreamedGame& game, std::ostream* out) { *out << game.name; }
+};
+
+class StreamedSaveOf : public StreamedSave, public ::testing::WithParamInterface<StreamedGame> {};
+
+TEST_P(StreamedSaveOf, TheFileHoldsTheWholeImagePackedAtOnce) {
+    playGame(GetParam().keys);
+    if (GetParam().change) GetParam().change();
+    ASSERT_TRUE(writeSave());
+    // Random keys may have renamed the hero.
+    const Bytes file = readFileBytes(saveFilePath(saveName));
+    EXPECT_GT(file.size(), 4 * SavePieceSize);
+    Bytes whole;
+    const Bytes image = buildSaveImage();
+    rleEncode(image.data(), image.size(), whole);
+    EXPECT_TRUE(file == whole) << "a file of " << file.size() << " bytes, " << whole.size() << " packed whole";
+    EXPECT_TRUE(file == buildPackedSaveImage());
+    EXPECT_FALSE(exists(saveFilePath(saveName) + ".tmp"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Games, StreamedSaveOf,
+                         ::testing::Values(StreamedGame{"New", 0, nullptr}, StreamedGame{"Long", 20000, nullptr},
+                                           StreamedGame{"FullOfItems", 0, fillEveryFloorWithItems},
+                                           StreamedGame{"EveryFloorVisited", 0, visitEveryFloor}),
+                         [](const ::testing::TestParamInfo<StreamedGame>& info) { return info.param.name; });
+
+// A full disk at any byte count of the streamed save, at the edges of its
+// pieces and inside them: the old save stays whole, the temporary file goes
+// and the game goes on; a device that takes every byte takes the save.
+TEST_F(StreamedSave, AFullDiskAnywhereKeepsTheOldSaveAndTheGameGoesOn) {
+    playGame(0);
+    ASSERT_TRUE(writeSave());
+    const Bytes old = readFileBytes("Tess.shd");
+    const int timesSaved = player.timesSaved;
+    ++player.timesSaved;
+    const Bytes fresh = buildPackedSaveImage();
+    --player.timesSaved;
+    ASSERT_GT(fresh.size(), 3 * SavePieceSize);
+    for (std::size_t room : {std::size_t{0}, std::size_t{1}, SavePieceSize - 1, SavePieceSize, SavePieceSize + 1,
+                             2 * SavePieceSize + SavePieceSize / 2, 3 * SavePieceSize, fresh.size() - 1}) {
+        SCOPED_TRACE("the device full after " + std::to_string(room) + " bytes");
+        memterm::reset();
+        memterm::pushKeys("y ");
+        injectWriteFault(WriteFault::AfterBytes, room);
+        EXPECT_EQ(saveAndQuitCommand(player), 0);
+        EXPECT_EQ(memterm::pendingKeys(), 0u);
+        EXPECT_TRUE(memterm::printed("Saving failed, so the game goes on. Press space.", 0, 19, 4));
+        EXPECT_FALSE(memterm::printed("Saved!", 0, 19, 11));
+        EXPECT_EQ(player.timesSaved, timesSaved);
+        EXPECT_TRUE(readFileBytes("Tess.shd") == old);
+        EXPECT_FALSE(exists("Tess.shd.tmp"));
+    }
+    injectWriteFault(WriteFault::AfterBytes, fresh.size());
+    ASSERT_TRUE(writeSave());
+    EXPECT_TRUE(readFileBytes("Tess.shd") == fresh);
 }
 
 TEST_F(SaveCommand, ReplacingAFileLeavesOnlyTheNewOne) {
