@@ -336,6 +336,26 @@ e2e_save_new_game() {
   e2e_save_and_quit
 }
 
+# As e2e_save_new_game, with the last demon slain in the save: Tess stands
+# on the up stairs of the top floor, so her next step up wins the game.
+e2e_save_a_step_from_victory() {
+  e2e_save_new_game "$1"
+  python3 - "$E2E_LIB_DIR" "$E2E_FRESH_DIR/Tess.shd" <<'PY'
+import sys
+
+sys.path.insert(0, sys.argv[1])
+import save_image
+
+path = sys.argv[2]
+image = save_image.unpack(open(path, "rb").read())
+demons = save_image.player_offset(image) + 377
+if image[demons:demons + 5] != bytearray(5):
+    sys.exit("the slain demons are not where the save's layout puts them")
+image[demons + 4] = 1
+open(path, "wb").write(save_image.pack(image))
+PY
+}
+
 # The hit points on the status panel, now and at most: "12 23".
 e2e_panel_hit_points() {
   e2e_row 23 | sed -n 's/^HP: \([0-9]*\)\/\([0-9]*\).*/\1 \2/p'

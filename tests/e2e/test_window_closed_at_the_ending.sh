@@ -10,24 +10,8 @@ source "$here/lib.sh"
 game_dir="$1"
 command -v setsid >/dev/null || { echo "setsid is missing" >&2; exit 1; }
 
-e2e_save_new_game "$game_dir"
+e2e_save_a_step_from_victory "$game_dir"
 fresh="$E2E_FRESH_DIR"
-
-# The last demon slain: the next step up wins the game.
-python3 - "$here" "$fresh/Tess.shd" <<'PY'
-import sys
-
-sys.path.insert(0, sys.argv[1])
-import save_image
-
-path = sys.argv[2]
-image = save_image.unpack(open(path, "rb").read())
-demons = save_image.player_offset(image) + 377
-if image[demons:demons + 5] != bytearray(5):
-    sys.exit("the slain demons are not where the save's layout puts them")
-image[demons + 4] = 1
-open(path, "wb").write(save_image.pack(image))
-PY
 
 E2E_GAME="setsid ./skarn" e2e_load_from_title "$fresh" Tess "T: "
 e2e_keys -l '<'
