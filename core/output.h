@@ -37,6 +37,8 @@ enum BackgroundColour : std::uint16_t {
 
 // The width of the game's screen; a printed text is cut at its right edge.
 constexpr int ScreenColumns = 80;
+// The column that centres the text on a row of the screen.
+inline int centredColumn(const std::string& text) { return (ScreenColumns - static_cast<int>(text.size())) / 2; }
 
 void initColourPairs();
 TerminalAttr colourAttribute(std::uint16_t colour);

@@ -105,7 +105,7 @@ void waitForOneOfKeys(std::string_view accepted) {
     for (;;) {
         if (waitsPressOn()) return;
         const int key = readAcknowledgementKey();
-        if (key > 0 && key < 256 && accepted.find(static_cast<char>(key)) != std::string_view::npos) return;
+        if (isOneOfKeys(key, accepted)) return;
     }
 }
 

@@ -48,9 +48,11 @@ inline bool isEnterKey(int key) { return key == '\n' || key == '\r' || key == ke
 // The keys that leave a menu or a prompt: 'z', 'Z', Escape and the grave
 // accent (which some keyboards send for Escape).
 constexpr std::string_view LeaveKeys = "zZ\033`";
-inline bool isLeaveKey(int key) {
-    return key > 0 && key < 256 && LeaveKeys.find(static_cast<char>(key)) != std::string_view::npos;
+// Whether the key is one of the characters of `keys` (no special key is).
+inline bool isOneOfKeys(int key, std::string_view keys) {
+    return key > 0 && key < 256 && keys.find(static_cast<char>(key)) != std::string_view::npos;
 }
+inline bool isLeaveKey(int key) { return isOneOfKeys(key, LeaveKeys); }
 // Whether the key answers no to a yes-or-no question: 'n', 'N' or Escape,
 // which backs out of a question as it leaves a menu.
 inline bool isNoKey(int key) { return key == 'n' || key == 'N' || key == keys::Escape; }

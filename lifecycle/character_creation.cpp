@@ -290,7 +290,7 @@ void askName(Player& p, bool random, const std::string& sentence) {
         // its lock file may be one this game cannot open.
         if (!claimPlayerName(typed)) {
             const std::string refusal = nameRefusalText(typed);
-            refuseName(NameRefusalRow, refusal.c_str(), (80 - static_cast<int>(refusal.size())) / 2,
+            refuseName(NameRefusalRow, refusal.c_str(), centredColumn(refusal),
                        "Choose another name.", 30);
             continue;
         }

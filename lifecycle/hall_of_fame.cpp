@@ -177,7 +177,7 @@ void showHallOfFame(ScoreEntry* table) {
     }
     if (failure != 0 && !nothingThere(failure)) {
         const std::string text = unreadableFileText(ScoresFileName, failure);
-        printTextAt(text, (80 - static_cast<int>(text.size())) / 2, 10, Red);
+        printTextAt(text, centredColumn(text), 10, Red);
         printTextAt("Press a key to return.", 29, 11, Red);
         waitForKeyAndLeave();
         clearScreen();

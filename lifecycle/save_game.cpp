@@ -88,7 +88,7 @@ SaveRead parseSaveFile(const std::string& path, SavedGameButFloors& game, ImageV
 void printRefusalEnd() {
     if (isNamedPlayerGame()) {
         const std::string text = "Press a key to exit.";
-        printTextAt(text, (80 - static_cast<int>(text.size())) / 2, 6, Red);
+        printTextAt(text, centredColumn(text), 6, Red);
     } else {
         printTextAt("Press a key to return to the main menu", 19, 6, Red);
     }
@@ -109,8 +109,8 @@ bool reportUnreadableSave(const std::string& path, int reason) {
     // A named player has no menu to go back to.
     const std::string next = isNamedPlayerGame() ? "The file is left untouched. Press a key to exit."
                                                : "The file is left untouched. Press a key to return to the main menu";
-    printTextAt(text, (80 - static_cast<int>(text.size())) / 2, 5, Red);
-    printTextAt(next, (80 - static_cast<int>(next.size())) / 2, 6, Red);
+    printTextAt(text, centredColumn(text), 5, Red);
+    printTextAt(next, centredColumn(next), 6, Red);
     terminalRefresh();
     waitForAnyKey();
     return false;
@@ -118,7 +118,7 @@ bool reportUnreadableSave(const std::string& path, int reason) {
 
 bool reportNameInUse(const char* name) {
     const std::string text = nameRefusalText(name);
-    printTextAt(text, (80 - static_cast<int>(text.size())) / 2, 5, Red);
+    printTextAt(text, centredColumn(text), 5, Red);
     printTextAt("Press a key to return to the main menu", 19, 6, Red);
     terminalRefresh();
     waitForAnyKey();
@@ -130,7 +130,7 @@ bool reportNameInUse(const char* name) {
 // ends here, as nothing else can be played under his name.
 bool reportDamagedSave(const char* name, const std::string& text) {
     if (!isNamedPlayerGame()) givePlayerNameBack(name);
-    printTextAt(text, (80 - static_cast<int>(text.size())) / 2, 5, Red);
+    printTextAt(text, centredColumn(text), 5, Red);
     printRefusalEnd();
     terminalRefresh();
     waitForAnyKey();

@@ -27,7 +27,7 @@ int readOneOf(const std::string& accepted) {
     terminalFlushInput();
     for (;;) {
         const int key = readKey();
-        if (key > 0 && key < 256 && accepted.find(static_cast<char>(key)) != std::string::npos) return key;
+        if (isOneOfKeys(key, accepted)) return key;
     }
 }
 

@@ -18,7 +18,6 @@
 
 namespace {
 
-
 // Every coin given to a smith is counted for the post-mortem.
 void paySmith(Player& p, int amount) {
     p.gold -= amount;

@@ -36,8 +36,6 @@ std::string cannotReadText(const char* path, int reason) {
     return std::string("Can't read ") + path + ": " + std::strerror(reason);
 }
 
-int centredColumn(const std::string& text) { return (80 - static_cast<int>(text.size())) / 2; }
-
 unsigned modeOf(const char* path) {
     struct stat info {};
     return ::stat(path, &info) == 0 ? info.st_mode & 07777 : 0;
