@@ -24,12 +24,18 @@ screens are pressed through), then a new character is made under his name,
 saved, and his tough save is put back and loaded. Then all save at once,
 every save file is checked, all start again at once and each must come back
 at the turn, floor and place he was saved at. It prints:
+- the machine's own stalls, for --idle-probe seconds before the games
+  and through play: a process sleeps 1 ms again and again, and every sleep
+  that takes over 3 ms is a stall; how many, the share of the time they
+  took, the longest. A quiet machine has none;
 - the time to the map of the first start and of the final load (loads
   only), and of the restarts during play;
 - the players alive at the end of play, A of N, and the keys per second
   sent against those N players would make at this pace;
 - the key latency, from the write of a key to the first byte of the game's
-  answer (as the driver saw the pty readable), p50, p99 and maximum;
+  answer (as the driver saw the pty readable), p50, p99 and maximum; and
+  beside it the same over the keys whose wait overlapped no stall, the
+  games' latency apart from the machine's;
 - the driver's own lag: how late it wrote keys against their schedule, how
   long a readable pty waited in a batch before it was read, and its CPU;
 - saves written and lost (during play and at the mass save), loads right and
@@ -51,6 +57,7 @@ no game ended unasked, no save was lost and no load was wrong.
 """
 
 import argparse
+import bisect
 import heapq
 import multiprocessing
 import multiprocessing.connection
@@ -467,6 +474,7 @@ class Driver:
         self.env.pop("COLUMNS", None)
         self.env.pop("LINES", None)
         self.latency = []
+        self.key_writes = []  # the write time of each key timed in latency
         self.send_lag = []
         self.read_lag = []
         self.keys = self.answered = self.prompts = self.timed_out = self.comebacks = 0
@@ -577,6 +585,7 @@ class Driver:
                     continue
                 if game.written is not None:
                     self.latency.append(ready - game.written)
+                    self.key_writes.append(game.written)
                     self.answered += 1
                     game.written = None
                 game.last_output = ready
@@ -854,7 +863,7 @@ class Driver:
         self.on_exit = on_exit
         self.keys = self.answered = self.timed_out = self.comebacks = 0
         self.unanswered = {}
-        self.latency, self.send_lag, self.read_lag = [], [], []
+        self.latency, self.key_writes, self.send_lag, self.read_lag = [], [], [], []
 
         def drained():
             return all(g.state in ("playing", "exited") for g in self.games)
@@ -865,12 +874,13 @@ class Driver:
         # A character in the middle of a restart is alive; one at his death
         # screens or not yet made anew is not.
         alive = [g.name for g in self.games if g.state not in ("dying", "creating", "exited")]
-        stats = dict(latency=self.latency, send_lag=self.send_lag, read_lag=self.read_lag, keys=self.keys,
-                     answered=self.answered, timed_out=self.timed_out, wall=end - start,
+        stats = dict(latency=self.latency, key_writes=self.key_writes, send_lag=self.send_lag,
+                     read_lag=self.read_lag, keys=self.keys, answered=self.answered, timed_out=self.timed_out,
+                     start=start, end=end, wall=end - start,
                      cpu=(after.ru_utime - cpu.ru_utime) + (after.ru_stime - cpu.ru_stime), alive=len(alive))
         # The figures are those of play: the restarts under way finish and
         # the games settle on the map, timed apart.
-        self.latency, self.send_lag, self.read_lag = [], [], []
+        self.latency, self.key_writes, self.send_lag, self.read_lag = [], [], [], []
         self.run(time.monotonic() + options.timeout, on_output, on_tick, drained)
         self.on_exit = None
         for game in self.games:
@@ -1002,6 +1012,84 @@ def watch_anonymous(conn):
         time.sleep(0.001)
     conn.recv()
     conn.send((peak, readings))
+
+
+# The machine's own stalls: a process that sleeps 1 ms again and again and
+# notes every sleep that took more than 2 ms longer. On a quiet machine
+# there are none; a virtual machine whose host takes its cores away, or a
+# kernel reclaiming memory, stalls every process at once, the games and the
+# driver too, and no change to the game removes that. The keys whose wait
+# overlapped no such stall give the games' latency apart from the machine.
+PROBE_SLEEP = 0.001
+PROBE_LATE = 0.002  # an overshoot beyond this is a stall
+
+
+def probe_stalls(conn):
+    """Sleeps 1 ms in a loop until told to stop, then answers the stalls
+    seen, as two lists (the start of each sleep that overshot, and its
+    length), and the time probed. Normal priority: an idle one would see
+    its own waits for the busy cores."""
+    starts, lengths = [], []
+    too_long = PROBE_SLEEP + PROBE_LATE
+    clock, sleep = time.monotonic, time.sleep
+    conn.send("probing")
+    begun = clock()
+    while not conn.poll():
+        # The pipe is looked at once in 50 sleeps: a stop need not come
+        # sooner, and the probe stays as cheap as its sleeps.
+        for _ in range(50):
+            before = clock()
+            sleep(PROBE_SLEEP)
+            length = clock() - before
+            if length > too_long:
+                starts.append(before)
+                lengths.append(length)
+    conn.recv()
+    conn.send((starts, lengths, begun, clock()))
+
+
+class StallProbe:
+    """The stall probe in a process of its own, from its making to stop()."""
+
+    def __init__(self):
+        context = multiprocessing.get_context("fork")
+        self.conn, there = context.Pipe()
+        self.process = context.Process(target=probe_stalls, args=(there,), daemon=True)
+        self.process.start()
+        self.conn.recv()
+
+    def stop(self):
+        """The stalls seen, as (starts, lengths), and the window probed."""
+        self.conn.send("stop")
+        starts, lengths, begun, ended = self.conn.recv()
+        self.process.join()
+        return starts, lengths, begun, ended
+
+
+def stall_report(starts, lengths, begun, ended):
+    """How many stalls fell in a window of time, the share of it they took
+    (a stall's length is its whole sleep) and the longest."""
+    clipped = [min(s + n, ended) - max(s, begun) for s, n in zip(starts, lengths) if s < ended and s + n > begun]
+    share = sum(clipped) / (ended - begun) if ended > begun else 0.0
+    return (f"{len(clipped)} stalls (a sleep of 1 ms that took over {(PROBE_SLEEP + PROBE_LATE) * 1000:g} ms) in "
+            f"{ended - begun:.1f} s, {100 * share:.1f}% of the time, longest {ms(max(clipped)) if clipped else 'none'}")
+
+
+def unstalled(writes, latencies, starts, lengths):
+    """The latencies of the keys whose wait, from the write to the answer,
+    overlapped no stall. The probe's sleeps follow one another, so the
+    stalls' ends are in order as their starts are."""
+    order = sorted(range(len(starts)), key=starts.__getitem__)
+    begins = [starts[i] for i in order]
+    ends = [starts[i] + lengths[i] for i in order]
+    kept = []
+    for written, latency in zip(writes, latencies):
+        # The first stall that ends after the write: the key overlaps it
+        # if it begins before the answer.
+        i = bisect.bisect_right(ends, written)
+        if i == len(ends) or begins[i] >= written + latency:
+            kept.append(latency)
+    return kept
 
 
 def idle_priority():
@@ -1142,6 +1230,8 @@ def main():
     parser.add_argument("--timeout", type=float, default=180.0, help="seconds a phase may take (180)")
     parser.add_argument("--term", default="xterm-256color", help="the terminal type the games are told")
     parser.add_argument("--seed", type=int, default=1, help="seed of the keys' choice and of the places")
+    parser.add_argument("--idle-probe", type=float, default=5.0, help="seconds the machine's stalls are "
+                        "probed before the games start, with nothing else running (5; 0: not at all)")
     parser.add_argument("--keep", action="store_true", help="keep the shared folder of the games")
     options = parser.parse_args()
     low, _, high = options.pace.partition("-")
@@ -1157,6 +1247,10 @@ def main():
         shutil.copy2(os.path.join(options.game, name), folder)
     print(f"crowd: {options.players} players in {folder}, pace {options.pace} ms, {options.play:g} s of play, "
           f"churn {options.churn:g} s, deaths {options.deaths:g} s; load average {loadavg()}", flush=True)
+    if options.idle_probe > 0:
+        probe = StallProbe()
+        time.sleep(options.idle_probe)
+        print(f"machine idle, before the games: {stall_report(*probe.stop())}", flush=True)
     crowd = Crowd(folder, options)
     failed = False
     n = options.players
@@ -1184,7 +1278,11 @@ def main():
               f"{spread(on_map, lambda s: f'{s:.2f} s')}", flush=True)
         failed |= len(on_map) != n
 
-        plays = crowd.phase("play", "play", (options.play,), options.sample)
+        probe = StallProbe()
+        try:
+            plays = crowd.phase("play", "play", (options.play,), options.sample)
+        finally:
+            stalls = probe.stop()
         latency = sum((p["latency"] for p in plays), [])
         keys = sum(p["keys"] for p in plays)
         answered = sum(p["answered"] for p in plays)
@@ -1207,7 +1305,13 @@ def main():
         comebacks = sum(p["comebacks"] for p in plays)
         if comebacks:
             print(f"comebacks from a death (the sages' insurance): {comebacks}")
+        starts, lengths = stalls[:2]
+        play_window = (min(p["start"] for p in plays), max(p["end"] for p in plays))
+        print(f"machine during play: {stall_report(starts, lengths, *play_window)}")
         print(f"key latency (write to the first byte of the answer; the next key waits for it): {spread(latency)}")
+        apart = unstalled(sum((p["key_writes"] for p in plays), []), latency, starts, lengths)
+        print(f"key latency apart from the machine's stalls (the {len(apart)} of {len(latency)} answered keys "
+              f"whose wait overlapped no stall): {spread(apart)}")
         print(f"driver: {len(crowd.drivers)} processes, send lag {spread(sum((p['send_lag'] for p in plays), []))}, "
               f"read lag {spread(sum((p['read_lag'] for p in plays), []))}, CPU {cpu:.1f} s in {wall:.1f} s "
               f"({100 * cpu / wall:.0f}% of a core)")
