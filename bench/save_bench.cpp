@@ -1,7 +1,7 @@
 // Saving and loading the whole game: writing the save image and packing it
-// as it is written, and the load's two reads of the packed bytes (the check
-// of the whole, then the floors straight into the dungeon) and its commit,
-// from memory and from a file a stretch at a time. The file is read from
+// as it is written, and the load's read of the packed bytes (checked as they
+// are read, the floors straight into the dungeon) and its commit, from
+// memory and from a file a stretch at a time. The file is read from
 // the system's cache; writing to the disk is left out, for it depends on
 // the disk, not on the game.
 
@@ -69,7 +69,7 @@ void CheckReadAndCommit(benchmark::State& state) {
             break;
         }
     }
-    // The rate counts the image's bytes, each unpacked and parsed twice.
+    // The rate counts the image's bytes, each unpacked and parsed once.
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * image.size()));
     state.counters["image bytes"] = static_cast<double>(image.size());
     state.counters["packed bytes"] = static_cast<double>(packed.size());
@@ -102,7 +102,7 @@ void CheckReadAndCommitFromAFile(benchmark::State& state) {
         commitSavedGameButFloors(head);
     }
     std::remove(path);
-    // The rate counts the image's bytes, each unpacked and parsed twice.
+    // The rate counts the image's bytes, each unpacked and parsed once.
     const std::size_t imageSize = buildSaveImage().size();
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * imageSize));
     state.counters["image bytes"] = static_cast<double>(imageSize);
@@ -113,8 +113,8 @@ void CheckReadAndCommitFromAFile(benchmark::State& state) {
 
 BENCHMARK(WriteAndPack)->Name("save: write the image, packing each floor")->Unit(benchmark::kMillisecond);
 BENCHMARK(CheckReadAndCommit)
-    ->Name("load: check the packed image, read its floors into the dungeon, commit")
+    ->Name("load: read and check the packed image, its floors into the dungeon, commit")
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(CheckReadAndCommitFromAFile)
-    ->Name("load from the file: read it twice a stretch at a time, check it, read its floors into the dungeon, commit")
+    ->Name("load from the file: read and check it a stretch at a time, its floors into the dungeon, commit")
     ->Unit(benchmark::kMillisecond);

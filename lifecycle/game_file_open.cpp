@@ -16,7 +16,7 @@ struct OpenFault {
 };
 
 struct ReadFault {
-    int error = 0;  // 0: the bytes are changed instead
+    int error = 0;
     std::size_t bytesLeft = 0;
 };
 
@@ -49,18 +49,6 @@ ssize_t readOnce(int fd, void* buffer, std::size_t size) {
         const auto fault = readFaultsByFd.find(fd);
         if (fault != readFaultsByFd.end()) {
             ReadFault& left = fault->second;
-            if (left.error == 0) {
-                const ssize_t got = ::read(fd, buffer, size);
-                auto* bytes = static_cast<unsigned char*>(buffer);
-                for (ssize_t i = 0; i < got; ++i) {
-                    if (left.bytesLeft > 0) {
-                        --left.bytesLeft;
-                    } else {
-                        bytes[i] ^= 0x5A;
-                    }
-                }
-                return got;
-            }
             if (left.bytesLeft == 0) {
                 errno = left.error;
                 return -1;
@@ -137,10 +125,6 @@ void injectReadFault(const std::string& path, int error, std::size_t bytesBefore
     } else {
         readFaultsByPath[path] = ReadFault{error, bytesBeforeFault};
     }
-}
-
-void injectChangedRead(const std::string& path, std::size_t bytesBeforeChange) {
-    readFaultsByPath[path] = ReadFault{0, bytesBeforeChange};
 }
 
 void clearOpenFaults() {

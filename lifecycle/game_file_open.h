@@ -41,11 +41,5 @@ void injectOpenFault(const std::string& path, int error, int opens = EveryOpen);
 // reads through readGameFileInto bring the file's first bytes (at most the
 // count given) and then fail with the error; 0 lets it read again.
 void injectReadFault(const std::string& path, int error, std::size_t bytesBeforeFault = 0);
-// Makes every later openGameFile of the path hand out a descriptor whose
-// reads through readGameFileInto bring the file's first bytes (the count
-// given, over all its reads) as they are and every later byte changed, as
-// a failing device or a writer over the file would; clearOpenFaults lets
-// it read as it is again.
-void injectChangedRead(const std::string& path, std::size_t bytesBeforeChange);
 // Lets every path open and read again.
 void clearOpenFaults();

@@ -220,38 +220,6 @@ bool countUnpacked(const std::uint8_t* at, const std::uint8_t* end, std::size_t 
     return fits;
 }
 
-// A digest of a stretch of a file, to tell whether a second reading met
-// the bytes of the first: four lanes of word-sized rounds of multiplication
-// and rotation, which any change of a byte or of the length stirs through.
-// It guards against a failing device or a file written over meanwhile, not
-// against a file made to match.
-std::uint64_t stretchDigest(const std::uint8_t* at, std::size_t size) {
-    constexpr std::uint64_t Prime1 = 0x9E3779B185EBCA87ULL;
-    constexpr std::uint64_t Prime2 = 0xC2B2AE3D27D4EB4FULL;
-    constexpr std::uint64_t Prime3 = 0x165667B19E3779F9ULL;
-    constexpr std::uint64_t Prime4 = 0x85EBCA77C2B2AE63ULL;
-    constexpr std::uint64_t Prime5 = 0x27D4EB2F165667C5ULL;
-    const auto round = [](std::uint64_t lane, std::uint64_t word) { return std::rotl(lane + word * Prime2, 31) * Prime1; };
-    const std::uint8_t* const end = at + size;
-    std::uint64_t lanes[4] = {Prime1 + Prime2, Prime2, 0, 0 - Prime1};
-    while (end - at >= 32) {
-        for (int lane = 0; lane < 4; ++lane) lanes[lane] = round(lanes[lane], loadWord(at + 8 * lane));
-        at += 32;
-    }
-    std::uint64_t digest = std::rotl(lanes[0], 1) + std::rotl(lanes[1], 7) + std::rotl(lanes[2], 12) +
-                           std::rotl(lanes[3], 18) + size;
-    while (end - at >= 8) {
-        digest = std::rotl(digest ^ round(0, loadWord(at)), 27) * Prime1 + Prime4;
-        at += 8;
-    }
-    while (at < end) digest = std::rotl(digest ^ (*at++ * Prime5), 11) * Prime1;
-    digest ^= digest >> 33;
-    digest *= Prime2;
-    digest ^= digest >> 29;
-    digest *= Prime3;
-    return digest ^ (digest >> 32);
-}
-
 }  // namespace
 
 bool rleEncodeFile(const char* sourcePath, const char* targetPath) {
@@ -312,10 +280,10 @@ void rleEncode(const std::uint8_t* raw, std::size_t size, std::vector<std::uint8
 }
 
 RunLengthReader::RunLengthReader(const std::uint8_t* packed, std::size_t size, std::size_t limit)
-    : begin_(packed), at_(packed), end_(packed + size), size_(size), limit_(limit), limitLeft_(limit) {}
+    : at_(packed), end_(packed + size), limitLeft_(limit) {}
 
 RunLengthReader::RunLengthReader(int fd, std::size_t limit, std::size_t mostPacked)
-    : limit_(limit), limitLeft_(limit), fd_(fd), mostPacked_(mostPacked) {}
+    : limitLeft_(limit), fd_(fd), mostPacked_(mostPacked) {}
 
 bool RunLengthReader::refill() {
     if (fd_ < 0 || failed()) return false;
@@ -327,49 +295,15 @@ bool RunLengthReader::refill() {
         readError_ = errno;
         return false;
     }
-    if (got == 0) {
-        // Ended before the first reading did: cut meanwhile.
-        readDiffered_ = readingAgain_ && stretchIndex_ < digests_.size();
-        return false;
-    }
+    if (got == 0) return false;
     if (want == 0) {
         passedLimit_ = true;
         return false;
     }
     const std::size_t size = static_cast<std::size_t>(got);
-    const std::uint64_t digest = stretchDigest(stretch_.data(), size);
-    if (!readingAgain_) {
-        digests_.push_back(digest);
-    } else if (stretchIndex_ >= digests_.size() || digests_[stretchIndex_] != digest) {
-        readDiffered_ = true;
-        return false;
-    }
-    ++stretchIndex_;
     packedBytesRead_ += size;
     at_ = stretch_.data();
     end_ = at_ + size;
-    return true;
-}
-
-bool RunLengthReader::rewind() {
-    previous_ = 0;
-    runLeft_ = 0;
-    passedLimit_ = false;
-    limitLeft_ = limit_;
-    if (fd_ < 0) {
-        at_ = begin_;
-        end_ = begin_ + size_;
-        return true;
-    }
-    at_ = end_ = nullptr;
-    packedBytesRead_ = 0;
-    stretchIndex_ = 0;
-    readingAgain_ = true;
-    if (failed()) return false;
-    if (::lseek(fd_, 0, SEEK_SET) != 0) {
-        readError_ = errno;
-        return false;
-    }
     return true;
 }
 

@@ -22,9 +22,7 @@ bool rleDecodeFileToText(const char* sourcePath, std::string& text);
 
 // Unpacks packed bytes a piece at a time, for a reader that wants only a
 // window of them at once: from memory (which must outlive it) or from a
-// file, read a stretch at a time from where it stands. Either can be read
-// again from its start (rewind); a file is then read anew, and must give
-// the bytes it gave the first time.
+// file, read a stretch at a time from where it stands.
 class RunLengthReader {
 public:
     // Both unpack at most limit bytes in all; see passedLimit.
@@ -47,34 +45,21 @@ public:
     // Reads the rest without keeping it; false when the whole would pass
     // the limit.
     bool restFits();
-    // Starts again from the start of the packed bytes, with the whole limit.
-    // A file is read again from its start on the same descriptor, and each
-    // stretch must hold what the same stretch held the first time (which
-    // each stretch's digest tells): from a stretch that differs, or one
-    // that the first reading never reached, nothing is unpacked, and
-    // readDiffered() tells why the bytes ended. False when the descriptor
-    // cannot be set back to the start (a reading failure).
-    bool rewind();
     // Of a file: why reading it failed (an errno value), or 0.
     int readError() const { return readError_; }
-    // Of a file read again: whether it gave other bytes than the first time.
-    bool readDiffered() const { return readDiffered_; }
-    // Of a file: how many bytes were read since the start or the rewind.
+    // Of a file: how many bytes were read.
     std::size_t packedBytesRead() const { return packedBytesRead_; }
-    // Whether the bytes ended early: a failed or differing reading.
-    bool failed() const { return readError_ != 0 || readDiffered_; }
+    // Whether the bytes ended early: the file's reading failed.
+    bool failed() const { return readError_ != 0; }
 
     static constexpr std::size_t FileStretchSize = std::size_t{1} << 16;
 
 private:
-    // The next stretch of the file; false at its end, when reading fails
-    // or differs, or past the most.
+    // The next stretch of the file; false at its end, when reading fails,
+    // or past the most.
     bool refill();
-    const std::uint8_t* begin_ = nullptr;
     const std::uint8_t* at_ = nullptr;
     const std::uint8_t* end_ = nullptr;
-    std::size_t size_ = 0;
-    std::size_t limit_;
     std::size_t limitLeft_;
     std::uint8_t previous_ = 0;
     // Copies of a run that did not fit in the last read.
@@ -86,12 +71,6 @@ private:
     std::vector<std::uint8_t> stretch_;
     std::size_t packedBytesRead_ = 0;
     int readError_ = 0;
-    // The first reading's digest of each stretch, which a reading again
-    // compares with; and the stretch that comes next.
-    std::vector<std::uint64_t> digests_;
-    std::size_t stretchIndex_ = 0;
-    bool readingAgain_ = false;
-    bool readDiffered_ = false;
 };
 
 // Packs bytes handed over a piece at a time, appending to packed exactly

@@ -42,11 +42,11 @@ enum class SaveRead {
 };
 
 // Reads the save file and loads it, never holding it whole: the packed
-// bytes are read and unpacked a stretch at a time, twice. A first read
-// checks the whole and keeps all but the floors in game; when it is sound
-// (verdict Loaded), a second read from the start of the file, which must
-// meet the bytes of the first, puts its floors in the dungeon, and game is
-// ready for commitSavedGameButFloors. Anything but Read leaves verdict
+// bytes are read and unpacked a stretch at a time, once. The read checks
+// the whole, keeps all but the floors in game and puts the floors in the
+// dungeon; when it is sound (verdict Loaded), game is ready for
+// commitSavedGameButFloors, and otherwise the dungeon is blank, as it was
+// before. Anything but Read leaves verdict
 // Damaged; Unreadable puts the reason (an errno value) into reason. A file
 // longer than MaxPackedSaveSize is Damaged and not read to its end.
 SaveRead parseSaveFile(const std::string& path, SavedGameButFloors& game, ImageVerdict& verdict, int& reason) {

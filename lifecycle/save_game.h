@@ -39,10 +39,11 @@ bool promptLoadGame();
 // the name is claimed once its save is found, before it is read), and when
 // the save is there but cannot be opened or read: then a message names the
 // file and the reason, the file stays as it is and the name is given back. A damaged save, one of another version, or something of that
-// name that is no file (a FIFO, a device) ends the program with a message,
-// and nothing of the running program has changed; but a second read of the
-// file that fails or meets other bytes than the first leaves the dungeon
-// blank (lifecycle/save_image.h).
+// name that is no file (a FIFO, a device) is refused with a message too:
+// another version ends the program, a damaged save goes back to the title
+// menu or ends a named player's game. A refused save changes nothing of the
+// running program but its dungeon, which is left blank, as it is before a
+// game starts, the only time a game loads (lifecycle/save_image.h).
 bool loadGame(const char* name);
 // The quit command: ends the program on 'Y', returns on 'n' or 'N'.
 void quitWithoutSavingCommand(Player& player);

@@ -455,8 +455,7 @@ std::uint8_t* storeCell(const Cell& cell, std::uint8_t* at) {
 enum class OccupiedMark { AsSaved, Cleared };
 
 // A cell's fields and items, as storeCell wrote them. A floor reads 1520
-// cells in a row, twice in a load: a call for each costs a tenth of that.
-template <OccupiedMark Mark = OccupiedMark::AsSaved>
+// cells in a row: a call for each costs a tenth of that.
 [[gnu::always_inline]] inline bool readCell(Cell& cell, ImageReader& in);
 
 }  // namespace
@@ -511,12 +510,11 @@ std::int32_t fetchCellNumbers(const std::uint8_t* at, Cell& cell) {
     return count;
 }
 
-template <OccupiedMark Mark>
 bool readCell(Cell& cell, ImageReader& in) {
     // The fixed fields are read from one checked stretch: a floor's 1520
-    // cells make this the load's busiest loop.
+    // cells make this the busiest loop of a parse.
     if (!in.has(CellImageSize)) return false;
-    const std::int32_t count = fetchCellFields<Mark>(in.here(), cell);
+    const std::int32_t count = fetchCellFields<OccupiedMark::AsSaved>(in.here(), cell);
     in.skip(CellImageSize);
     cell.items.clear();
     return readItemRecords(in, count, cell.items) && within(cell.trapKind, NoTrap, TrapKindCount);
@@ -559,10 +557,9 @@ bool floorWordsSound(std::int32_t kind, std::int32_t layout, std::int32_t weathe
 
 namespace {
 
-template <OccupiedMark Mark>
 bool readFloor(Floor& floor, ImageReader& in) {
     for (Cell& cell : floor.cells) {
-        if (!readCell<Mark>(cell, in)) return false;
+        if (!readCell(cell, in)) return false;
     }
     if (!in.has(FloorWordsSize)) return false;
     floor.generatorScratch = in.i32();
@@ -574,7 +571,7 @@ bool readFloor(Floor& floor, ImageReader& in) {
 
 }  // namespace
 
-bool Floor::readFrom(ImageReader& in) { return readFloor<OccupiedMark::AsSaved>(*this, in); }
+bool Floor::readFrom(ImageReader& in) { return readFloor(*this, in); }
 
 // ---- the whole image ----
 
@@ -647,61 +644,68 @@ std::size_t cellFieldPlace(std::int32_t Cell::*field) {
     return numbersInRange(probe, cellNumberRanges());
 }
 
-// A floor checked where its bytes stand, as readFrom and floorPlayable
-// check it, without filling a cell or an item list: a load's check reads
-// every floor and keeps none.
-bool floorBytesSound(ImageReader& in) {
-    // The trap kind and the cells' ranges as plain bounds on the places of
-    // their fields in a cell's image: the loop below meets them 1520 times
-    // a floor. A value is in its bounds when it lies no more than the span
-    // above the lowest, counted without sign.
+// The trap kind and the cells' ranges as plain bounds on the places of their
+// fields in a cell's image, checked where the bytes stand: a load meets them
+// 1520 times a floor. A value is in its bounds when it lies no more than the
+// span above the lowest, counted without sign.
+class CellImageBounds {
+public:
+    CellImageBounds() {
+        bounds_[0] = {21, NoTrap, static_cast<std::uint64_t>(TrapKindCount - NoTrap)};
+        count_ = 1;
+        for (const NumberRange<Cell>& range : cellNumberRanges()) {
+            const std::size_t place = range.narrow != nullptr ? cellFieldPlace(range.narrow) : CellImageSize;
+            flat_ = flat_ && place < CellImageSize && count_ < MostBounds;
+            if (flat_) {
+                bounds_[count_++] = {place, range.bottom(), static_cast<std::uint64_t>(range.top() - range.bottom())};
+            }
+        }
+        // Ranges on other fields, or more of them, are checked on the probe.
+        if (!flat_) count_ = 1;
+    }
+
+    // Whether the cell image at at (CellImageSize bytes) is within them.
+    bool hold(const std::uint8_t* at) const {
+        for (std::size_t b = 0; b < count_; ++b) {
+            std::int32_t value = 0;
+            fetch(at + bounds_[b].place, value);
+            if (static_cast<std::uint64_t>(value - bounds_[b].low) > bounds_[b].span) return false;
+        }
+        return flat_ || cellNumbersPlayable(at);
+    }
+
+private:
     struct Bound {
         std::size_t place;
         std::int64_t low;
         std::uint64_t span;
     };
-    constexpr std::size_t MostBounds = 5;
-    Bound bounds[MostBounds] = {{21, NoTrap, static_cast<std::uint64_t>(TrapKindCount - NoTrap)}};
-    std::size_t boundCount = 1;
-    const std::vector<NumberRange<Cell>>& cellRanges = cellNumberRanges();
-    // Ranges on other fields, or more of them, are checked on the probe.
-    bool flat = true;
-    for (const NumberRange<Cell>& range : cellRanges) {
-        const std::size_t place = range.narrow != nullptr ? cellFieldPlace(range.narrow) : CellImageSize;
-        flat = flat && place < CellImageSize && boundCount < MostBounds;
-        if (flat) {
-            bounds[boundCount++] = {place, range.bottom(), static_cast<std::uint64_t>(range.top() - range.bottom())};
-        }
-    }
-    if (!flat) boundCount = 1;
-    const std::vector<NumberRange<ItemData>>& itemRanges = itemNumberRanges();
-    for (int i = 0; i < MapWidth * MapHeight; ++i) {
-        if (!in.has(CellImageSize)) return false;
-        const std::uint8_t* at = in.here();
-        for (std::size_t b = 0; b < boundCount; ++b) {
-            std::int32_t value = 0;
-            fetch(at + bounds[b].place, value);
-            if (static_cast<std::uint64_t>(value - bounds[b].low) > bounds[b].span) return false;
-        }
-        if (!flat && !cellNumbersPlayable(at)) return false;
-        std::int32_t count = 0;
-        fetch(at + 32, count);
+    static constexpr std::size_t MostBounds = 5;
+    Bound bounds_[MostBounds] = {};
+    std::size_t count_ = 0;
+    bool flat_ = true;
+};
+
+// A floor of a load, read straight into its place in the dungeon and
+// checked as it is read, as readFrom and floorPlayable check it: each
+// cell's numbers where its bytes stand, before they are taken. The cells'
+// occupied marks are cleared; the commit sets who stands where afresh.
+bool readCheckedFloorIntoDungeon(Floor& floor, ImageReader& in) {
+    const CellImageBounds bounds;
+    for (Cell& cell : floor.cells) {
+        if (!in.has(CellImageSize) || !bounds.hold(in.here())) return false;
+        const std::int32_t count = fetchCellFields<OccupiedMark::Cleared>(in.here(), cell);
         in.skip(CellImageSize);
-        // A count of 0 or below holds no items, as readItemRecords reads it.
-        if (count <= 0) continue;
-        if (!in.hasRecords(count, ItemDataImageSize)) return false;
-        for (std::int32_t k = 0; k < count; ++k) {
-            const ItemData item = fetchItem(in.here());
-            in.skip(ItemDataImageSize);
-            if (!within(item.type, 0, ItemTypeCount - 1) || !numbersInRange(item, itemRanges)) return false;
-        }
+        cell.items.clear();
+        if (!readItemRecords(in, count, cell.items)) return false;
+        if (!cell.items.empty() && !itemsPlayable(cell.items)) return false;
     }
     if (!in.has(FloorWordsSize)) return false;
-    in.skip(4);  // the generator's word, which only generation reads
-    const std::int32_t kind = in.i32();
-    const std::int32_t layout = in.i32();
-    const std::int32_t weather = in.i32();
-    return floorWordsSound(kind, layout, weather);
+    floor.generatorScratch = in.i32();
+    floor.kind = in.i32();
+    floor.layout = in.i32();
+    floor.weather = in.i32();
+    return floorWordsSound(floor.kind, floor.layout, floor.weather);
 }
 
 bool floorPlayable(const Floor& floor) {
@@ -775,13 +779,12 @@ std::vector<std::uint8_t> buildSaveImage(const SavedGame& game) {
 namespace {
 
 // Where a parse puts the floors: each in its own place of a row of
-// FloorCount, or, without a row, nowhere: each is checked where its bytes
-// stand. The load's second read of the bytes its check passed, into the
-// dungeon, skips the range checks of the floors' numbers and clears the
-// cells' occupied marks, which its commit sets afresh.
+// FloorCount, read whole and then checked; or, for a load, straight into
+// the dungeon, each cell checked before it is taken (a damaged floor stops
+// the parse part-way through it).
 struct FloorPlaces {
     Floor* floors;
-    bool secondRead = false;
+    bool dungeon = false;
 };
 
 // Everything before the monster block.
@@ -791,16 +794,11 @@ ImageVerdict parseHeadAndFloors(ImageReader& in, SavedGameButFloors& head, Floor
     if (version != dataVersion) return ImageVerdict::WrongVersion;
     if (!readTables(in, head) || !tablesPlayable(head)) return ImageVerdict::Damaged;
     if (!head.player.readFrom(in) || !playerPlayable(head.player)) return ImageVerdict::Damaged;
-    if (places.floors == nullptr) {
-        for (int f = 0; f < FloorCount; ++f) {
-            if (!floorBytesSound(in)) return ImageVerdict::Damaged;
-        }
-        return ImageVerdict::Loaded;
-    }
     for (int f = 0; f < FloorCount; ++f) {
         Floor& floor = places.floors[f];
-        const bool read = places.secondRead ? readFloor<OccupiedMark::Cleared>(floor, in) : floor.readFrom(in);
-        if (!read || (!places.secondRead && !floorPlayable(floor))) return ImageVerdict::Damaged;
+        const bool sound = places.dungeon ? readCheckedFloorIntoDungeon(floor, in)
+                                          : floor.readFrom(in) && floorPlayable(floor);
+        if (!sound) return ImageVerdict::Damaged;
     }
     return ImageVerdict::Loaded;
 }
@@ -842,25 +840,18 @@ ImageVerdict readPackedSaveIntoDungeon(RunLengthReader& source, SavedGameButFloo
     ImageVerdict verdict = ImageVerdict::Damaged;
     {
         ImageReader in(source);
-        verdict = parseImage(in, head, {nullptr});
-        if (!source.restFits()) return ImageVerdict::Damaged;
+        verdict = parseImage(in, head, {dungeon, true});
     }
-    // Part of a file is no sound save, whatever the part says.
-    if (source.failed()) return ImageVerdict::Damaged;
-    if (verdict != ImageVerdict::Loaded) return verdict;
-    if (!source.rewind()) return ImageVerdict::Damaged;
-    // The same bytes again, checked whole: the head once more, only to reach
-    // the floors, and the floors into the dungeon.
-    ImageReader in(source);
-    SavedGameButFloors skipped;
-    verdict = parseHeadAndFloors(in, skipped, {dungeon, true});
-    if (verdict == ImageVerdict::Loaded && !source.failed()) return verdict;
-    // Only a second read that ended early (the file's reading failed or
-    // gave other bytes) gets here; the floors it reached hold part of the
-    // save, which is no game. A game loads only before it starts, when the
-    // dungeon is blank, so blanking it puts it back as it was.
+    // Whatever the parse found, the whole must unpack within the limit; and
+    // part of a file (its reading failed) is no sound save, whatever the
+    // part says.
+    if (!source.restFits() || source.failed()) verdict = ImageVerdict::Damaged;
+    if (verdict == ImageVerdict::Loaded) return verdict;
+    // The floors read before the fault hold part of the save, which is no
+    // game. A game loads only before it starts, when the dungeon is blank,
+    // so blanking it puts it back as it was.
     for (int f = 0; f < FloorCount; ++f) dungeon[f] = Floor{};
-    return ImageVerdict::Damaged;
+    return verdict;
 }
 
 ImageVerdict readPackedSaveIntoDungeon(const std::uint8_t* packed, std::size_t size, std::size_t limit,

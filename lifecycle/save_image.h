@@ -10,11 +10,12 @@
 // whole packed save is ever held. A load checks every count, every value
 // that the game uses as an index or a position, and every number play
 // computes with against the range play can give it
-// (lifecycle/save_ranges.h). It reads the packed bytes twice, unpacking a
-// window at a time: once to check the whole, keeping all but the floors,
-// and, only when every check passed, once more to read the floors straight
-// into the dungeon; so a damaged save changes nothing, and the dungeon is
-// the only copy of the floors.
+// (lifecycle/save_ranges.h). It reads the packed bytes once, unpacking a
+// window at a time, and reads the floors straight into the dungeon, each
+// cell checked before it is taken, so the dungeon is the only copy of the
+// floors; all else waits for the commit, which comes only when every check
+// passed. A damaged save leaves the dungeon blank, as it was: a game loads
+// only before it starts.
 
 #include <bit>
 #include <cstddef>
@@ -246,17 +247,14 @@ ImageVerdict parseSaveImage(const std::uint8_t* data, std::size_t size, SavedGam
 ImageVerdict parsePackedSaveImage(RunLengthReader& source, SavedGame& game);
 ImageVerdict parsePackedSaveImage(const std::uint8_t* packed, std::size_t size, std::size_t limit, SavedGame& game);
 
-// The load of a packed save, in two reads of its bytes from the source.
-// The first reads and checks the whole image, keeping all but the floors in
-// head and checking each floor where its bytes stand; packed bytes that
-// would unpack past the source's limit are Damaged. Only after a Loaded
-// verdict does the source start again (rewind) for the second read, which
-// reads the floors straight into the dungeon. On Loaded head is ready for
-// commitSavedGameButFloors; on any other verdict nothing has changed, but
-// for a source that failed in its second read (a file whose reading failed
-// or gave other bytes than the first time: failed() tells): that verdict is
-// Damaged, and the dungeon is left blank, as a game's dungeon is before its
-// start, the only time a game loads.
+// The load of a packed save, in one read of its bytes from the source: the
+// whole image is read and checked, all but the floors kept in head and the
+// floors read straight into the dungeon, each cell checked before it is
+// taken; packed bytes that would unpack past the source's limit, and a
+// source whose reading failed (failed() tells), are Damaged. On Loaded head
+// is ready for commitSavedGameButFloors. On any other verdict the dungeon is
+// left blank, as a game's dungeon is before its start, the only time a game
+// loads, and nothing else has changed.
 ImageVerdict readPackedSaveIntoDungeon(RunLengthReader& source, SavedGameButFloors& head);
 // The same from packed bytes held in memory.
 ImageVerdict readPackedSaveIntoDungeon(const std::uint8_t* packed, std::size_t size, std::size_t limit,

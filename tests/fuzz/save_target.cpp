@@ -1,6 +1,7 @@
 // The save's fuzz target: the packed file as the load reads it.
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "core/globals.h"
@@ -34,6 +35,33 @@ bool sameAppearances(const Row* a, const Row* b, int count) {
         }
     }
     return true;
+}
+
+enum class OccupiedMarks { Compared, Ignored };
+
+// The first part in which two rows of FloorCount floors differ, nullptr when
+// none; a load into the dungeon clears the occupied marks, which its commit
+// sets afresh.
+const char* firstFloorDifference(const Floor* a, const Floor* b, OccupiedMarks marks) {
+    for (int f = 0; f < FloorCount; ++f) {
+        const Floor& l = a[f];
+        const Floor& r = b[f];
+        if (l.kind != r.kind || l.layout != r.layout || l.weather != r.weather ||
+            l.generatorScratch != r.generatorScratch) {
+            return "a floor's words changed";
+        }
+        for (int c = 0; c < MapWidth * MapHeight; ++c) {
+            const Cell& m = l.cells[c];
+            const Cell& n = r.cells[c];
+            if (m.glyph != n.glyph || m.colour != n.colour || m.coins != n.coins || m.trapKind != n.trapKind ||
+                m.featureState != n.featureState || m.memoryGlyph != n.memoryGlyph || m.wallDrawn != n.wallDrawn ||
+                (marks == OccupiedMarks::Compared && m.occupied != n.occupied)) {
+                return "a cell changed";
+            }
+            if (!sameItems(m.items, n.items)) return "the items of a cell changed";
+        }
+    }
+    return nullptr;
 }
 
 // The first part in which two parsed games differ, nullptr when none. The
@@ -70,23 +98,8 @@ const char* firstDifference(const SavedGame& a, const SavedGame& b) {
     }
     if (!sameItems(p.carriedItems, q.carriedItems)) return "the carried items changed";
 
-    for (int f = 0; f < FloorCount; ++f) {
-        const Floor& l = a.floors[f];
-        const Floor& r = b.floors[f];
-        if (l.kind != r.kind || l.layout != r.layout || l.weather != r.weather ||
-            l.generatorScratch != r.generatorScratch) {
-            return "a floor's words changed";
-        }
-        for (int c = 0; c < MapWidth * MapHeight; ++c) {
-            const Cell& m = l.cells[c];
-            const Cell& n = r.cells[c];
-            if (m.glyph != n.glyph || m.colour != n.colour || m.coins != n.coins || m.trapKind != n.trapKind ||
-                m.featureState != n.featureState || m.occupied != n.occupied || m.memoryGlyph != n.memoryGlyph ||
-                m.wallDrawn != n.wallDrawn) {
-                return "a cell changed";
-            }
-            if (!sameItems(m.items, n.items)) return "the items of a cell changed";
-        }
+    if (const char* difference = firstFloorDifference(a.floors.get(), b.floors.get(), OccupiedMarks::Compared)) {
+        return difference;
     }
 
     if (a.monsters.size() != b.monsters.size()) return "the number of monsters changed";
@@ -107,6 +120,22 @@ const char* fuzzSave(const std::uint8_t* data, std::size_t size) {
     // verdict, and the game, of unpacking it whole first.
     SavedGame streamed;
     const ImageVerdict streamedVerdict = parsePackedSaveImage(data, size, MaxUnpackedSaveSize, streamed);
+    // The game's own load checks each cell as it reads the floors straight
+    // into the dungeon: it must come to the same verdict and floors, and
+    // leave the dungeon blank when it refuses.
+    static const std::unique_ptr<Floor[]> blank(new Floor[FloorCount]);
+    SavedGameButFloors head;
+    const ImageVerdict loadVerdict = readPackedSaveIntoDungeon(data, size, MaxUnpackedSaveSize, head);
+    const char* loadFault = nullptr;
+    if (loadVerdict != streamedVerdict) {
+        loadFault = "the load into the dungeon came to another verdict";
+    } else if (loadVerdict != ImageVerdict::Loaded) {
+        if (firstFloorDifference(dungeon, blank.get(), OccupiedMarks::Compared)) loadFault = "a refused load left floors";
+    } else {
+        loadFault = firstFloorDifference(streamed.floors.get(), dungeon, OccupiedMarks::Ignored);
+    }
+    for (int f = 0; f < FloorCount; ++f) dungeon[f] = Floor{};
+    if (loadFault) return loadFault;
     std::vector<std::uint8_t> image;
     if (!rleDecode(data, size, image, MaxUnpackedSaveSize)) {
         return streamedVerdict == ImageVerdict::Damaged ? nullptr : "a save past its limit was not refused as damaged";

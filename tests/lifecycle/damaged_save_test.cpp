@@ -1,6 +1,8 @@
 // A generated game's save cut short or with one byte changed: a cut save is
 // refused as damaged with nothing changed and the file kept; a changed index
-// or count is refused or loads cleanly, and never reads out of bounds.
+// or count is refused or loads cleanly, and never reads out of bounds. A
+// game loads only before it starts, so the running game of these tests has
+// its dungeon blank, and a refused load leaves it so.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -44,8 +46,22 @@ protected:
     void SetUp() override {
         GameTest::SetUp();
         startPlayedGame(Seed, creationKeys('1', "2", "Tess"), 0);
+        // Walls the game drew would come back undrawn from a load.
+        for (Floor& floor : dungeon) floor.clearWallDrawnFlags();
         image = buildSaveImage();
+        blankTheDungeon();
+        running = buildSaveImage();
         hash = dungeonHash();
+    }
+    static void blankTheDungeon() {
+        for (Floor& floor : dungeon) floor = Floor{};
+    }
+    // The running game as it was before a load that was let through.
+    void putBack() const {
+        SavedGame game;
+        ASSERT_EQ(parseSaveImage(image.data(), image.size(), game), ImageVerdict::Loaded);
+        commitSavedGame(game);
+        blankTheDungeon();
     }
     // Parses the bytes as the load does, after packing and unpacking them.
     static ImageVerdict parsePacked(const Bytes& packed) {
@@ -54,13 +70,15 @@ protected:
         SavedGame game;
         return parseSaveImage(unpacked.data(), unpacked.size(), game);
     }
-    // The running game is the one the image was taken from.
+    // The running game is the one the image was taken from, its dungeon
+    // blank.
     void expectUnchanged() const {
-        EXPECT_TRUE(buildSaveImage() == image);
+        EXPECT_TRUE(buildSaveImage() == running);
         EXPECT_EQ(dungeonHash(), hash);
     }
 
     Bytes image;
+    Bytes running;
     std::uint64_t hash = 0;
 };
 
@@ -120,9 +138,9 @@ TEST_F(DamagedSave, ACutSaveIsRefusedOnTheLoadScreenAndKept) {
 
 // Damage that only a read of the whole save finds: in a floor in the middle
 // or at the end, in the monster block after the last floor, or the file cut
-// in the middle. The game's load reads every floor before it puts one in
-// force, so the running game keeps its dungeon.
-TEST_F(DamagedSave, DamageInTheMiddleOrLaterIsRefusedWithTheDungeonUntouched) {
+// in the middle. The floors read before the damage was met are blanked
+// again.
+TEST_F(DamagedSave, DamageInTheMiddleOrLaterIsRefusedWithTheDungeonLeftBlank) {
     const std::vector<std::size_t> cells = recordStarts(image, cellRecord());
     const std::vector<std::size_t> floorWords = recordStarts(image, floorWordsRecord());
     const std::size_t cellsPerFloor = static_cast<std::size_t>(MapWidth * MapHeight);
@@ -158,10 +176,6 @@ TEST_F(DamagedSave, DamageInTheMiddleOrLaterIsRefusedWithTheDungeonUntouched) {
 // the same bytes unpacked whole in memory; a refusal leaves the running game
 // and the file as they were.
 TEST_F(DamagedSave, AFileCutOrChangedInAnyStretchIsJudgedAsInMemory) {
-    // Walls the game drew would come back undrawn from a load.
-    for (Floor& floor : dungeon) floor.clearWallDrawnFlags();
-    image = buildSaveImage();
-    hash = dungeonHash();
     const Bytes packed = pack(image);
     constexpr std::size_t Stretch = RunLengthReader::FileStretchSize;
     ASSERT_GT(packed.size(), 4 * Stretch);
@@ -197,9 +211,7 @@ TEST_F(DamagedSave, AFileCutOrChangedInAnyStretchIsJudgedAsInMemory) {
                 continue;
             }
             // A change the checks let through: the game is put back.
-            SavedGame game;
-            ASSERT_EQ(parseSaveImage(image.data(), image.size(), game), ImageVerdict::Loaded);
-            commitSavedGame(game);
+            putBack();
             expectUnchanged();
         }
     }

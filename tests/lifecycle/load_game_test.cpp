@@ -27,7 +27,7 @@ namespace {
 using LoadGame = SaveTest;
 
 // A second game in the globals, so that a refused load can be seen to
-// leave it as it was.
+// leave it as it was; its floors are blank, as they are before any load.
 void makeRunningGame() {
     resetGameState();
     dataVersion = 105;
@@ -37,7 +37,6 @@ void makeRunningGame() {
     potionAppearances[3].name = "murky";
     initSkillTable();
     skills[7].known = 1;
-    dungeon[9].at(1, 1).items.push_back(ItemData{});
     auto* m = new Monster;
     m->floor = 9;
     appendMonster(m);
@@ -162,12 +161,12 @@ TEST_F(LoadGame, ARenamedSaveIsSavedUnderItsNewName) {
     EXPECT_FALSE(exists("Tess.shd"));
 }
 
-// A second read of the file that fails or meets other bytes than the first
-// (a failing device, a file written over in place between the reads): the
-// load is refused and the file kept. The second read has put floors in the
-// dungeon by then, so the dungeon is left blank, as it is before a game
-// starts, the only time a game loads; nothing else changes.
-TEST_F(LoadGame, ASecondReadThatFailsOrDiffersIsRefusedAndKeepsTheFile) {
+// A read of the file that fails part-way (a failing device), and a floor
+// damaged late in the file: the load is refused and the file kept. The
+// floors before the fault are in the dungeon by then, so the dungeon is
+// left blank, as it is before a game starts, the only time a game loads;
+// nothing else changes.
+TEST_F(LoadGame, AFaultPartWayIsRefusedKeepsTheFileAndLeavesTheDungeonBlank) {
     constexpr std::size_t Stretch = RunLengthReader::FileStretchSize;
     // Stacks that pack poorly on every floor, for a save of many stretches.
     for (int f = 0; f < FloorCount; ++f) {
@@ -179,20 +178,20 @@ TEST_F(LoadGame, ASecondReadThatFailsOrDiffersIsRefusedAndKeepsTheFile) {
             pile[i].quantity = 1 + static_cast<std::int32_t>(i % 37);
         }
     }
-    writePackedSave("Tess", image());
+    const Bytes good = image();
+    // Where the last floor's cells end, before its four words.
+    const std::size_t lastCellsEnd = monstersOffset(good) - 16;
+    writePackedSave("Tess", good);
     const Bytes file = readFile("Tess.shd");
     ASSERT_GT(file.size(), 3 * Stretch);
     makeRunningGame();
-    for (Floor& floor : dungeon) floor = Floor{};
     const Bytes blanked = image();
-    // (A fault right at the end of the first read meets its look for the
-    // end of the file: a failed first read, which changes nothing.)
-    for (std::size_t into : {std::size_t{1}, Stretch, 2 * Stretch + 5}) {
-        SCOPED_TRACE("the second read fails after " + std::to_string(into) + " bytes");
+    for (std::size_t into : {std::size_t{1}, Stretch, 2 * Stretch + 5, file.size() - 1}) {
+        SCOPED_TRACE("the read fails after " + std::to_string(into) + " bytes");
         makeRunningGame();
         memterm::reset();
         memterm::pushKey('k');
-        injectReadFault("Tess.shd", EIO, file.size() + into);
+        injectReadFault("Tess.shd", EIO, into);
         EXPECT_FALSE(loadGame("Tess"));
         const std::string text = unreadableFileText("Tess.shd", EIO);
         EXPECT_TRUE(memterm::printed(text, (80 - static_cast<int>(text.size())) / 2, 5, 4));
@@ -202,23 +201,30 @@ TEST_F(LoadGame, ASecondReadThatFailsOrDiffersIsRefusedAndKeepsTheFile) {
         EXPECT_EQ(saveName, "");
         clearOpenFaults();
     }
-    // From the title menu a damaged save leads back to the menu.
-    for (std::size_t into : {std::size_t{0}, Stretch + 3, 2 * Stretch}) {
-        SCOPED_TRACE("the second read differs after " + std::to_string(into) + " bytes");
+    // A trap kind out of its range in the last cell of the last floor, and
+    // the file cut in the last floor: every floor before it is read. From
+    // the title menu a damaged save leads back to the menu.
+    Bytes badLastCell = good;
+    setField(badLastCell, lastCellsEnd - CellImageSize + 21, 4, 19);
+    Bytes cutInTheLastFloor = good;
+    cutInTheLastFloor.resize(lastCellsEnd - 100);
+    for (const Bytes* damaged : {&badLastCell, &cutInTheLastFloor}) {
+        SCOPED_TRACE(damaged == &badLastCell ? "a bad trap kind in the last cell" : "cut in the last floor");
+        writePackedSave("Tess", *damaged);
+        const Bytes damagedFile = readFile("Tess.shd");
         makeRunningGame();
         memterm::reset();
         memterm::pushKey('k');
-        injectChangedRead("Tess.shd", file.size() + into);
         EXPECT_FALSE(loadGame("Tess"));
         EXPECT_TRUE(memterm::printed("The saved game's data is damaged!", 23, 5, 4));
         EXPECT_TRUE(memterm::printed("Press a key to return to the main menu", 19, 6, 4));
         EXPECT_EQ(memterm::pendingKeys(), 0u);
-        EXPECT_EQ(readFile("Tess.shd"), file);
+        EXPECT_EQ(readFile("Tess.shd"), damagedFile);
         EXPECT_TRUE(sameImage(blanked, image()));
         EXPECT_EQ(saveName, "");
-        clearOpenFaults();
     }
-    // Read alike twice, the save loads.
+    // Read whole, the save loads.
+    writePackedSave("Tess", good);
     makeRunningGame();
     programArgs = {"-name", "Tess"};
     EXPECT_TRUE(loadGame("Tess"));

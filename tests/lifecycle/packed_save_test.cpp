@@ -1,10 +1,11 @@
 // The load parses a packed save while it unpacks it, a window at a time: it
 // must come to the verdict and the game that unpacking the whole image first
 // gives, for sound, cut, changed and oversized saves alike, wherever the
-// window's edges fall; and so must the game's own load, which checks the
-// whole save before it reads the floors into the dungeon, and leaves the
-// running game as it was on a refusal. And the floors' writer, which gathers cells in a
-// buffer, writes what the cells write one by one.
+// window's edges fall; and so must the game's own load, which checks each
+// cell as it reads the floors into the dungeon, and leaves the running game
+// as it was on a refusal, its dungeon blank, as it is before any load. And
+// the floors' writer, which gathers cells in a buffer, writes what the cells
+// write one by one.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -61,6 +62,8 @@ Bytes pack(const Bytes& image) {
             if (auto same = sameImage(wholeGame, buildSaveImage(streamed)); !same) return same;
         }
     }
+    // A game loads only before it starts, when its dungeon is blank.
+    for (Floor& floor : dungeon) floor = Floor{};
     const Bytes before = buildSaveImage();
     const ImageVerdict loadVerdict = loadPackedSaveImage(packed.data(), packed.size(), limit);
     if (loadVerdict != wholeVerdict) {
@@ -149,10 +152,10 @@ TEST_F(PackedSave, UnpackingPastTheLimitIsDamagedWhateverTheImageSays) {
               ImageVerdict::Damaged);
 }
 
-// The load checks the floors where their bytes stand, apart from the
-// parse that fills the cells: a cell's numbers and its items' numbers at
-// the ends of their ranges, and just past them, and a trap kind of none,
-// must come to the verdict the whole parse gives.
+// The load checks each cell where its bytes stand, apart from the parse
+// that fills the cells and checks them after: a cell's numbers and its
+// items' numbers at the ends of their ranges, and just past them, and a trap
+// kind of none, must come to the verdict the whole parse gives.
 TEST_F(PackedSave, TheFloorsCheckInPlaceAgreesWithTheParseAtEveryRangesEnds) {
     ItemData stone;
     stone.type = 12;

@@ -369,8 +369,7 @@ TEST(RunLengthBuffers, PieceByPieceReadingMatchesTheWholeUnpacking) {
 
 // A packed file is read a stretch at a time: a count that stands at the
 // start of the next stretch still belongs to the byte before it, and one
-// due where the file ends is taken as none, as in memory; read again from
-// its start, it gives the same bytes.
+// due where the file ends is taken as none, as in memory.
 TEST(RunLengthBuffers, AFileIsUnpackedAsTheSameBytesInMemory) {
     Buffer acrossStretches;
     while (acrossStretches.size() < 65534) acrossStretches.push_back(acrossStretches.size() % 2 ? 'a' : 'b');
@@ -388,16 +387,12 @@ TEST(RunLengthBuffers, AFileIsUnpackedAsTheSameBytesInMemory) {
         const int fd = ::open("packed", O_RDONLY);
         ASSERT_GE(fd, 0);
         RunLengthReader reader(fd, NoLimit);
-        for (const char* reading : {"first", "again"}) {
-            SCOPED_TRACE(reading);
-            Buffer read(whole.size() + 10);
-            EXPECT_EQ(reader.read(read.data(), read.size()), whole.size());
-            read.resize(whole.size());
-            EXPECT_EQ(read, whole);
-            EXPECT_FALSE(reader.failed());
-            EXPECT_EQ(reader.packedBytesRead(), packed.size());
-            ASSERT_TRUE(reader.rewind());
-        }
+        Buffer read(whole.size() + 10);
+        EXPECT_EQ(reader.read(read.data(), read.size()), whole.size());
+        read.resize(whole.size());
+        EXPECT_EQ(read, whole);
+        EXPECT_FALSE(reader.failed());
+        EXPECT_EQ(reader.packedBytesRead(), packed.size());
         ::close(fd);
     }
     // A folder opens, but reading it fails.
@@ -410,55 +405,14 @@ TEST(RunLengthBuffers, AFileIsUnpackedAsTheSameBytesInMemory) {
     ::close(folder);
 }
 
-// A file read again must give the bytes of its first reading: changed in a
-// stretch, cut or grown between the two, it stops at the first stretch that
-// differs, before unpacking any of it; a file past its most passes the
-// limit.
-TEST(RunLengthBuffers, AFileReadAgainMustGiveItsFirstBytes) {
+// A file longer than its most passes the limit when its reading gets
+// there: one byte more than the file may hold.
+TEST(RunLengthBuffers, AFileLongerThanItsMostPassesTheLimit) {
     constexpr std::size_t Stretch = RunLengthReader::FileStretchSize;
     Buffer packed;
     // No byte equals the one before it: each packed byte unpacks to itself.
     for (std::size_t i = 0; packed.size() < 3 * Stretch + 100; ++i) packed.push_back(static_cast<std::uint8_t>(1 + i % 250));
-    const struct {
-        const char* what;
-        std::size_t at;   // the byte changed, or the length cut to or grown to
-        bool change;
-        std::size_t sameBefore;  // the unpacked bytes the second reading gives
-    } cases[] = {
-        {"the first byte changed", 0, true, 0},
-        {"the last byte of the first stretch changed", Stretch - 1, true, 0},
-        {"a byte of the third stretch changed", 2 * Stretch + 7, true, 2 * Stretch},
-        {"the last byte changed", 3 * Stretch + 99, true, 3 * Stretch},
-        {"cut inside the last stretch", 3 * Stretch + 50, false, 3 * Stretch},
-        {"cut to two stretches", 2 * Stretch, false, 2 * Stretch},
-        {"grown by a byte", 3 * Stretch + 101, false, 3 * Stretch},
-    };
     ScratchDirectory scratch;
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        scratch.write("packed", packed);
-        const int fd = ::open("packed", O_RDWR);
-        ASSERT_GE(fd, 0);
-        RunLengthReader reader(fd, NoLimit);
-        ASSERT_TRUE(reader.restFits());
-        ASSERT_FALSE(reader.failed());
-        Buffer changed = packed;
-        if (c.change) {
-            changed[c.at] ^= 0x40;
-        } else {
-            changed.resize(c.at, 7);
-        }
-        ASSERT_EQ(::pwrite(fd, changed.data(), changed.size(), 0), static_cast<ssize_t>(changed.size()));
-        ASSERT_EQ(::ftruncate(fd, static_cast<off_t>(changed.size())), 0);
-        ASSERT_TRUE(reader.rewind());
-        Buffer read(packed.size() + 2 * Stretch);
-        EXPECT_EQ(reader.read(read.data(), read.size()), c.sameBefore);
-        EXPECT_TRUE(reader.readDiffered());
-        EXPECT_TRUE(reader.failed());
-        EXPECT_EQ(reader.readError(), 0);
-        ::close(fd);
-    }
-    // Past the most: one byte more than the file may hold.
     scratch.write("packed", packed);
     for (std::size_t most : {packed.size() - 1, packed.size()}) {
         const int fd = ::open("packed", O_RDONLY);
