@@ -8,8 +8,9 @@ name of its own ("-name CrowdNNN") in its own pseudo-terminal of 80x25.
 
 Setup, not timed: every player's character is made (the creation screens),
 saved, and his save edited so that he lives through the run: a million hit
-points, a good body warmth, and a random open cell on one of the first six
-floors, so that the crowd does not meet the same monsters (prepare_save).
+points, a good body warmth, armour that keeps out poison and sickness, the
+sages' insurance, and a random open cell on one of the first six floors, so
+that the crowd does not meet the same monsters (prepare_save).
 
 Then, timed: all start at once from their saves; they play at a human pace,
 a key every 100-200 ms (rests and steps that the screen shows free, "-More-"
@@ -311,11 +312,21 @@ def place_on_screen(screen):
 # and a body warmth of 8000, which the coldest of the floors below takes
 # about a thousand turns to bring to freezing (a minute of play is some
 # five hundred). Poison and sickness take a share of the maximum hit points
-# a turn, and a long poisoning kills however many he has: he has bought the
-# sages' insurance, which brings him back once after a death (he stands up
-# cured with half his hit points; the bench counts these comebacks). He stands on one of the first six floors (the seventh holds
-# a demon), at a random open cell of it, so that the crowd is spread over
-# different floors and places and meets different monsters.
+# on their turns, faster than he heals, and a monster that poisons or
+# spreads sickness again each time it has worn off kills however many he
+# has: those were the deaths of a crowd that had only its hit points. So his
+# armour keeps them out, by the game's own rule that a poison-proof piece
+# refuses poison (a monster's or a spear trap's) and a hygienic one
+# sickness (a monster's or a cold caught): his shield is made poison-proof,
+# and he wears a hygienic leather helmet, which the dwarf warrior does not
+# start with. Both pieces have 1000 wear, since a piece torn into pieces
+# takes its prefix along (a hit wears a piece one time in 21; a minute's
+# hits wear the shield by up to 24 of its 30). He has bought the sages'
+# insurance too, which brings him back once after a death (he stands up
+# cured with half his hit points; the bench counts these comebacks). He
+# stands on one of the first six floors (the seventh holds a demon), at a
+# random open cell of it, so that the crowd is spread over different floors
+# and places and meets different monsters.
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
 import save_image  # noqa: E402  (the save's packing and the player's fields)
 
@@ -326,6 +337,18 @@ TOUGH_HIT_POINTS = 1_000_000
 TOUGH_WARMTH = 8000
 # Player record offsets beyond those save_image.py names.
 PLAYER_PLACE, PLAYER_DEEPEST, PLAYER_SIGHT, PLAYER_INSURED, PLAYER_PACK_COUNT = 15, 27, 404, 663, 732
+# The worn slots, each a pack index or -1: the 19 words from the main weapon
+# to the second hand's swap; and the carried weight.
+PLAYER_SLOTS, SLOT_COUNT, PLAYER_SHIELD, PLAYER_HELMET, PLAYER_WEIGHT = 35, 19, 47, 59, 115
+# An item record's fields that the armour takes.
+ITEM_TYPE, ITEM_WEAR, ITEM_PREFIX = 0, 4, 20
+# The rows of the game's prefix table that refuse sickness and poison.
+PREFIX_HYGIENIC, PREFIX_POISON_PROOF = 2, 3
+TOUGH_WEAR = 1000  # the most a kind's wear may be
+HELMET = "leather helmet"
+# A kind's record in items.shd, after the version word: its name at 16, its
+# weight at 99.
+KIND_RECORD, KIND_NAME, KIND_WEIGHT = 103, 16, 99
 # The sight radius a floor's lighting gives: bad lighting 2, glowing walls 9.
 SIGHT_OF_KIND = {4: 2, 5: 9}
 # A save that freezes its character to death on his first turn: one hit
@@ -358,11 +381,51 @@ def open_cell(image, offset):
     return glyph == ord(".") and not (coins or occupied or trap or feature or items)
 
 
+def item_kind(folder, name):
+    """The number and weight of the item kind of that name in the game's
+    items.shd."""
+    with open(os.path.join(folder, "items.shd"), "rb") as f:
+        kinds = f.read()
+    for kind in range((len(kinds) - 4) // KIND_RECORD):
+        at = 4 + kind * KIND_RECORD
+        if kinds[at + KIND_NAME:at + KIND_NAME + 64].split(b"\0")[0] == name.encode():
+            return kind, struct.unpack_from("<i", kinds, at + KIND_WEIGHT)[0]
+    raise ValueError(f"no item kind {name!r}")
+
+
+def armour_proof(image, folder):
+    """Makes the shield poison-proof and puts a hygienic helmet on the
+    player, both with TOUGH_WEAR: the helmet's record goes in before the
+    shield's, where the game's sort of the pack puts it (one kind of armour
+    before a later one), and the slots after it move up."""
+    player = save_image.player_offset(image)
+    pack = player + PLAYER_RECORD
+    shield = struct.unpack_from("<i", image, player + PLAYER_SHIELD)[0]
+    if shield < 0 or struct.unpack_from("<i", image, player + PLAYER_HELMET)[0] >= 0:
+        raise ValueError("the prepared character must wear a shield and no helmet")
+    struct.pack_into("<i", image, pack + ITEM_RECORD * shield + ITEM_WEAR, TOUGH_WEAR)
+    struct.pack_into("<i", image, pack + ITEM_RECORD * shield + ITEM_PREFIX, PREFIX_POISON_PROOF)
+    kind, weight = item_kind(folder, HELMET)
+    helmet = bytearray(image[pack + ITEM_RECORD * shield:pack + ITEM_RECORD * (shield + 1)])
+    struct.pack_into("<i", helmet, ITEM_TYPE, kind)
+    struct.pack_into("<i", helmet, ITEM_PREFIX, PREFIX_HYGIENIC)
+    image[pack + ITEM_RECORD * shield:pack + ITEM_RECORD * shield] = helmet
+    for slot in range(SLOT_COUNT):
+        at = player + PLAYER_SLOTS + 4 * slot
+        index = struct.unpack_from("<i", image, at)[0]
+        if index >= shield:
+            struct.pack_into("<i", image, at, index + 1)
+    struct.pack_into("<i", image, player + PLAYER_HELMET, shield)
+    for at, more in ((player + PLAYER_PACK_COUNT, 1), (player + PLAYER_WEIGHT, weight)):
+        struct.pack_into("<i", image, at, struct.unpack_from("<i", image, at)[0] + more)
+
+
 def prepare_save(path, floor, rng, doomed_path=None):
     """Makes the character of the save at path tough and puts him on the
     floor at a random open cell; with doomed_path also writes there a copy
     that freezes to death on its first turn. Answers the place."""
     image = save_image.read_image(path)
+    armour_proof(image, os.path.dirname(path))
     cells, words = floor_in_image(image, floor)
     free = [(x, y) for x, y, offset in cells if open_cell(image, offset)]
     x, y = rng.choice(free)
@@ -1266,8 +1329,8 @@ def main():
             pool.starmap(prepare_player, [(folder, f"Crowd{i:03d}", i, options.seed, options.deaths)
                                           for i in range(n)])
         print(f"setup: {n} characters made, saved and made tough ({TOUGH_HIT_POINTS} hit points, warmth "
-              f"{TOUGH_WARMTH}), spread over floors 1-{PREPARED_FLOORS}, in {time.monotonic() - begun:.0f} s "
-              f"(not timed below)", flush=True)
+              f"{TOUGH_WARMTH}, poison-proof and hygienic armour), spread over floors 1-{PREPARED_FLOORS}, "
+              f"in {time.monotonic() - begun:.0f} s (not timed below)", flush=True)
 
         # The machine's memory is compared with its level once the setup's
         # games are gone.
