@@ -321,7 +321,7 @@ def place_on_screen(screen):
 # and he wears a hygienic leather helmet, which the dwarf warrior does not
 # start with. Both pieces have 1000 wear, since a piece torn into pieces
 # takes its prefix along (a hit wears a piece one time in 21; a minute's
-# hits wear the shield by up to 24 of its 30). He has bought the sages'
+# hits wore a shield by as much as 26 of its 30). He has bought the sages'
 # insurance too, which brings him back once after a death (he stands up
 # cured with half his hit points; the bench counts these comebacks). He
 # stands on one of the first six floors (the seventh holds a demon), at a
