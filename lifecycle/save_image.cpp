@@ -784,7 +784,7 @@ namespace {
 // the parse part-way through it).
 struct FloorPlaces {
     Floor* floors;
-    bool dungeon = false;
+    bool intoDungeon = false;
 };
 
 // Everything before the monster block.
@@ -796,8 +796,8 @@ ImageVerdict parseHeadAndFloors(ImageReader& in, SavedGameButFloors& head, Floor
     if (!head.player.readFrom(in) || !playerPlayable(head.player)) return ImageVerdict::Damaged;
     for (int f = 0; f < FloorCount; ++f) {
         Floor& floor = places.floors[f];
-        const bool sound = places.dungeon ? readCheckedFloorIntoDungeon(floor, in)
-                                          : floor.readFrom(in) && floorPlayable(floor);
+        const bool sound = places.intoDungeon ? readCheckedFloorIntoDungeon(floor, in)
+                                              : floor.readFrom(in) && floorPlayable(floor);
         if (!sound) return ImageVerdict::Damaged;
     }
     return ImageVerdict::Loaded;
