@@ -26,17 +26,18 @@ saved, and his tough save is put back and loaded. Then all save at once,
 every save file is checked, all start again at once and each must come back
 at the turn, floor and place he was saved at. It prints:
 - the machine's own stalls, for --idle-probe seconds before the games
-  and through play: a process sleeps 1 ms again and again, and every sleep
-  that takes over 3 ms is a stall; how many, the share of the time they
-  took, the longest. A quiet machine has none;
+  and through play: on each core a process sleeps 1 ms again and again,
+  and every sleep that takes over 3 ms is a stall; how many times some
+  core was stalled, the share of the time that took, the longest. A quiet
+  machine has none;
 - the time to the map of the first start and of the final load (loads
   only), and of the restarts during play;
 - the players alive at the end of play, A of N, and the keys per second
   sent against those N players would make at this pace;
 - the key latency, from the write of a key to the first byte of the game's
   answer (as the driver saw the pty readable), p50, p99 and maximum; and
-  beside it the same over the keys whose wait overlapped no stall, the
-  games' latency apart from the machine's;
+  beside it the same over the keys whose wait overlapped no stall of any
+  core, the games' latency apart from the machine's;
 - the driver's own lag: how late it wrote keys against their schedule, how
   long a readable pty waited in a batch before it was read, and its CPU;
 - saves written and lost (during play and at the mass save), loads right and
@@ -1077,21 +1078,24 @@ def watch_anonymous(conn):
     conn.send((peak, readings))
 
 
-# The machine's own stalls: a process that sleeps 1 ms again and again and
-# notes every sleep that took more than 2 ms longer. On a quiet machine
-# there are none; a virtual machine whose host takes its cores away, or a
-# kernel reclaiming memory, stalls every process at once, the games and the
-# driver too, and no change to the game removes that. The keys whose wait
-# overlapped no such stall give the games' latency apart from the machine.
+# The machine's own stalls: on each core a process that sleeps 1 ms again
+# and again and notes every sleep that took more than 2 ms longer. On a
+# quiet machine there are none; a virtual machine whose host takes its
+# cores away, or a kernel reclaiming memory, stalls the processes of a core
+# or of all of them at once, the games and the driver too, and no change to
+# the game removes that. One probe would see only its own core's. The keys
+# whose wait overlapped no stall of any core give the games' latency apart
+# from the machine.
 PROBE_SLEEP = 0.001
 PROBE_LATE = 0.002  # an overshoot beyond this is a stall
 
 
-def probe_stalls(conn):
-    """Sleeps 1 ms in a loop until told to stop, then answers the stalls
-    seen, as two lists (the start of each sleep that overshot, and its
-    length), and the time probed. Normal priority: an idle one would see
-    its own waits for the busy cores."""
+def probe_stalls(conn, core):
+    """Sleeps 1 ms in a loop on the core until told to stop, then answers
+    the stalls seen, as two lists (the start of each sleep that overshot,
+    and its length), and the time probed. Normal priority: an idle one
+    would see its own waits for the busy cores."""
+    os.sched_setaffinity(0, {core})
     starts, lengths = [], []
     too_long = PROBE_SLEEP + PROBE_LATE
     clock, sleep = time.monotonic, time.sleep
@@ -1111,37 +1115,65 @@ def probe_stalls(conn):
     conn.send((starts, lengths, begun, clock()))
 
 
+def merged(starts, lengths):
+    """The stalls of all cores as one list of times when some core was
+    stalled: overlapping stalls made one, in order."""
+    spans = []
+    for start, end in sorted((s, s + n) for s, n in zip(starts, lengths)):
+        if spans and start <= spans[-1][1]:
+            spans[-1][1] = max(spans[-1][1], end)
+        else:
+            spans.append([start, end])
+    return [a for a, _ in spans], [b - a for a, b in spans]
+
+
 class StallProbe:
-    """The stall probe in a process of its own, from its making to stop()."""
+    """A stall probe on every core, each in a process of its own, from its
+    making to stop()."""
 
     def __init__(self):
         context = multiprocessing.get_context("fork")
-        self.conn, there = context.Pipe()
-        self.process = context.Process(target=probe_stalls, args=(there,), daemon=True)
-        self.process.start()
-        self.conn.recv()
+        self.probes = []
+        for core in sorted(os.sched_getaffinity(0)):
+            conn, there = context.Pipe()
+            process = context.Process(target=probe_stalls, args=(there, core), daemon=True)
+            process.start()
+            self.probes.append((process, conn))
+        for _, conn in self.probes:
+            conn.recv()
+
+    def cores(self):
+        return len(self.probes)
 
     def stop(self):
-        """The stalls seen, as (starts, lengths), and the window probed."""
-        self.conn.send("stop")
-        starts, lengths, begun, ended = self.conn.recv()
-        self.process.join()
-        return starts, lengths, begun, ended
+        """The times when some core was stalled, as (starts, lengths), and
+        the window probed by all."""
+        for _, conn in self.probes:
+            conn.send("stop")
+        starts, lengths, begun, ended = [], [], 0.0, float("inf")
+        for process, conn in self.probes:
+            some_starts, some_lengths, some_begun, some_ended = conn.recv()
+            process.join()
+            starts += some_starts
+            lengths += some_lengths
+            begun, ended = max(begun, some_begun), min(ended, some_ended)
+        return (*merged(starts, lengths), begun, ended)
 
 
-def stall_report(starts, lengths, begun, ended):
-    """How many stalls fell in a window of time, the share of it they took
-    (a stall's length is its whole sleep) and the longest."""
+def stall_report(starts, lengths, begun, ended, cores):
+    """How many times some core was stalled in a window of time, the share
+    of it they took (a stall's length is its whole sleep) and the longest."""
     clipped = [min(s + n, ended) - max(s, begun) for s, n in zip(starts, lengths) if s < ended and s + n > begun]
     share = sum(clipped) / (ended - begun) if ended > begun else 0.0
-    return (f"{len(clipped)} stalls (a sleep of 1 ms that took over {(PROBE_SLEEP + PROBE_LATE) * 1000:g} ms) in "
-            f"{ended - begun:.1f} s, {100 * share:.1f}% of the time, longest {ms(max(clipped)) if clipped else 'none'}")
+    return (f"{len(clipped)} stalls of some of its {cores} cores (a sleep of 1 ms that took over "
+            f"{(PROBE_SLEEP + PROBE_LATE) * 1000:g} ms) in {ended - begun:.1f} s, {100 * share:.1f}% of the time, "
+            f"longest {ms(max(clipped)) if clipped else 'none'}")
 
 
 def unstalled(writes, latencies, starts, lengths):
     """The latencies of the keys whose wait, from the write to the answer,
-    overlapped no stall. The probe's sleeps follow one another, so the
-    stalls' ends are in order as their starts are."""
+    overlapped no stall. The stalls are merged, so their ends are in order
+    as their starts are."""
     order = sorted(range(len(starts)), key=starts.__getitem__)
     begins = [starts[i] for i in order]
     ends = [starts[i] + lengths[i] for i in order]
@@ -1313,7 +1345,7 @@ def main():
     if options.idle_probe > 0:
         probe = StallProbe()
         time.sleep(options.idle_probe)
-        print(f"machine idle, before the games: {stall_report(*probe.stop())}", flush=True)
+        print(f"machine idle, before the games: {stall_report(*probe.stop(), probe.cores())}", flush=True)
     crowd = Crowd(folder, options)
     failed = False
     n = options.players
@@ -1370,7 +1402,7 @@ def main():
             print(f"comebacks from a death (the sages' insurance): {comebacks}")
         starts, lengths = stalls[:2]
         play_window = (min(p["start"] for p in plays), max(p["end"] for p in plays))
-        print(f"machine during play: {stall_report(starts, lengths, *play_window)}")
+        print(f"machine during play: {stall_report(starts, lengths, *play_window, probe.cores())}")
         print(f"key latency (write to the first byte of the answer; the next key waits for it): {spread(latency)}")
         apart = unstalled(sum((p["key_writes"] for p in plays), []), latency, starts, lengths)
         print(f"key latency apart from the machine's stalls (the {len(apart)} of {len(latency)} answered keys "
