@@ -548,25 +548,22 @@ void Floor::writeTo(ImageWriter& out) const {
 
 namespace {
 
-bool floorWordsSound(std::int32_t kind, std::int32_t layout, std::int32_t weather) {
-    return within(kind, KindOrdinary, KindStupid) && within(layout, 0, LastFloorLayout) &&
-           within(weather, WeatherNone, WeatherFreezingDrizzle);
-}
-
-}  // namespace
-
-namespace {
-
-bool readFloor(Floor& floor, ImageReader& in) {
-    for (Cell& cell : floor.cells) {
-        if (!readCell(cell, in)) return false;
-    }
+// The four words after a floor's cells, read and checked.
+bool readFloorWords(Floor& floor, ImageReader& in) {
     if (!in.has(FloorWordsSize)) return false;
     floor.generatorScratch = in.i32();
     floor.kind = in.i32();
     floor.layout = in.i32();
     floor.weather = in.i32();
-    return floorWordsSound(floor.kind, floor.layout, floor.weather);
+    return within(floor.kind, KindOrdinary, KindStupid) && within(floor.layout, 0, LastFloorLayout) &&
+           within(floor.weather, WeatherNone, WeatherFreezingDrizzle);
+}
+
+bool readFloor(Floor& floor, ImageReader& in) {
+    for (Cell& cell : floor.cells) {
+        if (!readCell(cell, in)) return false;
+    }
+    return readFloorWords(floor, in);
 }
 
 }  // namespace
@@ -700,12 +697,7 @@ bool readCheckedFloorIntoDungeon(Floor& floor, ImageReader& in) {
         if (!readItemRecords(in, count, cell.items)) return false;
         if (!cell.items.empty() && !itemsPlayable(cell.items)) return false;
     }
-    if (!in.has(FloorWordsSize)) return false;
-    floor.generatorScratch = in.i32();
-    floor.kind = in.i32();
-    floor.layout = in.i32();
-    floor.weather = in.i32();
-    return floorWordsSound(floor.kind, floor.layout, floor.weather);
+    return readFloorWords(floor, in);
 }
 
 bool floorPlayable(const Floor& floor) {

@@ -10,7 +10,6 @@
 // pressed on with the save of the second loaded in a fresh state.
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -23,8 +22,8 @@
 #include "core/tick_loop.h"
 #include "dungeon/floor_kinds.h"
 #include "lifecycle/save_game.h"
-#include "lifecycle/termination.h"
 #include "tests/core/play_fixture.h"
+#include "tests/lifecycle/played_game.h"
 #include "tests/support/child_process.h"
 #include "world/trap_kind.h"
 
@@ -131,17 +130,9 @@ TEST_F(FloorAnnouncementHangUp, ARequestAtTheAnnouncementSavesTheArrivalAsPressi
             ASSERT_NE(pressed.errors.find(arrived), std::string::npos) << pressed.errors;
 
             std::filesystem::remove("Tester.shd");
-            const ChildOutcome requested = runInChild([&c] {
-                installTerminateHandler();
-                memterm::reset();
+            const ChildOutcome requested = playUntilTheRequest(c.command, [&c] {
                 scriptRandomAnswers(c.draws);
-                memterm::pushKeys(c.command);
-                memterm::pushSignal(SIGTERM);
-                try {
-                    runTick();
-                } catch (...) {
-                }
-                std::_Exit(3);
+                runTick();
             });
             ASSERT_TRUE(requested.exited && requested.exitCode == 1) << requested.errors;
             ASSERT_TRUE(std::filesystem::exists("Tester.shd"));

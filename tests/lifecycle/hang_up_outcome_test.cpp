@@ -553,17 +553,7 @@ TEST_F(HangUpOutcome, AKillByThePlayersAttackLeavesHimTheActionsOfTheGameThatPre
             });
             ASSERT_TRUE(pressed.exited && pressed.exitCode == 0) << pressed.errors;
             std::filesystem::remove("Tester.shd");
-            const ChildOutcome requested = runInChild([&attack] {
-                installTerminateHandler();
-                memterm::reset();
-                memterm::pushKeys(attack.key);
-                memterm::pushSignal(SIGTERM);
-                try {
-                    runPlayerTurns();
-                } catch (...) {
-                }
-                std::_Exit(3);
-            });
+            const ChildOutcome requested = playUntilTheRequest(attack.key, runPlayerTurns);
             ASSERT_TRUE(requested.exited && requested.exitCode == 1) << requested.errors;
             const ChildOutcome loaded = runInChild([&] {
                 try {
@@ -622,17 +612,7 @@ TEST_F(HangUpOutcome, ARequestAtTheBallOfLightsTrainingLeavesTheMoveDone) {
         });
         ASSERT_TRUE(pressed.exited && pressed.exitCode == 0) << pressed.errors;
         std::filesystem::remove("Tester.shd");
-        const ChildOutcome requested = runInChild([] {
-            installTerminateHandler();
-            memterm::reset();
-            memterm::pushKeys("6");
-            memterm::pushSignal(SIGTERM);
-            try {
-                runPlayerTurns();
-            } catch (...) {
-            }
-            std::_Exit(3);
-        });
+        const ChildOutcome requested = playUntilTheRequest("6", runPlayerTurns);
         ASSERT_TRUE(requested.exited && requested.exitCode == 1) << requested.errors;
         const ChildOutcome loaded = runInChild([&] {
             try {
@@ -762,17 +742,9 @@ TEST_F(HangUpOutcome, TheFirstMovesAfterALoadAreThoseOfTheGameThatPressedOn) {
         });
         ASSERT_TRUE(pressed.exited && pressed.exitCode == 0) << pressed.errors;
         std::filesystem::remove("Tester.shd");
-        const ChildOutcome requested = runInChild([&c] {
-            installTerminateHandler();
-            memterm::reset();
-            memterm::pushKeys(c.keysToWait);
-            memterm::pushSignal(SIGTERM);
-            try {
-                tickWith(c.afterPlayerTurns);
-                if (c.inTheNextTick) tickWith([] {});
-            } catch (...) {
-            }
-            std::_Exit(3);
+        const ChildOutcome requested = playUntilTheRequest(c.keysToWait, [&c] {
+            tickWith(c.afterPlayerTurns);
+            if (c.inTheNextTick) tickWith([] {});
         });
         ASSERT_TRUE(requested.exited && requested.exitCode == 1) << requested.errors;
         const ChildOutcome loaded = runInChild([] {

@@ -1,5 +1,7 @@
 #include "tests/lifecycle/played_game.h"
 
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 
@@ -7,6 +9,7 @@
 #include "core/key_bindings.h"
 #include "core/startup.h"
 #include "core/tick_loop.h"
+#include "lifecycle/termination.h"
 #include "lifecycle/run_length.h"
 #include "lifecycle/save_game.h"
 #include "lifecycle/save_image.h"
@@ -105,4 +108,18 @@ std::string roundTripFault(const Bytes& a) {
     if (packImage(c) != packedB) return "packed C differs from packed B";
     if (dungeonHash() != hashOfA) return "the dungeon loaded from B differs from the one loaded from A";
     return "";
+}
+
+ChildOutcome playUntilTheRequest(const std::string& keys, const std::function<void()>& play) {
+    return runInChild([&keys, &play] {
+        installTerminateHandler();
+        memterm::reset();
+        memterm::pushKeys(keys);
+        memterm::pushSignal(SIGTERM);
+        try {
+            play();
+        } catch (...) {
+        }
+        std::_Exit(3);
+    });
 }

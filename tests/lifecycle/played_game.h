@@ -5,9 +5,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
+
+#include "tests/support/child_process.h"
 
 // The keys from the title menu to the end of the name screen for a character
 // named name: the start mode ('1' the main entrance, '2' the shortcut), then
@@ -38,3 +41,9 @@ std::string imageDifference(const char* whatA, const std::vector<std::uint8_t>& 
 // alike, and the same dungeon as the load of A. Answers "" when all holds,
 // or the first thing that does not.
 std::string roundTripFault(const std::vector<std::uint8_t>& imageA);
+
+// The request's road, in a child: the terminate handler installed, the keys
+// queued and a terminate request after them, and play run until the request
+// saves and ends the game (status 1). Play that returns, or a key that does
+// not come, ends the child with status 3.
+ChildOutcome playUntilTheRequest(const std::string& keys, const std::function<void()>& play);
