@@ -17,7 +17,11 @@ a key every 100-200 ms (rests and steps that the screen shows free, "-More-"
 and "Press space" answered with a space, the choices of a level or a
 training room with a random attribute or trait). Each key waits for the
 answer to the one before it (or for --answer-timeout), so that every key is
-timed however late its answer. With --churn each player saves and quits ('S',
+timed however late its answer. A key the game answers with no change on the
+screen has nothing to time: a refusal shown again (raging, "You can only
+move to attack while berserking!" a second time draws no character) or a
+confused step into a wall. Such keys are counted and listed apart, and the
+next key goes after the timeout. With --churn each player saves and quits ('S',
 then 'y' at the question) and starts again under his name, on average once
 in that many seconds; with --deaths each dies as often (his save is swapped
 for a copy frozen to one hit point, he dies at his next turn and his final
@@ -53,8 +57,9 @@ at the turn, floor and place he was saved at. It prints:
 Each driver process runs one epoll loop over its share of the ptys, and
 keeps a small screen model of each game: the turn is read from the status
 panel ("T: n"), the place from the floor ("DL: n") and from the cursor,
-which the game parks on the player after every command (the screen must
-show an '@' there). The exit status is 0 when every game reached the map,
+which the game parks on the player after every turn (the screen must show
+an '@' there; a refused command leaves it after its message, and the next
+key is then a rest or a step in any direction). The exit status is 0 when every game reached the map,
 no game ended unasked, no save was lost and no load was wrong.
 """
 
@@ -80,6 +85,7 @@ import termios
 
 GAME_FILES = ["skarn", "items.shd", "monsters.shd", "floors.shd", "Keybindings.txt"]
 COLUMNS, ROWS = 80, 25
+MESSAGE_ROWS = range(19, 22)  # the three rows of the message log
 MOVES = b"12346789"
 REST = b"5"
 # The step of each move key, and what a step cannot enter: a wall, or a cell
@@ -610,7 +616,9 @@ class Driver:
         except OSError:
             return
         screen = game.screen
-        game.last_key = (key.decode("latin-1"), screen.at_cursor(), messages(screen)[:60])
+        # The message rows say why a key went unanswered, if it does.
+        game.last_key = (key.decode("latin-1"), screen.at_cursor(),
+                         " ".join(screen.text(MESSAGE_ROWS[0], MESSAGE_ROWS[-1]).split())[-80:])
         self.keys += 1
         game.written = now
         game.last_output = now  # its answer is still to come: not yet quiet
@@ -1395,7 +1403,7 @@ def main():
             for what, count in p["unanswered"].items():
                 unanswered[what] = unanswered.get(what, 0) + count
         if unanswered:
-            print("keys without an answer (key, character at the cursor, the screen's first words): " + "; ".join(
+            print("keys without an answer (key, character at the cursor, the end of the message rows): " + "; ".join(
                 f"{count} x {what!r}" for what, count in sorted(unanswered.items(), key=lambda i: -i[1])[:5]))
         comebacks = sum(p["comebacks"] for p in plays)
         if comebacks:
