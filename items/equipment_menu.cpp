@@ -229,7 +229,7 @@ void drawPickerFoot(int page, int pages) {
     if (pages < 2) return;
     const std::string foot = "Page " + std::to_string(page + 1) + "/" + std::to_string(pages) +
                              "    - or page up = previous page    + or page down = next page";
-    printTextAt(foot, (ScreenColumns - static_cast<int>(foot.size())) / 2, 24, LightCyan);
+    printTextAt(foot, centredColumn(foot), 24, LightCyan);
 }
 
 // A full-screen notice in red with "Press a key" under it.

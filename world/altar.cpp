@@ -56,14 +56,9 @@ void healByPrayer(Player& p) {
         p.warmth = 1000;
     }
 
-    for (std::int32_t Player::*ailment :
-         {&Player::poisonTurns, &Player::bleedingTurns, &Player::confusionTurns, &Player::sicknessTurns,
-          &Player::feverTurns, &Player::clumsinessTurns, &Player::horrorTurns, &Player::slownessTurns,
-          &Player::immobilisedTurns})
-        p.*ailment = 0;
     // The points were filled first, so a frostbite's return lifts the
     // maximum above them.
-    if (p.frostbite > 0) p.endFrostbite();
+    p.cureAilments();
 }
 
 void uncurseByPrayer(Player& p) {
@@ -123,10 +118,9 @@ int quickSacrifice(Player& p, ListCursor& cursor) {
         return -1;
     }
     redrawItemList(p, cursor);
-    // Centred on the whole width; a text wider than the screen starts at
-    // its left edge and is cut at its right.
-    const int column = std::max(0, (ScreenColumns - static_cast<int>(text.size())) / 2);
-    printTextAt(text.substr(0, ScreenColumns), column, 24, LightCyan);
+    // A text wider than the screen starts at its left edge and is cut at
+    // its right.
+    printTextAt(text, centredColumn(text), 24, LightCyan);
     return PickerKeepGoing;
 }
 
