@@ -80,18 +80,39 @@ const char* rageEnding(int state) {
 
 }  // namespace
 
-void Player::cureAilments() {
-    poisonTurns = 0;
-    bleedingTurns = 0;
-    confusionTurns = 0;
-    sicknessTurns = 0;
-    feverTurns = 0;
-    clumsinessTurns = 0;
-    horrorTurns = 0;
-    slownessTurns = 0;
-    immobilisedTurns = 0;
-    if (frostbite > 0) endFrostbite();
+namespace {
+
+// The ailments counted in turns that a cure takes away, and whether the
+// sage's potion reaches each.
+struct CurableAilment {
+    std::int32_t Player::*turns;
+    bool sageCures;
+};
+constexpr CurableAilment CurableAilments[] = {
+    {&Player::poisonTurns, true},   {&Player::bleedingTurns, true},   {&Player::confusionTurns, false},
+    {&Player::sicknessTurns, true}, {&Player::feverTurns, true},      {&Player::clumsinessTurns, true},
+    {&Player::horrorTurns, true},   {&Player::slownessTurns, true},   {&Player::immobilisedTurns, false},
+};
+
+bool cureReaches(Cure cure, const CurableAilment& ailment) { return cure == Cure::Full || ailment.sageCures; }
+
+}  // namespace
+
+bool hasCurableAilment(const Player& p, Cure cure) {
+    for (const CurableAilment& ailment : CurableAilments) {
+        if (cureReaches(cure, ailment) && p.*ailment.turns != 0) return true;
+    }
+    return p.frostbite != 0;
 }
+
+void takeAilmentsAway(Player& p, Cure cure) {
+    for (const CurableAilment& ailment : CurableAilments) {
+        if (cureReaches(cure, ailment)) p.*ailment.turns = 0;
+    }
+    if (p.frostbite > 0) p.endFrostbite();
+}
+
+void Player::cureAilments() { takeAilmentsAway(*this, Cure::Full); }
 
 void Player::tickPoison() {
     if (poisonTurns <= 0) return;

@@ -156,7 +156,7 @@ int MessageLog::showHistoryScreen() {
             if (top < oldest) top = std::min(top + RowCount, oldest);
         } else if (key == '+' || key == keys::NextPage) {
             if (top > Newest) top = std::max(top - RowCount, Newest);
-        } else if (key == 'z' || key == 'Z' || key == 27 || key == '`') {
+        } else if (isLeaveKey(key)) {
             break;
         }
         redraw = top != before;

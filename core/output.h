@@ -2,6 +2,7 @@
 // Printing on the terminal: colour values, the print primitives and the
 // "@"-letter colour markup.
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -37,8 +38,12 @@ enum BackgroundColour : std::uint16_t {
 
 // The width of the game's screen; a printed text is cut at its right edge.
 constexpr int ScreenColumns = 80;
-// The column that centres the text on a row of the screen.
-inline int centredColumn(const std::string& text) { return (ScreenColumns - static_cast<int>(text.size())) / 2; }
+// The column that centres the text on a row of the screen; a text wider
+// than the screen starts at its left edge (and printTextAt cuts it at the
+// right one).
+inline int centredColumn(const std::string& text) {
+    return std::max(0, (ScreenColumns - static_cast<int>(text.size())) / 2);
+}
 
 void initColourPairs();
 TerminalAttr colourAttribute(std::uint16_t colour);

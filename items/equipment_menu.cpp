@@ -229,7 +229,7 @@ void drawPickerFoot(int page, int pages) {
     if (pages < 2) return;
     const std::string foot = "Page " + std::to_string(page + 1) + "/" + std::to_string(pages) +
                              "    - or page up = previous page    + or page down = next page";
-    printTextAt(foot, (ScreenColumns - static_cast<int>(foot.size())) / 2, 24, LightCyan);
+    printTextAt(foot, centredColumn(foot), 24, LightCyan);
 }
 
 // A full-screen notice in red with "Press a key" under it.
@@ -284,13 +284,19 @@ constexpr PickerArguments pickerArguments['r' - 'a' + 1] = {
     {WearFeet, true, false, false},    {WearHead, true, false, false},   {1, true, false, false},
 };
 
-// The second-hand swap slot takes a one-handed weapon or a shield.
-PickerArguments askSecondSwapKind() {
+// The second-hand swap slot takes a one-handed weapon or a shield. The
+// screen's leave keys walk away from the question: it is taken away, no
+// list opens and the screen waits for its next key.
+std::optional<PickerArguments> askSecondSwapKind() {
     printMessageLines({"Would you ready a", "one-handed (w)eapon", "or a (s)hield?"}, LightCyan);
     for (;;) {
         const int key = readKey();
-        if (key == 'w') return {1, true, false, true};
-        if (key == 's') return {WearShield, false, false, true};
+        if (key == 'w') return PickerArguments{1, true, false, true};
+        if (key == 's') return PickerArguments{WearShield, false, false, true};
+        if (isLeaveKey(key)) {
+            eraseMessageRows(FirstMessageRow + 2);
+            return std::nullopt;
+        }
     }
 }
 
@@ -415,11 +421,13 @@ int Player::showEquipment(int reset, int lastBless) {
                 continue;
             }
             if (checkSlotLocked(static_cast<char>(key))) continue;
+            const std::optional<PickerArguments> args =
+                key == 's' ? askSecondSwapKind() : std::optional(pickerArguments[key - 'a']);
+            if (!args) continue;
             if (!wholeVisit) wholeVisit.emplace();
             // Readying a swap weapon changes nothing the player wears.
             if (key <= 'q') equipmentChanged = 1;
-            const PickerArguments args = key == 's' ? askSecondSwapKind() : pickerArguments[key - 'a'];
-            bless = pickItemForSlot(args.slotKind, args.clothOrSwap, args.thrown, args.secondSlot);
+            bless = pickItemForSlot(args->slotKind, args->clothOrSwap, args->thrown, args->secondSlot);
             picked = true;
             redraw = true;
         }

@@ -254,8 +254,7 @@ void askName(Player& p, bool random, const std::string& sentence) {
     clearScreen();
     printTextAt("What is your name?", 29, 5, White);
     if (random) {
-        const int length = static_cast<int>(sentence.size());
-        printTextAt(sentence, (80 - length) / 2, 15, Cyan);
+        printTextAt(sentence, centredColumn(sentence), 15, Cyan);
     }
     p.name[0] = '\0';
     while (p.name[0] == '\0') {

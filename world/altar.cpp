@@ -56,14 +56,9 @@ void healByPrayer(Player& p) {
         p.warmth = 1000;
     }
 
-    for (std::int32_t Player::*ailment :
-         {&Player::poisonTurns, &Player::bleedingTurns, &Player::confusionTurns, &Player::sicknessTurns,
-          &Player::feverTurns, &Player::clumsinessTurns, &Player::horrorTurns, &Player::slownessTurns,
-          &Player::immobilisedTurns})
-        p.*ailment = 0;
     // The points were filled first, so a frostbite's return lifts the
     // maximum above them.
-    if (p.frostbite > 0) p.endFrostbite();
+    p.cureAilments();
 }
 
 void uncurseByPrayer(Player& p) {
@@ -82,14 +77,18 @@ bool confirmPrayer() {
     return yes;
 }
 
-// Answers whether the player chose the heal over the uncursing.
-bool chooseHeal() {
+enum class PrayerGift { Heal, Uncursing, None };
+
+// Asks for the heal or the uncursing. Escape walks away from the prayer
+// as a no to it does: nothing is asked of the Goddess.
+PrayerGift chooseGift() {
     blankScreenRows(19, 21);
     printMessageText("You can focus your mind on your physical well-being or your equipment.", 19);
     printMessageText("Do you want a full (H)eal or full (U)ncursing of what you're wearing?", 20);
-    const int key = readOneOf("HU");
+    const int key = readOneOf("HU\033");
     blankScreenRows(19, 20);
-    return key == 'H';
+    if (key == keys::Escape) return PrayerGift::None;
+    return key == 'H' ? PrayerGift::Heal : PrayerGift::Uncursing;
 }
 
 constexpr const char* EquippedNotice = "You can't sacrifice equipped items! (Press space)";
@@ -123,10 +122,9 @@ int quickSacrifice(Player& p, ListCursor& cursor) {
         return -1;
     }
     redrawItemList(p, cursor);
-    // Centred on the whole width; a text wider than the screen starts at
-    // its left edge and is cut at its right.
-    const int column = std::max(0, (ScreenColumns - static_cast<int>(text.size())) / 2);
-    printTextAt(text.substr(0, ScreenColumns), column, 24, LightCyan);
+    // A text wider than the screen starts at its left edge and is cut at
+    // its right.
+    printTextAt(text, centredColumn(text), 24, LightCyan);
     return PickerKeepGoing;
 }
 
@@ -205,16 +203,18 @@ int Player::prayToGoddess() {
         appendWords("You can't sense the Goddess' presence. You need to sacrifice more to reach Her. ");
         refused = true;
     } else if (confirmPrayer()) {
-        const bool heal = uncurseWornItems(false) == 0 || chooseHeal();
-        ++prayersMade;
-        if (heal) {
-            healByPrayer(*this);
-        } else {
-            uncurseByPrayer(*this);
+        const PrayerGift gift = uncurseWornItems(false) == 0 ? PrayerGift::Heal : chooseGift();
+        if (gift != PrayerGift::None) {
+            ++prayersMade;
+            if (gift == PrayerGift::Heal) {
+                healByPrayer(*this);
+            } else {
+                uncurseByPrayer(*this);
+            }
+            updateDerivedStats();
+            piety -= cost;
+            return 1;
         }
-        updateDerivedStats();
-        piety -= cost;
-        return 1;
     }
     bool hinted = false;
     if (floorIndex >= 0 && floorIndex < FloorCount && onMap(x, y) && dungeon[floorIndex].at(x, y).glyph == '_') {

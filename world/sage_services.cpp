@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/ailments.h"
 #include "core/globals.h"
 #include "core/map_drawing.h"
 #include "core/message_rows.h"
@@ -57,11 +58,9 @@ void showMenu(const Player& p, int price) {
                    21, LightCyan);
 }
 
-bool healthy(const Player& p) {
-    return p.hitPoints == p.maxHitPoints && p.sicknessTurns == 0 && p.poisonTurns == 0 && p.feverTurns == 0 &&
-           p.clumsinessTurns == 0 && p.horrorTurns == 0 && p.frostbite == 0 && p.slownessTurns == 0 &&
-           p.bleedingTurns == 0;
-}
+// Nothing the sage's potion would mend: special points below their maximum
+// are no need.
+bool healthy(const Player& p) { return p.hitPoints == p.maxHitPoints && !hasCurableAilment(p, Cure::Sage); }
 
 bool isFiremead(int type) { return std::strcmp(itemTypes[type].name, "firemead") == 0; }
 
@@ -146,14 +145,7 @@ void Player::buyHealing(int sage) {
         logSentence("\"You are already healthy enough.\"");
         return;
     }
-    sicknessTurns = 0;
-    poisonTurns = 0;
-    feverTurns = 0;
-    bleedingTurns = 0;
-    clumsinessTurns = 0;
-    horrorTurns = 0;
-    slownessTurns = 0;
-    if (frostbite > 0) endFrostbite();
+    takeAilmentsAway(*this, Cure::Sage);
     hitPoints = maxHitPoints;
     specialPoints = maxSpecialPoints;
     paySage(*this, price / 2);

@@ -138,6 +138,37 @@ TEST_F(EquipmentMenu, LeavingAtOnceTakesNoTimeAndAnOpenedListDoes) {
     for (char key : {Escape, '`', 'Z'}) EXPECT_EQ(menu(std::string(1, key)), 0);
 }
 
+// The second swap slot asks for a weapon or a shield first. A leave key
+// there walks away from the question alone: it is taken away, no list
+// opens, the screen looks as it did before and waits on, and leaving it
+// then takes no time.
+TEST_F(EquipmentMenu, TheWeaponOrShieldQuestionIsLeftWithNothingOpened) {
+    wear(SlotMainHandSwap, Sword);
+    carry(Shield);
+    const std::vector<std::string> question = {"Would you ready a", "one-handed (w)eapon", "or a (s)hield?"};
+    memterm::reset();
+    ASSERT_EQ(menu("z"), 0);
+    const std::string untouched = memterm::screenText();
+    for (char leave : {Escape, '`', 'z', 'Z'}) {
+        SCOPED_TRACE(std::string("leave key ") + (leave == Escape ? "Escape" : std::string(1, leave)));
+        memterm::reset();
+        // Keys that answer nothing leave the question waiting.
+        EXPECT_EQ(menu(std::string("sx") + leave + "z"), 0);
+        EXPECT_TRUE(messageShown(question, LightCyan));
+        EXPECT_FALSE(everPrinted(PickerHead));
+        EXPECT_EQ(equipmentChanged, 0);
+        EXPECT_EQ(memterm::screenText(), untouched);
+        EXPECT_EQ(player.secondHandSwap, -1);
+
+        // The question comes back on the next 's' and answers as before.
+        memterm::reset();
+        EXPECT_EQ(menu(std::string("s") + leave + "ssa z"), 1);
+        EXPECT_TRUE(memterm::printed(PickerHead, 14, 0, Cyan));
+        EXPECT_NE(player.secondHandSwap, -1);
+        player.secondHandSwap = -1;
+    }
+}
+
 TEST_F(EquipmentMenu, WithoutHitPointsTheMenuOnlyShows) {
     wear(SlotMainWeapon, Sword);
     player.hitPoints = 0;

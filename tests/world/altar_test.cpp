@@ -92,6 +92,44 @@ TEST_F(Prayer, ACursedWearerChoosesHealOrUncursing) {
     EXPECT_EQ(player.prayersMade, 2);
 }
 
+// Escape at the heal-or-uncursing question walks away from the prayer as a
+// no to it does: no time, no piety, no prayer counted, nothing healed or
+// uncursed, the same words and the same screen.
+TEST_F(Prayer, EscapeAtTheHealOrUncursingWalksAwayAsANoDoes) {
+    const int sword = wearCursedSword();
+    struct Outcome {
+        int result;
+        std::string said;
+        std::string screen;
+    };
+    const auto walkAway = [&](const std::string& answers) {
+        messageLog = MessageLog{};
+        player.hitPoints = 10;
+        const int result = pray(answers);
+        EXPECT_EQ(memterm::pendingKeys(), 0u) << answers;
+        return Outcome{result, transcript(), memterm::screenText()};
+    };
+    for (bool onAltar : {false, true}) {
+        SCOPED_TRACE(onAltar ? "on an altar" : "elsewhere");
+        setFeature(onAltar ? '_' : '.', 0);
+        const Outcome declined = walkAway("n");
+        // Lower-case answers and other keys leave the question waiting.
+        const Outcome left = walkAway("Yhxz\033");
+        EXPECT_TRUE(memterm::printed("Do you want a full (H)eal or full (U)ncursing of what you're wearing?", 0, 20,
+                                     LightCyan));
+        EXPECT_EQ(left.result, 0);
+        EXPECT_EQ(left.said, declined.said);
+        EXPECT_EQ(said("(To sacrifice at this altar, press 'u'.)"), onAltar);
+        EXPECT_EQ(left.screen, declined.screen);
+        EXPECT_FALSE(memterm::findText("focus your mind"));
+        EXPECT_FALSE(memterm::findText("(H)eal"));
+        EXPECT_EQ(player.piety, 220);
+        EXPECT_EQ(player.prayersMade, 0);
+        EXPECT_EQ(player.hitPoints, 10);
+        EXPECT_EQ(player.carriedItems[sword].blessState, -1);
+    }
+}
+
 TEST_F(Prayer, TheHealMendsPointsAndAilments) {
     player.hitPoints = 5;
     player.specialPoints = 0;

@@ -80,6 +80,19 @@ TEST_F(EscapeLeaves, EveryQuestionAndMenuIsLeftWithNothingChanged) {
         {"the quit question", [] {}, command(Quit, "\033"), "Do you really want to quit without saving? (Y/n)", 0},
         {"the prayer", [] { player.piety = prayerCost(player); }, command(Pray, "\033"),
          "Do you really want to pray? (Y/n)", 0},
+        // Walking away from the prayer after its yes, as its no does.
+        {"the prayer's heal or uncursing",
+         [] {
+             player.piety = prayerCost(player);
+             player.hitPoints = 10;
+             wearCursedSword();
+         },
+         command(Pray, "Y\033"), "Do you want a full (H)eal or full (U)ncursing of what you're wearing?", 0},
+        // Escape takes the question away, and 'z' leaves the screen, which
+        // took no time as no list opened.
+        {"the equipment screen's weapon or shield",
+         [] { player.mainHandSwap = carry(kindNamed("crude copper sword")); },
+         command(Equipment, "s\033z"), "one-handed (w)eapon", 0},
         {"the fighting-style prompt", [] {}, command(ChangeStyle, "\033"), "Choose the new style:", 0},
 
         {"the sage's menu", sageBeside, command(Chat, "\033"), "\"How may I help you today, traveller?\"", 1},

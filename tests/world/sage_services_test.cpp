@@ -160,6 +160,37 @@ TEST_F(SageServices, HealingCuresTheAilmentsButNotTheStupor) {
     EXPECT_EQ(player.poisonTurns, 5);
 }
 
+// One ailment at a time on a player at full hit points: the ones the sage's
+// potion mends are a need, paid for and taken away; confusion and an
+// immobilisation are none, and stay.
+TEST_F(SageServices, EachAilmentAloneIsANeedOrNotByWhatThePotionMends) {
+    struct Case {
+        const char* ailment;
+        std::int32_t Player::*turns;
+        bool mended;
+    };
+    const Case cases[] = {
+        {"poison", &Player::poisonTurns, true},         {"bleeding", &Player::bleedingTurns, true},
+        {"sickness", &Player::sicknessTurns, true},     {"fever", &Player::feverTurns, true},
+        {"clumsiness", &Player::clumsinessTurns, true}, {"horror", &Player::horrorTurns, true},
+        {"slowness", &Player::slownessTurns, true},     {"frostbite", &Player::frostbite, true},
+        {"confusion", &Player::confusionTurns, false},  {"immobilisation", &Player::immobilisedTurns, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ailment);
+        messageLog = MessageLog{};
+        player.gold = 10000;
+        player.*c.turns = 6;
+        const int cost = price() / 2;
+        player.buyHealing(0);
+        EXPECT_EQ(logged("\"You are already healthy enough.\""), !c.mended);
+        EXPECT_EQ(player.*c.turns, c.mended ? 0 : 6);
+        EXPECT_EQ(player.gold, c.mended ? 10000 - cost : 10000);
+        player.*c.turns = 0;
+        EXPECT_EQ(player.hitPoints, player.maxHitPoints);
+    }
+}
+
 TEST_F(SageServices, HeatingAndFiremead) {
     player.warmth = 9001;
     memterm::pushKeys("hfH");
