@@ -21,6 +21,7 @@
 #include "tests/support/memory_terminal.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/monster_places.h"
+#include "world/trap_kind.h"
 
 namespace packed_save_tests {
 
@@ -191,6 +192,161 @@ TEST_F(PackedSave, TheFloorsCheckInPlaceAgreesWithTheParseAtEveryRangesEnds) {
         Bytes changed = image;
         SaveTest::setField(changed, edge.offset, 4, edge.value);
         EXPECT_TRUE(parsesAlike(pack(changed))) << edge.what << " = " << edge.value;
+    }
+}
+
+// Where the byte at offset of the unpacked image comes from in the packed
+// bytes: the place of its data byte, or of the count of the run it is in.
+std::size_t packedPlaceOf(const Bytes& packed, std::size_t offset) {
+    std::uint8_t previous = 0;
+    std::size_t unpacked = 0;
+    for (std::size_t at = 0; at < packed.size(); ++at) {
+        const std::uint8_t byte = packed[at];
+        if (unpacked++ == offset) return at;
+        if (byte == previous && at + 1 < packed.size()) {
+            const std::size_t count = packed[++at];
+            if (offset < unpacked + count) return at;
+            unpacked += count;
+        }
+        previous = byte;
+    }
+    return packed.size();
+}
+
+// The offset in the unpacked image of the first byte that the packed byte at
+// place gives: its own, or the first copy of a count.
+std::size_t unpackedOffsetAt(const Bytes& packed, std::size_t place) {
+    std::uint8_t previous = 0;
+    std::size_t unpacked = 0;
+    for (std::size_t at = 0; at < packed.size() && at <= place; ++at) {
+        const std::uint8_t byte = packed[at];
+        if (at == place) return unpacked;
+        ++unpacked;
+        if (byte == previous && at + 1 < packed.size()) {
+            if (++at == place) return unpacked;
+            unpacked += packed[at];
+        }
+        previous = byte;
+    }
+    return unpacked;
+}
+
+// A cell of the image to damage and load: a fixed one, or the one nearest
+// an edge whose bytes come from both sides of it once the value is set.
+struct CellToLoad {
+    std::string what;
+    std::size_t cell;  // its index among all the floors' cells
+    // When the cell is to stand astride an edge: whether the edge is one of
+    // the packed file (else of the unpacked image), and where.
+    bool astride = false;
+    bool ofTheFile = false;
+    std::size_t edge = 0;
+};
+
+// The load reads the file once, a stretch of its packed bytes at a time, and
+// checks each cell where its bytes stand in the window of unpacked bytes as
+// it puts the floors into the dungeon. Every range's ends of a cell's numbers
+// and its last item's, set in the first floor, in the first and the last cell
+// of the last floor, in a cell astride the edge of a stretch of the file and
+// in one astride the end of the image's first 64 KiB (where the first window
+// ends): each out-of-range value is refused as damaged, with the dungeon
+// left blank; each in-range end loads, and the cell holds it.
+TEST_F(PackedSave, TheLoadChecksEveryCellInPlaceToTheLastFloorAndAcrossStretchEdges) {
+    constexpr int LastFloor = FloorCount - 1;
+    ItemData stone;
+    stone.type = 12;
+    stone.quantity = 2;
+    dungeon[LastFloor].at(MapWidth - 1, MapHeight - 1).items.assign(2, stone);
+    const Bytes image = SaveTest::image();
+    const std::vector<std::size_t> cells = recordStarts(image, cellRecord());
+    const auto indexOf = [](int floor, int x, int y) {
+        return static_cast<std::size_t>(floor * MapWidth * MapHeight + x * MapHeight + y);
+    };
+    const Bytes packed = pack(image);
+    constexpr std::size_t Edge = std::size_t{64} << 10;
+    ASSERT_EQ(RunLengthReader::FileStretchSize, Edge);
+    ASSERT_GT(packed.size(), Edge);
+    // The cell that holds the first byte past an edge in the image as it is.
+    const auto nearestCell = [&](std::size_t edge, bool ofTheFile) {
+        const std::size_t offset = ofTheFile ? unpackedOffsetAt(packed, edge) : edge;
+        return static_cast<std::size_t>(std::upper_bound(cells.begin(), cells.end(), offset) - cells.begin()) - 1;
+    };
+    const std::vector<CellToLoad> places = {
+        {"the first floor's cell (10, 10)", indexOf(0, 10, 10)},
+        {"the last floor's first cell", indexOf(LastFloor, 0, 0)},
+        {"the last floor's last cell", indexOf(LastFloor, MapWidth - 1, MapHeight - 1)},
+        {"a cell astride the end of the file's first stretch", nearestCell(Edge, true), true, true, Edge},
+        {"a cell astride the image's first 64 KiB", nearestCell(Edge, false), true, false, Edge},
+    };
+    struct End {
+        std::string what;
+        std::size_t offset;  // within the cell's image
+        std::int64_t value;
+        bool inRange;
+    };
+    const auto endsOf = [](std::vector<End>& ends, const std::string& what, std::size_t offset, std::int64_t low,
+                           std::int64_t top) {
+        ends.push_back({what, offset, low - 1, false});
+        ends.push_back({what, offset, low, true});
+        ends.push_back({what, offset, top, true});
+        ends.push_back({what, offset, top + 1, false});
+    };
+    // The running game of a load: nothing but the version.
+    resetGameState();
+    dataVersion = 105;
+    const Bytes blank = SaveTest::image();
+    for (const CellToLoad& place : places) {
+        const std::size_t itemCount = static_cast<std::size_t>(
+            SaveTest::field(image, cells[place.cell] + fieldOffset(cellRecord(), "item count"), 4));
+        std::vector<End> ends;
+        for (const NumberRange<Cell>& range : cellNumberRanges()) {
+            endsOf(ends, range.field, fieldOffset(cellRecord(), range.field), range.bottom(), range.top());
+        }
+        endsOf(ends, "trapKind", fieldOffset(cellRecord(), "trapKind"), NoTrap, TrapKindCount);
+        if (itemCount > 0) {
+            const std::size_t lastItem = CellImageSize + (itemCount - 1) * ItemDataImageSize;
+            for (const NumberRange<ItemData>& range : itemNumberRanges()) {
+                endsOf(ends, std::string("its last item's ") + range.field,
+                       lastItem + fieldOffset(itemRecord(), range.field), range.bottom(), range.top());
+            }
+            endsOf(ends, "its last item's type", lastItem + fieldOffset(itemRecord(), "type"), 0, ItemTypeCount - 1);
+        }
+        for (const End& end : ends) {
+            // Setting the value changes how the cell packs: the cell astride
+            // the edge is sought again, from the nearest outwards.
+            std::size_t cell = place.cell;
+            Bytes changed;
+            Bytes changedPacked;
+            for (std::size_t step = 0;; ++step) {
+                ASSERT_LT(step, 16u) << "no cell astride the edge for " << place.what << ", " << end.what;
+                cell = place.cell + (step % 2 ? step / 2 + 1 : 0) - (step % 2 ? 0 : step / 2);
+                changed = image;
+                SaveTest::setField(changed, cells[cell] + end.offset, 4, end.value);
+                changedPacked = pack(changed);
+                if (!place.astride) break;
+                const auto at = [&](std::size_t offset) {
+                    return place.ofTheFile ? packedPlaceOf(changedPacked, offset) : offset;
+                };
+                if (at(cells[cell]) < place.edge && at(cells[cell] + CellImageSize - 1) >= place.edge) break;
+            }
+            const std::size_t floorCells = MapWidth * MapHeight;
+            SCOPED_TRACE(place.what + " (floor " + std::to_string(cell / floorCells) + ", x " +
+                         std::to_string(cell % floorCells / MapHeight) + ", y " + std::to_string(cell % MapHeight) +
+                         "): " + end.what + " = " + std::to_string(end.value));
+            writeFileBytes("Tess.shd", changedPacked);
+            resetGameState();
+            dataVersion = 105;
+            memterm::reset();
+            if (end.inRange) {
+                ASSERT_TRUE(loadGame("Tess"));
+                EXPECT_EQ(SaveTest::field(SaveTest::image(), cells[cell] + end.offset, 4), end.value);
+            } else {
+                memterm::pushKey('k');
+                EXPECT_FALSE(loadGame("Tess"));
+                EXPECT_TRUE(memterm::printed("The saved game's data is damaged!", 23, 5, 4));
+                EXPECT_TRUE(sameImage(blank, SaveTest::image()));
+            }
+        }
     }
 }
 

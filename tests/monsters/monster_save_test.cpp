@@ -1,11 +1,16 @@
 #include "monsters/monster_save.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "lifecycle/save_image.h"
+#include "lifecycle/save_ranges.h"
 #include "monsters/named_demons.h"
+#include "tests/lifecycle/save_layout.h"
 #include "tests/monsters/monster_fixture.h"
 
 namespace {
@@ -262,6 +267,93 @@ TEST_F(MonsterSave, DamagedBlockIsRefusedWithNothingKept) {
         Staged monsters;
         EXPECT_EQ(readBlock(c.block, monsters), MonsterBlockVerdict::Damaged);
         EXPECT_TRUE(monsters.empty());
+    }
+}
+
+// The lowest and the highest value the load takes in each field of a
+// monster's record that it holds to a range, written out here rather than
+// read from the load's own table, which a wrong end would move together with
+// the test.
+struct RecordRange {
+    const char* field;  // as the record's layout names it
+    std::int64_t lowest;
+    std::int64_t highest;
+};
+
+const RecordRange monsterRecordRanges[] = {
+    // Where it stands, and stood before its last step.
+    {"x", 0, MapWidth - 1},
+    {"y", 0, MapHeight - 1},
+    {"floor", 0, FloorCount - 1},
+    {"previousX", 0, MapWidth - 1},
+    {"previousY", 0, MapHeight - 1},
+    {"dangerRating", -1000, 1000},
+    {"experience", 0, 1'000'000'000'000'000},
+    // Dead below 1, and a blow through armour worn far below 0 takes it
+    // further below.
+    {"hitPoints", -40'000'000, 10'000'000},
+    {"maxHitPoints", 0, 10'000'000},
+    {"damageMin", -10'000'000, 10'000'000},
+    {"damageMax", -10'000'000, 10'000'000},
+    {"dodge", -1'000'000, 1'000'000},
+    {"missChance", -1'000'000, 1'000'000},
+    // Piercing blows wear a demon's armour below 0, with room for as much
+    // again below.
+    {"meleeArmour", -20'000'000, 10'000'000},
+    {"rangedArmour", -20'000'000, 10'000'000},
+    {"speed", 0, 1'000'000},
+    {"actionCost", 1, 1'000'000},
+    {"energy", -4'000'000, 4'000'000},
+    {"regenCounter", -1'000'000'000, 1'000'000'000},
+    {"regenPeriod", -1'000'000'000, 1'000'000'000},
+    {"regenAmount", -10'000'000, 10'000'000},
+    // A named demon's trick counts down a step a turn, with room below.
+    {"ability", -1'100'000'000, 1'000'000'000},
+    {"lastDirection", 0, SouthEast},
+    {"stunTurns", -1'000'000, 1'000'000},
+    {"tauntTurns", -1'000'000, 1'000'000},
+    // -1 once a bleeding monster has died of it: a bleeding monster loses
+    // bleedDamage a turn, and a lower one would heal it without end.
+    {"bleedDamage", -1, 10'000'000},
+    {"bleedTurns", -1'000'000, 1'000'000},
+};
+
+// Whether a block of one record, the field set to the value, is read.
+MonsterBlockVerdict readWithField(const RecordRange& range, std::int64_t value) {
+    std::string record = bytesOf(plausibleRecord());
+    const std::size_t at = fieldOffset(monsterRecord(), range.field);
+    std::size_t width = 0;
+    for (const ImageField& field : monsterRecord()) {
+        if (std::string(field.name) == range.field) width = field.width;
+    }
+    for (std::size_t i = 0; i < width; ++i) {
+        record[at + i] = static_cast<char>(static_cast<std::uint64_t>(value) >> (8 * i));
+    }
+    Staged monsters;
+    const MonsterBlockVerdict verdict = readBlock(blockOf(1, {}) + record, monsters);
+    // A record read holds the value in its field.
+    if (verdict == MonsterBlockVerdict::Read && bytesOf(*monsters.at(0)).substr(at, width) != record.substr(at, width)) {
+        ADD_FAILURE() << range.field << " = " << value << " was read as another value";
+    }
+    return verdict;
+}
+
+TEST_F(MonsterSave, EveryRangedFieldLoadsAtItsEndsAndIsRefusedOneBeyond) {
+    for (const RecordRange& range : monsterRecordRanges) {
+        for (std::int64_t value : {range.lowest, range.highest}) {
+            EXPECT_TRUE(readWithField(range, value) == MonsterBlockVerdict::Read)
+                << range.field << " = " << value << " is refused";
+        }
+        for (std::int64_t value : {range.lowest - 1, range.highest + 1}) {
+            EXPECT_TRUE(readWithField(range, value) == MonsterBlockVerdict::Damaged)
+                << range.field << " = " << value << " is not refused as damaged";
+        }
+    }
+    // A range the load holds a field to and this table lacks is untested.
+    for (const NumberRange<Monster>& range : monsterNumberRanges()) {
+        const bool listed = std::any_of(std::begin(monsterRecordRanges), std::end(monsterRecordRanges),
+                                        [&range](const RecordRange& r) { return std::string(r.field) == range.field; });
+        EXPECT_TRUE(listed) << range.field << " has a range but no ends here";
     }
 }
 
