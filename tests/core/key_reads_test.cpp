@@ -8,16 +8,31 @@
 // the game's sources and fails, naming file and line, on one that is neither
 // a pressing-on read nor a choice named in the table below: a new read has
 // to be put in one kind or the other on purpose.
+//
+// A read is a call of any function that reads a key, the game's own ones
+// included: the scan finds them itself, as every function whose body reads.
+// Once a request is noted the pressing-on reader returns at once, so it must
+// ask waitsPressOn() before it on the same turn of the loop it reads in, or a
+// loop waiting for a key would spin. A function that answers with what a
+// key decided (a key reader: it returns the key, or returns under a test of
+// it) and is called as a statement of its own drops the answer: a wait, which
+// goes through the pressing-on reader or is named in the table. A key reader
+// named without being called (a function pointer, a reference, a macro) is a
+// read the scan cannot follow, so it too must be named.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <ostream>
 #include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -94,10 +109,29 @@ const ChoiceRead choiceReads[] = {
     // Its one key is the ending's way out, taken on purpose after the pause;
     // a request there finishes the ending (EndingScope) either way.
     {"lifecycle/victory.cpp", "showEnding", "while (readKey() != '5') {", "the ending's way out"},
+    // Functions that answer with what a key decided, called for what they do
+    // besides: the choice is made inside them.
+    {"character/skill_utilities.cpp", "dash", "askSkillDirection(dx, dy);", "a direction, handed back in dx and dy"},
+    {"character/skill_utilities.cpp", "knockback", "askSkillDirection(dx, dy);",
+     "a direction, handed back in dx and dy"},
+    {"character/skill_utilities.cpp", "destroyWall", "askSkillDirection(dx, dy);",
+     "a direction, handed back in dx and dy"},
+    {"character/trait_training.cpp", "Player::trainTrait", "chooseTrait(*this, true);", "raises the trait chosen"},
+    {"core/death.cpp", "dieForGood", "p.showInventory();", "the final screens, browsed and left"},
+    {"core/death.cpp", "dieForGood", "p.showEquipment(1, 0);", "the final screens, browsed and left"},
+    {"items/potions.cpp", "applyEffect", "p.chooseItemToBless();", "blesses the item chosen"},
+    {"items/potions.cpp", "applyEffect", "p.chooseItemToRepair(true);", "repairs the item chosen"},
+    {"lifecycle/character_creation.cpp", "askName",
+     "readLine(32, 10, LightCyan, typed, MaxNameLength, OnEscape::Ignore);", "the name, typed into its buffer"},
+    {"lifecycle/victory.cpp", "showEnding", "player.showInventory();", "the final screens, browsed and left"},
+    {"world/usable_features.cpp", "Player::useDungeonFeature", "sacrificeAtAltar(chooseSacrifice());",
+     "sacrifices the item chosen"},
 };
 // clang-format on
 
 const char* const gameFolders[] = {"core", "dungeon", "monsters", "items", "world", "character", "lifecycle"};
+
+constexpr std::size_t None = std::string::npos;
 
 // A line of source without its comments (a block comment may go on over
 // lines): `text` as written, `code` with the insides of its string and
@@ -150,50 +184,608 @@ std::string trimmed(const std::string& text) {
     return text.substr(first, last - first + 1);
 }
 
+bool isWordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+bool isSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+
+std::size_t skipSpace(const std::string& code, std::size_t at) {
+    while (at < code.size() && isSpace(code[at])) ++at;
+    return at;
+}
+
+// The last character before `at` that is not a blank; None at the start.
+std::size_t lastNonSpaceBefore(const std::string& code, std::size_t at) {
+    while (at > 0) {
+        --at;
+        if (!isSpace(code[at])) return at;
+    }
+    return None;
+}
+
+// The identifier starting at `at`, or "".
+std::string wordAt(const std::string& code, std::size_t at) {
+    if (at >= code.size() || !(std::isalpha(static_cast<unsigned char>(code[at])) || code[at] == '_')) return "";
+    std::size_t end = at;
+    while (end < code.size() && isWordChar(code[end])) ++end;
+    return code.substr(at, end - at);
+}
+
+// The identifier ending just before `end`, or "".
+std::string wordEndingAt(const std::string& code, std::size_t end) {
+    std::size_t start = end;
+    while (start > 0 && isWordChar(code[start - 1])) --start;
+    return code.substr(start, end - start);
+}
+
+// [begin, end) of a source's code.
+struct Span {
+    std::size_t begin;
+    std::size_t end;
+    bool holds(std::size_t at) const { return begin <= at && at < end; }
+};
+
+// A function defined in a source: its name as the table writes it, the
+// name its calls use, and the shape of its body that the guards depend on.
+struct Function {
+    std::string name;
+    std::string shortName;
+    Span body;                        // from its '{' to just after its '}'
+    std::vector<Span> blocks;         // every pair of braces in it, its own included
+    std::vector<Span> loops;          // from a loop's keyword to the end of its body
+    std::vector<Span> lambdas;        // the bodies of the lambdas in it
+    std::vector<std::size_t> guards;  // where it calls waitsPressOn()
+};
+
+// A name that may be a read, where it appears.
+struct Mention {
+    std::size_t at;
+    std::string name;
+    bool call;          // followed by its arguments
+    bool member;        // after '.' or '->'
+    bool fromTerminal;  // read(STDIN_FILENO, ...) or std::cin
+    bool thrownAway;    // a call that is a statement of its own
+};
+
+// One source as the scan sees it: its code is the whole source without
+// comments, literals and preprocessor lines, so that brackets pair up.
+struct Source {
+    std::string file;
+    std::vector<std::string> lines;  // as written, without comments
+    std::string code;
+    std::vector<std::size_t> lineStarts;
+    std::vector<std::size_t> partner;  // of each bracket, the other half; None elsewhere
+    std::vector<std::pair<std::size_t, std::string>> preprocessorLines;  // line index, code
+    std::vector<Function> functions;
+    std::vector<std::vector<Mention>> mentions;  // of each function, and last those outside any
+    int lineAt(std::size_t at) const {
+        return static_cast<int>(std::upper_bound(lineStarts.begin(), lineStarts.end(), at) - lineStarts.begin());
+    }
+    const std::string& textAt(std::size_t at) const { return lines[static_cast<std::size_t>(lineAt(at) - 1)]; }
+};
+
+// The readers that take a key from the terminal, and the pressing-on one.
+bool isTerminalReader(const std::string& name) {
+    if (name.find("ead") == std::string::npos && name.find("get") == std::string::npos) return false;
+    static const std::regex readers(
+        R"(readKey|readKeyNoWait|terminalReadKey\w*|mvw?getch|w?getch|w?get_wch|mvw?getn?str|w?getn?str|getchar)");
+    return std::regex_match(name, readers);
+}
+
+const std::string PressingOnReader = "readAcknowledgementKey";
+
+bool isReader(const std::string& name) { return name == PressingOnReader || isTerminalReader(name); }
+
+Source readSource(const fs::path& root, const fs::path& path) {
+    Source s;
+    s.file = path.lexically_relative(root).generic_string();
+    std::ifstream in(path);
+    std::string raw;
+    bool inBlockComment = false;
+    while (std::getline(in, raw)) {
+        const SourceLine line = withoutComments(raw, inBlockComment);
+        s.lineStarts.push_back(s.code.size());
+        s.lines.push_back(trimmed(line.text));
+        const std::string code = trimmed(line.code);
+        if (!code.empty() && code[0] == '#') {
+            s.preprocessorLines.emplace_back(s.lines.size() - 1, line.code);
+            s.code += std::string(line.code.size(), ' ');
+        } else {
+            s.code += line.code;
+        }
+        s.code += '\n';
+    }
+    s.partner.assign(s.code.size(), None);
+    std::vector<std::size_t> open;
+    for (std::size_t i = 0; i < s.code.size(); ++i) {
+        const char c = s.code[i];
+        if (c == '(' || c == '[' || c == '{') {
+            open.push_back(i);
+        } else if ((c == ')' || c == ']' || c == '}') && !open.empty()) {
+            const char opening = s.code[open.back()];
+            if ((c == ')' && opening == '(') || (c == ']' && opening == '[') || (c == '}' && opening == '{')) {
+                s.partner[i] = open.back();
+                s.partner[open.back()] = i;
+                open.pop_back();
+            }
+        }
+    }
+    return s;
+}
+
+// Just past the statement that starts at `at`: a block, a control statement
+// with its body, or anything else up to its ';'.
+std::size_t statementEnd(const Source& s, std::size_t at) {
+    const std::string& code = s.code;
+    at = skipSpace(code, at);
+    if (at >= code.size()) return code.size();
+    if (code[at] == '{') return s.partner[at] == None ? code.size() : s.partner[at] + 1;
+    const std::string word = wordAt(code, at);
+    const auto afterParentheses = [&s, &code](std::size_t from) {
+        const std::size_t open = skipSpace(code, from);
+        return open < code.size() && code[open] == '(' && s.partner[open] != None ? s.partner[open] + 1 : None;
+    };
+    if (word == "if" || word == "for" || word == "while" || word == "switch") {
+        std::size_t from = at + word.size();
+        if (word == "if" && wordAt(code, skipSpace(code, from)) == "constexpr") from = skipSpace(code, from) + 9;
+        const std::size_t body = afterParentheses(from);
+        if (body != None) {
+            std::size_t end = statementEnd(s, body);
+            const std::size_t next = skipSpace(code, end);
+            if (word == "if" && wordAt(code, next) == "else") end = statementEnd(s, next + 4);
+            return end;
+        }
+    } else if (word == "do") {
+        const std::size_t bodyEnd = statementEnd(s, at + 2);
+        const std::size_t next = skipSpace(code, bodyEnd);
+        if (wordAt(code, next) != "while") return bodyEnd;
+        const std::size_t afterCondition = afterParentheses(next + 5);
+        if (afterCondition == None) return bodyEnd;
+        const std::size_t semicolon = skipSpace(code, afterCondition);
+        return semicolon < code.size() && code[semicolon] == ';' ? semicolon + 1 : afterCondition;
+    }
+    for (std::size_t i = at; i < code.size(); ++i) {
+        const char c = code[i];
+        if (c == ';') return i + 1;
+        if ((c == '(' || c == '[' || c == '{') && s.partner[i] != None) {
+            i = s.partner[i];
+        } else if (c == ')' || c == ']' || c == '}') {
+            return i;  // the bracket around the statement closes first
+        }
+    }
+    return code.size();
+}
+
+// The name a function definition gives itself, when `head` (the text before
+// a '{' from the end of the last statement or block) is one; "" for a
+// namespace, a class, an initializer or a statement.
+std::string definedFunction(const std::string& head) {
+    std::size_t i = skipSpace(head, 0);
+    for (;;) {
+        if (head.compare(i, 2, "[[") == 0) {
+            const std::size_t close = head.find("]]", i);
+            if (close == None) return "";
+            i = skipSpace(head, close + 2);
+        } else if (wordAt(head, i) == "template") {
+            i = skipSpace(head, i + 8);
+            for (int depth = 0; i < head.size(); ++i) {
+                if (head[i] == '<') ++depth;
+                if (head[i] == '>' && --depth == 0) break;
+            }
+            i = skipSpace(head, i + 1);
+        } else {
+            break;
+        }
+    }
+    static const std::set<std::string> typeKeywords{"namespace", "struct", "class", "union", "enum", "extern"};
+    if (typeKeywords.count(wordAt(head, i)) != 0) return "";
+    int angle = 0;
+    std::size_t open = None;
+    for (std::size_t j = i; j < head.size() && open == None; ++j) {
+        const char c = head[j];
+        if (c == '<') ++angle;
+        if (c == '>' && angle > 0) --angle;
+        if (c == '=' && angle == 0) return "";  // an initializer
+        if (c == '(' && angle == 0) open = j;
+    }
+    if (open == None) return "";
+    std::size_t end = open;
+    while (end > i && isSpace(head[end - 1])) --end;
+    std::size_t start = end;
+    while (start > i && (isWordChar(head[start - 1]) || head[start - 1] == ':' || head[start - 1] == '~')) --start;
+    const std::string name = head.substr(start, end - start);
+    static const std::set<std::string> statements{"if",     "for",      "while",    "switch",  "catch",
+                                                  "return", "sizeof",   "decltype", "alignof", "noexcept",
+                                                  "do",     "else",     "static_assert"};
+    if (name.empty() || statements.count(name) != 0 || std::isdigit(static_cast<unsigned char>(name[0]))) return "";
+    return name;
+}
+
+// Whether the '{' at `brace` opens the body of a lambda: '[...]', maybe
+// '(...)', specifiers and a return type before it.
+bool opensLambda(const Source& s, std::size_t brace) {
+    const std::string& code = s.code;
+    std::size_t i = brace;
+    while (i > 0) {
+        const char c = code[i - 1];
+        if (!(isWordChar(c) || isSpace(c) || std::strchr(":<>&*-", c) != nullptr)) break;
+        --i;
+    }
+    if (i == 0) return false;
+    std::size_t last = i - 1;
+    if (code[last] == ')') {
+        if (s.partner[last] == None) return false;
+        last = lastNonSpaceBefore(code, s.partner[last]);
+        if (last == None) return false;
+    }
+    return code[last] == ']';
+}
+
+// The blocks, loops, lambdas and guards of a function's body.
+void shapeBody(const Source& s, Function& f) {
+    const std::string& code = s.code;
+    std::set<std::size_t> whileOfDo;
+    for (std::size_t i = f.body.begin; i < f.body.end; ++i) {
+        const char c = code[i];
+        if (c == '{' && s.partner[i] != None) {
+            f.blocks.push_back({i, s.partner[i] + 1});
+            if (i != f.body.begin && opensLambda(s, i)) f.lambdas.push_back({i, s.partner[i] + 1});
+            continue;
+        }
+        if (!(std::isalpha(static_cast<unsigned char>(c)) || c == '_') || (i > 0 && isWordChar(code[i - 1]))) continue;
+        const std::string word = wordAt(code, i);
+        if ((word == "for" || word == "while") && whileOfDo.count(i) == 0) {
+            const std::size_t open = skipSpace(code, i + word.size());
+            if (open < code.size() && code[open] == '(' && s.partner[open] != None)
+                f.loops.push_back({i, statementEnd(s, s.partner[open] + 1)});
+        } else if (word == "do") {
+            const std::size_t next = skipSpace(code, statementEnd(s, i + 2));
+            if (wordAt(code, next) == "while") whileOfDo.insert(next);
+            f.loops.push_back({i, statementEnd(s, i)});
+        } else if (word == "waitsPressOn" && code[skipSpace(code, i + word.size())] == '(') {
+            f.guards.push_back(i);
+        }
+        i += word.size() - 1;
+    }
+}
+
+void findFunctions(Source& s) {
+    const std::string& code = s.code;
+    std::size_t headStart = 0;
+    for (std::size_t i = 0; i < code.size(); ++i) {
+        const char c = code[i];
+        if (c == ';' || c == '}') headStart = i + 1;
+        if (c != '{') continue;
+        const std::string name = definedFunction(code.substr(headStart, i - headStart));
+        headStart = i + 1;
+        if (name.empty() || s.partner[i] == None) continue;  // a namespace, a class...: the scan goes inside
+        Function f;
+        f.name = name;
+        const std::size_t scope = name.rfind("::");
+        f.shortName = scope == None ? name : name.substr(scope + 2);
+        f.body = {i, s.partner[i] + 1};
+        shapeBody(s, f);
+        s.functions.push_back(std::move(f));
+        i = s.partner[i];
+        headStart = i + 1;
+    }
+}
+
+// Whether the call whose name starts at `at` is a statement of its own:
+// nothing takes what it hands back.
+bool statementOfItsOwn(const Source& s, std::size_t at, std::size_t open) {
+    const std::string& code = s.code;
+    if (s.partner[open] == None) return false;
+    const std::size_t after = skipSpace(code, s.partner[open] + 1);
+    if (after >= code.size() || code[after] != ';') return false;
+    // The object or scope it is called on.
+    std::size_t start = at;
+    while (start > 0) {
+        const char c = code[start - 1];
+        if (isWordChar(c) || c == '.' || c == ':') {
+            --start;
+        } else if (c == '>' && start > 1 && code[start - 2] == '-') {
+            start -= 2;
+        } else {
+            break;
+        }
+    }
+    const std::size_t before = lastNonSpaceBefore(code, start);
+    if (before == None) return true;
+    const char c = code[before];
+    if (c == ';' || c == '{' || c == '}') return true;
+    if (c == ')' && s.partner[before] != None) {
+        const std::size_t opening = s.partner[before];
+        if (trimmed(code.substr(opening + 1, before - opening - 1)) == "void") return true;  // (void)
+        const std::size_t keywordEnd = lastNonSpaceBefore(code, opening);
+        if (keywordEnd == None) return false;
+        const std::string keyword = wordEndingAt(code, keywordEnd + 1);
+        return keyword == "if" || keyword == "while" || keyword == "for";
+    }
+    if (c == ':' && (before == 0 || code[before - 1] != ':')) {
+        // A case or a label, not the middle of a ?: or a constructor's list.
+        std::size_t statementStart = before;
+        while (statementStart > 0 && std::strchr(";{}", code[statementStart - 1]) == nullptr) --statementStart;
+        const std::string first = wordAt(code, skipSpace(code, statementStart));
+        return (first == "case" || first == "default") &&
+               code.substr(statementStart, before - statementStart).find('?') == None;
+    }
+    const std::string word = wordEndingAt(code, before + 1);
+    return word == "else" || word == "do";
+}
+
+// The names in a source that may be reads (the readers, the game's
+// functions and the terminal's own reads), by the function they are in.
+void findMentions(Source& s, const std::set<std::string>& functionNames) {
+    const std::string& code = s.code;
+    s.mentions.assign(s.functions.size() + 1, {});
+    std::size_t function = 0;
+    for (std::size_t i = 0; i < code.size(); ++i) {
+        const char c = code[i];
+        if (!isWordChar(c)) continue;
+        std::size_t end = i;
+        while (end < code.size() && isWordChar(code[end])) ++end;
+        const std::string name = code.substr(i, end - i);
+        const std::size_t at = i;
+        i = end - 1;
+        if (std::isdigit(static_cast<unsigned char>(name[0]))) continue;
+        while (function < s.functions.size() && s.functions[function].body.end <= at) ++function;
+        const bool inFunction = function < s.functions.size() && s.functions[function].body.holds(at);
+        const std::size_t open = skipSpace(code, end);
+        const bool call = open < code.size() && code[open] == '(';
+        const std::size_t before = lastNonSpaceBefore(code, at);
+        const bool member =
+            before != None && (code[before] == '.' || (code[before] == '>' && before > 0 && code[before - 1] == '-'));
+        bool fromTerminal = false;
+        if (name == "read" && call) {
+            fromTerminal = wordAt(code, skipSpace(code, open + 1)) == "STDIN_FILENO";
+        } else if (name == "cin") {
+            fromTerminal = at >= 5 && code.compare(at - 5, 5, "std::") == 0;
+        }
+        if (!fromTerminal && !isReader(name) && functionNames.count(name) == 0) continue;
+        if (!inFunction) {
+            // Outside a body a call is a declaration; only a name used as a
+            // value (a pointer set to a reader) reads.
+            if (call || before == None || std::strchr("=(,{&", code[before]) == nullptr) continue;
+        } else if (call) {
+            // A local declaration of a reader reads nothing.
+            static const std::regex declaration(R"(\b(int|void|bool|char)\s+$)");
+            const std::size_t lineStart = s.lineStarts[static_cast<std::size_t>(s.lineAt(at) - 1)];
+            if (std::regex_search(code.substr(lineStart, at - lineStart), declaration)) continue;
+        }
+        s.mentions[inFunction ? function : s.functions.size()].push_back(
+            {at, name, call, member, fromTerminal, call && statementOfItsOwn(s, at, open)});
+    }
+    // A macro that stands for a reader is a read by another name.
+    for (const auto& [line, text] : s.preprocessorLines) {
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            if (!isWordChar(text[i]) || (i > 0 && isWordChar(text[i - 1]))) continue;
+            const std::string name = wordAt(text, i);
+            if (!name.empty() && (isReader(name) || functionNames.count(name) != 0))
+                s.mentions.back().push_back({s.lineStarts[line] + i, name, false, false, false, false});
+        }
+    }
+}
+
+// What a read of the game is.
+enum class ReadKind {
+    Terminal,       // a reader that takes a key from the terminal: a choice named in the table
+    PressingOn,     // the pressing-on reader, which asks waitsPressOn() before it
+    Wait,           // a function whose every read presses on
+    KeyUsed,        // a key reader whose answer its caller goes on with: a choice
+    KeyThrownAway,  // a key reader called as a statement of its own: a wait, unless named
+    Choice,         // a function that reads choices and answers with no key
+    ByAnotherName,  // a key reader named without a call: the scan cannot follow what calls it
+};
+
+std::ostream& operator<<(std::ostream& out, ReadKind kind) {
+    static const char* const names[] = {"Terminal",      "PressingOn", "Wait",         "KeyUsed",
+                                        "KeyThrownAway", "Choice",     "ByAnotherName"};
+    return out << names[static_cast<int>(kind)];
+}
+
 struct FoundRead {
     std::string file;
     int lineNumber;
     std::string function;
     std::string line;
+    std::string reader;  // the function called or named
+    ReadKind kind;
     bool pressesOn;  // a read of the pressing-on reader
-    bool guarded;    // its function asks waitsPressOn() before it
+    bool guarded;    // it asks waitsPressOn() before it, on the same turn of its loop
 };
 
-// Every key read of one source. A function starts where a line at column 0
-// names one; the function is the name before its first parenthesis.
-void findReads(const fs::path& root, const fs::path& path, std::vector<FoundRead>& reads) {
-    static const std::regex readCall(
-        R"(\b(readKey|readKeyNoWait|readAcknowledgementKey|terminalReadKey\w*|w?getch|mvw?getch|w?get_wch|)"
-        R"(w?getn?str|mvw?getn?str|getchar)\s*\(|\bread\s*\(\s*STDIN_FILENO|std::cin\b)");
-    static const std::regex definition(R"(\b(int|void|bool|char)\s+$)");
-    static const std::regex functionName(R"(([A-Za-z_][\w:~]*)\s*\()");
-    std::ifstream in(path);
-    std::string raw;
-    std::string function = "(file scope)";
-    bool guarded = false;
-    bool inBlockComment = false;
-    const std::string file = path.lexically_relative(root).generic_string();
-    for (int number = 1; std::getline(in, raw); ++number) {
-        const bool wasInComment = inBlockComment;
-        const SourceLine line = withoutComments(raw, inBlockComment);
-        const std::string& code = line.code;
-        std::smatch name;
-        const bool startsAtColumnZero = !code.empty() && !wasInComment &&
-                                        (std::isalpha(static_cast<unsigned char>(code[0])) || code[0] == '_' ||
-                                         code[0] == '[');
-        if (startsAtColumnZero && std::regex_search(code, name, functionName)) {
-            function = name[1];
-            guarded = false;
-        }
-        for (auto it = std::sregex_iterator(code.begin(), code.end(), readCall); it != std::sregex_iterator(); ++it) {
-            const std::string before = code.substr(0, static_cast<std::size_t>(it->position()));
-            if (std::regex_search(before, definition)) continue;  // a declaration or the definition
-            const bool pressesOn = (*it)[1] == "readAcknowledgementKey";
-            const bool guardedHere = guarded || before.find("waitsPressOn()") != std::string::npos;
-            reads.push_back({file, number, function, trimmed(line.text), pressesOn, guardedHere});
-        }
-        if (code.find("waitsPressOn()") != std::string::npos) guarded = true;
+// What the scan learnt of the game's functions, by the names calls use.
+struct Readers {
+    std::set<std::string> reading;     // functions whose body reads
+    std::set<std::string> keyReaders;  // of those, the ones that answer with what a key decided
+    std::set<std::string> choosing;    // of those, the ones with a read that does not press on
+};
+
+bool isKeyReader(const Readers& r, const std::string& name) {
+    return isReader(name) || r.keyReaders.count(name) != 0;
+}
+
+// Whether a mention reads, as far as the readers are known.
+bool reads(const Readers& r, const Mention& m) {
+    if (m.fromTerminal) return true;
+    if (m.call) return isReader(m.name) || r.reading.count(m.name) != 0;
+    return !m.member && isKeyReader(r, m.name);
+}
+
+bool namesOneOf(const std::string& code, Span span, const std::set<std::string>& names) {
+    for (std::size_t i = span.begin; i < span.end; ++i) {
+        if (!isWordChar(code[i]) || (i > 0 && isWordChar(code[i - 1]))) continue;
+        const std::string word = wordAt(code, i);
+        if (names.count(word) != 0) return true;
+        if (!word.empty()) i += word.size() - 1;
     }
+    return false;
+}
+
+// Whether a function answers with what a key decided: one of its own
+// returns (not a lambda's) holds a call of a key reader, or a variable that
+// took its value from one, directly or through other such variables; or it
+// returns a value right under an `if` whose condition holds one of those
+// ("if (key == 'y') return true;").
+bool answersWithAKey(const Source& s, const Function& f, const std::vector<Mention>& mentions, const Readers& r) {
+    const std::string& code = s.code;
+    std::vector<std::size_t> keyReads;
+    for (const Mention& m : mentions) {
+        if (m.call && isKeyReader(r, m.name)) keyReads.push_back(m.at);
+    }
+    if (keyReads.empty()) return false;
+    const auto readsIn = [&keyReads](Span span) {
+        return std::any_of(keyReads.begin(), keyReads.end(), [span](std::size_t at) { return span.holds(at); });
+    };
+    const auto inLambda = [&f](std::size_t at) {
+        return std::any_of(f.lambdas.begin(), f.lambdas.end(), [at](const Span& lambda) { return lambda.holds(at); });
+    };
+    std::vector<std::pair<std::string, Span>> assignments;
+    std::vector<Span> returns;
+    std::vector<std::pair<Span, Span>> decidedReturns;  // the condition and the value of a return under an if
+    for (std::size_t i = f.body.begin + 1; i + 1 < f.body.end; ++i) {
+        if (!isWordChar(code[i]) || isWordChar(code[i - 1])) continue;
+        const std::string word = wordAt(code, i);
+        if (word.empty()) continue;
+        std::size_t next = skipSpace(code, i + word.size());
+        if (word == "return") {
+            if (!inLambda(i)) returns.push_back({next, statementEnd(s, next)});
+        } else if (word == "if" && code[next] == '(' && s.partner[next] != None) {
+            // if (key == 'y') return true;
+            const std::size_t body = skipSpace(code, s.partner[next] + 1);
+            if (wordAt(code, body) == "return" && !inLambda(i))
+                decidedReturns.push_back({{next + 1, s.partner[next]}, {body + 6, statementEnd(s, body + 6)}});
+        } else if (next + 1 < code.size()) {
+            if (code[next] == '[' && s.partner[next] != None) next = skipSpace(code, s.partner[next] + 1);
+            const char c = code[next];
+            const char after = code[next + 1];
+            if (c == '=' && after != '=') {
+                assignments.emplace_back(word, Span{next + 1, statementEnd(s, next + 1)});
+            } else if (std::strchr("+-*/%&|^", c) != nullptr && after == '=') {
+                assignments.emplace_back(word, Span{next + 2, statementEnd(s, next + 2)});
+            } else if (c == '{' && s.partner[next] != None) {
+                assignments.emplace_back(word, Span{next + 1, s.partner[next]});
+            }
+        }
+        i += word.size() - 1;
+    }
+    std::set<std::string> holdingAKey;
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (const auto& [name, value] : assignments) {
+            if (holdingAKey.count(name) == 0 && (readsIn(value) || namesOneOf(code, value, holdingAKey))) {
+                holdingAKey.insert(name);
+                grew = true;
+            }
+        }
+    }
+    const auto holdsAKey = [&](Span span) { return readsIn(span) || namesOneOf(code, span, holdingAKey); };
+    return std::any_of(returns.begin(), returns.end(), holdsAKey) ||
+           std::any_of(decidedReturns.begin(), decidedReturns.end(), [&](const auto& decided) {
+               return code[skipSpace(code, decided.second.begin)] != ';' && holdsAKey(decided.first);
+           });
+}
+
+// Every function whose body reads is a reader in turn, and so on until no
+// more are found; then which of them choose.
+Readers learnReaders(const std::vector<Source>& sources) {
+    Readers r;
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (const Source& s : sources) {
+            for (std::size_t i = 0; i < s.functions.size(); ++i) {
+                const Function& f = s.functions[i];
+                const std::vector<Mention>& mentions = s.mentions[i];
+                if (isReader(f.shortName)) continue;
+                if (std::none_of(mentions.begin(), mentions.end(), [&r](const Mention& m) { return reads(r, m); }))
+                    continue;
+                if (r.reading.insert(f.shortName).second) grew = true;
+                if (r.keyReaders.count(f.shortName) == 0 && answersWithAKey(s, f, mentions, r)) {
+                    r.keyReaders.insert(f.shortName);
+                    grew = true;
+                }
+            }
+        }
+    }
+    const auto chooses = [&r](const Mention& m) {
+        if (!reads(r, m)) return false;
+        return m.fromTerminal || !m.call || isTerminalReader(m.name) || r.choosing.count(m.name) != 0;
+    };
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (const Source& s : sources) {
+            for (std::size_t i = 0; i < s.functions.size(); ++i) {
+                const Function& f = s.functions[i];
+                if (isReader(f.shortName) || r.choosing.count(f.shortName) != 0) continue;
+                if (std::any_of(s.mentions[i].begin(), s.mentions[i].end(), chooses)) {
+                    r.choosing.insert(f.shortName);
+                    grew = true;
+                }
+            }
+        }
+    }
+    return r;
+}
+
+ReadKind kindOf(const Readers& r, const Mention& m) {
+    if (m.fromTerminal) return ReadKind::Terminal;
+    if (!m.call) return ReadKind::ByAnotherName;
+    if (m.name == PressingOnReader) return ReadKind::PressingOn;
+    if (isTerminalReader(m.name)) return ReadKind::Terminal;
+    if (r.choosing.count(m.name) == 0) return ReadKind::Wait;
+    if (r.keyReaders.count(m.name) != 0) return m.thrownAway ? ReadKind::KeyThrownAway : ReadKind::KeyUsed;
+    return ReadKind::Choice;
+}
+
+// Whether a guard comes before the read on every way to it: earlier in the
+// innermost loop around the read (its condition included), and not inside
+// a block or loop that the read is not in.
+bool guardedAt(const Function& f, std::size_t read) {
+    const Span* loop = nullptr;
+    for (const Span& candidate : f.loops) {
+        if (candidate.holds(read) && (loop == nullptr || candidate.begin > loop->begin)) loop = &candidate;
+    }
+    return std::any_of(f.guards.begin(), f.guards.end(), [&](std::size_t guard) {
+        if (guard >= read || (loop != nullptr && guard < loop->begin)) return false;
+        const auto aroundBoth = [guard, read](const Span& span) { return !span.holds(guard) || span.holds(read); };
+        return std::all_of(f.blocks.begin(), f.blocks.end(), aroundBoth) &&
+               std::all_of(f.loops.begin(), f.loops.end(), aroundBoth);
+    });
+}
+
+// Every read of the sources, in each source's order.
+std::vector<FoundRead> scanSources(const fs::path& root, const std::vector<fs::path>& paths) {
+    std::vector<Source> sources;
+    for (const fs::path& path : paths) {
+        sources.push_back(readSource(root, path));
+        findFunctions(sources.back());
+    }
+    std::set<std::string> functionNames;
+    for (const Source& s : sources) {
+        for (const Function& f : s.functions) functionNames.insert(f.shortName);
+    }
+    for (Source& s : sources) findMentions(s, functionNames);
+    const Readers r = learnReaders(sources);
+
+    std::vector<FoundRead> found;
+    for (const Source& s : sources) {
+        std::vector<std::pair<std::size_t, FoundRead>> ofSource;
+        for (std::size_t i = 0; i < s.mentions.size(); ++i) {
+            const Function* f = i < s.functions.size() ? &s.functions[i] : nullptr;
+            for (const Mention& m : s.mentions[i]) {
+                if (!reads(r, m)) continue;
+                const ReadKind kind = kindOf(r, m);
+                const bool pressesOn = kind == ReadKind::PressingOn;
+                ofSource.emplace_back(m.at, FoundRead{s.file, s.lineAt(m.at), f != nullptr ? f->name : "(file scope)",
+                                                      s.textAt(m.at), m.name, kind, pressesOn,
+                                                      pressesOn && f != nullptr && guardedAt(*f, m.at)});
+            }
+        }
+        std::stable_sort(ofSource.begin(), ofSource.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (auto& [at, read] : ofSource) found.push_back(std::move(read));
+    }
+    return found;
 }
 
 std::vector<FoundRead> readsOfTheGame(const fs::path& root) {
@@ -205,13 +797,30 @@ std::vector<FoundRead> readsOfTheGame(const fs::path& root) {
         }
     }
     std::sort(sources.begin(), sources.end());
-    std::vector<FoundRead> reads;
-    for (const fs::path& source : sources) findReads(root, source, reads);
-    return reads;
+    return scanSources(root, sources);
 }
 
 bool matches(const ChoiceRead& row, const FoundRead& read) {
     return read.file == row.file && read.function == row.function && read.line == row.line;
+}
+
+// Why a read that needs a row of the table must have one.
+std::string whyNamed(const FoundRead& read) {
+    switch (read.kind) {
+        case ReadKind::KeyThrownAway:
+            return "calls " + read.reader + ", which answers with what a key decided, and drops the answer: a "
+                   "wait that only asks to be read goes through waitForAnyKey, waitForOneOfKeys or "
+                   "waitForSpaceKey (core/screen_copy.h); a call made for what " + read.reader + " does besides "
+                   "answering goes in the table of this test";
+        case ReadKind::ByAnotherName:
+            return "names the key reader " + read.reader + " without calling it: a read by another name (a "
+                   "function pointer, a reference, a macro), which the scan cannot follow; call the reader by its "
+                   "name where it reads";
+        default:
+            return "reads a key outside the pressing-on reader and is no named choice: a wait that only asks to "
+                   "be read goes through waitForAnyKey, waitForOneOfKeys or waitForSpaceKey (core/screen_copy.h); "
+                   "a read whose key decides something goes in the table of this test";
+    }
 }
 
 TEST(KeyReads, EveryReadIsAPressingOnWaitOrANamedChoice) {
@@ -223,20 +832,27 @@ TEST(KeyReads, EveryReadIsAPressingOnWaitOrANamedChoice) {
     for (const FoundRead& read : reads) {
         const std::string where = read.file + ":" + std::to_string(read.lineNumber) + " (" + read.function + "): `" +
                                   read.line + "`";
-        if (read.pressesOn) {
-            // Once a request is noted the pressing-on read returns at once;
-            // a wait that does not ask waitsPressOn() first reads for ever.
-            EXPECT_TRUE(read.guarded) << where << " reads through the pressing-on reader without asking waitsPressOn() "
-                                      << "first; use waitForAnyKey, waitForOneOfKeys or waitForSpaceKey";
-            continue;
+        switch (read.kind) {
+            case ReadKind::PressingOn:
+                // Once a request is noted the pressing-on read returns at
+                // once; a loop that does not ask waitsPressOn() on each turn
+                // reads again and again for ever.
+                EXPECT_TRUE(read.guarded)
+                    << where << " reads through the pressing-on reader without asking waitsPressOn() before it on "
+                    << "the same turn of the loop it reads in; use waitForAnyKey, waitForOneOfKeys or "
+                    << "waitForSpaceKey";
+                continue;
+            case ReadKind::Wait:
+            case ReadKind::KeyUsed:
+            case ReadKind::Choice: continue;  // the reads inside the function called are checked where they are
+            case ReadKind::Terminal:
+            case ReadKind::KeyThrownAway:
+            case ReadKind::ByAnotherName: break;
         }
         const auto row = std::find_if(std::begin(choiceReads), std::end(choiceReads),
                                       [&read](const ChoiceRead& choice) { return matches(choice, read); });
         if (row == std::end(choiceReads)) {
-            ADD_FAILURE() << where << " reads a key outside the pressing-on reader and is no named choice: a wait "
-                          << "that only asks to be read goes through waitForAnyKey, waitForOneOfKeys or "
-                          << "waitForSpaceKey (core/screen_copy.h); a read whose key decides something goes in "
-                          << "the table of this test";
+            ADD_FAILURE() << where << " " << whyNamed(read);
             continue;
         }
         ++rowUses[static_cast<std::size_t>(row - std::begin(choiceReads))];
@@ -250,31 +866,38 @@ TEST(KeyReads, EveryReadIsAPressingOnWaitOrANamedChoice) {
     }
 }
 
+// Scans small sources of a test's own, written to a scratch folder.
+std::vector<FoundRead> scanSample(const std::vector<std::pair<std::string, std::string>>& files) {
+    const fs::path root = fs::temp_directory_path() / ("key_reads_scan_" + std::to_string(::getpid()));
+    std::vector<fs::path> paths;
+    for (const auto& [name, text] : files) {
+        paths.push_back(root / name);
+        fs::create_directories(paths.back().parent_path());
+        std::ofstream(paths.back()) << text;
+    }
+    std::vector<FoundRead> reads = scanSources(root, paths);
+    fs::remove_all(root);
+    return reads;
+}
+
 // The scan itself: what it counts as a read, a definition, a comment and a
 // pressing-on wait, on a small source of its own.
 TEST(KeyReads, TheScanFindsReadsAndTheirFunctions) {
-    const fs::path root = fs::temp_directory_path() / ("key_reads_scan_" + std::to_string(::getpid()));
-    fs::create_directories(root / "core");
-    {
-        std::ofstream out(root / "core" / "sample.cpp");
-        out << "int readKey() {\n"                                   // 1: a definition
-               "    return terminalReadKey();\n"                     // 2
-               "}\n"                                                 // 3
-               "// readKey(); in a comment\n"                        // 4
-               "[[noreturn]] void refuse(const char* text,\n"        // 5
-               "                         int x) {\n"                 // 6
-               "    printTextAt(\"readKey()\", x, 5, Red);\n"       // 7: a text
-               "    readKey();  /* then readKey() */\n"              // 8
-               "}\n"                                                 // 9
-               "void Player::wait() {\n"                             // 10
-               "    if (!waitsPressOn()) readAcknowledgementKey();\n"  // 11
-               "    readAcknowledgementKey();\n"                     // 12: guarded by line 11
-               "}\n"                                                 // 13
-               "void unguarded() { int k = readAcknowledgementKey(); }\n";  // 14
-    }
-    std::vector<FoundRead> reads;
-    findReads(root, root / "core" / "sample.cpp", reads);
-    fs::remove_all(root);
+    const std::vector<FoundRead> reads = scanSample({{"core/sample.cpp",
+        "int readKey() {\n"                                   // 1: a definition
+        "    return terminalReadKey();\n"                     // 2
+        "}\n"                                                 // 3
+        "// readKey(); in a comment\n"                        // 4
+        "[[noreturn]] void refuse(const char* text,\n"        // 5
+        "                         int x) {\n"                 // 6
+        "    printTextAt(\"readKey()\", x, 5, Red);\n"       // 7: a text
+        "    readKey();  /* then readKey() */\n"              // 8
+        "}\n"                                                 // 9
+        "void Player::wait() {\n"                             // 10
+        "    if (!waitsPressOn()) readAcknowledgementKey();\n"  // 11
+        "    readAcknowledgementKey();\n"                     // 12: guarded by line 11
+        "}\n"                                                 // 13
+        "void unguarded() { int k = readAcknowledgementKey(); }\n"}});  // 14
     struct Expected {
         int lineNumber;
         const char* function;
@@ -298,6 +921,131 @@ TEST(KeyReads, TheScanFindsReadsAndTheirFunctions) {
         EXPECT_EQ(reads[i].guarded, expected[i].guarded);
     }
     EXPECT_EQ(reads[1].line, "readKey();");
+}
+
+// A guard holds for the reads after it on the same turn of the innermost
+// loop around them, whatever shape the loop has; the game's own functions
+// that read are readers in turn, across sources.
+TEST(KeyReads, TheScanFollowsLoopsAndTheGamesOwnReaders) {
+    const std::vector<FoundRead> reads = scanSample({
+        {"core/waits.cpp",
+         "int pressedKey() { return readKey(); }\n"                     // 1
+         "int twoSteps() {\n"                                           // 2
+         "    const int key = readKey();\n"                             // 3
+         "    const int code = key + 1;\n"                              // 4
+         "    return code;\n"                                           // 5
+         "}\n"                                                          // 6
+         "int handsBackNoKey() {\n"                                     // 7
+         "    const auto read = [] { return readKey(); };\n"            // 8
+         "    return 0;\n"                                              // 9
+         "}\n"                                                          // 10
+         "void waitHere() {\n"                                          // 11
+         "    for (;;) {\n"                                             // 12
+         "        if (waitsPressOn()) return;\n"                        // 13
+         "        if (readAcknowledgementKey() == ' ') return;\n"       // 14
+         "    }\n"                                                      // 15
+         "}\n"                                                          // 16
+         "void guardOutsideTheLoop() {\n"                               // 17
+         "    if (waitsPressOn()) return;\n"                            // 18
+         "    for (;;) {\n"                                             // 19
+         "        if (readAcknowledgementKey() == ' ') return;\n"       // 20
+         "    }\n"                                                      // 21
+         "}\n"                                                          // 22
+         "void guardInTheCondition(int wanted) {\n"                     // 23
+         "    while (!waitsPressOn() && readAcknowledgementKey() != wanted) {\n"  // 24
+         "    }\n"                                                      // 25
+         "}\n"                                                          // 26
+         "void guardInAnotherBlock(bool first) {\n"                     // 27
+         "    if (first) {\n"                                           // 28
+         "        if (waitsPressOn()) return;\n"                        // 29
+         "    }\n"                                                      // 30
+         "    readAcknowledgementKey();\n"                              // 31
+         "}\n"                                                          // 32
+         "void guardAfterTheRead() {\n"                                 // 33
+         "    do readAcknowledgementKey(); while (!waitsPressOn());\n"  // 34
+         "}\n"                                                          // 35
+         "void bracelessLoop() {\n"                                     // 36
+         "    if (waitsPressOn()) return;\n"                            // 37
+         "    while (true) if (readAcknowledgementKey() == ' ') break;\n"  // 38
+         "    if (!waitsPressOn()) readAcknowledgementKey();\n"         // 39
+         "}\n"                                                          // 40
+         "int yesOrNo() {\n"                                            // 41
+         "    for (;;) {\n"                                             // 42
+         "        const int key = readKey();\n"                         // 43
+         "        if (key == 'y') return 1;\n"                          // 44
+         "    }\n"                                                      // 45
+         "}\n"},                                                        // 46
+        {"monsters/uses.cpp",
+         "int pressedKey();\n"                                          // 1: a declaration
+         "void menu() {\n"                                              // 2
+         "    switch (readKey()) {\n"                                   // 3
+         "        case 'a': waitHere(); break;\n"                       // 4
+         "    }\n"                                                      // 5
+         "}\n"                                                          // 6
+         "void caller(Player& p) {\n"                                   // 7
+         "    pressedKey();\n"                                          // 8
+         "    const int key = pressedKey();\n"                          // 9
+         "    if (key == 'x') menu();\n"                                // 10
+         "    p.pressedKey();\n"                                        // 11
+         "    int (*const read)() = readKey;\n"                         // 12
+         "    read();\n"                                                // 13: beyond the scan
+         "    twoSteps();\n"                                            // 14
+         "    handsBackNoKey();\n"                                      // 15
+         "    if (key == 'y') (void)pressedKey();\n"                    // 16
+         "    else waitHere();\n"                                       // 17
+         "}\n"                                                          // 18
+         "int (*const pressAnyKey)() = &pressedKey;\n"                  // 19
+         "int pick(int mode) {\n"                                       // 20
+         "    switch (mode) {\n"                                        // 21
+         "        case 1: return mode > 0 ? 0 : yesOrNo();\n"           // 22
+         "        case 2: yesOrNo(); return 0;\n"                       // 23
+         "    }\n"                                                      // 24
+         "    return 0;\n"                                              // 25
+         "}\n"},                                                        // 26
+    });
+    struct Expected {
+        const char* file;
+        int lineNumber;
+        const char* function;
+        ReadKind kind;
+        bool guarded;
+    };
+    const Expected expected[] = {
+        {"core/waits.cpp", 1, "pressedKey", ReadKind::Terminal, false},
+        {"core/waits.cpp", 3, "twoSteps", ReadKind::Terminal, false},
+        {"core/waits.cpp", 8, "handsBackNoKey", ReadKind::Terminal, false},
+        {"core/waits.cpp", 14, "waitHere", ReadKind::PressingOn, true},
+        {"core/waits.cpp", 20, "guardOutsideTheLoop", ReadKind::PressingOn, false},
+        {"core/waits.cpp", 24, "guardInTheCondition", ReadKind::PressingOn, true},
+        {"core/waits.cpp", 31, "guardInAnotherBlock", ReadKind::PressingOn, false},
+        {"core/waits.cpp", 34, "guardAfterTheRead", ReadKind::PressingOn, false},
+        {"core/waits.cpp", 38, "bracelessLoop", ReadKind::PressingOn, false},
+        {"core/waits.cpp", 39, "bracelessLoop", ReadKind::PressingOn, true},
+        {"core/waits.cpp", 43, "yesOrNo", ReadKind::Terminal, false},
+        {"monsters/uses.cpp", 3, "menu", ReadKind::Terminal, false},
+        {"monsters/uses.cpp", 4, "menu", ReadKind::Wait, false},
+        {"monsters/uses.cpp", 8, "caller", ReadKind::KeyThrownAway, false},
+        {"monsters/uses.cpp", 9, "caller", ReadKind::KeyUsed, false},
+        {"monsters/uses.cpp", 10, "caller", ReadKind::Choice, false},
+        {"monsters/uses.cpp", 11, "caller", ReadKind::KeyThrownAway, false},
+        {"monsters/uses.cpp", 12, "caller", ReadKind::ByAnotherName, false},
+        {"monsters/uses.cpp", 14, "caller", ReadKind::KeyThrownAway, false},
+        {"monsters/uses.cpp", 15, "caller", ReadKind::Choice, false},
+        {"monsters/uses.cpp", 16, "caller", ReadKind::KeyThrownAway, false},
+        {"monsters/uses.cpp", 17, "caller", ReadKind::Wait, false},
+        {"monsters/uses.cpp", 19, "(file scope)", ReadKind::ByAnotherName, false},
+        {"monsters/uses.cpp", 22, "pick", ReadKind::KeyUsed, false},
+        {"monsters/uses.cpp", 23, "pick", ReadKind::KeyThrownAway, false},
+    };
+    ASSERT_EQ(reads.size(), std::size(expected));
+    for (std::size_t i = 0; i < reads.size(); ++i) {
+        SCOPED_TRACE(std::string(expected[i].file) + ":" + std::to_string(expected[i].lineNumber));
+        EXPECT_EQ(reads[i].file, expected[i].file);
+        EXPECT_EQ(reads[i].lineNumber, expected[i].lineNumber);
+        EXPECT_EQ(reads[i].function, expected[i].function);
+        EXPECT_EQ(reads[i].kind, expected[i].kind);
+        EXPECT_EQ(reads[i].guarded, expected[i].guarded);
+    }
 }
 
 }  // namespace key_reads_tests
