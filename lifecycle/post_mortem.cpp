@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
@@ -42,9 +43,9 @@ constexpr int PostMortemNamesTried = 99;
 std::string numberedPostMortemName(const std::string& fileName, int number) {
     if (number == 1) return fileName;
     const std::string ending = ".txt";
-    const bool hasEnding =
-        fileName.size() >= ending.size() && fileName.compare(fileName.size() - ending.size(), ending.size(), ending) == 0;
-    const std::string stem = hasEnding ? fileName.substr(0, fileName.size() - ending.size()) : fileName;
+    const std::size_t stemLength = fileName.size() - std::min(fileName.size(), ending.size());
+    const bool hasEnding = fileName.compare(stemLength, std::string::npos, ending) == 0;
+    const std::string stem = hasEnding ? fileName.substr(0, stemLength) : fileName;
     return stem + " " + std::to_string(number) + (hasEnding ? ending : "");
 }
 

@@ -179,7 +179,6 @@ const char* recordWord(ScoreRecord record) {
 
 constexpr const char* PostMortemName = "Tess's post-mortem (5.Mar.2011 0907).txt";
 constexpr const char* NextPostMortemName = "Tess's post-mortem (5.Mar.2011 0907) 2.txt";
-constexpr const char* PostMortemStart = "Skarn Hollows version 1.05 post-mortem\n\n";
 
 class PlantedFiles : public EndOfGameTest {};
 
@@ -247,7 +246,8 @@ TEST_F(PlantedFiles, NoPlantedThingIsWrittenThroughOrFollowedOut) {
              return std::string(recordWord(recordScore(scoreRow(50))));
          },
          temporaryOutcome("entered", "not written"), ScoresFileName, true},
-        {"the post-mortem in Mortems", std::string("Mortems/") + PostMortemName, [] { fs::create_directory("Mortems"); },
+        {"the post-mortem in Mortems", std::string("Mortems/") + PostMortemName,
+         [] { fs::create_directory("Mortems"); },
          postMortem, [](Plant) { return "done"; }, std::string("Mortems/") + NextPostMortemName, false},
         {"a named player's post-mortem", std::string("Data/Kay/") + PostMortemName,
          [] {
@@ -286,8 +286,10 @@ TEST_F(PlantedFiles, NoPlantedThingIsWrittenThroughOrFollowedOut) {
             EXPECT_EQ(outcome.errors, file.expected(kind.plant));
             outside.expectUntouched();
 
+            // A plain file planted is always written over or taken.
+            const bool wrote = outcome.errors == file.expected(Plant::PlainFile);
             const std::string planted = standingAt(file.plantedAt);
-            if (file.removesPlant && outcome.errors == file.expected(Plant::PlainFile)) {
+            if (file.removesPlant && wrote) {
                 EXPECT_EQ(planted, "nothing") << "the game's temporary file was left";
             } else {
                 EXPECT_EQ(planted, asPlanted(kind.plant, outside)) << "the planted thing was changed";
@@ -295,12 +297,15 @@ TEST_F(PlantedFiles, NoPlantedThingIsWrittenThroughOrFollowedOut) {
             if (!file.gamesFile.empty()) {
                 EXPECT_TRUE(plainFile(file.gamesFile)) << file.gamesFile << " is " << standingAt(file.gamesFile);
                 const std::vector<std::uint8_t> after = readFileBytes(file.gamesFile);
-                if (file.removesPlant && outcome.errors != file.expected(Plant::PlainFile)) {
-                    EXPECT_EQ(after, gamesFileBefore) << "a refused write changed the old file";
-                } else if (file.removesPlant) {
+                if (!file.removesPlant) {
+                    // The same game as the child's: this process's state is
+                    // the one the child started from.
+                    EXPECT_TRUE(text(after) == composePostMortem(player, "He froze to death.", 0))
+                        << "the post-mortem is not whole: " << after.size() << " bytes";
+                } else if (wrote) {
                     EXPECT_NE(after, gamesFileBefore);
                 } else {
-                    EXPECT_EQ(text(after).rfind(PostMortemStart, 0), 0u) << "the post-mortem is not whole";
+                    EXPECT_EQ(after, gamesFileBefore) << "a refused write changed the old file";
                 }
             }
         }
@@ -382,7 +387,8 @@ TEST_F(PlantedFiles, APostMortemWhoseNameIsTakenGoesToTheNextFreeName) {
     writePostMortem("He froze to death.", 0);
     writePostMortem("He froze to death.", 0);
     const std::string first = text(readFileBytes(std::string("Mortems/") + PostMortemName));
-    EXPECT_EQ(first.rfind(PostMortemStart, 0), 0u);
+    EXPECT_TRUE(first == composePostMortem(player, "He froze to death.", 0))
+        << "not whole: " << first.size() << " bytes";
     EXPECT_EQ(text(readFileBytes(std::string("Mortems/") + NextPostMortemName)), first);
     EXPECT_EQ(text(readFileBytes("Mortems/Tess's post-mortem (5.Mar.2011 0907) 3.txt")), first);
 
