@@ -9,13 +9,18 @@
 
 // What takeFileLock answers when it holds no lock.
 constexpr int LockBusy = -1;         // another open of the file held it all the wait
-constexpr int NoLockPossible = -2;  // the file was missing and could not be made, or takes no lock: nobody holds it
-constexpr int LockUnopenable = -3;   // the file is there but could not be opened: it may be held
+constexpr int NoLockPossible = -2;  // the folder lets no file be made, or the file takes no lock: nobody holds it
+constexpr int LockUnopenable = -3;   // something is there that could not be opened as the lock file: it may be held
 
 // Opens the lock file, making it when it is missing, and takes the lock,
 // trying for at most waitMs milliseconds (0: one try). The descriptor that
 // holds it, or LockBusy, NoLockPossible or LockUnopenable (with errno set to
-// why the open failed). A lock file it makes may be read by everybody,
+// why: an errno value, or one of lifecycle/game_file_open.h's own reasons).
+// Only a plain file is a lock file: a link (followed never, dangling or
+// not), a FIFO, a folder or a device at its name is LockUnopenable, and so
+// is a file that cannot be made for another reason than a folder that lets
+// nothing be made (read-only, or not this player's to write in: that alone
+// is NoLockPossible). A lock file it makes may be read by everybody,
 // whatever the umask, so that every player of a shared folder can open it
 // and take the lock; one that is there and narrower gets that mode when this
 // game may change it (it owns the file).

@@ -1,6 +1,7 @@
 #include "lifecycle/game_file_open.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,6 +22,7 @@ struct ReadFault {
 };
 
 std::map<std::string, OpenFault> openFaults;
+std::map<std::string, int> createFaults;
 std::map<std::string, ReadFault> readFaultsByPath;
 // The descriptors handed out for a path with a read fault. Every open of
 // the seam sets its descriptor's entry anew, so a number that a closed
@@ -62,8 +64,17 @@ ssize_t readOnce(int fd, void* buffer, std::size_t size) {
     return ::read(fd, buffer, size);
 }
 
+const char* reasonText(int reason) {
+    switch (reason) {
+        case IsASymbolicLink: return "Is a symbolic link";
+        case IsAFifo: return "Is a FIFO";
+        case IsNoPlainFile: return "Is not a plain file";
+        default: return std::strerror(reason);
+    }
+}
+
 std::string fileErrorText(const char* verb, const std::string& path, int error) {
-    std::string text = std::string("Can't ") + verb + " " + path + ": " + std::strerror(error);
+    std::string text = std::string("Can't ") + verb + " " + path + ": " + reasonText(error);
     if (text.size() > 80) text.resize(80);
     return text;
 }
@@ -71,6 +82,13 @@ std::string fileErrorText(const char* verb, const std::string& path, int error) 
 }  // namespace
 
 int openGameFile(const char* path, int flags, mode_t mode) {
+    if (!createFaults.empty() && (flags & O_CREAT) != 0) {
+        const auto fault = createFaults.find(path);
+        if (fault != createFaults.end()) {
+            errno = fault->second;
+            return -1;
+        }
+    }
     if (!openFaults.empty()) {
         const int error = takeOpenFault(path);
         if (error != 0) {
@@ -107,6 +125,13 @@ int gameFileOpenError(const char* path) {
 
 bool nothingThere(int error) { return error == ENOENT; }
 
+int notAPlainFileReason(mode_t mode) {
+    if (S_ISDIR(mode)) return EISDIR;
+    if (S_ISLNK(mode)) return IsASymbolicLink;
+    if (S_ISFIFO(mode)) return IsAFifo;
+    return IsNoPlainFile;
+}
+
 std::string unreadableFileText(const std::string& path, int error) { return fileErrorText("read", path, error); }
 
 std::string unopenableFileText(const std::string& path, int error) { return fileErrorText("open", path, error); }
@@ -127,8 +152,17 @@ void injectReadFault(const std::string& path, int error, std::size_t bytesBefore
     }
 }
 
+void injectCreateFault(const std::string& path, int error) {
+    if (error == 0) {
+        createFaults.erase(path);
+    } else {
+        createFaults[path] = error;
+    }
+}
+
 void clearOpenFaults() {
     openFaults.clear();
+    createFaults.clear();
     readFaultsByPath.clear();
     readFaultsByFd.clear();
 }

@@ -21,15 +21,25 @@ ssize_t readGameFileInto(int fd, void* buffer, std::size_t size);
 int openGameFileToRead(const char* path);
 // 0 when the file opens for reading, else why not (an errno value).
 int gameFileOpenError(const char* path);
+// Reasons of the game's own, beside the errno values, why something at the
+// name of one of its files does not serve as that file: it is there, but no
+// plain file (a folder is EISDIR). Negative, so that no errno value is one.
+constexpr int IsASymbolicLink = -1;
+constexpr int IsAFifo = -2;
+constexpr int IsNoPlainFile = -3;
+// The reason for something that is there but no plain file, by its mode.
+int notAPlainFileReason(mode_t mode);
+
 // Whether an open that failed with the error found nothing at the path. A
 // file that is there but cannot be opened (no right to read it, a failing
 // device) is not "no file": it may be another player's.
 bool nothingThere(int error);
 // "Can't read <path>: <the reason's text>", cut to the 80 columns of a row:
-// the refusal of a file that is there but cannot be read.
+// the refusal of a file that is there but cannot be read. The reason is an
+// errno value or one of the game's own above.
 std::string unreadableFileText(const std::string& path, int error);
 // "Can't open <path>: <the reason's text>", cut the same way: the refusal of
-// a lock file that is there but cannot be opened.
+// a lock file that is there but cannot be opened, or cannot be made.
 std::string unopenableFileText(const std::string& path, int error);
 
 // Every open of a path when no count is given.
@@ -37,6 +47,11 @@ constexpr int EveryOpen = -1;
 // Makes the next opens (every later one, or the count given) of the path
 // through openGameFile fail with the error; 0 lets it open again.
 void injectOpenFault(const std::string& path, int error, int opens = EveryOpen);
+// Makes every later openGameFile of the path that would make the file
+// (O_CREAT) fail with the error, as in a folder nobody may write in or on a
+// full disk, before any fault of injectOpenFault; the opens of a file that
+// is there are left alone. 0 lets it be made again.
+void injectCreateFault(const std::string& path, int error);
 // Makes every later openGameFile of the path hand out a descriptor whose
 // reads through readGameFileInto bring the file's first bytes (at most the
 // count given) and then fail with the error; 0 lets it read again.

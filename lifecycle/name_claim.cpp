@@ -13,8 +13,9 @@ namespace {
 
 std::string claimedName;
 int claimFd = -1;
-// Why the last refused claim's lock file could not be opened; 0 when it was
-// held by another game.
+// Why the last refused claim's lock file could not be opened (an errno value
+// or one of game_file_open.h's own reasons); 0 when it was held by another
+// game.
 int refusedOpenError = 0;
 
 }  // namespace
@@ -27,11 +28,12 @@ bool claimPlayerName(const std::string& name) {
     if (!usableName(cut.c_str())) return false;
     const int fd = takeFileLock(nameLockPath(cut), 0);
     // A lock file this game may not open may be another player's, who may be
-    // playing the name right now; the refusal says why.
+    // playing the name right now, and anything else at its name may be a
+    // trap; the refusal says why.
     refusedOpenError = fd == LockUnopenable ? errno : 0;
     if (fd == LockBusy || fd == LockUnopenable) return false;
-    // Where no lock file can be made no other game can hold one either, and
-    // no save can be written beside it: the name counts as free.
+    // Where the folder lets no lock file be made no other game can hold one
+    // either, and no save can be written beside it: the name counts as free.
     if (fd < 0) return true;
     releaseFileLock(claimFd);
     claimFd = fd;

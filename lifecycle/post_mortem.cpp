@@ -1,11 +1,14 @@
 #include "lifecycle/post_mortem.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <optional>
 #include <vector>
 
@@ -29,6 +32,52 @@ std::tm currentMoment() {
     std::tm local{};
     localtime_r(&now, &local);
     return local;
+}
+
+// The names a post-mortem may take when its own is taken: "<name> 2.txt"
+// up to this number.
+constexpr int PostMortemNamesTried = 99;
+
+// The post-mortem's file name with the number before its ending; the first
+// is the name itself.
+std::string numberedPostMortemName(const std::string& fileName, int number) {
+    if (number == 1) return fileName;
+    const std::string ending = ".txt";
+    const std::size_t stemLength = fileName.size() - std::min(fileName.size(), ending.size());
+    const bool hasEnding = fileName.compare(stemLength, std::string::npos, ending) == 0;
+    const std::string stem = hasEnding ? fileName.substr(0, stemLength) : fileName;
+    return stem + " " + std::to_string(number) + (hasEnding ? ending : "");
+}
+
+// Opens the folder of a relative path one folder at a time, none of them
+// through a link: a descriptor, or -1 when a folder is missing, is a link
+// or is no folder. A link could lead the post-mortem out of the game folder.
+int openFolderWithoutLinks(const std::string& folder) {
+    int fd = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    std::size_t from = 0;
+    while (fd >= 0 && from < folder.size()) {
+        std::size_t slash = folder.find('/', from);
+        if (slash == std::string::npos) slash = folder.size();
+        const std::string part = folder.substr(from, slash - from);
+        from = slash + 1;
+        if (part.empty()) continue;
+        const int inner = ::openat(fd, part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        ::close(fd);
+        fd = inner;
+    }
+    return fd;
+}
+
+// Writes the whole text, a piece at a time as the device takes it, until a
+// write fails (a full disk).
+void writeWholeText(int fd, const std::string& text) {
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t took = ::write(fd, text.data() + done, text.size() - done);
+        if (took < 0 && errno == EINTR) continue;
+        if (took <= 0) return;
+        done += static_cast<std::size_t>(took);
+    }
 }
 
 std::string nameOfPlayer(const Player& p) { return std::string(p.name, strnlen(p.name, sizeof p.name)); }
@@ -532,7 +581,23 @@ void writePostMortem(const char* deathText, int victory) {
     std::string path;
     int firstRun = -1;
     buildPostMortemPath(path, firstRun);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) return;
-    out << text;
+    const std::size_t slash = path.find_last_of('/');
+    const int folder = openFolderWithoutLinks(slash == std::string::npos ? "" : path.substr(0, slash));
+    if (folder < 0) return;
+    const std::string fileName = slash == std::string::npos ? path : path.substr(slash + 1);
+    // Made anew, never opened through a link nor over a file that is there:
+    // the folder may be shared, and whatever stands at the name (another
+    // player's link to a file of this player's elsewhere, an earlier
+    // post-mortem of the same name and minute) is left as it is.
+    for (int number = 1; number <= PostMortemNamesTried; ++number) {
+        const int fd = ::openat(folder, numberedPostMortemName(fileName, number).c_str(),
+                                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+        if (fd < 0 && errno == EEXIST) continue;
+        if (fd >= 0) {
+            writeWholeText(fd, text);
+            ::close(fd);
+        }
+        break;
+    }
+    ::close(folder);
 }

@@ -1,6 +1,7 @@
 #include "lifecycle/replacing_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -30,6 +31,16 @@ void syncFolderOf(const std::string& path) {
     ::close(fd);
 }
 
+// Removes whatever stands at the temporary file's name: a file a killed
+// writer left, or a link, a FIFO or an empty folder another player of a
+// shared folder put there. What cannot be removed (another player's in a
+// folder with the sticky bit, a folder with files in it) stays, and the
+// temporary file is then not made.
+void clearTemporaryName(const std::string& path) {
+    if (::unlink(path.c_str()) == 0 || errno != EISDIR) return;
+    (void)::rmdir(path.c_str());
+}
+
 }  // namespace
 
 __attribute__((weak)) std::size_t replaceFileCheckpoint(ReplaceStep, std::size_t) {
@@ -45,16 +56,31 @@ std::string temporaryFilePath(const std::string& path) { return path + ".tmp"; }
 
 ReplacingFile::ReplacingFile(const std::string& path)
     : path_(path), temporary_(temporaryFilePath(path)), fault_(takeFault()), faultAfterBytes_(faultAfterBytes) {
-    // Without waiting: a FIFO of the temporary's name fails the write
-    // instead of holding the game until a reader comes.
-    fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0666);
+    // The bytes go only into a plain file this game makes now, never through
+    // a link or into a file that was there: in a shared folder another player
+    // can put anything at the temporary's name, a link to a file of this
+    // player's outside the folder too. Made anew whatever was there, the
+    // file never waits for a reader either.
+    clearTemporaryName(temporary_);
+    fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
     made_ = fd_ >= 0;
-    failed_ = !made_;
+    // A file whose identity is unknown is never taken for this game's: its
+    // replacement fails, and the next one removes it.
+    struct stat made {};
+    failed_ = !made_ || ::fstat(fd_, &made) != 0;
+    madeDevice_ = made.st_dev;
+    madeInode_ = made.st_ino;
 }
 
 ReplacingFile::~ReplacingFile() {
     if (fd_ >= 0) ::close(fd_);
-    if (made_ && !committed_) std::remove(temporary_.c_str());
+    if (made_ && !committed_ && temporaryIsOurs()) ::unlink(temporary_.c_str());
+}
+
+bool ReplacingFile::temporaryIsOurs() const {
+    struct stat named {};
+    return ::lstat(temporary_.c_str(), &named) == 0 && S_ISREG(named.st_mode) && named.st_dev == madeDevice_ &&
+           named.st_ino == madeInode_;
 }
 
 bool ReplacingFile::write(const std::uint8_t* bytes, std::size_t size) {
@@ -93,7 +119,11 @@ bool ReplacingFile::commit() {
         ok = ok && closed;
     }
     if (ok) replaceFileCheckpoint(ReplaceStep::Closed, written_);
-    ok = ok && fault_ != WriteFault::Rename && std::rename(temporary_.c_str(), path_.c_str()) == 0;
+    // Another player may have put something of his own at the temporary's
+    // name since it was made (a link, to become the file renamed into place):
+    // only the file this game wrote is renamed.
+    ok = ok && fault_ != WriteFault::Rename && temporaryIsOurs() &&
+         std::rename(temporary_.c_str(), path_.c_str()) == 0;
     failed_ = !ok;
     if (!ok) return false;
     committed_ = true;

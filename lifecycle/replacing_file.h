@@ -4,6 +4,8 @@
 // which is flushed to the device and then renamed over the old file. Until
 // the rename the old file stays as it was.
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -28,9 +30,13 @@ void injectWriteFault(WriteFault fault, std::size_t afterBytes = 0);
 
 // A file being replaced, its bytes written as they come: each write goes
 // straight to "<path>.tmp", and commit() flushes that to the device and
-// renames it over the old file, which stays as it was until then. A
+// renames it over the old file, which stays as it was until then. The
+// temporary file is always one this replacement makes: whatever stands at
+// its name is removed first (a link or a FIFO too, never followed), and
+// where something stays (a folder with files in it, another player's file in
+// a folder with the sticky bit) the replacement fails as on a full disk. A
 // replacement dropped without a commit, or whose commit fails, removes the
-// temporary file it made.
+// temporary file it made, and nothing else that may stand at its name.
 class ReplacingFile {
 public:
     explicit ReplacingFile(const std::string& path);
@@ -42,10 +48,16 @@ public:
     // every later write and the commit are false too.
     bool write(const std::uint8_t* bytes, std::size_t size);
     // Flushes, closes and renames; false, with the temporary file removed
-    // and the old file untouched, when any step fails or any write failed.
+    // and the old file untouched, when any step fails or any write failed,
+    // or when the temporary's name no longer holds the file this
+    // replacement made.
     bool commit();
 
 private:
+    // Whether the temporary's name holds the plain file this replacement
+    // made.
+    bool temporaryIsOurs() const;
+
     std::string path_;
     std::string temporary_;
     int fd_ = -1;
@@ -53,6 +65,8 @@ private:
     bool failed_ = false;
     bool committed_ = false;
     std::size_t written_ = 0;
+    dev_t madeDevice_ = 0;
+    ino_t madeInode_ = 0;
     WriteFault fault_;
     std::size_t faultAfterBytes_;
 };

@@ -224,9 +224,13 @@ bool loadGame(const char* name) {
     ImageVerdict verdict = ImageVerdict::Damaged;
     int reason = 0;
     switch (parseSaveFile(saveFilePath(name), game, verdict, reason)) {
-        case SaveRead::Missing: return reportMissingSave();
+        // This game takes nothing from a name it could not load: gone since
+        // it was looked for (another game loaded it), a folder, or a file
+        // that cannot be read.
+        case SaveRead::Missing:
+            givePlayerNameBack(name);
+            return reportMissingSave();
         case SaveRead::Unreadable:
-            // This game takes nothing from the name it could not load.
             givePlayerNameBack(name);
             return reportUnreadableSave(saveFilePath(name), reason);
         case SaveRead::Read:

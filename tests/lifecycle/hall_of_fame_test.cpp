@@ -366,15 +366,14 @@ TEST_F(HallOfFameTest, AnEntryThatCannotBeWrittenLeavesTheFileAndTheTableAsTheFi
 }
 
 // A FIFO where the scores file or its lock should be: nothing waits for a
-// writer. The scores file counts as unreadable, so no entry is made; a FIFO
-// holds a lock as well as a file does.
+// writer. The scores file counts as unreadable, and the lock file as one
+// that cannot be opened (it is no plain file), so no entry is made.
 TEST_F(HallOfFameTest, AScoresFileThatIsAFifoIsUnreadableAndNothingWaitsOnIt) {
     for (const char* fifo : {ScoresFileName, ScoresLockFileName}) {
         SCOPED_TRACE(fifo);
         std::filesystem::remove(ScoresFileName);
         std::filesystem::remove(ScoresLockFileName);
         ASSERT_EQ(mkfifo(fifo, 0600), 0);
-        const bool scoresFifo = std::strcmp(fifo, ScoresFileName) == 0;
         EXPECT_EXIT(
             {
                 alarm(10);  // a wait on the FIFO ends the child here
@@ -385,8 +384,7 @@ TEST_F(HallOfFameTest, AScoresFileThatIsAFifoIsUnreadableAndNothingWaitsOnIt) {
                              static_cast<int>(hallOfFame[1].used));
                 std::exit(0);
             },
-            ::testing::ExitedWithCode(0),
-            scoresFifo ? "loaded 0 record 2 rows 0" : "loaded 0 record 0 rows 0");
+            ::testing::ExitedWithCode(0), "loaded 0 record 2 rows 0");
         EXPECT_EQ(std::filesystem::status(fifo).type(), std::filesystem::file_type::fifo);
     }
 }

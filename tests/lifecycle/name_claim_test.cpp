@@ -89,14 +89,18 @@ TEST_F(NameClaim, TakingANameRemovesTheTemporarySaveAKilledGameLeft) {
     releaseFileLock(running);
 }
 
-TEST_F(NameClaim, ALockFileThatIsAFifoHoldsTheNameWithoutWaiting) {
+// A FIFO is no lock file: another player may have put it there. The name is
+// refused, with the reason, and nothing waits for a writer.
+TEST_F(NameClaim, ALockFileThatIsAFifoRefusesTheNameWithoutWaiting) {
     ASSERT_EQ(mkfifo("Hal.shd.lock", 0600), 0);
     EXPECT_EXIT(
         {
             alarm(10);  // a wait on the FIFO ends the child here
-            std::exit(claimPlayerName("Hal") && takeFileLock("Hal.shd.lock", 0) == LockBusy ? 0 : 2);
+            if (claimPlayerName("Hal")) std::exit(2);
+            std::fputs(nameRefusalText("Hal").c_str(), stderr);
+            std::exit(0);
         },
-        ::testing::ExitedWithCode(0), "");
+        ::testing::ExitedWithCode(0), "^Can't open Hal\\.shd\\.lock: Is a FIFO$");
 }
 
 TEST_F(NameClaim, ASecondNamedStartIsRefusedBeforeTheTerminalIsTaken) {

@@ -61,7 +61,7 @@ TEST_F(UnopenableFiles, ANamesLockFileThatCannotBeOpenedIsHeld) {
     }
     // A lock file that is missing and cannot be made (a folder nobody may
     // write in) is held by nobody either.
-    injectOpenFault(nameLockPath("Nolock"), ENOENT);
+    injectCreateFault(nameLockPath("Nolock"), EACCES);
     EXPECT_EQ(takeFileLock(nameLockPath("Nolock"), 0), NoLockPossible);
     EXPECT_TRUE(claimPlayerName("Nolock"));
 }
@@ -78,7 +78,8 @@ TEST_F(UnopenableFiles, ALockFileIsMadeReadableByEveryPlayerWhateverTheUmask) {
 // A lock file left narrower by an older game keeps the other players of the
 // folder out: the game that may change it (its owner, or root) gives it the
 // shared mode when it takes it. A link at the lock's name may lead to
-// anybody's file, whose mode is left alone; the lock is taken all the same.
+// anybody's file, whose mode is left alone: a hard link is a plain file and
+// takes the lock, a symbolic link is not followed and takes none.
 TEST_F(UnopenableFiles, ALockFileLeftNarrowIsGivenTheSharedModeButNoFileALinkLeadsTo) {
     scratch->write("Private", std::string("somebody's own file"));
     const struct {
@@ -87,19 +88,24 @@ TEST_F(UnopenableFiles, ALockFileLeftNarrowIsGivenTheSharedModeButNoFileALinkLea
         int (*make)(const char* lock);
         const char* narrowed;
         unsigned mode;
+        bool taken;
     } cases[] = {
         {"a plain file", "Plain.lock", [](const char* lock) { return ::close(::open(lock, O_CREAT | O_WRONLY, 0600)); },
-         "Plain.lock", 0644},
+         "Plain.lock", 0644, true},
         {"a symbolic link", "Symbolic.lock", [](const char* lock) { return ::symlink("Private", lock); }, "Private",
-         0600},
-        {"a hard link", "Hard.lock", [](const char* lock) { return ::link("Private", lock); }, "Private", 0600},
+         0600, false},
+        {"a hard link", "Hard.lock", [](const char* lock) { return ::link("Private", lock); }, "Private", 0600, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_EQ(c.make(c.lock), 0);
         ASSERT_EQ(::chmod(c.narrowed, 0600), 0);
         const int lock = takeFileLock(c.lock, 0);
-        EXPECT_GE(lock, 0);
+        if (c.taken) {
+            EXPECT_GE(lock, 0);
+        } else {
+            EXPECT_EQ(lock, LockUnopenable);
+        }
         EXPECT_EQ(modeOf(c.narrowed), c.mode);
         releaseFileLock(lock);
     }
