@@ -14,38 +14,14 @@ here="$(cd "$(dirname "$0")" && pwd)"
 source "$here/lib.sh"
 game_dir="$1"
 
-skip() {
-  echo "skipped: $1"
-  exit 0
-}
-[ "$(id -u)" = 0 ] || skip "making two players needs root"
-for tool in groupadd useradd userdel groupdel runuser; do
-  command -v "$tool" >/dev/null || skip "$tool is missing"
-done
-
-tag="skarn$$"
-group="${tag}g"
-owner="${tag}a"
-co_player="${tag}b"
+# The players play with the umask the README asks of a shared folder's
+# players.
+e2e_make_two_players "$game_dir" 002
+owner="$E2E_FIRST_PLAYER"
+co_player="$E2E_SECOND_PLAYER"
+shared="$E2E_SHARED"
 second_session="skarn-e2e-second-$$"
-shared=""
-private_dir=""
-scratch=""
-cleanup() {
-  e2e_stop
-  e2e_close_session "$second_session"
-  userdel "$owner" >/dev/null 2>&1 || true
-  userdel "$co_player" >/dev/null 2>&1 || true
-  groupdel "$group" >/dev/null 2>&1 || true
-  [ -n "$shared" ] && rm -rf "$shared"
-  [ -n "$private_dir" ] && rm -rf "$private_dir"
-  [ -n "$scratch" ] && rm -rf "$scratch"
-  return 0
-}
-trap cleanup EXIT
-groupadd "$group" >/dev/null 2>&1 || skip "groupadd failed"
-useradd -M -N -g "$group" -s /bin/sh "$owner" >/dev/null 2>&1 || skip "useradd failed"
-useradd -M -N -g "$group" -s /bin/sh "$co_player" >/dev/null 2>&1 || skip "useradd failed"
+e2e_at_exit e2e_close_session "$second_session"
 
 # The faults found. Each check runs whatever the others found: the two links
 # are separate faults, and one run shows every one of them.
@@ -55,41 +31,18 @@ fault() {
   faults=1
 }
 
-# The shared folder as the README lays it out: group-writable, new files
-# keep the group, no sticky bit (so a co-player may remove and rename the
-# owner's files in it, as the game's own renames need).
-shared="$(mktemp -d /tmp/skarn-shared.XXXXXX)"
-cp "$game_dir"/skarn "$game_dir"/*.shd "$game_dir"/Keybindings.txt "$shared"/
-chmod a+rX "$shared"/*
-chgrp -R "$group" "$shared"
-chmod 2775 "$shared"
-
 # The owner's private file, in a folder of his own that nobody else may
 # enter. Its bytes and mode are kept aside by root to compare with.
 private_dir="$(mktemp -d /tmp/skarn-private.XXXXXX)"
+e2e_at_exit rm -rf "$private_dir"
 private="$private_dir/notes"
 printf 'The owner'\''s own notes: nobody else writes here.\n' > "$private"
 chown -R "$owner" "$private_dir"
 chmod 700 "$private_dir"
 chmod 600 "$private"
 scratch="$(mktemp -d)"
+e2e_at_exit rm -rf "$scratch"
 cp -p "$private" "$scratch/notes"
-
-# One launcher per player: runs the game as him, with the umask the README
-# asks of a shared folder's players.
-for user in "$owner" "$co_player"; do
-  printf '#!/bin/sh\nexec runuser -u %s -- sh -c '\''umask 002 && exec ./skarn "$@"'\'' skarn "$@"\n' "$user" \
-    > "$scratch/$user"
-  chmod 755 "$scratch/$user"
-done
-
-# Starts the game as the player in the shared folder, in tmux.
-start_as() {
-  local user="$1"
-  shift
-  E2E_GAME="$scratch/$user" e2e_start "$shared" 80 25 "$@"
-  trap cleanup EXIT
-}
 
 # Runs a command as the co-player.
 as_co_player() {
@@ -113,7 +66,7 @@ rest() {
 
 # The owner makes K, rests and saves him: the old save that a refused save
 # must keep.
-start_as "$owner" -name K
+e2e_start_as "$owner" -name K
 e2e_wait_for "Are you a battle-hardened veteran?"
 e2e_choose "$E2E_DWARF_WARRIOR"
 e2e_wait_for "Good luck in the depths."
@@ -122,7 +75,7 @@ e2e_save_and_quit
 old_save="$(md5sum < "$shared/K.shd")"
 
 # He plays K again, a few turns.
-start_as "$owner" -name K
+e2e_start_as "$owner" -name K
 e2e_wait_for "T: "
 saved_turn="$(e2e_turns)"
 rest
@@ -146,7 +99,7 @@ as_co_player ln -s "$private_dir/lock" "$shared/K.shd.lock"
 # first game's save, as a second game of one name does.
 second_status="$scratch/second-status"
 tmux -f /dev/null new-session -d -s "$second_session" -x 80 -y 25 \
-  "cd '$shared' && TERM=xterm-256color '$scratch/$owner' -name K; echo \$? > '$second_status'; sleep 30"
+  "cd '$shared' && TERM=xterm-256color '$E2E_LAUNCHERS/$owner' -name K; echo \$? > '$second_status'; sleep 30"
 second_plays=0
 for _ in $(seq 1 100); do
   [ -s "$second_status" ] && break
@@ -220,7 +173,7 @@ if [ "$second_plays" = 1 ]; then e2e_close_session "$second_session"; fi
 # later turn. The co-player takes his lock link away first, since a link
 # there refuses K to everybody.
 as_co_player rm -f "$shared/K.shd.lock"
-start_as "$owner" -name K
+e2e_start_as "$owner" -name K
 e2e_wait_for "T: "
 resumed_turn="$(e2e_turns)"
 [ "$resumed_turn" = "$later_turn" ] ||
