@@ -403,3 +403,95 @@ e2e_load_from_title() {
   e2e_keys Enter
   e2e_wait_for "$until"
 }
+
+# Two players of one group sharing a game folder, for the scripts that run
+# the game as other users. e2e_make_two_players makes them (skipping the
+# script with a message where it cannot: not root, a tool missing or
+# failing) and sets:
+#   E2E_FIRST_PLAYER, E2E_SECOND_PLAYER  the two users
+#   E2E_GROUP                            their group
+#   E2E_SHARED                           the shared game folder
+#   E2E_LAUNCHERS                        one launcher a player, named after him
+# Everything is taken away again when the script exits; e2e_at_exit adds a
+# command to run before that (a session to close, a folder to remove).
+E2E_FIRST_PLAYER=""
+E2E_SECOND_PLAYER=""
+E2E_GROUP=""
+E2E_SHARED=""
+E2E_LAUNCHERS=""
+E2E_AT_EXIT=()
+
+# Ends the script as skipped, with the reason.
+e2e_skip() {
+  echo "skipped: $1"
+  exit 0
+}
+
+# Runs the command, with its arguments, when the script exits, before the
+# two players and their folder go: a game still running as one of them
+# must end before he can be removed.
+e2e_at_exit() {
+  E2E_AT_EXIT+=("$(printf '%q ' "$@")")
+}
+
+e2e_two_players_cleanup() {
+  e2e_stop
+  local command
+  for command in ${E2E_AT_EXIT[@]+"${E2E_AT_EXIT[@]}"}; do eval "$command" || true; done
+  [ -n "$E2E_FIRST_PLAYER" ] && { userdel "$E2E_FIRST_PLAYER" >/dev/null 2>&1 || true; }
+  [ -n "$E2E_SECOND_PLAYER" ] && { userdel "$E2E_SECOND_PLAYER" >/dev/null 2>&1 || true; }
+  [ -n "$E2E_GROUP" ] && { groupdel "$E2E_GROUP" >/dev/null 2>&1 || true; }
+  [ -n "$E2E_SHARED" ] && rm -rf "$E2E_SHARED"
+  [ -n "$E2E_LAUNCHERS" ] && rm -rf "$E2E_LAUNCHERS"
+  return 0
+}
+
+# Makes the two players and their group, and the shared folder with a copy
+# of the game folder given, as the README lays it out: group-writable, new
+# files keep the group, no sticky bit (so a player may remove and rename
+# another's files in it, as the game's own renames need). Each player gets
+# a launcher that runs the game as him with the umask given.
+e2e_make_two_players() {
+  local game_dir="$1" umask="$2" tool
+  [ "$(id -u)" = 0 ] || e2e_skip "making two players needs root"
+  for tool in groupadd useradd userdel groupdel runuser; do
+    command -v "$tool" >/dev/null || e2e_skip "$tool is missing"
+  done
+  trap e2e_two_players_cleanup EXIT
+  E2E_GROUP="skarn$$g"
+  groupadd "$E2E_GROUP" >/dev/null 2>&1 || { E2E_GROUP=""; e2e_skip "groupadd failed"; }
+  E2E_FIRST_PLAYER="skarn$$a"
+  useradd -M -N -g "$E2E_GROUP" -s /bin/sh "$E2E_FIRST_PLAYER" >/dev/null 2>&1 ||
+    { E2E_FIRST_PLAYER=""; e2e_skip "useradd failed"; }
+  E2E_SECOND_PLAYER="skarn$$b"
+  useradd -M -N -g "$E2E_GROUP" -s /bin/sh "$E2E_SECOND_PLAYER" >/dev/null 2>&1 ||
+    { E2E_SECOND_PLAYER=""; e2e_skip "useradd failed"; }
+
+  E2E_SHARED="$(mktemp -d /tmp/skarn-shared.XXXXXX)"
+  cp "$game_dir"/skarn "$game_dir"/*.shd "$game_dir"/Keybindings.txt "$E2E_SHARED"/
+  chmod a+rX "$E2E_SHARED"/*
+  chgrp -R "$E2E_GROUP" "$E2E_SHARED"
+  chmod 2775 "$E2E_SHARED"
+
+  E2E_LAUNCHERS="$(mktemp -d)"
+  e2e_write_launcher "$E2E_FIRST_PLAYER" "$umask"
+  e2e_write_launcher "$E2E_SECOND_PLAYER" "$umask"
+}
+
+# Writes E2E_LAUNCHERS/<user>: a command that runs ./skarn, with the
+# arguments it is given, as the user and with the umask.
+e2e_write_launcher() {
+  local user="$1" umask="$2"
+  printf '#!/bin/sh\nexec runuser -u %s -- sh -c '\''umask %s && exec ./skarn "$@"'\'' skarn "$@"\n' \
+    "$user" "$umask" > "$E2E_LAUNCHERS/$user"
+  chmod 755 "$E2E_LAUNCHERS/$user"
+}
+
+# Starts the game as the player in the shared folder, in tmux (80x25).
+e2e_start_as() {
+  local user="$1"
+  shift
+  E2E_GAME="$E2E_LAUNCHERS/$user" e2e_start "$E2E_SHARED" 80 25 "$@"
+  # e2e_start's own trap only ends the session; the players must go too.
+  trap e2e_two_players_cleanup EXIT
+}

@@ -13,71 +13,24 @@ here="$(cd "$(dirname "$0")" && pwd)"
 source "$here/lib.sh"
 game_dir="$1"
 
-skip() {
-  echo "skipped: $1"
-  exit 0
-}
-[ "$(id -u)" = 0 ] || skip "making two players needs root"
-for tool in groupadd useradd userdel groupdel runuser; do
-  command -v "$tool" >/dev/null || skip "$tool is missing"
-done
-
-tag="skarn$$"
-group="${tag}g"
-first="${tag}a"
-second="${tag}b"
-shared=""
-launchers=""
-cleanup() {
-  e2e_stop
-  userdel "$first" >/dev/null 2>&1 || true
-  userdel "$second" >/dev/null 2>&1 || true
-  groupdel "$group" >/dev/null 2>&1 || true
-  [ -n "$shared" ] && rm -rf "$shared"
-  [ -n "$launchers" ] && rm -rf "$launchers"
-  return 0
-}
-trap cleanup EXIT
-groupadd "$group" >/dev/null 2>&1 || skip "groupadd failed"
-useradd -M -N -g "$group" -s /bin/sh "$first" >/dev/null 2>&1 || skip "useradd failed"
-useradd -M -N -g "$group" -s /bin/sh "$second" >/dev/null 2>&1 || skip "useradd failed"
-
-# The shared folder as the README lays it out: group-writable, new files
-# keep the group.
-shared="$(mktemp -d /tmp/skarn-shared.XXXXXX)"
-cp "$game_dir"/skarn "$game_dir"/*.shd "$game_dir"/Keybindings.txt "$shared"/
-chmod a+rX "$shared"/*
-chgrp -R "$group" "$shared"
-chmod 2775 "$shared"
-
-# One launcher per player: runs the game as him, with umask 077.
-launchers="$(mktemp -d)"
-for user in "$first" "$second"; do
-  printf '#!/bin/sh\nexec runuser -u %s -- sh -c '\''umask 077 && exec ./skarn "$@"'\'' skarn "$@"\n' "$user" \
-    > "$launchers/$user"
-  chmod 755 "$launchers/$user"
-done
-
-# Starts the game as the player in the shared folder, in tmux.
-start_as() {
-  local user="$1"
-  shift
-  E2E_GAME="$launchers/$user" e2e_start "$shared" 80 25 "$@"
-  trap cleanup EXIT
-}
+# Both players play with umask 077, which leaves their files unreadable to
+# the group.
+e2e_make_two_players "$game_dir" 077
+first="$E2E_FIRST_PLAYER"
+second="$E2E_SECOND_PLAYER"
+shared="$E2E_SHARED"
 
 # Runs the second player's "-name Same" outside tmux: a name another game
 # holds is refused before the terminal is taken, with the refusal given.
 expect_second_refused() {
   local why="$1" refusal="$2" status=0 said
-  said="$(cd "$shared" && timeout 10 runuser -u "$second" -- sh -c 'umask 077 && exec ./skarn -name Same' \
-    </dev/null 2>&1 >/dev/null)" || status=$?
+  said="$(cd "$shared" && timeout 10 "$E2E_LAUNCHERS/$second" -name Same </dev/null 2>&1 >/dev/null)" || status=$?
   [ "$status" = "1" ] || { echo "$why: exit status $status, expected 1 ($said)" >&2; return 1; }
   [ "$said" = "$refusal" ] || { echo "$why: the refusal said: $said" >&2; return 1; }
 }
 
 # The first player makes Same and saves him.
-start_as "$first" -name Same
+e2e_start_as "$first" -name Same
 e2e_wait_for "Are you a battle-hardened veteran?"
 e2e_choose "$E2E_DWARF_WARRIOR"
 e2e_wait_for "Good luck in the depths."
@@ -89,7 +42,7 @@ saved="$(md5sum < "$shared/Same.shd")"
 
 # He plays Same again; the second player's Same is refused meanwhile, both
 # with the lock file as this game makes it and as one he may not open.
-start_as "$first" -name Same
+e2e_start_as "$first" -name Same
 e2e_wait_for "T: "
 expect_second_refused "while the first plays" "Same is already playing here."
 chmod 600 "$shared/Same.shd.lock"
@@ -101,7 +54,7 @@ saved="$(md5sum < "$shared/Same.shd")"
 
 # With the first player gone, the second takes the name but cannot read
 # Same's save: refused on screen, and the save is left as it is.
-start_as "$second" -name Same
+e2e_start_as "$second" -name Same
 e2e_wait_for "Can't read Same.shd: Permission denied"
 e2e_expect_at 21 5 "Can't read Same.shd: Permission denied"
 e2e_expect_at 16 6 "The file is left untouched. Press a key to exit."
@@ -117,7 +70,7 @@ owner="$(stat -c %U "$shared/Same.shd")"
 # The first player's Same is whole: he resumes it. His lock file, left
 # narrower by an older game, gets the mode every player can open again.
 chmod 600 "$shared/Same.shd.lock"
-start_as "$first" -name Same
+e2e_start_as "$first" -name Same
 e2e_wait_for "T: "
 mode="$(stat -c %a "$shared/Same.shd.lock")"
 [ "$mode" = "644" ] || { echo "the owner's game left the lock file at mode $mode, expected 644" >&2; exit 1; }
