@@ -78,7 +78,7 @@ const ChoiceRead choiceReads[] = {
      "moves the cursor, picks a target"},
     {"core/targeting.cpp", "Player::changeTargetCommand",
      "const int key = translateCursorKey(readKey(), ChangeTarget);", "moves the cursor, picks a target"},
-    {"items/equipment_menu.cpp", "askSecondSwapKind", "const int key = readKey();", "a weapon or a shield"},
+    {"items/equipment_menu.cpp", "askSecondSwapKind", "const int key = readKey();", "a weapon, a shield or leaving"},
     {"items/equipment_menu.cpp", "Player::pickItemForSlot", "const int key = readKey();", "an item, a page or leaving"},
     {"items/equipment_menu.cpp", "Player::showEquipment", "const int key = readKey();", "a slot or leaving"},
     {"items/inventory_screen.cpp", "Player::showInventory", "const int key = translateKey(readKey());",
