@@ -78,7 +78,10 @@ int openLockFile(const std::string& path) {
         }
         if (!nothingThere(errno)) {
             struct stat named {};
-            if (errno == ELOOP && ::lstat(path.c_str(), &named) == 0 && S_ISLNK(named.st_mode)) errno = IsASymbolicLink;
+            // O_NOFOLLOW answers a link with ELOOP; the refusal names it.
+            if (errno == ELOOP && ::lstat(path.c_str(), &named) == 0 && !S_ISREG(named.st_mode)) {
+                errno = notAPlainFileReason(named.st_mode);
+            }
             return LockUnopenable;
         }
         fd = openGameFile(path.c_str(), LockOpenFlags | O_CREAT | O_EXCL, LockFileMode);

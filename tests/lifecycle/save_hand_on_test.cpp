@@ -1,7 +1,7 @@
-// The save hands its packed bytes on in pieces of SavePieceSize as it packs
-// them. Where the packed bytes end at, just before or just after the edge of
-// a piece, the last piece (a whole one, one of a single byte, or one a byte
-// short of whole) must still be handed on whole: a save that loses its last
+// The save hands its packed bytes on in portions of SavePieceSize bytes as
+// it packs them. Where the packed bytes end at, just before or just after the
+// edge of a portion, the last portion (a whole one, one of a single byte, or
+// one a byte short of whole) must still be handed on whole: a save that loses its last
 // byte is one byte short on the disk, reported as written, with the old save
 // already replaced by it.
 #include <gtest/gtest.h>
@@ -18,7 +18,7 @@
 #include "tests/lifecycle/save_fixture.h"
 #include "tests/support/file_bytes.h"
 
-namespace packed_pieces_tests {
+namespace save_hand_on_tests {
 
 Bytes packWhole(const Bytes& image) {
     Bytes packed;
@@ -40,43 +40,44 @@ Bytes packingTo(std::size_t size, bool endsInARun) {
 
 struct Handed {
     Bytes bytes;
-    std::vector<std::size_t> pieces;
+    std::vector<std::size_t> portions;
 };
 
 // The bytes written through a packing image writer, a chunk at a time (the
 // writer packs whenever a stretch waits), then finished.
 Handed handOn(const Bytes& unpacked, std::size_t chunk) {
     Handed handed;
-    PackedPieces pieces([&handed](const std::uint8_t* piece, std::size_t size) {
-        handed.bytes.insert(handed.bytes.end(), piece, piece + size);
-        handed.pieces.push_back(size);
+    PackedPieces packer([&handed](const std::uint8_t* portion, std::size_t size) {
+        handed.bytes.insert(handed.bytes.end(), portion, portion + size);
+        handed.portions.push_back(size);
         return true;
     });
     Bytes waiting;
-    ImageWriter out(waiting, pieces);
+    ImageWriter out(waiting, packer);
     for (std::size_t at = 0; at < unpacked.size(); at += chunk) {
         out.raw(unpacked.data() + at, std::min(chunk, unpacked.size() - at));
     }
     out.finish();
-    EXPECT_TRUE(pieces.taken());
+    EXPECT_TRUE(packer.taken());
     return handed;
 }
 
 // The packed sizes a byte short of, at and a byte past the end of the given
-// counts of whole pieces.
-std::vector<std::size_t> sizesAboutPieceEdges(std::initializer_list<std::size_t> pieceCounts) {
+// counts of whole portions.
+std::vector<std::size_t> sizesAboutPortionEdges(std::initializer_list<std::size_t> portionCounts) {
     std::vector<std::size_t> sizes;
-    for (std::size_t pieces : pieceCounts) {
-        for (std::size_t size : {pieces * SavePieceSize - 1, pieces * SavePieceSize, pieces * SavePieceSize + 1}) {
+    for (std::size_t portions : portionCounts) {
+        for (std::size_t size :
+             {portions * SavePieceSize - 1, portions * SavePieceSize, portions * SavePieceSize + 1}) {
             sizes.push_back(size);
         }
     }
     return sizes;
 }
 
-TEST(PackedPieces, AnEndAtAboutAPieceEdgeIsHandedOnWhole) {
-    // The end of the first piece, and of a later one.
-    for (std::size_t size : sizesAboutPieceEdges({1, 3})) {
+TEST(SaveHandOn, AnEndAtAboutAPortionEdgeIsHandedOnWhole) {
+    // The end of the first portion, and of a later one.
+    for (std::size_t size : sizesAboutPortionEdges({1, 3})) {
         for (bool endsInARun : {false, true}) {
             const Bytes unpacked = packingTo(size, endsInARun);
             const Bytes whole = packWhole(unpacked);
@@ -88,10 +89,12 @@ TEST(PackedPieces, AnEndAtAboutAPieceEdgeIsHandedOnWhole) {
                              ", written " + std::to_string(chunk) + " bytes at a time");
                 const Handed handed = handOn(unpacked, chunk);
                 EXPECT_TRUE(handed.bytes == whole) << "handed on " << handed.bytes.size() << " bytes";
-                // Every piece whole but the last, which holds what is left.
-                ASSERT_FALSE(handed.pieces.empty());
-                for (std::size_t i = 0; i + 1 < handed.pieces.size(); ++i) EXPECT_EQ(handed.pieces[i], SavePieceSize);
-                EXPECT_EQ(handed.pieces.back(), size - (handed.pieces.size() - 1) * SavePieceSize);
+                // Every portion whole but the last, which holds what is left.
+                ASSERT_FALSE(handed.portions.empty());
+                for (std::size_t i = 0; i + 1 < handed.portions.size(); ++i) {
+                    EXPECT_EQ(handed.portions[i], SavePieceSize);
+                }
+                EXPECT_EQ(handed.portions.back(), size - (handed.portions.size() - 1) * SavePieceSize);
             }
         }
     }
@@ -151,12 +154,12 @@ protected:
     }
 };
 
-TEST_F(SteeredSave, AnEndAtAboutAPieceEdgeReachesTheFileWhole) {
-    // The small game packs to some pieces: the ends of the next two.
+TEST_F(SteeredSave, AnEndAtAboutAPortionEdgeReachesTheFileWhole) {
+    // The small game packs to some portions: the ends of the next two.
     const std::size_t smallGame = packWhole(image()).size();
-    const std::size_t pieces = (smallGame + SavePieceSize / 2) / SavePieceSize + 1;
+    const std::size_t portions = (smallGame + SavePieceSize / 2) / SavePieceSize + 1;
     const Bytes old = {1, 2, 3};
-    for (std::size_t size : sizesAboutPieceEdges({pieces, pieces + 1})) {
+    for (std::size_t size : sizesAboutPortionEdges({portions, portions + 1})) {
         SCOPED_TRACE("packed to " + std::to_string(size));
         resetGameState();
         makeSmallGame();
@@ -174,4 +177,4 @@ TEST_F(SteeredSave, AnEndAtAboutAPieceEdgeReachesTheFileWhole) {
     }
 }
 
-}  // namespace packed_pieces_tests
+}  // namespace save_hand_on_tests
