@@ -21,6 +21,7 @@
 #include "lifecycle/hall_of_fame.h"
 #include "lifecycle/character_creation.h"
 #include "lifecycle/character_name.h"
+#include "lifecycle/game_folder.h"
 #include "lifecycle/name_claim.h"
 #include "lifecycle/post_mortem.h"
 #include "lifecycle/save_game.h"
@@ -205,6 +206,13 @@ void initGame() {
 }
 
 int runGame(int argc, char** argv) {
+    // Before any file is touched: a game installed for a game group settles
+    // its folders itself, trusting nothing the player controls.
+    const std::string refusal = settleGameFolder();
+    if (!refusal.empty()) {
+        std::fprintf(stderr, "%s\n", refusal.c_str());
+        return 1;
+    }
     takeProgramArgs(argc, argv);
     if (argIs(0, "-name") && programArgs.size() == 1) {
         writeStdout("Provide a name too.");

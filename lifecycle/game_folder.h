@@ -1,0 +1,47 @@
+#pragma once
+// Where the game finds its files, and whose rights it uses for them.
+//
+// A game a player starts himself (from `make play`, or an install of his
+// own) keeps every file in its working folder, as it always did.
+//
+// A game installed for a game group runs set-group-ID to that group, and
+// its players are not in the group. It then trusts nothing the player
+// controls for its folders: it finds its game folder through its own
+// binary, checks that the folder and its "Saves" folder are as the install
+// left them, and works inside "Saves", where the files the players share
+// live: the saves, the hall of fame and the lock files, all under their
+// usual names. The files the game only reads (the data files, the key
+// bindings) and the folders players read (Mortems/, Data/) stay in the game
+// folder, named through gameFolderPath.
+
+#include <string>
+
+// Settles the folders before any file is touched: the first thing the
+// program does. Also makes sure standard input, output and error are open,
+// so that no file the game opens later takes their numbers. An empty text
+// when the game may go on; otherwise the refusal to print before it ends.
+std::string settleGameFolder();
+
+// Whether this game runs set-group-ID for a game group.
+bool runsForGameGroup();
+
+// The path of one of the game folder's own files or folders (the data
+// files, Keybindings.txt, sokeille.txt, Mortems, Data): the name itself
+// when the game works in its game folder, else the game folder's path and
+// the name.
+std::string gameFolderPath(const std::string& name);
+
+// For as long as one of these lives, files are opened and made with the
+// player's own rights, not the game group's: for the files a player keeps
+// for himself (his Data/NAME/ folder). Does nothing when the game does not
+// run for a game group.
+class PlayersOwnRights {
+public:
+    PlayersOwnRights();
+    ~PlayersOwnRights();
+    PlayersOwnRights(const PlayersOwnRights&) = delete;
+    PlayersOwnRights& operator=(const PlayersOwnRights&) = delete;
+
+private:
+    bool dropped_ = false;
+};
