@@ -1,11 +1,134 @@
 #include "lifecycle/game_folder.h"
 
-std::string settleGameFolder() { return {}; }
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
-bool runsForGameGroup() { return false; }
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 
-std::string gameFolderPath(const std::string& name) { return name; }
+namespace {
 
-PlayersOwnRights::PlayersOwnRights() {}
+bool forGameGroup = false;
+// The game folder's path, ending in '/', and a descriptor of it opened once
+// it was checked; the working folder (empty, AT_FDCWD) otherwise.
+std::string gameFolderPrefix;
+int gameFolderFd = AT_FDCWD;
+gid_t gameGroup = 0;
 
-PlayersOwnRights::~PlayersOwnRights() {}
+// A standard descriptor that is closed would be the number of the next
+// file the game opens: a save, say, that a message then went into. It gets
+// /dev/null instead. False when one could not be opened.
+bool openStandardDescriptors() {
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        const int opened = ::open("/dev/null", O_RDWR);
+        if (opened != fd) {
+            if (opened >= 0) ::close(opened);
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string folderErrorText(int error) { return std::strerror(error); }
+
+// The folder the running binary lies in, as the system knows it: nothing a
+// player sets (his working folder, the name he started it by) can move it.
+std::string folderOfThisProgram(std::string& refusal) {
+    char target[4096];
+    const ssize_t length = ::readlink("/proc/self/exe", target, sizeof target - 1);
+    if (length <= 0 || static_cast<std::size_t>(length) >= sizeof target - 1) {
+        refusal = "Skarn Hollows can't find its own folder: " + folderErrorText(length < 0 ? errno : ENAMETOOLONG);
+        return {};
+    }
+    const std::string path(target, static_cast<std::size_t>(length));
+    const std::size_t slash = path.find_last_of('/');
+    if (path[0] != '/' || slash == std::string::npos || path.find(" (deleted)") != std::string::npos) {
+        refusal = "Skarn Hollows can't find its own folder: it was moved or replaced while it started.";
+        return {};
+    }
+    return path.substr(0, slash == 0 ? 1 : slash);
+}
+
+}  // namespace
+
+std::string gameGroupFolderRefusal(int folderFd, const std::string& folder, uid_t owner, gid_t group) {
+    struct stat folderInfo {};
+    if (::fstat(folderFd, &folderInfo) != 0) return "Can't read " + folder + ": " + folderErrorText(errno);
+    // Whoever may change the game folder may put his own data files or
+    // key bindings there for every player's game to read.
+    if (!S_ISDIR(folderInfo.st_mode) || folderInfo.st_uid != owner || (folderInfo.st_mode & 022) != 0) {
+        return "Skarn Hollows won't run for its group: " + folder +
+               " must be a folder of the game's owner that nobody else may change.";
+    }
+    const int saves = ::openat(folderFd, SharedFilesFolderName, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (saves < 0) {
+        const int error = errno;
+        return "Can't open " + folder + "/" + SharedFilesFolderName + ": " +
+               (error == ELOOP || error == ENOTDIR ? std::string("Is no folder") : folderErrorText(error));
+    }
+    struct stat savesInfo {};
+    const bool known = ::fstat(saves, &savesInfo) == 0;
+    ::close(saves);
+    // The players reach the shared files only through the game: a folder
+    // they could open would let them take a lock or read a save of a name
+    // they do not play.
+    if (!known || savesInfo.st_uid != owner || savesInfo.st_gid != group || (savesInfo.st_mode & 07) != 0) {
+        return "Skarn Hollows won't run for its group: " + folder + "/" + SharedFilesFolderName +
+               " must be the game group's alone.";
+    }
+    return {};
+}
+
+std::string settleGameFolder() {
+    // A limit on the size of files a player sets for himself makes a write
+    // fail, which the game says and survives, instead of ending it.
+    std::signal(SIGXFSZ, SIG_IGN);
+    const bool standardOpen = openStandardDescriptors();
+    // Only a game that runs with a group the player does not have trusts
+    // nothing of his; one he starts with his own rights works where he runs it.
+    if (::getegid() == ::getgid()) return {};
+    if (!standardOpen) return "Skarn Hollows can't open /dev/null.";
+    std::string refusal;
+    const std::string folder = folderOfThisProgram(refusal);
+    if (folder.empty()) return refusal;
+    struct stat binary {};
+    if (::stat("/proc/self/exe", &binary) != 0) return "Skarn Hollows can't find its own folder: " + folderErrorText(errno);
+    // A binary others may change is nobody's to trust.
+    if ((binary.st_mode & 022) != 0 || binary.st_gid != ::getegid()) {
+        return "Skarn Hollows won't run for its group: its binary may be changed by others than its owner.";
+    }
+    const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd < 0) return "Can't open " + folder + ": " + folderErrorText(errno);
+    refusal = gameGroupFolderRefusal(folderFd, folder, binary.st_uid, ::getegid());
+    if (refusal.empty()) {
+        const int saves = ::openat(folderFd, SharedFilesFolderName, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (saves < 0 || ::fchdir(saves) != 0) refusal = "Can't enter " + folder + "/" + SharedFilesFolderName;
+        if (saves >= 0) ::close(saves);
+    }
+    if (!refusal.empty()) {
+        ::close(folderFd);
+        return refusal;
+    }
+    forGameGroup = true;
+    gameGroup = ::getegid();
+    gameFolderFd = folderFd;
+    gameFolderPrefix = folder == "/" ? folder : folder + "/";
+    return {};
+}
+
+bool runsForGameGroup() { return forGameGroup; }
+
+std::string gameFolderPath(const std::string& name) { return gameFolderPrefix + name; }
+
+int gameFolderDescriptor() { return gameFolderFd; }
+
+PlayersOwnRights::PlayersOwnRights() {
+    if (forGameGroup) dropped_ = ::setegid(::getgid()) == 0;
+}
+
+PlayersOwnRights::~PlayersOwnRights() {
+    if (dropped_) (void)::setegid(gameGroup);
+}

@@ -14,7 +14,13 @@
 // bindings) and the folders players read (Mortems/, Data/) stay in the game
 // folder, named through gameFolderPath.
 
+#include <sys/types.h>
+
 #include <string>
+
+// The folder of the game folder that holds the shared files when the game
+// runs for a game group.
+constexpr const char* SharedFilesFolderName = "Saves";
 
 // Settles the folders before any file is touched: the first thing the
 // program does. Also makes sure standard input, output and error are open,
@@ -30,6 +36,18 @@ bool runsForGameGroup();
 // when the game works in its game folder, else the game folder's path and
 // the name.
 std::string gameFolderPath(const std::string& name);
+
+// A descriptor of the game folder, for the opens that walk into its folders
+// without following a link: AT_FDCWD when the game works in its working
+// folder.
+int gameFolderDescriptor();
+
+// Why the game folder (open at folderFd, named folder) does not serve a
+// game running for the group: it must be owned by the binary's owner and
+// writable by nobody else, and its Saves folder must be a real folder of
+// the same owner and of the group, closed to everyone else. Empty when it
+// serves.
+std::string gameGroupFolderRefusal(int folderFd, const std::string& folder, uid_t owner, gid_t group);
 
 // For as long as one of these lives, files are opened and made with the
 // player's own rights, not the game group's: for the files a player keeps

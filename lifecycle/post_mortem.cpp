@@ -18,6 +18,7 @@
 #include "core/startup.h"
 #include "dungeon/floor_kinds.h"
 #include "items/item_names.h"
+#include "lifecycle/game_folder.h"
 #include "lifecycle/hall_of_fame.h"
 
 namespace {
@@ -49,11 +50,12 @@ std::string numberedPostMortemName(const std::string& fileName, int number) {
     return stem + " " + std::to_string(number) + (hasEnding ? ending : "");
 }
 
-// Opens the folder of a relative path one folder at a time, none of them
-// through a link: a descriptor, or -1 when a folder is missing, is a link
-// or is no folder. A link could lead the post-mortem out of the game folder.
+// Opens the folder of a path in the game folder one folder at a time, none
+// of them through a link: a descriptor, or -1 when a folder is missing, is a
+// link or is no folder. A link could lead the post-mortem out of the game
+// folder.
 int openFolderWithoutLinks(const std::string& folder) {
-    int fd = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int fd = ::openat(gameFolderDescriptor(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     std::size_t from = 0;
     while (fd >= 0 && from < folder.size()) {
         std::size_t slash = folder.find('/', from);
@@ -459,7 +461,7 @@ void buildPostMortemPath(std::string& path, int& firstRun) {
         path = std::string("Data/") + programArgs[1] + "/" + fileName;
         return;
     }
-    if (mkdir("Mortems", 0777) == 0) firstRun = 0;
+    if (::mkdirat(gameFolderDescriptor(), "Mortems", 0777) == 0) firstRun = 0;
     path = "Mortems/" + fileName;
 }
 
@@ -581,6 +583,12 @@ void writePostMortem(const char* deathText, int victory) {
     std::string path;
     int firstRun = -1;
     buildPostMortemPath(path, firstRun);
+    // A named player's post-mortem goes into his own folder, made with his
+    // own rights: the game group's would let a link or a folder of his lead
+    // its write where he may not write himself.
+    const bool playersOwn = isNamedPlayerGame();
+    std::optional<PlayersOwnRights> ownRights;
+    if (playersOwn) ownRights.emplace();
     const std::size_t slash = path.find_last_of('/');
     const int folder = openFolderWithoutLinks(slash == std::string::npos ? "" : path.substr(0, slash));
     if (folder < 0) return;
@@ -594,6 +602,10 @@ void writePostMortem(const char* deathText, int victory) {
                                 O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
         if (fd < 0 && errno == EEXIST) continue;
         if (fd >= 0) {
+            // Every player reads the common folder's post-mortems, whatever
+            // the umask of the one who died.
+            struct stat made {};
+            if (!playersOwn && ::fstat(fd, &made) == 0) (void)::fchmod(fd, (made.st_mode & 07777) | 0644);
             writeWholeText(fd, text);
             ::close(fd);
         }
