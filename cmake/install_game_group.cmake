@@ -108,7 +108,7 @@ endfunction()
 if(SKARN_INSTALL_PHASE STREQUAL "check")
   set(SKARN_GAME_GROUP "$ENV{SKARN_GAME_GROUP}")
   set(installed_group "")
-  if(IS_DIRECTORY "${folder}/Saves")
+  if(IS_DIRECTORY "${folder}/Saves" AND NOT IS_SYMLINK "${folder}/Saves")
     execute_process(COMMAND stat -c %G -- "${folder}/Saves" OUTPUT_VARIABLE installed_group
                     OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
     if(installed_group STREQUAL "" OR installed_group STREQUAL "UNKNOWN")

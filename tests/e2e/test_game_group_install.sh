@@ -305,6 +305,8 @@ for name in Old.shd scores.shd; do
   e2e_expect_no_file "$old/skarn-hollows/$name" || fault "$name stayed in the game folder"
 done
 [ "$(md5sum < "$old/skarn-hollows/Saves/Old.shd")" = "$old_save" ] || fault "the moved save changed"
+actual="$(stat -c '%U:%G %a' "$old/skarn-hollows")"
+[ "$actual" = "root:root 755" ] || fault "the older install's game folder is $actual, expected root:root 755"
 for left in Old.shd.lock scores.lock Link.shd; do
   [ -e "$old/skarn-hollows/$left" ] || [ -L "$old/skarn-hollows/$left" ] || fault "the install removed $left"
 done
