@@ -256,10 +256,13 @@ chmod 2770 "$saves"
 
 # --- Installing again without the group keeps all of it; with another
 # group it fails and changes nothing.
+sed -i 's/^? # Help/h # Help/' "$game/Keybindings.txt"
+grep -q '^h # Help' "$game/Keybindings.txt" || { echo "the help line of Keybindings.txt was not found" >&2; exit 1; }
 before="$(snapshot)"
 install_game "$prefix" || { cat "$scratch/install.log" >&2; exit 1; }
 [ "$(snapshot)" = "$before" ] || fault "installing again changed the layout or the saves:
 $(diff <(echo "$before") <(snapshot))"
+grep -q '^h # Help' "$game/Keybindings.txt" || fault "installing again replaced the edited Keybindings.txt"
 if install_game "$prefix" "$E2E_GROUP"; then
   fault "installing again for another group went through"
 else
@@ -295,6 +298,11 @@ printf 'an old save' > "$old/skarn-hollows/Old.shd"
 chown "$first" "$old/skarn-hollows/scores.shd" "$old/skarn-hollows/Old.shd"
 chmod 600 "$old/skarn-hollows/scores.shd" "$old/skarn-hollows/Old.shd"
 touch "$old/skarn-hollows/Old.shd.lock" "$old/skarn-hollows/scores.lock"
+# A player of the older folder replaced the key bindings with his own file.
+cp "$old/skarn-hollows/Keybindings.txt" "$scratch/keys"
+echo "# his" >> "$scratch/keys"
+chown "$first" "$scratch/keys"
+mv "$scratch/keys" "$old/skarn-hollows/Keybindings.txt"
 ln -s /etc/passwd "$old/skarn-hollows/Link.shd"
 old_save="$(md5sum < "$old/skarn-hollows/Old.shd")"
 install_game "$old" "$group" || { cat "$scratch/install.log" >&2; exit 1; }
@@ -307,6 +315,9 @@ done
 [ "$(md5sum < "$old/skarn-hollows/Saves/Old.shd")" = "$old_save" ] || fault "the moved save changed"
 actual="$(stat -c '%U:%G %a' "$old/skarn-hollows")"
 [ "$actual" = "root:root 755" ] || fault "the older install's game folder is $actual, expected root:root 755"
+actual="$(stat -c '%U:%G %a' "$old/skarn-hollows/Keybindings.txt")"
+[ "$actual" = "root:root 644" ] || fault "the player's Keybindings.txt is $actual, expected root:root 644"
+grep -qx "# his" "$old/skarn-hollows/Keybindings.txt" || fault "the edited Keybindings.txt was not kept"
 for left in Old.shd.lock scores.lock Link.shd; do
   [ -e "$old/skarn-hollows/$left" ] || [ -L "$old/skarn-hollows/$left" ] || fault "the install removed $left"
 done
