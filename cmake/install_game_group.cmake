@@ -163,8 +163,11 @@ elseif(SKARN_INSTALL_PHASE STREQUAL "prepare")
   # An older install let the players write in the game folder itself: its
   # saves and its hall of fame lie there. They move into Saves/ (a name
   # Saves/ has already stays where it is), each a plain file of its own:
-  # a link or a second name of another file stays behind. Lock files and
-  # left temporaries are of no use any more and stay where they are.
+  # a link or a second name of another file stays behind. Each goes in as
+  # a new file with its bytes and its owner, whole before it takes its
+  # name, so that no player who had the old one open can write into it.
+  # Lock files and left temporaries are of no use any more and stay where
+  # they are.
   execute_process(
     COMMAND sh -c [=[
       cd "$1" || exit 1
@@ -176,7 +179,11 @@ elseif(SKARN_INSTALL_PHASE STREQUAL "prepare")
         elif [ -e "Saves/$f" ] || [ -L "Saves/$f" ]; then
           echo "-- Left in the game folder, Saves/ has one of that name: $f"
         else
-          mv -- "$f" "Saves/$f" && chgrp -- "$2" "Saves/$f" && chmod 0640 -- "Saves/$f" || exit 1
+          new="Saves/.$f.moving"
+          rm -rf -- "$new" &&
+            cp --preserve=ownership,timestamps -- "$f" "$new" &&
+            chgrp -- "$2" "$new" && chmod 0640 -- "$new" &&
+            mv -T -- "$new" "Saves/$f" && rm -f -- "$f" || exit 1
           echo "-- Moved into Saves/: $f"
         fi
       done
