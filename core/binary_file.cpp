@@ -1,22 +1,31 @@
 #include "core/binary_file.h"
 
-#include <cstdio>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstring>
 
-bool readWholeFile(const char* path, std::vector<std::uint8_t>& bytes) {
+#include "lifecycle/game_file_open.h"
+
+int readWholeFile(const char* path, std::vector<std::uint8_t>& bytes) {
     bytes.clear();
-    std::FILE* file = std::fopen(path, "rb");
-    if (!file) return false;
+    int reason = 0;
+    const int fd = openPlainFileToRead(path, reason);
+    if (fd < 0) return reason;
     std::uint8_t chunk[4096];
     for (;;) {
-        std::size_t got = std::fread(chunk, 1, sizeof chunk, file);
+        const ssize_t got = readGameFileInto(fd, chunk, sizeof chunk);
+        if (got < 0) {
+            // Part of a file is not the file.
+            reason = errno;
+            bytes.clear();
+            break;
+        }
         bytes.insert(bytes.end(), chunk, chunk + got);
-        if (got < sizeof chunk) break;
+        if (static_cast<std::size_t>(got) < sizeof chunk) break;
     }
-    // A read error leaves nothing, which the callers treat as a damaged file.
-    if (std::ferror(file)) bytes.clear();
-    std::fclose(file);
-    return true;
+    ::close(fd);
+    return reason;
 }
 
 std::uint8_t LittleEndianReader::u8() { return *at_++; }

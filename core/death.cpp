@@ -2,6 +2,7 @@
 #include "core/death.h"
 
 #include <cstring>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -72,6 +73,10 @@ void writeDeathPostMortem() {
     if (hallOfFameMissed(record)) {
         appendWords("You die... ");
         appendWords(HallOfFameMissedText);
+        // Why, in a sentence of its own.
+        std::string reason = hallOfFameFailureText();
+        if (!reason.empty() && reason.back() != '.') reason += '.';
+        if (!reason.empty()) appendWords(" " + reason);
         appendWords(" Press space. ");
     } else {
         appendWords("You die... Press space. ");

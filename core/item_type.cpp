@@ -8,6 +8,8 @@
 #include "core/output.h"
 #include "core/screen_copy.h"
 #include "core/startup.h"
+#include "lifecycle/game_file_open.h"
+#include "lifecycle/game_folder.h"
 
 namespace {
 
@@ -82,7 +84,12 @@ ItemFileVerdict parseItemTypes(const std::uint8_t* bytes, std::size_t size, std:
 
 void loadItemTypes(ItemType (&table)[ItemTypeCount]) {
     std::vector<std::uint8_t> bytes;
-    if (!readWholeFile("items.shd", bytes)) stopWithItemFileError("You don't have the items.shd file!", 23);
+    const int reason = readWholeFile(gameFolderPath("items.shd").c_str(), bytes);
+    if (nothingThere(reason)) stopWithItemFileError("You don't have the items.shd file!", 23);
+    if (reason != 0) {
+        const std::string text = unreadableFileText("items.shd", reason);
+        stopWithItemFileError(text.c_str(), centredColumn(text));
+    }
     switch (parseItemTypes(bytes.data(), bytes.size(), dataVersion, table, itemTypesVersion)) {
         case ItemFileVerdict::Read: return;
         case ItemFileVerdict::WrongVersion: stopWithItemFileError("Item file's version isn't correct.", 22);

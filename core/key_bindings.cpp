@@ -1,18 +1,22 @@
 #include "core/key_bindings.h"
 
+#include <unistd.h>
+
 #include <cctype>
 #include <climits>
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "core/binary_file.h"
 #include "core/globals.h"
 #include "core/message_rows.h"
 #include "core/output.h"
 #include "core/quick_move.h"
 #include "core/screen_copy.h"
 #include "core/startup.h"
+#include "lifecycle/game_file_open.h"
+#include "lifecycle/game_folder.h"
 #include "world/sage.h"
 
 namespace {
@@ -23,7 +27,7 @@ constexpr int LastSlot = CommandCodeCount;  // reading stops when n reaches it
 constexpr int AfterEndMarker = 40;
 static_assert(sizeof(KeyBindingTable::keys) == sizeof keyBindings, "the table holds what the game binds");
 
-[[noreturn]] void quitWithMessage(const char* text, int x, int y) {
+[[noreturn]] void quitWithMessage(const std::string& text, int x, int y) {
     printTextAt(text, x, y, Red);
     printTextAt("Press a key to exit.", 28, 5, Red);
     terminalRefresh();
@@ -33,20 +37,32 @@ static_assert(sizeof(KeyBindingTable::keys) == sizeof keyBindings, "the table ho
 
 [[noreturn]] void quitMessedUpFile() { quitWithMessage("You've messed up your Keybindings.txt!", 21, 20); }
 
-// A named player may keep bindings of his own beside his other files.
-std::FILE* openBindingsFile() {
-    if (isNamedPlayerGame()) {
-        const std::string own = std::string("Data/") + programArgs[1] + "/Keybindings.txt";
-        if (std::FILE* file = std::fopen(own.c_str(), "rb")) return file;
-    }
-    return std::fopen("Keybindings.txt", "rb");
+// Ends the start with the refusal of a bindings file that is there but is
+// not read: no plain file (a link, a FIFO would hold every start), or one
+// that cannot be read.
+[[noreturn]] void quitUnreadableBindings(const std::string& name, int reason) {
+    const std::string text = unreadableFileText(name, reason);
+    quitWithMessage(text, centredColumn(text), 20);
 }
 
-std::vector<std::uint8_t> readBindingsFile(std::FILE* file) {
+// The bytes of the bindings file. A named player may keep bindings of his
+// own beside his other files, read with his own rights; without them the
+// game's common file serves.
+std::vector<std::uint8_t> readBindingsFile() {
     std::vector<std::uint8_t> data;
-    std::uint8_t buffer[4096];
-    std::size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) data.insert(data.end(), buffer, buffer + got);
+    if (isNamedPlayerGame()) {
+        const std::string own = std::string("Data/") + programArgs[1] + "/Keybindings.txt";
+        int reason = 0;
+        {
+            const PlayersOwnRights playersOwn;
+            reason = readWholeFile((gameFolderPath("Data") + "/" + programArgs[1] + "/Keybindings.txt").c_str(), data);
+        }
+        if (reason == 0) return data;
+        if (!nothingThere(reason)) quitUnreadableBindings(own, reason);
+    }
+    const int reason = readWholeFile(gameFolderPath("Keybindings.txt").c_str(), data);
+    if (nothingThere(reason)) quitWithMessage("You don't have the Keybindings.txt file!", 20, 20);
+    if (reason != 0) quitUnreadableBindings("Keybindings.txt", reason);
     return data;
 }
 
@@ -292,10 +308,7 @@ KeyBindingsVerdict parseKeyBindings(const std::uint8_t* data, std::size_t size, 
 
 void loadKeyBindings() {
     player.dotKeyBound = 0;
-    std::FILE* file = openBindingsFile();
-    if (!file) quitWithMessage("You don't have the Keybindings.txt file!", 20, 20);
-    const std::vector<std::uint8_t> data = readBindingsFile(file);
-    std::fclose(file);
+    const std::vector<std::uint8_t> data = readBindingsFile();
 
     KeyBindingTable table;
     switch (parseKeyBindings(data.data(), data.size(), table)) {
@@ -315,9 +328,12 @@ void loadKeyBindings() {
 bool commandHasKey(int code) { return keyBindings[code] != 0; }
 
 bool accessibilityFileExists() {
-    std::FILE* file = std::fopen("sokeille.txt", "r");
-    if (!file) return false;
-    std::fclose(file);
+    // Only a plain file marks it: a link or a FIFO of that name is no file
+    // of the game's, and opening one must not wait.
+    int reason = 0;
+    const int fd = openPlainFileToRead(gameFolderPath("sokeille.txt").c_str(), reason);
+    if (fd < 0) return false;
+    ::close(fd);
     return true;
 }
 

@@ -8,6 +8,8 @@
 #include "core/output.h"
 #include "core/screen_copy.h"
 #include "core/startup.h"
+#include "lifecycle/game_file_open.h"
+#include "lifecycle/game_folder.h"
 
 namespace {
 
@@ -47,8 +49,8 @@ const PlacedText missingFileHelp[] = {
     waitAndQuit();
 }
 
-[[noreturn]] void stopWithMonsterFileError(const char* text) {
-    printTextAt(text, 20, 4, Red);
+[[noreturn]] void stopWithMonsterFileError(const char* text, int x = 20) {
+    printTextAt(text, x, 4, Red);
     printTextAt("Press a key to exit.", 28, 5, Red);
     waitAndQuit();
 }
@@ -94,7 +96,12 @@ MonsterFileVerdict parseMonsterTypes(const std::uint8_t* bytes, std::size_t size
 
 void loadMonsterTypes(MonsterType (&table)[MonsterTypeCount]) {
     std::vector<std::uint8_t> bytes;
-    if (!readWholeFile("monsters.shd", bytes)) stopWithMissingFileHelp();
+    const int reason = readWholeFile(gameFolderPath("monsters.shd").c_str(), bytes);
+    if (nothingThere(reason)) stopWithMissingFileHelp();
+    if (reason != 0) {
+        const std::string text = unreadableFileText("monsters.shd", reason);
+        stopWithMonsterFileError(text.c_str(), centredColumn(text));
+    }
     switch (parseMonsterTypes(bytes.data(), bytes.size(), dataVersion, table, monsterTypesVersion)) {
         case MonsterFileVerdict::Read: return;
         case MonsterFileVerdict::WrongVersion: stopWithMonsterFileError("The monster file's version isn't correct.");

@@ -81,7 +81,9 @@ void findArrowItemType() {
 bool startNamedPlayer() {
     saveName = cutName(programArgs[1]);
     // Only no save at all makes a new character: a save this game may not
-    // open is another player's or a damaged disk's, and loadGame refuses it.
+    // open is another player's or a damaged disk's, and something else at
+    // its name (a link, dangling or not, a FIFO, a folder) was put there by
+    // somebody: loadGame refuses both, and the first save would replace it.
     if (!somethingAtPath(saveFilePath(saveName).c_str())) {
         createCharacter();
         return true;

@@ -13,6 +13,7 @@
 #include "dungeon/floor_layout.h"
 #include "dungeon/patches.h"
 #include "dungeon/premade.h"
+#include "lifecycle/game_folder.h"
 
 namespace {
 
@@ -133,7 +134,7 @@ void generateDungeon() {
             floor.scatterItemsAndGold(n);
             floor.populateWithMonsters(f, -1);
         } else if (f == premade[block]) {
-            if (block == 0) unpackFloorsFile("floors.shd", floors);
+            if (block == 0) unpackFloorsFile(gameFolderPath("floors.shd").c_str(), floors);
             floor.loadPremadeLayout(floors, layoutIds[block], f);
         } else {
             floor.generateLayout(f);

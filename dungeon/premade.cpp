@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/binary_file.h"
 #include "core/globals.h"
 #include "core/output.h"
 #include "core/screen_copy.h"
@@ -11,6 +12,7 @@
 #include "dungeon/palette.h"
 #include "dungeon/patches.h"
 #include "items/item_factory.h"
+#include "lifecycle/game_file_open.h"
 #include "lifecycle/run_length.h"
 #include "monsters/spawning.h"
 #include "world/trap_kind.h"
@@ -35,8 +37,8 @@ bool readTextLine(const std::string& text, std::size_t& pos, std::string& line) 
     return true;
 }
 
-[[noreturn]] void refuseFloorsFile(const char* message) {
-    printTextAt(message, 20, 20, 4);
+[[noreturn]] void refuseFloorsFile(const std::string& message, int x = 20) {
+    printTextAt(message, x, 20, 4);
     printTextAt("Press a key to exit.", 28, 5, 4);
     terminalRefresh();
     waitForAnyKey();
@@ -176,7 +178,19 @@ void pickPremadeLayoutIds(std::vector<int>& ids) {
 }
 
 void unpackFloorsFile(const char* path, std::string& floors) {
-    if (!rleDecodeFileToText(path, floors)) refuseFloorsFile("Couldn't open decompressed floors file!");
+    floors.clear();
+    std::vector<std::uint8_t> packed;
+    const int reason = readWholeFile(path, packed);
+    if (nothingThere(reason)) refuseFloorsFile("Couldn't open decompressed floors file!");
+    if (reason != 0) {
+        // Named as the game folder's file, without the folder.
+        const std::string whole = path;
+        const std::string text = unreadableFileText(whole.substr(whole.find_last_of('/') + 1), reason);
+        refuseFloorsFile(text, centredColumn(text));
+    }
+    std::vector<std::uint8_t> raw;
+    rleDecode(packed.data(), packed.size(), raw);
+    floors.assign(raw.begin(), raw.end());
 }
 
 bool readPremadeLayoutRows(const std::string& floors, int layoutId, std::vector<std::string>& rows) {

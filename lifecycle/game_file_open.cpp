@@ -69,17 +69,18 @@ const char* reasonText(int reason) {
         case IsASymbolicLink: return "Is a symbolic link";
         case IsAFifo: return "Is a FIFO";
         case IsNoPlainFile: return "Is not a plain file";
+        case IsNotTheFileWritten: return "Is not the file written";
         default: return std::strerror(reason);
     }
 }
 
-std::string fileErrorText(const char* verb, const std::string& path, int error) {
+}  // namespace
+
+std::string fileFailureText(const char* verb, const std::string& path, int error) {
     std::string text = std::string("Can't ") + verb + " " + path + ": " + reasonText(error);
     if (text.size() > 80) text.resize(80);
     return text;
 }
-
-}  // namespace
 
 int openGameFile(const char* path, int flags, mode_t mode) {
     if (!createFaults.empty() && (flags & O_CREAT) != 0) {
@@ -114,13 +115,35 @@ ssize_t readGameFileInto(int fd, void* buffer, std::size_t size) {
     return static_cast<ssize_t>(done);
 }
 
-int openGameFileToRead(const char* path) { return openGameFile(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC); }
+int openPlainFileToRead(const char* path, int& reason) {
+    reason = 0;
+    const int fd = openGameFile(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    struct stat info {};
+    if (fd < 0) {
+        reason = errno;
+        // A link at the name answers ELOOP, and a socket ENXIO: named by
+        // what stands there. A loop among the folders of the path stays
+        // ELOOP.
+        if ((reason == ELOOP || reason == ENXIO) && ::lstat(path, &info) == 0 && !S_ISREG(info.st_mode))
+            reason = notAPlainFileReason(info.st_mode);
+        return -1;
+    }
+    if (::fstat(fd, &info) != 0) {
+        reason = errno;
+    } else if (!S_ISREG(info.st_mode)) {
+        reason = notAPlainFileReason(info.st_mode);
+    } else {
+        return fd;
+    }
+    ::close(fd);
+    return -1;
+}
 
 int gameFileOpenError(const char* path) {
-    const int fd = openGameFileToRead(path);
-    if (fd < 0) return errno;
-    ::close(fd);
-    return 0;
+    int reason = 0;
+    const int fd = openPlainFileToRead(path, reason);
+    if (fd >= 0) ::close(fd);
+    return reason;
 }
 
 bool nothingThere(int error) { return error == ENOENT; }
@@ -132,9 +155,9 @@ int notAPlainFileReason(mode_t mode) {
     return IsNoPlainFile;
 }
 
-std::string unreadableFileText(const std::string& path, int error) { return fileErrorText("read", path, error); }
+std::string unreadableFileText(const std::string& path, int error) { return fileFailureText("read", path, error); }
 
-std::string unopenableFileText(const std::string& path, int error) { return fileErrorText("open", path, error); }
+std::string unopenableFileText(const std::string& path, int error) { return fileFailureText("open", path, error); }
 
 void injectOpenFault(const std::string& path, int error, int opens) {
     if (error == 0 || opens == 0) {

@@ -16,10 +16,16 @@ int openGameFile(const char* path, int flags, mode_t mode = 0);
 // file ends (a read that a signal breaks is made again): the count read, or
 // -1 with errno set when a read failed.
 ssize_t readGameFileInto(int fd, void* buffer, std::size_t size);
-// Opens the file for reading without waiting (a FIFO would wait for a
-// writer) and without taking it as the controlling terminal.
-int openGameFileToRead(const char* path);
-// 0 when the file opens for reading, else why not (an errno value).
+// Opens one of the game's files to read, and only a plain file: a link is
+// never followed (a link to a plain file and a dangling one are refused
+// alike), nothing waits (a FIFO would wait for a writer), no terminal
+// becomes the controlling one, and a folder, a FIFO or a device is refused
+// after the open. The descriptor, or -1 with why not in reason: an errno
+// value (nothingThere for no file at all), EISDIR, or one of the game's own
+// reasons below. The file is never changed.
+int openPlainFileToRead(const char* path, int& reason);
+// 0 when a plain file is there that opens for reading, else why not, as
+// openPlainFileToRead answers it.
 int gameFileOpenError(const char* path);
 // Reasons of the game's own, beside the errno values, why something at the
 // name of one of its files does not serve as that file: it is there, but no
@@ -27,6 +33,9 @@ int gameFileOpenError(const char* path);
 constexpr int IsASymbolicLink = -1;
 constexpr int IsAFifo = -2;
 constexpr int IsNoPlainFile = -3;
+// The name no longer holds the file the game wrote there (another player
+// put something else at it in the meantime).
+constexpr int IsNotTheFileWritten = -4;
 // The reason for something that is there but no plain file, by its mode.
 int notAPlainFileReason(mode_t mode);
 
@@ -41,6 +50,8 @@ std::string unreadableFileText(const std::string& path, int error);
 // "Can't open <path>: <the reason's text>", cut the same way: the refusal of
 // a lock file that is there but cannot be opened, or cannot be made.
 std::string unopenableFileText(const std::string& path, int error);
+// "Can't <verb> <path>: <the reason's text>", cut the same way.
+std::string fileFailureText(const char* verb, const std::string& path, int error);
 
 // Every open of a path when no count is given.
 constexpr int EveryOpen = -1;

@@ -58,43 +58,21 @@ ScoreEntry decodeRow(const std::uint8_t* at) {
     return row;
 }
 
-enum class ScoresRead {
-    Read,
-    NotAFile,  // a folder, a FIFO: no scores of this game
-    Failed,    // no file, or one that cannot be opened or read
-};
-
-// Reads the scores file's bytes, no more than a whole table's. Opened
-// without waiting, and read only when it is a plain file: a FIFO of that
-// name would hold every start of the game until a writer came. Failed puts
-// the reason (an errno value; no file is nothingThere) into error.
-ScoresRead readScoresFile(std::vector<std::uint8_t>& bytes, int& error) {
+// Reads the scores file's bytes, no more than a whole table's: 0, or why
+// not. Only a plain file is read, never through a link, and its open does
+// not wait: a FIFO of that name would hold every start of the game until a
+// writer came.
+int readScoresFile(std::vector<std::uint8_t>& bytes) {
     bytes.clear();
-    const int fd = openGameFileToRead(ScoresFileName);
-    if (fd < 0) {
-        error = errno;
-        return ScoresRead::Failed;
-    }
-    struct stat info {};
-    if (::fstat(fd, &info) != 0) {
-        error = errno;
-        ::close(fd);
-        return ScoresRead::Failed;
-    }
-    if (!S_ISREG(info.st_mode)) {
-        ::close(fd);
-        return ScoresRead::NotAFile;
-    }
+    int reason = 0;
+    const int fd = openPlainFileToRead(ScoresFileName, reason);
+    if (fd < 0) return reason;
     bytes.resize(ScoresFileBytes);
     const ssize_t size = readGameFileInto(fd, bytes.data(), bytes.size());
-    error = size < 0 ? errno : 0;
+    reason = size < 0 ? errno : 0;
     ::close(fd);
-    if (size < 0) {
-        bytes.clear();
-        return ScoresRead::Failed;
-    }
-    bytes.resize(static_cast<std::size_t>(size));
-    return ScoresRead::Read;
+    bytes.resize(size < 0 ? 0 : static_cast<std::size_t>(size));
+    return reason;
 }
 
 bool startedForScores() { return !programArgs.empty() && std::strcmp(programArgs[0], "-scores") == 0; }
@@ -154,15 +132,16 @@ void decodeHallOfFame(const std::uint8_t* bytes, std::size_t size, ScoreEntry* t
     }
 }
 
-bool loadHallOfFame(ScoreEntry* table) {
+int readHallOfFame(ScoreEntry* table) {
     std::vector<std::uint8_t> bytes;
-    int error = 0;
     // The rows read before a read failed are not the table: an entry added
     // to them would replace the file without the rest.
-    if (readScoresFile(bytes, error) != ScoresRead::Read) return false;
-    decodeHallOfFame(bytes.data(), bytes.size(), table);
-    return true;
+    const int reason = readScoresFile(bytes);
+    if (reason == 0) decodeHallOfFame(bytes.data(), bytes.size(), table);
+    return reason;
 }
+
+bool loadHallOfFame(ScoreEntry* table) { return readHallOfFame(table) == 0; }
 
 void showHallOfFame(ScoreEntry* table) {
     clearScreen();
@@ -173,7 +152,7 @@ void showHallOfFame(ScoreEntry* table) {
     int failure = 0;
     if (!table[0].used) {
         std::vector<std::uint8_t> unused;
-        if (readScoresFile(unused, failure) != ScoresRead::Failed) failure = 0;
+        failure = readScoresFile(unused);
     }
     if (failure != 0 && !nothingThere(failure)) {
         const std::string text = unreadableFileText(ScoresFileName, failure);

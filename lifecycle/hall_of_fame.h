@@ -35,14 +35,18 @@ std::vector<std::uint8_t> encodeHallOfFame(const ScoreEntry* table);
 // row counts as used for any non-zero mark.
 void decodeHallOfFame(const std::uint8_t* bytes, std::size_t size, ScoreEntry* table);
 
-// Reads the scores file into the table; a missing file, one that is no
-// plain file (a folder, a FIFO), or one that cannot be opened or read to its
-// end leaves the table as it is, with no message, and false comes back.
+// Reads the scores file into the table: 0, or why not, and the table is
+// left as it is. A missing file answers ENOENT (nothingThere); something
+// there that is no plain file (a link, followed never, a FIFO, a folder, a
+// device) answers its reason of lifecycle/game_file_open.h, and a file that
+// cannot be opened or read to its end the errno value. No message is shown.
 // Showing the table takes no lock: the file is only ever replaced whole.
+int readHallOfFame(ScoreEntry* table);
+// readHallOfFame, true when it read the file.
 bool loadHallOfFame(ScoreEntry* table);
 // The hall-of-fame screen of the table; ends the program in the
 // "-scores" mode, otherwise draws the title screen again after the key while
-// the player lives. An empty table whose file is there but cannot be opened
-// or read is shown as that ("Can't read scores.shd: <reason>"), not as no
-// scores.
+// the player lives. An empty table whose file is there but cannot be read
+// (no plain file, no right to, a failing device) is shown as that
+// ("Can't read scores.shd: <reason>"), not as no scores.
 void showHallOfFame(ScoreEntry* table);

@@ -1,14 +1,14 @@
 #include "lifecycle/hall_of_fame_entry.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
-#include <filesystem>
 #include <iterator>
 #include <string>
-#include <system_error>
 
 #include "core/globals.h"
 #include "lifecycle/file_lock.h"
+#include "lifecycle/game_file_open.h"
 #include "lifecycle/replacing_file.h"
 
 namespace {
@@ -28,6 +28,15 @@ const char* raceWord(int race) {
         case Dwarf: return "dwarven";
         default: return " ";
     }
+}
+
+// Why the last entry was not made or not written; empty when it was.
+std::string hallOfFameFailure;
+
+// Why the lock was not had: its answer, with errno as takeFileLock left it.
+std::string scoresLockFailureText(int answer, int error) {
+    if (answer == LockBusy) return std::string(ScoresLockFileName) + " was held by another game.";
+    return unopenableFileText(ScoresLockFileName, error);
 }
 
 const char* trainingWord(int training) {
@@ -72,15 +81,19 @@ int insertScoreEntry(ScoreEntry* table, const ScoreEntry& entry) {
 }
 
 ScoreRecord recordScore(const ScoreEntry& entry) {
+    hallOfFameFailure.clear();
     const int lock = takeFileLock(ScoresLockFileName, ScoresLockWaitMs);
-    if (lock < 0) return ScoreRecord::NotMade;
+    if (lock < 0) {
+        hallOfFameFailure = scoresLockFailureText(lock, errno);
+        return ScoreRecord::NotMade;
+    }
     ScoreEntry table[HallOfFameSize];
-    // A file that is there but cannot be read must not be replaced by a table
-    // that lost its rows.
-    std::error_code error;
-    const std::filesystem::file_type type = std::filesystem::status(ScoresFileName, error).type();
-    const bool missing = type == std::filesystem::file_type::not_found;
-    if (!missing && (type != std::filesystem::file_type::regular || !loadHallOfFame(table))) {
+    // A file that is there but cannot be read (no plain file, a link that is
+    // never followed, no right to read it) must not be replaced by a table
+    // that lost its rows. The read itself tells what stands at the name.
+    const int reason = readHallOfFame(table);
+    if (reason != 0 && !nothingThere(reason)) {
+        hallOfFameFailure = unreadableFileText(ScoresFileName, reason);
         releaseFileLock(lock);
         return ScoreRecord::NotMade;
     }
@@ -101,8 +114,13 @@ ScoreRecord enterHallOfFame(ScoreEntry*, const char* deathText) {
 
 bool saveHallOfFame() {
     const std::vector<std::uint8_t> bytes = encodeHallOfFame(hallOfFame);
-    return replaceFile(ScoresFileName, bytes.data(), bytes.size());
+    ReplacingFile file(ScoresFileName);
+    if (file.write(bytes.data(), bytes.size()) && file.commit()) return true;
+    hallOfFameFailure = file.failureText();
+    return false;
 }
+
+std::string hallOfFameFailureText() { return hallOfFameFailure; }
 
 bool hallOfFameMissed(ScoreRecord record) {
     return record == ScoreRecord::NotMade || record == ScoreRecord::NotWritten;

@@ -1,6 +1,8 @@
 #pragma once
 // Entering the ending game into the hall of fame and writing the scores file.
 
+#include <string>
+
 #include "lifecycle/hall_of_fame.h"
 
 // The entry of the ending game: its score, level, floor number, race and
@@ -42,6 +44,12 @@ ScoreRecord enterHallOfFame(ScoreEntry* table, const char* deathText);
 // once the new one is whole; false, with the old file kept, when that fails.
 // Another game may be writing too: recordScore calls this under the lock.
 bool saveHallOfFame();
+// Why the last recordScore (or saveHallOfFame) left the game out, as a line
+// of at most 80 columns: "scores.lock was held by another game.", "Can't
+// open scores.lock: Is a FIFO", "Can't read scores.shd: Is a symbolic link",
+// "Can't write scores.shd.tmp: No space left on device". Empty when it was
+// entered or scored too low.
+std::string hallOfFameFailureText();
 // Whether the ending game is not in the hall of fame although it may belong
 // there: the player is told so (HallOfFameMissedText).
 bool hallOfFameMissed(ScoreRecord record);

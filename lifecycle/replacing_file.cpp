@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <limits>
 
+#include "lifecycle/game_file_open.h"
+
 namespace {
 
 WriteFault pendingFault = WriteFault::None;
@@ -64,12 +66,23 @@ ReplacingFile::ReplacingFile(const std::string& path)
     clearTemporaryName(temporary_);
     fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
     made_ = fd_ >= 0;
+    if (!made_) {
+        noteFailure("write", temporary_, errno);
+        return;
+    }
     // A file whose identity is unknown is never taken for this game's: its
     // replacement fails, and the next one removes it.
     struct stat made {};
-    failed_ = !made_ || ::fstat(fd_, &made) != 0;
+    if (::fstat(fd_, &made) != 0) {
+        noteFailure("write", temporary_, errno);
+        return;
+    }
     madeDevice_ = made.st_dev;
     madeInode_ = made.st_ino;
+    // Another player's game of the same install reads this file with the
+    // group's rights, whatever umask the player who wrote it had. A file
+    // system that keeps no modes may refuse: the file is whole all the same.
+    (void)::fchmod(fd_, (made.st_mode & 07777) | 0640);
 }
 
 ReplacingFile::~ReplacingFile() {
@@ -77,10 +90,38 @@ ReplacingFile::~ReplacingFile() {
     if (made_ && !committed_ && temporaryIsOurs()) ::unlink(temporary_.c_str());
 }
 
-bool ReplacingFile::temporaryIsOurs() const {
+bool ReplacingFile::holdsFileWritten(const std::string& name, int& reason) const {
     struct stat named {};
-    return ::lstat(temporary_.c_str(), &named) == 0 && S_ISREG(named.st_mode) && named.st_dev == madeDevice_ &&
-           named.st_ino == madeInode_;
+    if (::lstat(name.c_str(), &named) != 0) {
+        reason = errno;
+    } else if (!S_ISREG(named.st_mode)) {
+        reason = notAPlainFileReason(named.st_mode);
+    } else if (named.st_dev != madeDevice_ || named.st_ino != madeInode_) {
+        reason = IsNotTheFileWritten;
+    } else {
+        reason = 0;
+    }
+    return reason == 0;
+}
+
+bool ReplacingFile::temporaryIsOurs(int* reason) const {
+    int why = 0;
+    const bool ours = holdsFileWritten(temporary_, why);
+    if (reason != nullptr) *reason = why;
+    return ours;
+}
+
+void ReplacingFile::noteFailure(const char* verb, const std::string& path, int reason) {
+    failed_ = true;
+    if (failureError_ != 0) return;
+    failureVerb_ = verb;
+    failurePath_ = path;
+    // A step that failed without saying why is taken for a failing device.
+    failureError_ = reason != 0 ? reason : EIO;
+}
+
+std::string ReplacingFile::failureText() const {
+    return failureError_ == 0 ? std::string() : fileFailureText(failureVerb_, failurePath_, failureError_);
 }
 
 bool ReplacingFile::write(const std::uint8_t* bytes, std::size_t size) {
@@ -97,37 +138,61 @@ bool ReplacingFile::write(const std::uint8_t* bytes, std::size_t size) {
         const ssize_t took = ::write(fd_, bytes + done, piece);
         if (took < 0 && errno == EINTR) continue;
         if (took <= 0) {
-            failed_ = true;
+            // A write that takes nothing finds the device full.
+            noteFailure("write", temporary_, took < 0 ? errno : ENOSPC);
             return false;
         }
         done += static_cast<std::size_t>(took);
         written_ += static_cast<std::size_t>(took);
     }
     // The device is full.
-    if (end < size) failed_ = true;
+    if (end < size) noteFailure("write", temporary_, ENOSPC);
     return !failed_;
 }
 
 bool ReplacingFile::commit() {
-    bool ok = !failed_;
-    if (ok) replaceFileCheckpoint(ReplaceStep::Written, written_);
-    ok = ok && fault_ != WriteFault::Sync && ::fsync(fd_) == 0;
-    if (ok) replaceFileCheckpoint(ReplaceStep::Synced, written_);
-    if (fd_ >= 0) {
-        const bool closed = ::close(fd_) == 0 && fault_ != WriteFault::Close;
+    if (failed_) {
+        if (fd_ >= 0) ::close(fd_);
         fd_ = -1;
-        ok = ok && closed;
+        return false;
     }
-    if (ok) replaceFileCheckpoint(ReplaceStep::Closed, written_);
+    replaceFileCheckpoint(ReplaceStep::Written, written_);
+    if (fault_ == WriteFault::Sync) {
+        noteFailure("write", temporary_, EIO);
+    } else if (::fsync(fd_) != 0) {
+        noteFailure("write", temporary_, errno);
+    } else {
+        replaceFileCheckpoint(ReplaceStep::Synced, written_);
+    }
+    const int closed = ::close(fd_);
+    const int closeError = errno;
+    fd_ = -1;
+    if (!failed_ && fault_ == WriteFault::Close) noteFailure("write", temporary_, EIO);
+    if (!failed_ && closed != 0) noteFailure("write", temporary_, closeError);
+    if (failed_) return false;
+    replaceFileCheckpoint(ReplaceStep::Closed, written_);
     // Another player may have put something of his own at the temporary's
     // name since it was made (a link, to become the file renamed into place):
     // only the file this game wrote is renamed.
-    ok = ok && fault_ != WriteFault::Rename && temporaryIsOurs() &&
-         std::rename(temporary_.c_str(), path_.c_str()) == 0;
-    failed_ = !ok;
-    if (!ok) return false;
+    int reason = 0;
+    if (fault_ == WriteFault::Rename) {
+        noteFailure("rename", temporary_, EIO);
+    } else if (!temporaryIsOurs(&reason)) {
+        noteFailure("rename", temporary_, reason);
+    } else if (std::rename(temporary_.c_str(), path_.c_str()) != 0) {
+        noteFailure("rename", temporary_, errno);
+    }
+    if (failed_) return false;
     committed_ = true;
     replaceFileCheckpoint(ReplaceStep::Renamed, written_);
+    // Between the check and the rename another player could have put
+    // something at the temporary's name and had it renamed into place. Only
+    // the file written counts as saved; anything else there is replaced by
+    // the next save.
+    if (!holdsFileWritten(path_, reason)) {
+        noteFailure("write", path_, reason);
+        return false;
+    }
     syncFolderOf(path_);
     return true;
 }

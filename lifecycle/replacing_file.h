@@ -34,9 +34,12 @@ void injectWriteFault(WriteFault fault, std::size_t afterBytes = 0);
 // temporary file is always one this replacement makes: whatever stands at
 // its name is removed first (a link or a FIFO too, never followed), and
 // where something stays (a folder with files in it, another player's file in
-// a folder with the sticky bit) the replacement fails as on a full disk. A
-// replacement dropped without a commit, or whose commit fails, removes the
-// temporary file it made, and nothing else that may stand at its name.
+// a folder with the sticky bit) the replacement fails as on a full disk. The
+// file made gets at least read and write rights for its owner and read
+// rights for its group whatever the umask, so that the other players' games
+// of a shared install read it. A replacement dropped without a commit, or
+// whose commit fails, removes the temporary file it made, and nothing else
+// that may stand at its name.
 class ReplacingFile {
 public:
     explicit ReplacingFile(const std::string& path);
@@ -50,13 +53,30 @@ public:
     // Flushes, closes and renames; false, with the temporary file removed
     // and the old file untouched, when any step fails or any write failed,
     // or when the temporary's name no longer holds the file this
-    // replacement made.
+    // replacement made. False too when, once renamed, the file's name does
+    // not hold the file written (another player put something there between
+    // the rename and its check): the next replacement renames over that.
     bool commit();
+    // Why the replacement failed, 0 while nothing did: the failing step's
+    // errno value, or a reason of lifecycle/game_file_open.h (what stood at
+    // a name instead of the file written).
+    int failureError() const { return failureError_; }
+    // The path of the failing step: the temporary file, or the file itself
+    // when its name no longer held the file written after the rename.
+    const std::string& failurePath() const { return failurePath_; }
+    // "Can't write K.shd.tmp: No space left on device", "Can't rename
+    // K.shd.tmp: ...", within 80 columns; empty while nothing failed.
+    std::string failureText() const;
 
 private:
     // Whether the temporary's name holds the plain file this replacement
-    // made.
-    bool temporaryIsOurs() const;
+    // made; when not, why not (an errno value or a reason of
+    // lifecycle/game_file_open.h) goes into reason.
+    bool temporaryIsOurs(int* reason = nullptr) const;
+    // Whether the name holds the file written; why not into reason.
+    bool holdsFileWritten(const std::string& name, int& reason) const;
+    // Keeps the first failure: the step's verb, its path and the reason.
+    void noteFailure(const char* verb, const std::string& path, int reason);
 
     std::string path_;
     std::string temporary_;
@@ -67,6 +87,9 @@ private:
     std::size_t written_ = 0;
     dev_t madeDevice_ = 0;
     ino_t madeInode_ = 0;
+    const char* failureVerb_ = "";
+    std::string failurePath_;
+    int failureError_ = 0;
     WriteFault fault_;
     std::size_t faultAfterBytes_;
 };

@@ -36,10 +36,14 @@ constexpr std::size_t MaxPackedSaveSize = MaxUnpackedSaveSize / 2 * 3;
 
 enum class SaveRead {
     Read,
-    Missing,     // nothing to read: no file, or a folder
-    Unreadable,  // a file that is there but cannot be opened or read (no right to, a failing device)
-    NotAFile,    // something that is no file (a FIFO, a device): no save of this game
+    Missing,     // nothing at the name
+    Unreadable,  // something there that is no plain file (a link, a FIFO, a folder), or a file that
+                 // cannot be opened or read (no right to, a failing device)
 };
+
+// Why the last writeSave failed, as a line of the screen; empty when it
+// failed without a file (a name of no file) or did not fail.
+std::string saveFailure;
 
 // Reads the save file and loads it, never holding it whole: the packed
 // bytes are read and unpacked a stretch at a time, once. The read checks
@@ -47,25 +51,19 @@ enum class SaveRead {
 // dungeon; when it is sound (verdict Loaded), game is ready for
 // commitSavedGameButFloors, and otherwise the dungeon is blank, as it was
 // before. Anything but Read leaves verdict
-// Damaged; Unreadable puts the reason (an errno value) into reason. A file
-// longer than MaxPackedSaveSize is Damaged and not read to its end.
+// Damaged; Unreadable puts the reason (an errno value or one of
+// lifecycle/game_file_open.h's) into reason. Only a plain file is read, never
+// through a link. A file longer than MaxPackedSaveSize is Damaged and not
+// read to its end.
 SaveRead parseSaveFile(const std::string& path, SavedGameButFloors& game, ImageVerdict& verdict, int& reason) {
     verdict = ImageVerdict::Damaged;
-    reason = 0;
-    const int fd = openGameFileToRead(path.c_str());
-    if (fd < 0) {
-        reason = errno;
-        return nothingThere(reason) ? SaveRead::Missing : SaveRead::Unreadable;
-    }
+    const int fd = openPlainFileToRead(path.c_str(), reason);
+    if (fd < 0) return nothingThere(reason) ? SaveRead::Missing : SaveRead::Unreadable;
     struct stat info {};
-    const bool known = ::fstat(fd, &info) == 0;
-    if (!known || !S_ISREG(info.st_mode)) {
-        reason = known ? 0 : errno;
+    if (::fstat(fd, &info) != 0) {
+        reason = errno;
         ::close(fd);
-        if (!known) return SaveRead::Unreadable;
-        // A folder holds no save of any game.
-        if (S_ISDIR(info.st_mode)) return SaveRead::Missing;
-        return SaveRead::NotAFile;
+        return SaveRead::Unreadable;
     }
     int readError = 0;
     if (static_cast<std::uintmax_t>(info.st_size) <= MaxPackedSaveSize) {
@@ -157,15 +155,19 @@ void removeSaveFile(const std::string& name) { std::remove(saveFilePath(name).c_
 bool writeSave() {
     // Without a name there is no file of this game to write.
     if (!usableName(saveName.c_str())) return false;
+    saveFailure.clear();
     ++player.timesSaved;
     // The packed save goes to the file a piece at a time as it is packed.
     ReplacingFile file(saveFilePath(saveName));
     const bool written = writePackedSaveImage(
         [&file](const std::uint8_t* piece, std::size_t size) { return file.write(piece, size); });
     if (written && file.commit()) return true;
+    saveFailure = file.failureText();
     --player.timesSaved;
     return false;
 }
+
+std::string saveFailureText() { return saveFailure; }
 
 bool saveGameAndQuit() {
     if (!writeSave()) return false;
@@ -185,10 +187,15 @@ int saveAndQuitCommand(Player&) {
         terminalRefresh();
         saveGameAndQuit();
         // Still here: nothing was lost, and the player decides what next.
-        blankScreenRow(19);
+        // The reason goes on the message row below: the rows of the map
+        // and the panel stay as they are.
+        blankScreenRows(19, 20);
         printTextAt("Saving failed, so the game goes on. Press space.", 0, 19, Red);
+        printTextAt(saveFailure, 0, 20, Red);
         terminalRefresh();
         waitForSpaceKey();
+        blankScreenRows(19, 20);
+        return 0;
     }
     blankScreenRow(19);
     return 0;
@@ -225,16 +232,16 @@ bool loadGame(const char* name) {
     int reason = 0;
     switch (parseSaveFile(saveFilePath(name), game, verdict, reason)) {
         // This game takes nothing from a name it could not load: gone since
-        // it was looked for (another game loaded it), a folder, or a file
-        // that cannot be read.
+        // it was looked for (another game loaded it), something there that
+        // is no plain file (a link, a FIFO, a folder), or a file that cannot
+        // be read. Nothing there is touched.
         case SaveRead::Missing:
             givePlayerNameBack(name);
             return reportMissingSave();
         case SaveRead::Unreadable:
             givePlayerNameBack(name);
             return reportUnreadableSave(saveFilePath(name), reason);
-        case SaveRead::Read:
-        case SaveRead::NotAFile: break;
+        case SaveRead::Read: break;
     }
     switch (verdict) {
         case ImageVerdict::Loaded: break;

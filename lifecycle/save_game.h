@@ -12,10 +12,12 @@ struct Player;
 // is a damaged or foreign file.
 constexpr std::size_t MaxUnpackedSaveSize = std::size_t{64} << 20;
 
-// Whether something is at the path: it opens for reading, or its open fails
-// for another reason than its absence (no right to read it, a failing
-// device), for a file this game cannot open may still be a player's save.
-// The open does not wait (a FIFO counts as there).
+// Whether something is at the path: a plain file that opens for reading, or
+// anything that is refused for another reason than its absence (a link,
+// dangling or not, a FIFO, a folder, no right to read it, a failing device),
+// for what this game cannot read may still be a player's save, and a new
+// one must not be written over it. The open neither follows a link nor
+// waits.
 bool somethingAtPath(const char* path);
 // "<name>.shd".
 std::string saveFilePath(const std::string& name);
@@ -24,7 +26,13 @@ void removeSaveFile(const std::string& name);
 // Writes the running game to the save of saveName, replacing the old one
 // only once the new one is whole. Player::timesSaved counts this save; on
 // failure it is put back, the old save is as it was, and false comes back.
+// A save whose name, once renamed, holds something else than the file
+// written (put there by another player) failed too.
 bool writeSave();
+// Why the last writeSave failed, within 80 columns ("Can't write
+// K.shd.tmp: No space left on device"); empty when it did not, or when it
+// had no file to write.
+std::string saveFailureText();
 // Saves the whole game and ends the program; answers false, with the game
 // going on, when the save could not be written.
 bool saveGameAndQuit();
@@ -37,9 +45,11 @@ bool promptLoadGame();
 // Restores the saved game of the name; false when there is none (or the
 // name is not one a character can have, or another game plays that name:
 // the name is claimed once its save is found, before it is read), and when
-// the save is there but cannot be opened or read: then a message names the
-// file and the reason, the file stays as it is and the name is given back. A damaged save, one of another version, or something of that
-// name that is no file (a FIFO, a device) is refused with a message too:
+// the save is there but cannot be opened or read, or is no plain file (a
+// link, dangling or not, a FIFO, a folder, a device): then a message names
+// the file and the reason ("Can't read K.shd: Is a symbolic link"), the
+// file stays as it is and the name is given back. A damaged save or one of
+// another version is refused with a message too:
 // another version ends the program, a damaged save goes back to the title
 // menu or ends a named player's game. A refused save changes nothing of the
 // running program but its dungeon, which is left blank, as it is before a

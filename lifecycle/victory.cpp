@@ -117,6 +117,9 @@ void showEnding() {
         // Below the ending's text, in place of the way out of it.
         printTextAt(std::string(40, ' '), 19, 24, Black);
         printTextAt(HallOfFameMissedText, 7, 23, Red);
+        // Why, on the one row both endings leave empty above it.
+        const std::string reason = hallOfFameFailureText();
+        printTextAt(reason, centredColumn(reason), 20, Red);
         printTextAt("Press a key.", 34, 24, Red);
         terminalRefresh();
         waitForAnyKey();

@@ -83,12 +83,10 @@ TEST_F(LoadGame, TheScreenAsksForTheNameAndEchoesIt) {
 
 TEST_F(LoadGame, MissingOrUnusableNamesChangeNothing) {
     writePackedSave("Tess", image());
-    // An unreadable save (here a folder) counts as missing.
-    std::filesystem::create_directory("Dir.shd");
     makeRunningGame();
     const Bytes before = image();
     const std::uint64_t hashBefore = dungeonHash();
-    for (const char* name : {"Nobody", "", "../x", "Dir", ".shd", "a/b"}) {
+    for (const char* name : {"Nobody", "", "../x", ".shd", "a/b"}) {
         SCOPED_TRACE(name);
         memterm::reset();
         memterm::pushKey('x');
@@ -105,9 +103,9 @@ TEST_F(LoadGame, MissingOrUnusableNamesChangeNothing) {
 }
 
 // Something of the save's name that is no file (here a FIFO, whose open
-// would wait for a writer for ever): refused like a damaged save, and left
+// would wait for a writer for ever): refused with its reason, and left
 // where it is.
-TEST_F(LoadGame, ASaveThatIsNoFileIsRefusedAsDamagedWithoutWaiting) {
+TEST_F(LoadGame, ASaveThatIsNoFileIsRefusedWithItsReasonWithoutWaiting) {
     ASSERT_EQ(mkfifo("Tess.shd", 0600), 0);
     EXPECT_EXIT(
         {
@@ -116,8 +114,8 @@ TEST_F(LoadGame, ASaveThatIsNoFileIsRefusedAsDamagedWithoutWaiting) {
             dataVersion = 105;
             memterm::reset();
             memterm::pushKey('k');
-            expectScreenAtExit({{23, 5, "The saved game's data is damaged!", 4},
-                                {19, 6, "Press a key to return to the main menu", 4}});
+            expectScreenAtExit({{25, 5, "Can't read Tess.shd: Is a FIFO", 4},
+                                {7, 6, "The file is left untouched. Press a key to return to the main menu", 4}});
             std::exit(loadGame("Tess") ? 3 : 1);
         },
         ::testing::ExitedWithCode(1), ScreenAsExpected);

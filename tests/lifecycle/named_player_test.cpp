@@ -100,11 +100,11 @@ TEST_F(NamedPlayer, ADamagedSaveEndsTheStartAndIsKept) {
 }
 
 TEST_F(NamedPlayer, AnUnreadableSaveEndsTheStart) {
-    // A folder of that name opens but cannot be read.
+    // A folder of that name holds no save, and is refused by what it is.
     ASSERT_EQ(std::system("mkdir Tess.shd"), 0);
     const std::vector<ExpectedText> missingScreen = {
-        {11, 5, "Couldn't open the save file. Are you sure that it exists?", 4},
-        {30, 6, "Press a key to exit.", 4},
+        {22, 5, "Can't read Tess.shd: Is a directory", 4},
+        {16, 6, "The file is left untouched. Press a key to exit.", 4},
         {60, 24, "Version 1.05", 8}};
     EXPECT_EXIT(
         {

@@ -4,13 +4,15 @@
 #include <unistd.h>
 
 #include <limits>
+#include <utility>
 
 namespace {
 
-enum class Armed { Nothing, Byte, Step };
+enum class Armed { Nothing, Byte, Step, Action };
 Armed armed = Armed::Nothing;
 std::size_t killByte = 0;
 ReplaceStep killStep = ReplaceStep::Written;
+std::function<void()> stepAction;
 
 [[noreturn]] void killNow() {
     ::kill(::getpid(), SIGKILL);
@@ -29,6 +31,12 @@ void killAtStep(ReplaceStep step) {
     killStep = step;
 }
 
+void actAtStep(ReplaceStep step, std::function<void()> action) {
+    armed = Armed::Action;
+    killStep = step;
+    stepAction = std::move(action);
+}
+
 // Overrides the writer's empty checkpoint in the program this file is linked
 // into: the unit tests, whose death tests arm it.
 std::size_t replaceFileCheckpoint(ReplaceStep step, std::size_t written) {
@@ -40,6 +48,13 @@ std::size_t replaceFileCheckpoint(ReplaceStep step, std::size_t written) {
             return step == ReplaceStep::Writing ? killByte - written : NoLimit;
         case Armed::Step:
             if (step == killStep) killNow();
+            return NoLimit;
+        case Armed::Action:
+            if (step == killStep) {
+                armed = Armed::Nothing;
+                const std::function<void()> action = std::move(stepAction);
+                action();
+            }
             return NoLimit;
     }
     return NoLimit;

@@ -5,6 +5,7 @@
 // child process of a death test.
 
 #include <cstddef>
+#include <functional>
 
 #include "lifecycle/replacing_file.h"
 
@@ -15,3 +16,7 @@ void killAtByte(std::size_t bytes);
 // At one of the named steps after the writing (Written, Synced, Closed,
 // Renamed).
 void killAtStep(ReplaceStep step);
+// Not a kill: runs the action once, in this process, when the next
+// replacement reaches the step, as another player's game could act between
+// two of its steps.
+void actAtStep(ReplaceStep step, std::function<void()> action);
