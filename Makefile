@@ -38,7 +38,10 @@ test:
 
 # The game folder into $(PREFIX)/skarn-hollows and its launcher into
 # $(PREFIX)/bin/skarn; saves, scores and players' folders already there stay.
+# GAME_GROUP=GROUP (as root) installs it for a game group: owned by root,
+# the binary set-group-ID to GROUP, the shared files in its Saves/ folder.
 .PHONY: install
 PREFIX ?= /usr/local
+GAME_GROUP ?=
 install: game
-	cmake --install build --prefix "$(PREFIX)"
+	SKARN_GAME_GROUP="$(GAME_GROUP)" cmake --install build --prefix "$(PREFIX)"

@@ -21,6 +21,22 @@ add_dependencies(skarn_tests skarn_manual)
 set(SKARN_INSTALL_FOLDER "skarn-hollows" CACHE STRING
     "The game folder under the install prefix: the binary, its data files, the manual, and the players' files")
 
+# A game folder installed for a game group (SKARN_GAME_GROUP=GROUP in the
+# environment of the install, or the group of an existing game-group
+# install) belongs to root, its binary is set-group-ID to the group, and the
+# players' shared files are in its Saves/ (see install_game_group.cmake).
+# The check comes first and fails before anything is changed; the variables
+# it sets live on through the install's later steps.
+install(CODE "
+  set(SKARN_GAME_FOLDER \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${SKARN_INSTALL_FOLDER}\")
+  set(SKARN_INSTALL_PHASE check)
+  include(\"${CMAKE_CURRENT_LIST_DIR}/install_game_group.cmake\")
+  if(NOT SKARN_GAME_GROUP STREQUAL \"\")
+    set(SKARN_INSTALL_PHASE prepare)
+    include(\"${CMAKE_CURRENT_LIST_DIR}/install_game_group.cmake\")
+  endif()
+")
+
 # What an install replaces every time. Saves, the scores file, the lock
 # files, Mortems/ and Data/ are never installed, so an install over a
 # game folder in use keeps them.
@@ -48,4 +64,14 @@ install(CODE "
   set(SKARN_LAUNCHER \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/bin/skarn\")
   set(SKARN_GAME_FOLDER \"\${CMAKE_INSTALL_PREFIX}/${SKARN_INSTALL_FOLDER}\")
   include(\"${CMAKE_CURRENT_LIST_DIR}/install_launcher.cmake\")
+")
+
+# Last, the owners and modes of a game-group install.
+install(CODE "
+  if(NOT SKARN_GAME_GROUP STREQUAL \"\")
+    set(SKARN_GAME_FOLDER \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${SKARN_INSTALL_FOLDER}\")
+    set(SKARN_LAUNCHER \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/bin/skarn\")
+    set(SKARN_INSTALL_PHASE finish)
+    include(\"${CMAKE_CURRENT_LIST_DIR}/install_game_group.cmake\")
+  endif()
 ")

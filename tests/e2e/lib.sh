@@ -181,11 +181,20 @@ e2e_expect_terminal_restored() {
 }
 
 # The process id of the game started by e2e_start, or of the one in the
-# session named (a child of the pane's shell); empty when it is not running.
+# session named (the pane's shell started it, itself or through a launcher
+# that runs it as another user); empty when it is not running.
 e2e_game_pid() {
   local session="${1:-$E2E_SESSION}" shell_pid
   shell_pid="$(tmux display-message -p -t "$session" '#{pane_pid}')"
-  ps -o pid=,comm= --ppid "$shell_pid" | awk '$2 == "skarn" { print $1 }'
+  ps -e -o pid=,ppid=,comm= | awk -v shell="$shell_pid" '
+    { parent[$1] = $2; name[$1] = $3 }
+    END {
+      for (pid in name) {
+        if (name[pid] != "skarn") continue
+        for (up = parent[pid]; up != "" && up > 1; up = parent[up])
+          if (up == shell) { print pid; exit }
+      }
+    }'
 }
 
 # The processor time a process has used so far, in clock ticks.
@@ -404,19 +413,23 @@ e2e_load_from_title() {
   e2e_wait_for "$until"
 }
 
-# Two players of one group sharing a game folder, for the scripts that run
-# the game as other users. e2e_make_two_players makes them (skipping the
+# Two players who are Unix users of their own group, for the scripts that
+# run the game as other users. e2e_make_two_users makes them (skipping the
 # script with a message where it cannot: not root, a tool missing or
-# failing) and sets:
+# failing); e2e_make_two_players then gives them a shared game folder, and
+# e2e_make_a_game_group a group of the game's that neither is in. They set:
 #   E2E_FIRST_PLAYER, E2E_SECOND_PLAYER  the two users
 #   E2E_GROUP                            their group
-#   E2E_SHARED                           the shared game folder
+#   E2E_GAME_GROUP                       the game's group
+#   E2E_SHARED                           the shared game folder, or the
+#                                        folder a game is installed into
 #   E2E_LAUNCHERS                        one launcher a player, named after him
 # Everything is taken away again when the script exits; e2e_at_exit adds a
 # command to run before that (a session to close, a folder to remove).
 E2E_FIRST_PLAYER=""
 E2E_SECOND_PLAYER=""
 E2E_GROUP=""
+E2E_GAME_GROUP=""
 E2E_SHARED=""
 E2E_LAUNCHERS=""
 E2E_AT_EXIT=()
@@ -441,18 +454,15 @@ e2e_two_players_cleanup() {
   [ -n "$E2E_FIRST_PLAYER" ] && { userdel "$E2E_FIRST_PLAYER" >/dev/null 2>&1 || true; }
   [ -n "$E2E_SECOND_PLAYER" ] && { userdel "$E2E_SECOND_PLAYER" >/dev/null 2>&1 || true; }
   [ -n "$E2E_GROUP" ] && { groupdel "$E2E_GROUP" >/dev/null 2>&1 || true; }
+  [ -n "$E2E_GAME_GROUP" ] && { groupdel "$E2E_GAME_GROUP" >/dev/null 2>&1 || true; }
   [ -n "$E2E_SHARED" ] && rm -rf "$E2E_SHARED"
   [ -n "$E2E_LAUNCHERS" ] && rm -rf "$E2E_LAUNCHERS"
   return 0
 }
 
-# Makes the two players and their group, and the shared folder with a copy
-# of the game folder given, as the README lays it out: group-writable, new
-# files keep the group, no sticky bit (so a player may remove and rename
-# another's files in it, as the game's own renames need). Each player gets
-# a launcher that runs the game as him with the umask given.
-e2e_make_two_players() {
-  local game_dir="$1" umask="$2" tool
+# Makes the two players and their group, and the folder of their launchers.
+e2e_make_two_users() {
+  local tool
   [ "$(id -u)" = 0 ] || e2e_skip "making two players needs root"
   for tool in groupadd useradd userdel groupdel runuser; do
     command -v "$tool" >/dev/null || e2e_skip "$tool is missing"
@@ -466,24 +476,48 @@ e2e_make_two_players() {
   E2E_SECOND_PLAYER="skarn$$b"
   useradd -M -N -g "$E2E_GROUP" -s /bin/sh "$E2E_SECOND_PLAYER" >/dev/null 2>&1 ||
     { E2E_SECOND_PLAYER=""; e2e_skip "useradd failed"; }
+  E2E_LAUNCHERS="$(mktemp -d)"
+}
 
+# Makes the two players, and the shared folder with a copy of the game
+# folder given, as a personal install shared by players who trust each
+# other: group-writable, new files keep the group, no sticky bit (so a
+# player may remove and rename another's files in it, as the game's own
+# renames need). Each player gets a launcher that runs the game as him with
+# the umask given.
+e2e_make_two_players() {
+  local game_dir="$1" umask="$2"
+  e2e_make_two_users
   E2E_SHARED="$(mktemp -d /tmp/skarn-shared.XXXXXX)"
   cp "$game_dir"/skarn "$game_dir"/*.shd "$game_dir"/Keybindings.txt "$E2E_SHARED"/
   chmod a+rX "$E2E_SHARED"/*
   chgrp -R "$E2E_GROUP" "$E2E_SHARED"
   chmod 2775 "$E2E_SHARED"
-
-  E2E_LAUNCHERS="$(mktemp -d)"
   e2e_write_launcher "$E2E_FIRST_PLAYER" "$umask"
   e2e_write_launcher "$E2E_SECOND_PLAYER" "$umask"
 }
 
-# Writes E2E_LAUNCHERS/<user>: a command that runs ./skarn, with the
-# arguments it is given, as the user and with the umask.
+# Makes the game's own group, which neither player is in, and an empty
+# folder (E2E_SHARED) that everybody may enter, to install the game into.
+# The folder must let a set-group-ID program be one: the script is skipped
+# on a file system mounted nosuid.
+e2e_make_a_game_group() {
+  E2E_GAME_GROUP="skarn$$s"
+  groupadd "$E2E_GAME_GROUP" >/dev/null 2>&1 || { E2E_GAME_GROUP=""; e2e_skip "groupadd failed"; }
+  E2E_SHARED="$(mktemp -d /tmp/skarn-prefix.XXXXXX)"
+  chmod 755 "$E2E_SHARED"
+  if command -v findmnt >/dev/null && findmnt -n -o OPTIONS -T "$E2E_SHARED" | tr ',' '\n' | grep -qx nosuid; then
+    e2e_skip "$(dirname "$E2E_SHARED") is mounted nosuid"
+  fi
+}
+
+# Writes E2E_LAUNCHERS/<user>: a command that runs the game (./skarn, or
+# the command given: a path without quotes or spaces), with the arguments
+# it is given, as the user and with the umask.
 e2e_write_launcher() {
-  local user="$1" umask="$2"
-  printf '#!/bin/sh\nexec runuser -u %s -- sh -c '\''umask %s && exec ./skarn "$@"'\'' skarn "$@"\n' \
-    "$user" "$umask" > "$E2E_LAUNCHERS/$user"
+  local user="$1" umask="$2" game="${3:-./skarn}"
+  printf '#!/bin/sh\nexec runuser -u %s -- sh -c '\''umask %s && exec %s "$@"'\'' skarn "$@"\n' \
+    "$user" "$umask" "$game" > "$E2E_LAUNCHERS/$user"
   chmod 755 "$E2E_LAUNCHERS/$user"
 }
 

@@ -2,10 +2,11 @@
 # Two players of one group share a game folder, both with umask 077. While
 # the first plays Same, the second's "-name Same" is refused, also when
 # Same's lock file is one the second may not open (then with the file and
-# the reason); once the first has gone, the second cannot read Same's save
-# and is refused on screen. Same's save stays the first player's throughout,
-# and he resumes it. The lock file is readable by both whatever the umask,
-# and its owner's game gives one left narrower that mode again. Needs root,
+# the reason). The save is readable by the group whatever the umask; once
+# the first has gone, the second cannot read one left narrower (by an older
+# game) and is refused on screen. Same's save stays the first player's
+# throughout, and he resumes it. The lock file is readable by both whatever
+# the umask, and its owner's game gives one left narrower that mode again. Needs root,
 # useradd and runuser to make the two players; skips with a message where
 # they are missing.
 set -euo pipefail
@@ -13,8 +14,8 @@ here="$(cd "$(dirname "$0")" && pwd)"
 source "$here/lib.sh"
 game_dir="$1"
 
-# Both players play with umask 077, which leaves their files unreadable to
-# the group.
+# Both players play with umask 077, which would leave the files they make
+# unreadable to the group.
 e2e_make_two_players "$game_dir" 077
 first="$E2E_FIRST_PLAYER"
 second="$E2E_SECOND_PLAYER"
@@ -51,9 +52,13 @@ expect_second_refused "while the first plays, with a lock file the second may no
 chmod 644 "$shared/Same.shd.lock"
 e2e_save_and_quit
 saved="$(md5sum < "$shared/Same.shd")"
+mode="$(stat -c %a "$shared/Same.shd")"
+[ $((8#$mode & 8#040)) != 0 ] || { echo "the save's mode is $mode under umask 077: the group may not read it" >&2; exit 1; }
 
 # With the first player gone, the second takes the name but cannot read
-# Same's save: refused on screen, and the save is left as it is.
+# Same's save, left narrower: refused on screen, and the save is left as it
+# is.
+chmod 600 "$shared/Same.shd"
 e2e_start_as "$second" -name Same
 e2e_wait_for "Can't read Same.shd: Permission denied"
 e2e_expect_at 21 5 "Can't read Same.shd: Permission denied"
