@@ -539,33 +539,49 @@ void shapeBody(const Source& s, Function& f) {
     }
 }
 
+// Whether `head` opens more brackets than it closes: what follows is inside them.
+bool leftOpen(const std::string& head) {
+    int depth = 0;
+    for (const char c : head) {
+        if (c == '(' || c == '[' || c == '{') ++depth;
+        if (c == ')' || c == ']' || c == '}') --depth;
+    }
+    return depth > 0;
+}
+
 // Every body in a source: the functions' (operators and constructors
 // included) and the lambdas' outside them, which are functions of their own.
+// A brace inside a head (a default argument's value, a member's value in a
+// constructor's list) is no body: the head goes on after it.
 void findFunctions(Source& s) {
     const std::string& code = s.code;
     std::size_t headStart = 0;
+    std::set<std::size_t> insideAHead;  // the closing braces of values inside a head
     for (std::size_t i = 0; i < code.size(); ++i) {
         const char c = code[i];
-        if (c == ';' || c == '}') headStart = i + 1;
+        if (c == ';' || (c == '}' && insideAHead.count(i) == 0)) headStart = i + 1;
         if (c != '{' || s.partner[i] == None) continue;
         const std::string head = code.substr(headStart, i - headStart);
-        const bool lambda = opensLambda(s, i);
-        if (!lambda && !definedFunction(head).empty() && initialisesAMember(head)) {
-            i = s.partner[i];  // the head goes on to the constructor's body
-            continue;
-        }
-        const std::string name = lambda ? lambdaName(s, i) : definedFunction(head);
-        headStart = i + 1;
-        if (name.empty()) continue;  // a namespace, a class, an initializer...: the scan goes inside
         Function f;
-        f.name = name;
-        const std::size_t scope = name.rfind("::");
-        f.shortName = scope == None ? name : name.substr(scope + 2);
         f.body = {i, s.partner[i] + 1};
+        const bool lambda = opensLambda(s, i);
+        if (lambda) {
+            f.name = lambdaName(s, i);
+        } else {
+            if (leftOpen(head) || (!definedFunction(head).empty() && initialisesAMember(head))) {
+                insideAHead.insert(s.partner[i]);  // the scan goes inside, for the lambdas there
+                continue;
+            }
+            f.name = definedFunction(head);
+            headStart = i + 1;
+            if (f.name.empty()) continue;  // a namespace, a class, an initializer...: the scan goes inside
+        }
+        const std::size_t scope = f.name.rfind("::");
+        f.shortName = scope == None ? f.name : f.name.substr(scope + 2);
         shapeBody(s, f);
         s.functions.push_back(std::move(f));
         i = s.partner[i];
-        headStart = i + 1;
+        if (!lambda) headStart = i + 1;  // a lambda is a value: the head or statement it is in goes on
     }
 }
 
@@ -622,7 +638,7 @@ bool inAValue(const Source& s, std::size_t at, bool call) {
         while (start > 0 && isWordChar(code[start - 1])) --start;
     }
     const std::size_t lead = lastNonSpaceBefore(code, start);
-    if (lead == None || std::strchr(call ? "=(,{[?!+-/%|^~" : "=(,{&", code[lead]) == nullptr) return false;
+    if (lead == None || std::strchr(call ? "=(,{[?!+-/%|^" : "=(,{&", code[lead]) == nullptr) return false;
     if (code[lead] != '{') return true;
     // A brace that opens a namespace or a class holds declarations.
     std::size_t headStart = lead;
@@ -901,21 +917,25 @@ bool leaves(const Source& s, const Function& f, std::size_t at, const Span* loop
 }
 
 // What the waitsPressOn() call at `guard` does for the pressing-on read at
-// `read`: "" when its answer decides the read on the same turn of the
-// innermost loop around it, so that a yes never reads and never turns the
-// loop again; else what it lacks. Three shapes decide:
-//   if (waitsPressOn()) return;   (or throw, or break out of that loop)
-//   ... read ...                  before the read, in that loop, on every way to it
-//   if (!waitsPressOn()) read;    around the read, which no loop holds
-//   while (!waitsPressOn() && read) ...   the condition of that loop; so for
-// A guard may be joined to more of its condition only the way that keeps its
-// answer deciding: `||` after a yes that leaves, `&&` after a no.
+// `read`: "" when its answer decides the read on the read's own turn, so
+// that a yes neither reads nor lets the loop around the read turn again;
+// else what it lacks. The answer must be the condition of an if, a while or a
+// for, or an operand of it joined the way that keeps it deciding (`||` to a
+// yes, `&&` to a no), and
+//   if (waitsPressOn()) return;   a yes leaves (return, throw, or break out of
+//   ... read ...                  the loop around the read), before the read,
+//                                 in that loop, on every way to it;
+//   if (!waitsPressOn()) read;    a no lets the read come, in a body no loop
+//                                 turns around the read (or the yes leaves);
+//   while (!waitsPressOn() && read) ...   a yes ends the innermost loop around
+//                                 the read (a for's condition likewise).
 std::string guardVerdict(const Source& s, const Function& f, std::size_t guard, std::size_t read) {
     const std::string& code = s.code;
     if (guard > read) return "it comes after the read";
     const Span body = bodyAround(f, read);
     const Span* loop = innermost(f.loops, read, body);
     const std::size_t callOpen = skipSpace(code, guard + std::strlen("waitsPressOn"));
+    if (s.partner[callOpen] == None) return "its call is not closed";
     const std::size_t callEnd = s.partner[callOpen] + 1;
     const std::size_t bang = lastNonSpaceBefore(code, guard);
     const bool negated = bang != None && code[bang] == '!' && code[bang + 1] != '=';
@@ -988,26 +1008,31 @@ std::string guardVerdict(const Source& s, const Function& f, std::size_t guard, 
         if (!own->holds(read)) return "the read comes after its loop, whatever it answers";
         return loop != nullptr && loop->begin == own->begin ? "" : outsideTheLoop;
     }
+    // The branch a yes takes and the one a no takes.
     const std::size_t thenStart = skipSpace(code, condition.end + 1);
     const std::size_t thenEnd = statementEnd(s, thenStart);
-    const bool inThen = Span{thenStart, thenEnd}.holds(read);
-    const bool thenLeaves = leaves(s, f, thenStart, loop, read);
-    if (negated) {
-        if (inThen || inCondition) {
-            if (loop == nullptr) return "";
-            return loop->holds(guard) ? "the loop the read waits in goes on when it answers yes" : outsideTheLoop;
-        }
-        return thenLeaves ? "its answer is turned round: it leaves when it answers no, and the read comes when it "
-                            "answers yes"
-                          : "the read comes whatever it answers";
+    const std::size_t elseWord = skipSpace(code, thenEnd);
+    const std::size_t elseStart = wordAt(code, elseWord) == "else" ? skipSpace(code, elseWord + 4) : None;
+    const Span thenBranch{thenStart, thenEnd};
+    const Span elseBranch = elseStart != None ? Span{elseStart, statementEnd(s, elseStart)} : Span{thenEnd, thenEnd};
+    const Span yes = negated ? elseBranch : thenBranch;
+    const Span no = negated ? thenBranch : elseBranch;
+    const auto branchLeaves = [&](Span branch) {
+        return branch.begin < branch.end && leaves(s, f, branch.begin, loop, read);
+    };
+    if (yes.holds(read)) return "its answer is turned round: the read comes when it answers yes";
+    if (loop != nullptr && !loop->holds(guard)) return outsideTheLoop;
+    const bool yesLeaves = branchLeaves(yes);
+    if (no.holds(read) || inCondition) {
+        if (yesLeaves || loop == nullptr) return "";
+        return "the loop the read waits in goes on when it answers yes";
     }
-    if (inThen) return "its answer is turned round: the read comes when it answers yes";
-    if (!thenLeaves) {
+    if (!yesLeaves) {
+        if (branchLeaves(no))
+            return "its answer is turned round: it leaves when it answers no, and the read comes when it answers yes";
         return "nothing leaves when it answers yes: the branch it decides must return, throw or break out of the "
                "loop the read waits in";
     }
-    if (inCondition) return "";
-    if (loop != nullptr && !loop->holds(guard)) return outsideTheLoop;
     const auto aroundBoth = [guard, read, body](const Span& span) {
         return span.begin < body.begin || !span.holds(guard) || span.holds(read);
     };
@@ -1359,6 +1384,9 @@ TEST(KeyReads, AGuardsAnswerDecidesTheReadOnItsTurn) {
         {"endsItsWhile", "while (!waitsPressOn() && readAcknowledgementKey() != wanted) {}", ""},
         {"endsItsFor", "for (int turn = 0; !waitsPressOn(); ++turn) if (readAcknowledgementKey() == wanted) return;",
          ""},
+        {"skipsInTheElse", "if (waitsPressOn()) wanted = 0; else readAcknowledgementKey();", ""},
+        {"readsOnANoBesideALeavingYes",
+         "for (;;) { if (!waitsPressOn()) wanted = readAcknowledgementKey(); else return; }", ""},
         {"breaksOutOfASwitch", "switch (wanted) { case 1: if (waitsPressOn()) break; readAcknowledgementKey(); }", ""},
         {"guardsInItsLambda", "const auto wait = [] { if (waitsPressOn()) return; readAcknowledgementKey(); }; wait();",
          ""},
@@ -1385,6 +1413,9 @@ TEST(KeyReads, AGuardsAnswerDecidesTheReadOnItsTurn) {
          "nothing leaves"},
         {"skipsInALoop",
          "for (;;) { if (!waitsPressOn()) wanted = readAcknowledgementKey(); if (wanted == 0) return; }", "goes on"},
+        {"skipsInTheElseOfALoop",
+         "while (wanted > 0) { if (waitsPressOn()) --wanted; else wanted -= readAcknowledgementKey(); }", "goes on"},
+        {"readsInTheElseOfANo", "if (!waitsPressOn()) wanted = 0; else readAcknowledgementKey();", "turned round"},
         {"asksBeforeTheLoop", "if (waitsPressOn()) return; for (;;) if (readAcknowledgementKey() == wanted) return;",
          "outside the loop"},
         {"skipsALoop", "if (!waitsPressOn()) { while (readAcknowledgementKey() != wanted) {} }", "outside the loop"},
@@ -1437,6 +1468,9 @@ TEST(KeyReads, TheScanSeesReadsInEveryBody) {
         {"Key::Key() : code{0}, seen{false} {\n    code = readKey();\n}", "Key::Key"},
         {"struct Key : Base {\n    Key() : Base{1}, code(0) { readKey(); }\n    int code;\n};", "Key"},
         {"Key::~Key() { readKey(); }", "Key::~Key"},
+        {"struct Key {\n    Key();\n    ~Key();\n};\nKey::Key() { readKey(); }", "Key::Key"},
+        {"Key::Key() : codes{{1, 2}, {3}}, pick{[] { return 0; }()} { readKey(); }", "Key::Key"},
+        {"void keyOr(Point at = Point{1, 2}, int (*pick)() = [] { return 0; }) { readKey(); }", "keyOr"},
         {"const int firstKey = readKey();", "(file scope)"},
         {"const int firstKey{std::getchar()};", "(file scope)"},
         {"struct Key {\n    int code = readKey();\n};", "(file scope)"},
