@@ -9,11 +9,21 @@
 // a pressing-on read nor a choice named in the table below: a new read has
 // to be put in one kind or the other on purpose.
 //
-// A read is a call of any function that reads a key, the game's own ones
-// included: the scan finds them itself, as every function whose body reads.
-// Once a request is noted the pressing-on reader returns at once, so it must
-// ask waitsPressOn() before it on the same turn of the loop it reads in, or a
-// loop waiting for a key would spin. A function that answers with what a
+// A read is a call of any function that reads a key: the game's readers,
+// curses' reads, the C library's reads of standard input (getchar, getc or
+// fgetc handed stdin, read handed 0 or STDIN_FILENO, std::cin...), and the
+// game's own functions whose body reads, which the scan finds itself. It
+// looks for them in every body, a function's, a lambda's (at namespace scope
+// too), an operator's, a constructor's or destructor's, and in the values
+// variables start with outside any body.
+//
+// Once a request is noted the pressing-on read must not wait, so the answer
+// of waitsPressOn() has to decide it on the same turn of the innermost loop
+// around it: a yes leaves before the read (return, throw, a break out of that
+// loop), or keeps the read from coming where no loop turns around it, or ends
+// that loop in its condition. A guard that is only there (its answer dropped,
+// kept for later, turned round, asked outside the loop or after the read)
+// lets the loop spin or the read wait. A function that answers with what a
 // key decided (a key reader: it returns the key, or returns under a test of
 // it) and is called as a statement of its own drops the answer: a wait, which
 // goes through the pressing-on reader or is named in the table. A key reader
