@@ -460,9 +460,10 @@ std::string definedFunction(const std::string& head) {
     return name;
 }
 
-// Whether the '{' at `brace` opens the body of a lambda: '[...]', maybe
-// '(...)', specifiers and a return type before it.
-bool opensLambda(const Source& s, std::size_t brace) {
+// Where the '[' is of the lambda whose body the '{' at `brace` opens:
+// '[...]', maybe '(...)', specifiers and a return type before it; None when
+// it opens no lambda.
+std::size_t lambdaIntroducer(const Source& s, std::size_t brace) {
     const std::string& code = s.code;
     std::size_t i = brace;
     while (i > 0) {
@@ -470,25 +471,26 @@ bool opensLambda(const Source& s, std::size_t brace) {
         if (!(isWordChar(c) || isSpace(c) || std::strchr(":<>&*-", c) != nullptr)) break;
         --i;
     }
-    if (i == 0) return false;
+    if (i == 0) return None;
     std::size_t last = i - 1;
     if (code[last] == ')') {
-        if (s.partner[last] == None) return false;
+        if (s.partner[last] == None) return None;
         last = lastNonSpaceBefore(code, s.partner[last]);
-        if (last == None) return false;
+        if (last == None) return None;
     }
-    if (code[last] != ']' || s.partner[last] == None) return false;
+    if (code[last] != ']' || s.partner[last] == None) return None;
     const std::size_t before = lastNonSpaceBefore(code, s.partner[last]);
-    return before == None || wordEndingAt(code, before + 1) != "operator";  // operator[]
+    if (before != None && wordEndingAt(code, before + 1) == "operator") return None;  // operator[]
+    return s.partner[last];
 }
+
+bool opensLambda(const Source& s, std::size_t brace) { return lambdaIntroducer(s, brace) != None; }
 
 // The name a lambda outside any function is called by: the variable it
 // initialises, or "(lambda)".
 std::string lambdaName(const Source& s, std::size_t brace) {
     const std::string& code = s.code;
-    std::size_t at = brace;
-    while (code[at] != '[' || s.partner[at] == None || s.partner[at] > brace) --at;
-    const std::size_t before = lastNonSpaceBefore(code, at);
+    const std::size_t before = lastNonSpaceBefore(code, lambdaIntroducer(s, brace));
     if (before == None || code[before] != '=' || (before > 0 && std::strchr("=!<>", code[before - 1]) != nullptr))
         return "(lambda)";
     const std::size_t nameEnd = lastNonSpaceBefore(code, before);
@@ -1467,7 +1469,7 @@ TEST(KeyReads, TheScanSeesReadsInEveryBody) {
     };
     const Definition definitions[] = {
         {"const auto pressAKey = [] { readKey(); };", "pressAKey"},
-        {"auto keyOr = [](int fallback) -> int { return fallback != 0 ? fallback : readKey(); };", "keyOr"},
+        {"auto keyOr = [](int fallback[2]) -> int { return fallback[0] != 0 ? fallback[0] : readKey(); };", "keyOr"},
         {"const Table table = makeTable([] { return readKey(); });", "(lambda)"},
         {"bool operator==(const Key&, int wanted) { return readKey() == wanted; }", "operator=="},
         {"struct Key {\n    bool operator<(int wanted) const { return readKey() < wanted; }\n};", "operator<"},
