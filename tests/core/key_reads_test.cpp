@@ -9,11 +9,21 @@
 // a pressing-on read nor a choice named in the table below: a new read has
 // to be put in one kind or the other on purpose.
 //
-// A read is a call of any function that reads a key, the game's own ones
-// included: the scan finds them itself, as every function whose body reads.
-// Once a request is noted the pressing-on reader returns at once, so it must
-// ask waitsPressOn() before it on the same turn of the loop it reads in, or a
-// loop waiting for a key would spin. A function that answers with what a
+// A read is a call of any function that reads a key: the game's readers,
+// curses' reads, the C library's reads of standard input (getchar, getc or
+// fgetc handed stdin, read handed 0 or STDIN_FILENO, std::cin...), and the
+// game's own functions whose body reads, which the scan finds itself. It
+// looks for them in every body, a function's, a lambda's (at namespace scope
+// too), an operator's, a constructor's or destructor's, and in the values
+// variables start with outside any body.
+//
+// Once a request is noted the pressing-on read must not wait, so the answer
+// of waitsPressOn() has to decide it on the same turn of the innermost loop
+// around it: a yes leaves before the read (return, throw, a break out of that
+// loop), or keeps the read from coming where no loop turns around it, or ends
+// that loop in its condition. A guard that is only there (its answer dropped,
+// kept for later, turned round, asked outside the loop or after the read)
+// lets the loop spin or the read wait. A function that answers with what a
 // key decided (a key reader: it returns the key, or returns under a test of
 // it) and is called as a statement of its own drops the answer: a wait, which
 // goes through the pressing-on reader or is named in the table. A key reader
@@ -232,6 +242,7 @@ struct Function {
     Span body;                        // from its '{' to just after its '}'
     std::vector<Span> blocks;         // every pair of braces in it, its own included
     std::vector<Span> loops;          // from a loop's keyword to the end of its body
+    std::vector<Span> switches;       // from a switch's keyword to the end of its body
     std::vector<Span> lambdas;        // the bodies of the lambdas in it
     std::vector<std::size_t> guards;  // where it calls waitsPressOn()
 };
@@ -242,7 +253,7 @@ struct Mention {
     std::string name;
     bool call;          // followed by its arguments
     bool member;        // after '.' or '->'
-    bool fromTerminal;  // read(STDIN_FILENO, ...) or std::cin
+    bool fromTerminal;  // a C library read of standard input, or std::cin
     bool thrownAway;    // a call that is a statement of its own
 };
 
@@ -263,12 +274,52 @@ struct Source {
     const std::string& textAt(std::size_t at) const { return lines[static_cast<std::size_t>(lineAt(at) - 1)]; }
 };
 
-// The readers that take a key from the terminal, and the pressing-on one.
+// The readers that take a key from the terminal, and the pressing-on one:
+// the game's own, curses' and the C library's reads of standard input.
 bool isTerminalReader(const std::string& name) {
-    if (name.find("ead") == std::string::npos && name.find("get") == std::string::npos) return false;
+    if (name.find("ead") == std::string::npos && name.find("get") == std::string::npos &&
+        name.find("scan") == std::string::npos)
+        return false;
     static const std::regex readers(
-        R"(readKey|readKeyNoWait|terminalReadKey\w*|mvw?getch|w?getch|w?get_wch|mvw?getn?str|w?getn?str|getchar)");
+        R"(readKey|readKeyNoWait|terminalReadKey\w*)"
+        R"(|(mvw?|w)?(getch|get_wch|getn?str|getn?_wstr|scanw)|vw_scanw)"
+        R"(|getchar|getchar_unlocked|getwchar|v?scanf|gets)");
     return std::regex_match(name, readers);
+}
+
+// The arguments of the call whose '(' is at `open`, without blanks.
+std::vector<std::string> argumentsOf(const Source& s, std::size_t open) {
+    std::vector<std::string> arguments(1);
+    for (std::size_t i = open + 1; i < s.partner[open]; ++i) {
+        const char c = s.code[i];
+        if (c == ',') {
+            arguments.emplace_back();
+        } else if (!isSpace(c)) {
+            const std::size_t end = std::strchr("([{", c) != nullptr && s.partner[i] != None ? s.partner[i] : i;
+            for (; i <= end; ++i) {
+                if (!isSpace(s.code[i])) arguments.back() += s.code[i];
+            }
+            --i;
+        }
+    }
+    if (arguments.size() == 1 && arguments.front().empty()) arguments.clear();
+    return arguments;
+}
+
+// C library reads that take a key when standard input is what they read:
+// a stream function handed stdin, a descriptor function handed 0.
+bool readsStandardInput(const Source& s, const std::string& name, std::size_t open) {
+    static const std::set<std::string> streamReads{"getc",     "fgetc",  "getc_unlocked", "fgetc_unlocked",
+                                                   "getwc",    "fgetwc", "fgets",         "fgetws",
+                                                   "fread",    "fscanf", "vfscanf",       "getline",
+                                                   "getdelim", "fgetwc_unlocked"};
+    static const std::set<std::string> descriptorReads{"read", "pread", "readv", "preadv", "recv"};
+    const bool stream = streamReads.count(name) != 0;
+    if ((!stream && descriptorReads.count(name) == 0) || s.partner[open] == None) return false;
+    const std::vector<std::string> arguments = argumentsOf(s, open);
+    if (stream) return std::find(arguments.begin(), arguments.end(), "stdin") != arguments.end();
+    static const std::set<std::string> standardInput{"0", "STDIN_FILENO", "fileno(stdin)", "::fileno(stdin)"};
+    return !arguments.empty() && standardInput.count(arguments.front()) != 0;
 }
 
 const std::string PressingOnReader = "readAcknowledgementKey";
@@ -380,8 +431,17 @@ std::string definedFunction(const std::string& head) {
     if (typeKeywords.count(wordAt(head, i)) != 0) return "";
     int angle = 0;
     std::size_t open = None;
+    std::size_t nameEnd = None;  // of an operator, whose name holds signs and brackets of its own
     for (std::size_t j = i; j < head.size() && open == None; ++j) {
         const char c = head[j];
+        if (wordAt(head, j) == "operator" && (j == 0 || !isWordChar(head[j - 1]))) {
+            std::size_t symbol = skipSpace(head, j + 8);
+            if (symbol < head.size() && head[symbol] == '(') symbol = skipSpace(head, symbol + 1) + 1;  // ()
+            open = head.find('(', symbol);
+            if (open == None) return "";
+            nameEnd = open;
+            break;
+        }
         if (c == '<') ++angle;
         if (c == '>' && angle > 0) --angle;
         if (c == '=' && angle == 0) return "";  // an initializer
@@ -390,7 +450,7 @@ std::string definedFunction(const std::string& head) {
     if (open == None) return "";
     std::size_t end = open;
     while (end > i && isSpace(head[end - 1])) --end;
-    std::size_t start = end;
+    std::size_t start = nameEnd != None ? head.rfind("operator", nameEnd) : end;
     while (start > i && (isWordChar(head[start - 1]) || head[start - 1] == ':' || head[start - 1] == '~')) --start;
     const std::string name = head.substr(start, end - start);
     static const std::set<std::string> statements{"if",     "for",      "while",    "switch",  "catch",
@@ -400,9 +460,10 @@ std::string definedFunction(const std::string& head) {
     return name;
 }
 
-// Whether the '{' at `brace` opens the body of a lambda: '[...]', maybe
-// '(...)', specifiers and a return type before it.
-bool opensLambda(const Source& s, std::size_t brace) {
+// Where the '[' is of the lambda whose body the '{' at `brace` opens:
+// '[...]', maybe '(...)', specifiers and a return type before it; None when
+// it opens no lambda.
+std::size_t lambdaIntroducer(const Source& s, std::size_t brace) {
     const std::string& code = s.code;
     std::size_t i = brace;
     while (i > 0) {
@@ -410,17 +471,59 @@ bool opensLambda(const Source& s, std::size_t brace) {
         if (!(isWordChar(c) || isSpace(c) || std::strchr(":<>&*-", c) != nullptr)) break;
         --i;
     }
-    if (i == 0) return false;
+    if (i == 0) return None;
     std::size_t last = i - 1;
     if (code[last] == ')') {
-        if (s.partner[last] == None) return false;
+        if (s.partner[last] == None) return None;
         last = lastNonSpaceBefore(code, s.partner[last]);
-        if (last == None) return false;
+        if (last == None) return None;
     }
-    return code[last] == ']';
+    if (code[last] != ']' || s.partner[last] == None) return None;
+    const std::size_t before = lastNonSpaceBefore(code, s.partner[last]);
+    if (before != None && wordEndingAt(code, before + 1) == "operator") return None;  // operator[]
+    return s.partner[last];
 }
 
-// The blocks, loops, lambdas and guards of a function's body.
+bool opensLambda(const Source& s, std::size_t brace) { return lambdaIntroducer(s, brace) != None; }
+
+// The name a lambda outside any function is called by: the variable it
+// initialises, or "(lambda)".
+std::string lambdaName(const Source& s, std::size_t brace) {
+    const std::string& code = s.code;
+    const std::size_t before = lastNonSpaceBefore(code, lambdaIntroducer(s, brace));
+    if (before == None || code[before] != '=' || (before > 0 && std::strchr("=!<>", code[before - 1]) != nullptr))
+        return "(lambda)";
+    const std::size_t nameEnd = lastNonSpaceBefore(code, before);
+    const std::string name = nameEnd == None ? "" : wordEndingAt(code, nameEnd + 1);
+    return name.empty() ? "(lambda)" : name;
+}
+
+// Whether the '{' after `head`, the head of a constructor's definition,
+// gives a member or a base its value (`: key{0}`) instead of opening the body.
+bool initialisesAMember(const std::string& head) {
+    std::size_t at = 0;
+    int depth = 0;
+    for (; at < head.size(); ++at) {  // to the end of the parameters
+        if (head[at] == '(') ++depth;
+        if (head[at] == ')' && --depth == 0) break;
+    }
+    std::size_t listStart = None;
+    for (++at; at < head.size(); ++at) {
+        const char c = head[at];
+        if (std::strchr("([{", c) != nullptr) ++depth;
+        if (std::strchr(")]}", c) != nullptr) --depth;
+        if (depth != 0) continue;
+        if (c == ':' && listStart == None && head[at + 1] != ':' && head[at - 1] != ':') listStart = at + 1;
+        if (c == ',' && listStart != None) listStart = at + 1;
+    }
+    if (listStart == None) return false;
+    const std::string member = trimmed(head.substr(listStart));
+    return !member.empty() && std::all_of(member.begin(), member.end(), [](char c) {
+        return isWordChar(c) || c == ':' || c == '<' || c == '>' || c == ',' || isSpace(c);
+    });
+}
+
+// The blocks, loops, switches, lambdas and guards of a function's body.
 void shapeBody(const Source& s, Function& f) {
     const std::string& code = s.code;
     std::set<std::size_t> whileOfDo;
@@ -433,10 +536,10 @@ void shapeBody(const Source& s, Function& f) {
         }
         if (!(std::isalpha(static_cast<unsigned char>(c)) || c == '_') || (i > 0 && isWordChar(code[i - 1]))) continue;
         const std::string word = wordAt(code, i);
-        if ((word == "for" || word == "while") && whileOfDo.count(i) == 0) {
+        if ((word == "for" || word == "while" || word == "switch") && whileOfDo.count(i) == 0) {
             const std::size_t open = skipSpace(code, i + word.size());
             if (open < code.size() && code[open] == '(' && s.partner[open] != None)
-                f.loops.push_back({i, statementEnd(s, s.partner[open] + 1)});
+                (word == "switch" ? f.switches : f.loops).push_back({i, statementEnd(s, s.partner[open] + 1)});
         } else if (word == "do") {
             const std::size_t next = skipSpace(code, statementEnd(s, i + 2));
             if (wordAt(code, next) == "while") whileOfDo.insert(next);
@@ -448,25 +551,49 @@ void shapeBody(const Source& s, Function& f) {
     }
 }
 
+// Whether `head` opens more brackets than it closes: what follows is inside them.
+bool leftOpen(const std::string& head) {
+    int depth = 0;
+    for (const char c : head) {
+        if (c == '(' || c == '[' || c == '{') ++depth;
+        if (c == ')' || c == ']' || c == '}') --depth;
+    }
+    return depth > 0;
+}
+
+// Every body in a source: the functions' (operators and constructors
+// included) and the lambdas' outside them, which are functions of their own.
+// A brace inside a head (a default argument's value, a member's value in a
+// constructor's list) is no body: the head goes on after it.
 void findFunctions(Source& s) {
     const std::string& code = s.code;
     std::size_t headStart = 0;
+    std::set<std::size_t> insideAHead;  // the closing braces of values inside a head
     for (std::size_t i = 0; i < code.size(); ++i) {
         const char c = code[i];
-        if (c == ';' || c == '}') headStart = i + 1;
-        if (c != '{') continue;
-        const std::string name = definedFunction(code.substr(headStart, i - headStart));
-        headStart = i + 1;
-        if (name.empty() || s.partner[i] == None) continue;  // a namespace, a class...: the scan goes inside
+        if (c == ';' || (c == '}' && insideAHead.count(i) == 0)) headStart = i + 1;
+        if (c != '{' || s.partner[i] == None) continue;
+        const std::string head = code.substr(headStart, i - headStart);
         Function f;
-        f.name = name;
-        const std::size_t scope = name.rfind("::");
-        f.shortName = scope == None ? name : name.substr(scope + 2);
         f.body = {i, s.partner[i] + 1};
+        const bool lambda = opensLambda(s, i);
+        if (lambda) {
+            f.name = lambdaName(s, i);
+        } else {
+            if (leftOpen(head) || (!definedFunction(head).empty() && initialisesAMember(head))) {
+                insideAHead.insert(s.partner[i]);  // the scan goes inside, for the lambdas there
+                continue;
+            }
+            f.name = definedFunction(head);
+            headStart = i + 1;
+            if (f.name.empty()) continue;  // a namespace, a class, an initializer...: the scan goes inside
+        }
+        const std::size_t scope = f.name.rfind("::");
+        f.shortName = scope == None ? f.name : f.name.substr(scope + 2);
         shapeBody(s, f);
         s.functions.push_back(std::move(f));
         i = s.partner[i];
-        headStart = i + 1;
+        if (!lambda) headStart = i + 1;  // a lambda is a value: the head or statement it is in goes on
     }
 }
 
@@ -513,6 +640,26 @@ bool statementOfItsOwn(const Source& s, std::size_t at, std::size_t open) {
     return word == "else" || word == "do";
 }
 
+// Whether the name at `at`, outside any body, is in a value: a call in a
+// variable's initialiser (or a default argument), or a name taken as a value.
+bool inAValue(const Source& s, std::size_t at, bool call) {
+    const std::string& code = s.code;
+    std::size_t start = at;  // of the name with its scopes
+    while (start >= 2 && code[start - 1] == ':' && code[start - 2] == ':') {
+        start -= 2;
+        while (start > 0 && isWordChar(code[start - 1])) --start;
+    }
+    const std::size_t lead = lastNonSpaceBefore(code, start);
+    if (lead == None || std::strchr(call ? "=(,{[?!+-/%|^" : "=(,{&", code[lead]) == nullptr) return false;
+    if (code[lead] != '{') return true;
+    // A brace that opens a namespace or a class holds declarations.
+    std::size_t headStart = lead;
+    while (headStart > 0 && std::strchr(";{}", code[headStart - 1]) == nullptr) --headStart;
+    const std::string head = code.substr(headStart, lead - headStart);
+    static const std::regex body(R"(\b(namespace|struct|class|union|enum|extern)\b)");
+    return !std::regex_search(head, body);
+}
+
 // The names in a source that may be reads (the readers, the game's
 // functions and the terminal's own reads), by the function they are in.
 void findMentions(Source& s, const std::set<std::string>& functionNames) {
@@ -536,16 +683,17 @@ void findMentions(Source& s, const std::set<std::string>& functionNames) {
         const bool member =
             before != None && (code[before] == '.' || (code[before] == '>' && before > 0 && code[before - 1] == '-'));
         bool fromTerminal = false;
-        if (name == "read" && call) {
-            fromTerminal = wordAt(code, skipSpace(code, open + 1)) == "STDIN_FILENO";
-        } else if (name == "cin") {
-            fromTerminal = at >= 5 && code.compare(at - 5, 5, "std::") == 0;
+        if (call && !member) {
+            fromTerminal = readsStandardInput(s, name, open);
+        } else if (name == "cin" || name == "wcin") {
+            fromTerminal = !member && !call;
         }
         if (!fromTerminal && !isReader(name) && functionNames.count(name) == 0) continue;
         if (!inFunction) {
-            // Outside a body a call is a declaration; only a name used as a
-            // value (a pointer set to a reader) reads.
-            if (call || before == None || std::strchr("=(,{&", code[before]) == nullptr) continue;
+            // Outside a body a call is a declaration, but in the value a
+            // variable starts with (`= readKey()`, `{readKey()}`), and a name
+            // used as a value (a pointer set to a reader) reads too.
+            if (!inAValue(s, at, call)) continue;
         } else if (call) {
             // A local declaration of a reader reads nothing.
             static const std::regex declaration(R"(\b(int|void|bool|char)\s+$)");
@@ -591,7 +739,8 @@ struct FoundRead {
     std::string reader;  // the function called or named
     ReadKind kind;
     bool pressesOn;  // a read of the pressing-on reader
-    bool guarded;    // it asks waitsPressOn() before it, on the same turn of its loop
+    bool guarded;    // a guard's answer decides it on the same turn of its loop
+    std::string unguardedWhy;  // of a pressing-on read that is not guarded
 };
 
 // What the scan learnt of the game's functions, by the names calls use.
@@ -737,20 +886,194 @@ ReadKind kindOf(const Readers& r, const Mention& m) {
     return ReadKind::Choice;
 }
 
-// Whether a guard comes before the read on every way to it: earlier in the
-// innermost loop around the read (its condition included), and not inside
-// a block or loop that the read is not in.
-bool guardedAt(const Function& f, std::size_t read) {
-    const Span* loop = nullptr;
-    for (const Span& candidate : f.loops) {
-        if (candidate.holds(read) && (loop == nullptr || candidate.begin > loop->begin)) loop = &candidate;
+// The innermost of `spans` that holds `at` inside `within`; null if none.
+const Span* innermost(const std::vector<Span>& spans, std::size_t at, Span within) {
+    const Span* found = nullptr;
+    for (const Span& span : spans) {
+        if (span.holds(at) && span.begin >= within.begin && (found == nullptr || span.begin > found->begin))
+            found = &span;
     }
-    return std::any_of(f.guards.begin(), f.guards.end(), [&](std::size_t guard) {
-        if (guard >= read || (loop != nullptr && guard < loop->begin)) return false;
-        const auto aroundBoth = [guard, read](const Span& span) { return !span.holds(guard) || span.holds(read); };
-        return std::all_of(f.blocks.begin(), f.blocks.end(), aroundBoth) &&
-               std::all_of(f.loops.begin(), f.loops.end(), aroundBoth);
-    });
+    return found;
+}
+
+// The body that `at` runs in: its innermost lambda, or the function's own.
+Span bodyAround(const Function& f, std::size_t at) {
+    const Span* lambda = innermost(f.lambdas, at, f.body);
+    return lambda != nullptr ? *lambda : f.body;
+}
+
+// Whether the statement at `at` leaves, on the turn it runs, the body it is
+// in or `loop`, the innermost loop around the read (the body when none):
+// `return`, `throw`, a `break` out of that loop, or a block that ends so.
+bool leaves(const Source& s, const Function& f, std::size_t at, const Span* loop, std::size_t read) {
+    const std::string& code = s.code;
+    at = skipSpace(code, at);
+    if (at >= code.size()) return false;
+    if (code[at] == '{') {
+        const std::size_t close = s.partner[at];
+        std::size_t last = None;
+        for (std::size_t statement = skipSpace(code, at + 1); statement < close;
+             statement = skipSpace(code, statementEnd(s, statement))) {
+            last = statement;
+        }
+        return last != None && leaves(s, f, last, loop, read);
+    }
+    const std::string word = wordAt(code, at);
+    if (word == "return" || word == "throw") return true;
+    if (word != "break") return false;
+    std::vector<Span> breakable = f.loops;
+    breakable.insert(breakable.end(), f.switches.begin(), f.switches.end());
+    const Span* left = innermost(breakable, at, bodyAround(f, at));
+    if (left == nullptr || !left->holds(read)) return false;
+    return loop == nullptr || left->begin == loop->begin;
+}
+
+// What the waitsPressOn() call at `guard` does for the pressing-on read at
+// `read`: "" when its answer decides the read on the read's own turn, so
+// that a yes neither reads nor lets the loop around the read turn again;
+// else what it lacks. The answer must be the condition of an if, a while or a
+// for, or an operand of it joined the way that keeps it deciding (`||` to a
+// yes, `&&` to a no), and
+//   if (waitsPressOn()) return;   a yes leaves (return, throw, or break out of
+//   ... read ...                  the loop around the read), before the read,
+//                                 in that loop, on every way to it;
+//   if (!waitsPressOn()) read;    a no lets the read come, in a body no loop
+//                                 turns around the read (or the yes leaves);
+//   while (!waitsPressOn() && read) ...   a yes ends the innermost loop around
+//                                 the read (a for's condition likewise).
+std::string guardVerdict(const Source& s, const Function& f, std::size_t guard, std::size_t read) {
+    const std::string& code = s.code;
+    if (guard > read) return "it comes after the read";
+    const Span body = bodyAround(f, read);
+    const Span* loop = innermost(f.loops, read, body);
+    const std::size_t callOpen = skipSpace(code, guard + std::strlen("waitsPressOn"));
+    if (s.partner[callOpen] == None) return "its call is not closed";
+    const std::size_t callEnd = s.partner[callOpen] + 1;
+    const std::size_t bang = lastNonSpaceBefore(code, guard);
+    const bool negated = bang != None && code[bang] == '!' && code[bang + 1] != '=';
+    const std::size_t termStart = negated ? bang : guard;
+
+    // The condition the answer is an operand of.
+    std::size_t open = None;
+    for (std::size_t k = termStart; k-- > body.begin;) {
+        const char c = code[k];
+        if ((c == ')' || c == ']' || c == '}') && s.partner[k] != None && s.partner[k] < k) {
+            k = s.partner[k];
+        } else if (c == '(') {
+            open = k;
+            break;
+        } else if (c == '{' || c == '[') {
+            break;
+        }
+    }
+    const std::size_t keywordEnd = open == None ? None : lastNonSpaceBefore(code, open);
+    const std::string keyword = keywordEnd == None ? "" : wordEndingAt(code, keywordEnd + 1);
+    const std::string decidesNothing = "its answer decides nothing: it is no condition of an if, a while or a for";
+    if (keyword != "if" && keyword != "while" && keyword != "for") return decidesNothing;
+    const std::size_t keywordAt = keywordEnd + 1 - keyword.size();
+    Span condition{open + 1, s.partner[open]};
+    std::vector<std::size_t> connectives;  // the && and || at the top of the condition
+    std::vector<std::size_t> semicolons;
+    for (std::size_t i = condition.begin; i < condition.end; ++i) {
+        const char c = code[i];
+        if (std::strchr("([{", c) != nullptr && s.partner[i] != None) {
+            i = s.partner[i];
+        } else if (c == ';') {
+            semicolons.push_back(i);
+        } else if ((c == '&' || c == '|') && code[i + 1] == c) {
+            connectives.push_back(i++);
+        }
+    }
+    if (keyword == "for") {
+        if (semicolons.size() != 2 || !Span{semicolons[0] + 1, semicolons[1]}.holds(guard)) return decidesNothing;
+        condition = {semicolons[0] + 1, semicolons[1]};
+    }
+    std::size_t operandBegin = condition.begin;
+    std::size_t operandEnd = condition.end;
+    for (const std::size_t at : connectives) {
+        if (!condition.holds(at)) continue;
+        if (at < termStart) operandBegin = at + 2;
+        if (at > guard && at < operandEnd) operandEnd = at;
+    }
+    std::string operand;
+    for (std::size_t i = operandBegin; i < operandEnd; ++i) {
+        if (!isSpace(code[i])) operand += code[i];
+    }
+    if (keyword != "if" && operand == "waitsPressOn()")
+        return "its answer is turned round: the loop goes on when it answers yes";
+    if (operand != "waitsPressOn()" && operand != "!waitsPressOn()")
+        return "its answer is not an operand of its own of the condition, so that it alone does not decide";
+    const std::string keeps = negated ? "&&" : "||";
+    for (const std::size_t at : connectives) {
+        if (condition.holds(at) && code.compare(at, 2, keeps) != 0)
+            return "it is joined to its condition with " + code.substr(at, 2) + ", so that its answer alone does "
+                   "not decide";
+    }
+    const bool inCondition = Span{callEnd, condition.end}.holds(read);
+    if (Span{condition.begin, termStart}.holds(read)) return "it comes after the read";
+    const std::string outsideTheLoop = "it is asked outside the loop the read waits in";
+
+    if (keyword != "if") {
+        const auto own = std::find_if(f.loops.begin(), f.loops.end(),
+                                      [keywordAt](const Span& candidate) { return candidate.begin == keywordAt; });
+        if (own == f.loops.end()) return "it comes after the read";  // the while of a do loop
+        if (!own->holds(read)) return "the read comes after its loop, whatever it answers";
+        return loop != nullptr && loop->begin == own->begin ? "" : outsideTheLoop;
+    }
+    // The branch a yes takes and the one a no takes.
+    const std::size_t thenStart = skipSpace(code, condition.end + 1);
+    const std::size_t thenEnd = statementEnd(s, thenStart);
+    const std::size_t elseWord = skipSpace(code, thenEnd);
+    const std::size_t elseStart = wordAt(code, elseWord) == "else" ? skipSpace(code, elseWord + 4) : None;
+    const Span thenBranch{thenStart, thenEnd};
+    const Span elseBranch = elseStart != None ? Span{elseStart, statementEnd(s, elseStart)} : Span{thenEnd, thenEnd};
+    const Span yes = negated ? elseBranch : thenBranch;
+    const Span no = negated ? thenBranch : elseBranch;
+    const auto branchLeaves = [&](Span branch) {
+        return branch.begin < branch.end && leaves(s, f, branch.begin, loop, read);
+    };
+    if (yes.holds(read)) return "its answer is turned round: the read comes when it answers yes";
+    if (loop != nullptr && !loop->holds(guard)) return outsideTheLoop;
+    const bool yesLeaves = branchLeaves(yes);
+    if (no.holds(read) || inCondition) {
+        if (yesLeaves || loop == nullptr) return "";
+        return "the loop the read waits in goes on when it answers yes";
+    }
+    if (!yesLeaves) {
+        if (branchLeaves(no))
+            return "its answer is turned round: it leaves when it answers no, and the read comes when it answers yes";
+        return "nothing leaves when it answers yes: the branch it decides must return, throw or break out of the "
+               "loop the read waits in";
+    }
+    const auto aroundBoth = [guard, read, body](const Span& span) {
+        return span.begin < body.begin || !span.holds(guard) || span.holds(read);
+    };
+    if (!std::all_of(f.blocks.begin(), f.blocks.end(), aroundBoth) ||
+        !std::all_of(f.loops.begin(), f.loops.end(), aroundBoth))
+        return "it is asked in a block the read is not in";
+    return "";
+}
+
+// Why the pressing-on read at `read` is not decided by a guard: "" when a
+// guard of its body decides it; else what the nearest one lacks.
+std::string unguardedWhy(const Source& s, const Function& f, std::size_t read) {
+    const Span body = bodyAround(f, read);
+    std::string nearestBefore;
+    std::string firstAfter;
+    for (const std::size_t guard : f.guards) {
+        if (bodyAround(f, guard).begin != body.begin) continue;
+        const std::string why = guardVerdict(s, f, guard, read);
+        if (why.empty()) return "";
+        const std::string told = "the waitsPressOn() of line " + std::to_string(s.lineAt(guard)) + ": " + why;
+        if (guard < read) {
+            nearestBefore = told;
+        } else if (firstAfter.empty()) {
+            firstAfter = told;
+        }
+    }
+    if (!nearestBefore.empty()) return nearestBefore;
+    if (!firstAfter.empty()) return firstAfter;
+    return "it asks waitsPressOn() nowhere before it";
 }
 
 // Every read of the sources, in each source's order.
@@ -776,9 +1099,11 @@ std::vector<FoundRead> scanSources(const fs::path& root, const std::vector<fs::p
                 if (!reads(r, m)) continue;
                 const ReadKind kind = kindOf(r, m);
                 const bool pressesOn = kind == ReadKind::PressingOn;
+                std::string why;
+                if (pressesOn) why = f != nullptr ? unguardedWhy(s, *f, m.at) : "it is read outside any function";
                 ofSource.emplace_back(m.at, FoundRead{s.file, s.lineAt(m.at), f != nullptr ? f->name : "(file scope)",
                                                       s.textAt(m.at), m.name, kind, pressesOn,
-                                                      pressesOn && f != nullptr && guardedAt(*f, m.at)});
+                                                      pressesOn && why.empty(), why});
             }
         }
         std::stable_sort(ofSource.begin(), ofSource.end(),
@@ -835,12 +1160,12 @@ TEST(KeyReads, EveryReadIsAPressingOnWaitOrANamedChoice) {
         switch (read.kind) {
             case ReadKind::PressingOn:
                 // Once a request is noted the pressing-on read returns at
-                // once; a loop that does not ask waitsPressOn() on each turn
-                // reads again and again for ever.
+                // once; a loop whose turn does not end on waitsPressOn()'s
+                // yes reads again and again for ever.
                 EXPECT_TRUE(read.guarded)
-                    << where << " reads through the pressing-on reader without asking waitsPressOn() before it on "
-                    << "the same turn of the loop it reads in; use waitForAnyKey, waitForOneOfKeys or "
-                    << "waitForSpaceKey";
+                    << where << " reads through the pressing-on reader, and no answer of waitsPressOn() decides it "
+                    << "before it reads, on the same turn of any loop it reads in (" << read.unguardedWhy
+                    << "); use waitForAnyKey, waitForOneOfKeys or waitForSpaceKey";
                 continue;
             case ReadKind::Wait:
             case ReadKind::KeyUsed:
@@ -895,7 +1220,7 @@ TEST(KeyReads, TheScanFindsReadsAndTheirFunctions) {
         "}\n"                                                 // 9
         "void Player::wait() {\n"                             // 10
         "    if (!waitsPressOn()) readAcknowledgementKey();\n"  // 11
-        "    readAcknowledgementKey();\n"                     // 12: guarded by line 11
+        "    readAcknowledgementKey();\n"                     // 12: line 11 leaves it to come
         "}\n"                                                 // 13
         "void unguarded() { int k = readAcknowledgementKey(); }\n"}});  // 14
     struct Expected {
@@ -908,7 +1233,7 @@ TEST(KeyReads, TheScanFindsReadsAndTheirFunctions) {
         {2, "readKey", false, false},
         {8, "refuse", false, false},
         {11, "Player::wait", true, true},
-        {12, "Player::wait", true, true},
+        {12, "Player::wait", true, false},
         {14, "unguarded", true, false},
     };
     ASSERT_EQ(reads.size(), std::size(expected));
@@ -1045,6 +1370,178 @@ TEST(KeyReads, TheScanFollowsLoopsAndTheGamesOwnReaders) {
         EXPECT_EQ(reads[i].function, expected[i].function);
         EXPECT_EQ(reads[i].kind, expected[i].kind);
         EXPECT_EQ(reads[i].guarded, expected[i].guarded);
+    }
+}
+
+// A guard counts by what its answer decides, not by being there: a yes
+// must leave before the read, or keep the read from coming in a body no loop
+// turns, or end the loop the read waits in, on the read's own turn.
+TEST(KeyReads, AGuardsAnswerDecidesTheReadOnItsTurn) {
+    struct Shape {
+        const char* name;
+        const char* body;  // of `void <name>(int wanted)`, with one pressing-on read
+        const char* unguardedWhy;  // "" when the read is guarded
+    };
+    const Shape shapes[] = {
+        {"leavesBefore", "if (waitsPressOn()) return; readAcknowledgementKey();", ""},
+        {"leavesEachTurn", "for (;;) { if (waitsPressOn()) return; if (readAcknowledgementKey() == wanted) return; }",
+         ""},
+        {"breaksOutOfItsLoop", "for (;;) { if (waitsPressOn()) break; if (readAcknowledgementKey() == wanted) break; }",
+         ""},
+        {"leavesFromABlock",
+         "while (true) { if (waitsPressOn() || wanted < 0) { wanted = 0; return; } readAcknowledgementKey(); }", ""},
+        {"leavesBeforeTheElse", "if (waitsPressOn()) return; else readAcknowledgementKey();", ""},
+        {"skipsAReadNoLoopHolds", "if (!waitsPressOn()) readAcknowledgementKey();", ""},
+        {"skipsInItsCondition", "if (!waitsPressOn() && readAcknowledgementKey() == wanted) wanted = 0;", ""},
+        {"endsItsWhile", "while (!waitsPressOn() && readAcknowledgementKey() != wanted) {}", ""},
+        {"endsItsFor", "for (int turn = 0; !waitsPressOn(); ++turn) if (readAcknowledgementKey() == wanted) return;",
+         ""},
+        {"skipsInTheElse", "if (waitsPressOn()) wanted = 0; else readAcknowledgementKey();", ""},
+        {"readsOnANoBesideALeavingYes",
+         "for (;;) { if (!waitsPressOn()) wanted = readAcknowledgementKey(); else return; }", ""},
+        {"breaksOutOfASwitch", "switch (wanted) { case 1: if (waitsPressOn()) break; readAcknowledgementKey(); }", ""},
+        {"guardsInItsLambda", "const auto wait = [] { if (waitsPressOn()) return; readAcknowledgementKey(); }; wait();",
+         ""},
+
+        {"dropsTheAnswer", "(void)waitsPressOn(); readAcknowledgementKey();", "decides nothing"},
+        {"keepsTheAnswer",
+         "const bool pressOn = waitsPressOn(); for (;;) { if (pressOn) return; "
+         "if (readAcknowledgementKey() == wanted) return; }",
+         "decides nothing"},
+        {"handsTheAnswerOn", "noteAnswer(waitsPressOn()); readAcknowledgementKey();", "decides nothing"},
+        {"readsOnAYes", "if (waitsPressOn()) readAcknowledgementKey();", "turned round"},
+        {"leavesOnANo", "if (!waitsPressOn()) return; readAcknowledgementKey();", "turned round"},
+        {"turnsOnAYes", "while (waitsPressOn()) { if (readAcknowledgementKey() == wanted) return; }", "turned round"},
+        {"turnsOnAYesAndAKey", "while (waitsPressOn() && readAcknowledgementKey() != wanted) {}", "turned round"},
+        {"joinedByOr", "while (!waitsPressOn() || readAcknowledgementKey() != wanted) {}", "joined"},
+        {"joinedByAnd", "if (waitsPressOn() && wanted > 0) return; readAcknowledgementKey();", "joined"},
+        {"compared", "if (waitsPressOn() == false) readAcknowledgementKey();", "not an operand of its own"},
+        {"goesOnOnAYes",
+         "for (;;) { if (waitsPressOn()) continue; if (readAcknowledgementKey() == wanted) return; }",
+         "nothing leaves"},
+        {"breaksOnlyTheSwitch",
+         "for (;;) { switch (wanted) { case 1: if (waitsPressOn()) break; "
+         "if (readAcknowledgementKey() == wanted) return; } }",
+         "nothing leaves"},
+        {"skipsInALoop",
+         "for (;;) { if (!waitsPressOn()) wanted = readAcknowledgementKey(); if (wanted == 0) return; }", "goes on"},
+        {"skipsInTheElseOfALoop",
+         "while (wanted > 0) { if (waitsPressOn()) --wanted; else wanted -= readAcknowledgementKey(); }", "goes on"},
+        {"readsInTheElseOfANo", "if (!waitsPressOn()) wanted = 0; else readAcknowledgementKey();", "turned round"},
+        {"asksBeforeTheLoop", "if (waitsPressOn()) return; for (;;) if (readAcknowledgementKey() == wanted) return;",
+         "outside the loop"},
+        {"skipsALoop", "if (!waitsPressOn()) { while (readAcknowledgementKey() != wanted) {} }", "outside the loop"},
+        {"asksAfterTheRead", "do { wanted -= readAcknowledgementKey(); } while (!waitsPressOn() && wanted > 0);",
+         "after the read"},
+        {"readsAfterTheLoopItEnds", "while (!waitsPressOn()) { --wanted; } readAcknowledgementKey();",
+         "after its loop"},
+        {"asksInAnotherBlock", "if (wanted > 0) { if (waitsPressOn()) return; } readAcknowledgementKey();",
+         "block the read is not in"},
+        {"asksOutsideTheLambda",
+         "if (waitsPressOn()) return; const auto wait = [] { readAcknowledgementKey(); }; wait();", "nowhere"},
+        {"asksNothing", "readAcknowledgementKey();", "nowhere"},
+    };
+    std::string source;
+    for (const Shape& shape : shapes)
+        source += "void " + std::string(shape.name) + "(int wanted) {\n    " + shape.body + "\n}\n";
+    const std::vector<FoundRead> reads = scanSample({{"core/guards.cpp", source}});
+    for (const Shape& shape : shapes) {
+        SCOPED_TRACE(std::string(shape.name) + ": " + shape.body);
+        const auto read = std::find_if(reads.begin(), reads.end(),
+                                       [&shape](const FoundRead& found) { return found.function == shape.name; });
+        ASSERT_NE(read, reads.end());
+        EXPECT_EQ(std::count_if(reads.begin(), reads.end(),
+                                [&shape](const FoundRead& found) { return found.function == shape.name; }),
+                  1);
+        EXPECT_EQ(read->kind, ReadKind::PressingOn);
+        EXPECT_EQ(read->guarded, *shape.unguardedWhy == '\0');
+        EXPECT_NE(read->unguardedWhy.find(shape.unguardedWhy), std::string::npos) << read->unguardedWhy;
+    }
+}
+
+// Every body that runs is scanned, whatever defines it: a lambda at
+// namespace scope, an operator, a constructor with its members' values, a
+// variable's initialiser; a declaration reads nothing.
+TEST(KeyReads, TheScanSeesReadsInEveryBody) {
+    struct Definition {
+        const char* source;
+        const char* function;  // where its one read is; null when it reads nothing
+    };
+    const Definition definitions[] = {
+        {"const auto pressAKey = [] { readKey(); };", "pressAKey"},
+        {"auto keyOr = [](int fallback[2]) -> int { return fallback[0] != 0 ? fallback[0] : readKey(); };", "keyOr"},
+        {"const Table table = makeTable([] { return readKey(); });", "(lambda)"},
+        {"bool operator==(const Key&, int wanted) { return readKey() == wanted; }", "operator=="},
+        {"struct Key {\n    bool operator<(int wanted) const { return readKey() < wanted; }\n};", "operator<"},
+        {"struct Wait {\n    void operator()() const { readKey(); }\n};", "operator()"},
+        {"struct Keys {\n    int operator[](int) const { return readKey(); }\n};", "operator[]"},
+        {"Key& Key::operator=(int) {\n    readKey();\n    return *this;\n}", "Key::operator="},
+        {"Key::operator int() const { return readKey(); }", "Key::operator int"},
+        {"Key::Key() : code{0}, seen{false} {\n    code = readKey();\n}", "Key::Key"},
+        {"struct Key : Base {\n    Key() : Base{1}, code(0) { readKey(); }\n    int code;\n};", "Key"},
+        {"Key::~Key() { readKey(); }", "Key::~Key"},
+        {"struct Key {\n    Key();\n    ~Key();\n};\nKey::Key() { readKey(); }", "Key::Key"},
+        {"Key::Key() : codes{{1, 2}, {3}}, pick{[] { return 0; }()} { readKey(); }", "Key::Key"},
+        {"void keyOr(Point at = Point{1, 2}, int (*pick)() = [] { return 0; }) { readKey(); }", "keyOr"},
+        {"const int firstKey = readKey();", "(file scope)"},
+        {"const int firstKey{std::getchar()};", "(file scope)"},
+        {"struct Key {\n    int code = readKey();\n};", "(file scope)"},
+        {"void keyOr(int fallback = readKey());", "(file scope)"},
+        {"int readKey();", nullptr},
+        {"struct Reader {\n    Reader();\n    int readKey();\n    static int readKeyNoWait() noexcept;\n};", nullptr},
+        {"namespace keys {\nint readKey();\n}", nullptr},
+    };
+    for (const Definition& definition : definitions) {
+        SCOPED_TRACE(definition.source);
+        const std::vector<FoundRead> reads = scanSample({{"core/bodies.cpp", definition.source}});
+        if (definition.function == nullptr) {
+            EXPECT_TRUE(reads.empty()) << reads.front().function << ": " << reads.front().line;
+            continue;
+        }
+        ASSERT_EQ(reads.size(), 1u);
+        EXPECT_EQ(reads[0].function, definition.function);
+        EXPECT_EQ(reads[0].kind, ReadKind::Terminal);
+    }
+}
+
+// The C library's reads of standard input take keys as curses does; the
+// same functions handed a file or another descriptor read no key.
+TEST(KeyReads, TheScanKnowsTheLibrarysReadsOfTheKeyboard) {
+    struct Call {
+        const char* text;
+        bool readsAKey;
+    };
+    const Call calls[] = {
+        {"std::getc(stdin)", true},
+        {"fgetc(stdin)", true},
+        {"getc_unlocked(stdin)", true},
+        {"getchar()", true},
+        {"std::getchar()", true},
+        {"read(0, &ch, 1)", true},
+        {"::read(STDIN_FILENO, &ch, 1)", true},
+        {"read(fileno(stdin), &ch, 1)", true},
+        {"std::fread(&ch, 1, 1, stdin)", true},
+        {"fgets(line, 8, stdin)", true},
+        {"std::cin >> ch", true},
+        {"std::scanf(\"%c\", &ch)", true},
+        {"wgetch(stdscr)", true},
+        {"mvwget_wch(stdscr, 0, 0, &wide)", true},
+        {"scanw(\"%c\", &ch)", true},
+        {"std::getc(file)", false},
+        {"fgetc(file)", false},
+        {"read(fd, &ch, 1)", false},
+        {"in.read(&ch, 0)", false},
+        {"std::fread(&ch, 1, 1, file)", false},
+    };
+    for (const Call& call : calls) {
+        SCOPED_TRACE(call.text);
+        const std::vector<FoundRead> reads = scanSample(
+            {{"core/library.cpp", "void take(std::FILE* file, int fd, std::istream& in) {\n    char ch = 0;\n    " +
+                                      std::string(call.text) + ";\n}\n"}});
+        ASSERT_EQ(reads.size(), call.readsAKey ? 1u : 0u);
+        if (call.readsAKey) {
+            EXPECT_EQ(reads[0].kind, ReadKind::Terminal);
+        }
     }
 }
 
