@@ -79,15 +79,15 @@ bool confirmPrayer() {
 
 enum class PrayerGift { Heal, Uncursing, None };
 
-// Asks for the heal or the uncursing. Escape walks away from the prayer
-// as a no to it does: nothing is asked of the Goddess.
+// Asks for the heal or the uncursing. A leave key walks away from the
+// prayer as a no to it does: nothing is asked of the Goddess.
 PrayerGift chooseGift() {
     blankScreenRows(19, 21);
     printMessageText("You can focus your mind on your physical well-being or your equipment.", 19);
     printMessageText("Do you want a full (H)eal or full (U)ncursing of what you're wearing?", 20);
-    const int key = readOneOf("HU\033");
+    const int key = readOneOf(std::string("HU").append(LeaveKeys));
     blankScreenRows(19, 20);
-    if (key == keys::Escape) return PrayerGift::None;
+    if (isLeaveKey(key)) return PrayerGift::None;
     return key == 'H' ? PrayerGift::Heal : PrayerGift::Uncursing;
 }
 
