@@ -32,9 +32,7 @@ int readOneOf(const std::string& accepted) {
 }
 
 // "113%": the piety as a share of one prayer.
-std::string pietyPercent(int piety, int cost) {
-    return std::to_string(static_cast<long long>(piety) * 100 / cost) + "%";
-}
+std::string pietyPercentText(const Player& p) { return std::to_string(pietyPercent(p)) + "%"; }
 
 void healByPrayer(Player& p) {
     appendWords("A breeze carries snow-flakes which melt on you. You feel better. ");
@@ -114,7 +112,7 @@ int quickSacrifice(Player& p, ListCursor& cursor) {
     const int cost = prayerCost(p);
     p.piety += itemSellValue(p, index);
     const std::string feeling = pietyFeeling(p.piety, cost);
-    const std::string percent = pietyPercent(p.piety, cost);
+    const std::string percent = pietyPercentText(p);
     const std::string text = feeling.empty() ? "You sacrifice it. Your piety is at " + percent + "."
                                              : "You sacrifice it. " + feeling + " (Piety " + percent + ")";
     if (!useUpOneFromOpenList(p, cursor)) {
@@ -133,7 +131,7 @@ void reportGift(const Player& p) {
     const int cost = prayerCost(p);
     const std::string feeling = pietyFeeling(p.piety, cost);
     if (!feeling.empty()) appendWords(feeling + " ");
-    appendWords("(Piety " + pietyPercent(p.piety, cost) + ") ");
+    appendWords("(Piety " + pietyPercentText(p) + ") ");
 }
 
 int offerGold(Player& p) {
