@@ -195,8 +195,7 @@ int playerSpeedPercent(const Player& p) {
 
 std::string prayerText(const Player& p) {
     const int cost = prayerCost(p);
-    const long long percent = static_cast<long long>(p.piety) * 100 / cost;
-    return std::string(p.piety < cost ? "No: Piety " : "Yes: Piety ") + percentText(percent);
+    return std::string(p.piety < cost ? "No: Piety " : "Yes: Piety ") + percentText(pietyPercent(p));
 }
 
 std::vector<const char*> ailmentsAndEffects(const Player& p) {

@@ -7,6 +7,7 @@
 #include "core/dispatch.h"
 #include "core/key_bindings.h"
 #include "core/map_drawing.h"
+#include "core/output.h"
 #include "lifecycle/termination.h"
 #include "monsters/monster.h"
 #include "world/environment.h"
@@ -90,6 +91,11 @@ bool runPlayerTurns() {
                 if (read != 1) continue;
                 const PlayerCommandScope command;
                 if (executeCommand(player) != 0) break;
+                // A command that took no time may have left the cursor where
+                // it wrote last (a prompt or a refusal on the message rows);
+                // the next key is awaited with it on the player, as after a
+                // turn.
+                moveCursorToPlayer();
             }
         }
         player.regenerate();

@@ -13,6 +13,7 @@
 #include "items/item_rows.h"
 #include "items/list_cursor.h"
 #include "lifecycle/termination.h"
+#include "world/item_pickers.h"
 
 namespace {
 
@@ -180,7 +181,9 @@ After dropSelected(Player& p, InventoryVisit& visit, bool wholeStack) {
         cursor.page -= 1;
     }
     redrawItemList(p, cursor);
-    printTextAt(message, (79 - static_cast<int>(message.size())) / 2, 24, LightCyan);
+    // Centred as the sell picker's line of a quick sale; a message wider than
+    // the screen (a long kind name) starts at its left edge.
+    printCentredAt(message, 24, LightCyan);
     return After::Stay;
 }
 

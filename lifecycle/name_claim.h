@@ -14,12 +14,17 @@ std::string nameLockPath(const std::string& name);
 // used, or something is at its lock file's name that this game may not open
 // as the lock file: a file it has no right to read may be another player's,
 // who may be playing the name, and a link, a FIFO or a folder there may have
-// been put there to take the name away or to share it). Where its lock file
-// cannot be made because the folder lets nothing be made (read-only, or
-// nobody's to write in) the name counts as free: no save can be written
-// either. A name taken before is given up once another one is claimed.
-// Taking the lock removes the name's temporary save file ("<name>.shd.tmp"),
-// which only a game killed during its save leaves.
+// been put there to take the name away or to share it; or the lock file is
+// missing and cannot be made for another reason than the folder's, such as
+// a full disk). Where no lock can be had at all the name counts as free,
+// without a lock: the folder lets nothing be made (read-only, or not this
+// player's to write in; no save can be written there either), or its file
+// system takes no lock. Taking the lock gives up the name taken before (a
+// name that counts as free without a lock gives up nothing) and removes
+// whatever stands at the name's temporary save file's name
+// ("<name>.shd.tmp"), never following it: a file a game killed during its
+// save left, or a link, a FIFO or an empty folder another player put there
+// (a folder with something in it stays).
 bool claimPlayerName(const std::string& name);
 // Gives the name's lock back when this game holds it: a name it claimed
 // and then refused for another reason (a save of that name) is left free.

@@ -20,6 +20,7 @@
 #include "items/item_names.h"
 #include "lifecycle/game_folder.h"
 #include "lifecycle/hall_of_fame.h"
+#include "world/piety.h"
 
 namespace {
 
@@ -364,12 +365,6 @@ const char* temperatureSentence(int warmth) {
     return "He was boiling.\n";
 }
 
-int pietyBase(const Player& p) {
-    if (p.demonSlain[4]) return 1320;
-    if (p.deepestFloorIndex - p.floorIndex < 8) return ((p.floorIndex + 1) / 7 + 1) * 220;
-    return ((p.deepestFloorIndex + 1) / 7) * 220;
-}
-
 // The altars, sages and smiths he came across, counted and listed.
 std::string describeEncounters(const Player& p) {
     int altars = 0;
@@ -551,12 +546,12 @@ std::string composePostMortem(Player& p, const char* deathText, int victory) {
             ? static_cast<int>(static_cast<float>(p.experience) / static_cast<float>(p.experienceForNextLevel) * 100.0f)
             : 0;
     appendFormat(text, "He had %d%c of the required experience before the next level up.\n", experienceShare, '%');
-    const int base = pietyBase(p);
-    const int pietyShare = base >= 1 ? p.piety * 100 / base : 0;
+    // The share the altar and the character page show.
+    const long long pietyShare = pietyPercent(p);
     if (p.floorIndex == -1) {
-        appendFormat(text, "After the quest his piety toward the Goddess was at %d%c.\n", pietyShare, '%');
+        appendFormat(text, "After the quest his piety toward the Goddess was at %lld%c.\n", pietyShare, '%');
     } else {
-        appendFormat(text, "At the depth he died his piety toward the Goddess was at %d%c.\n", pietyShare, '%');
+        appendFormat(text, "At the depth he died his piety toward the Goddess was at %lld%c.\n", pietyShare, '%');
     }
     text += temperatureSentence(p.warmth);
     text += ailments;
@@ -574,7 +569,8 @@ std::string composePostMortem(Player& p, const char* deathText, int victory) {
         appendFormat(text, "He was resurrected %d times.\n", p.resurrections);
     }
     if (victory && p.resurrectionInsured) text += "His life was insured.\n";
-    if (p.piety >= base) text += victory ? "The Goddess was watching over him." : "Praying would have saved his life.";
+    if (p.piety >= prayerCost(p))
+        text += victory ? "The Goddess was watching over him." : "Praying would have saved his life.";
     return text;
 }
 

@@ -32,9 +32,7 @@ int readOneOf(const std::string& accepted) {
 }
 
 // "113%": the piety as a share of one prayer.
-std::string pietyPercent(int piety, int cost) {
-    return std::to_string(static_cast<long long>(piety) * 100 / cost) + "%";
-}
+std::string pietyPercentText(const Player& p) { return std::to_string(pietyPercent(p)) + "%"; }
 
 void healByPrayer(Player& p) {
     appendWords("A breeze carries snow-flakes which melt on you. You feel better. ");
@@ -79,15 +77,15 @@ bool confirmPrayer() {
 
 enum class PrayerGift { Heal, Uncursing, None };
 
-// Asks for the heal or the uncursing. Escape walks away from the prayer
-// as a no to it does: nothing is asked of the Goddess.
+// Asks for the heal or the uncursing. A leave key walks away from the
+// prayer as a no to it does: nothing is asked of the Goddess.
 PrayerGift chooseGift() {
     blankScreenRows(19, 21);
     printMessageText("You can focus your mind on your physical well-being or your equipment.", 19);
     printMessageText("Do you want a full (H)eal or full (U)ncursing of what you're wearing?", 20);
-    const int key = readOneOf("HU\033");
+    const int key = readOneOf(std::string("HU").append(LeaveKeys));
     blankScreenRows(19, 20);
-    if (key == keys::Escape) return PrayerGift::None;
+    if (isLeaveKey(key)) return PrayerGift::None;
     return key == 'H' ? PrayerGift::Heal : PrayerGift::Uncursing;
 }
 
@@ -114,7 +112,7 @@ int quickSacrifice(Player& p, ListCursor& cursor) {
     const int cost = prayerCost(p);
     p.piety += itemSellValue(p, index);
     const std::string feeling = pietyFeeling(p.piety, cost);
-    const std::string percent = pietyPercent(p.piety, cost);
+    const std::string percent = pietyPercentText(p);
     const std::string text = feeling.empty() ? "You sacrifice it. Your piety is at " + percent + "."
                                              : "You sacrifice it. " + feeling + " (Piety " + percent + ")";
     if (!useUpOneFromOpenList(p, cursor)) {
@@ -133,7 +131,7 @@ void reportGift(const Player& p) {
     const int cost = prayerCost(p);
     const std::string feeling = pietyFeeling(p.piety, cost);
     if (!feeling.empty()) appendWords(feeling + " ");
-    appendWords("(Piety " + pietyPercent(p.piety, cost) + ") ");
+    appendWords("(Piety " + pietyPercentText(p) + ") ");
 }
 
 int offerGold(Player& p) {

@@ -20,3 +20,5 @@ int prayerCost(const Player& p) {
     if (step < 1) step = 1;
     return PietyPerStep * step;
 }
+
+std::int64_t pietyPercent(const Player& p) { return std::int64_t{p.piety} * 100 / prayerCost(p); }

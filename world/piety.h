@@ -1,6 +1,8 @@
 #pragma once
 // The piety a prayer to the Goddess costs.
 
+#include <cstdint>
+
 #include "core/player.h"
 
 // The piety of one step of the Goddess's favour.
@@ -21,3 +23,9 @@ int pietyStep(const Player& p);
 // more floors above it, and 1320 once the last demon is slain. Never below
 // 220, so a shown percentage never divides by zero.
 int prayerCost(const Player& p);
+
+// The player's piety as a share of one prayer (prayerCost), in whole
+// percent rounded towards zero: "113%" on the altar, the character page and
+// the post-mortem. In 64 bits, as a hundred times a piety a save may hold
+// leaves an int.
+std::int64_t pietyPercent(const Player& p);

@@ -56,4 +56,40 @@ TEST_F(RefreshRuleTest, ARestAndAMoveRefreshOnlyWhatChangedAndShowTheWholeTurn) 
     }
 }
 
+// A command that takes no time may write on the message rows (a prompt, a
+// question, a refusal) and leave the terminal's cursor there; the game then
+// waits for the next key within the same turn. The cursor must be back on
+// the player for that wait, where a screen reader or a visible cursor
+// shows it, as it is after a turn.
+TEST_F(RefreshRuleTest, TheCursorStandsOnThePlayerAfterACommandThatTakesNoTime) {
+    struct Case {
+        const char* what;
+        const char* keys;
+    };
+    const Case cases[] = {
+        {"the quick move's prompt left", "w\033"},
+        {"the fighting style's prompt left", "F\033"},
+        {"the save question answered no", "Sn"},
+        {"a prayer without the piety for it", "p"},
+        {"a quick move into a wall", "w6"},
+    };
+    dungeon[player.floorIndex].at(player.x + 1, player.y).glyph = '#';
+    player.piety = 0;
+    see();
+    returnToMap();
+    playUntilIdle();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int x = player.x;
+        const int turns = player.turnCount;
+        memterm::pushKeys(c.keys);
+        playUntilIdle();
+        EXPECT_EQ(memterm::pendingKeys(), 0u);
+        EXPECT_EQ(player.turnCount, turns);
+        EXPECT_EQ(player.x, x);
+        EXPECT_EQ(memterm::cursorX(), player.x);
+        EXPECT_EQ(memterm::cursorY(), player.y);
+    }
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 // the item lists of the slots, equipping, and the fumes of putrid armour.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "core/key_bindings.h"
 #include "core/output.h"
 #include "items/equipment_menu.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/item_kinds_fixture.h"
 #include "tests/support/memory_terminal.h"
 
@@ -136,6 +138,52 @@ TEST_F(EquipmentMenu, LeavingAtOnceTakesNoTimeAndAnOpenedListDoes) {
         EXPECT_EQ(equipmentChanged, 0);
     }
     for (char key : {Escape, '`', 'Z'}) EXPECT_EQ(menu(std::string(1, key)), 0);
+}
+
+// Opening a slot's list is what costs the turn: one left untouched with
+// Escape, or one with nothing for the slot, takes it too, the swap slot's
+// list of one-handed weapons as much as any. The manual tells so, both where
+// it lists what takes no time and in its account of the screen.
+TEST_F(EquipmentMenu, AnOpenedListLeftUntouchedTakesTheTurnAsTheManualSays) {
+    struct Case {
+        const char* what;
+        bool spareSword;
+        const char* keys;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"the swap slot's empty list of one-handed weapons", false, "sw\033z", "No items of that type!"},
+        {"the swap slot's list of one-handed weapons", true, "sw\033z", PickerHead},
+        {"the main weapon's list", true, "a\033z", PickerHead},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        const int readied = wear(SlotMainHandSwap, Sword);
+        if (c.spareSword) carry(Sword);
+        EXPECT_EQ(equipmentCommand(c.keys), 1);
+        EXPECT_TRUE(everPrinted(c.shown));
+        EXPECT_EQ(player.mainWeapon, -1);
+        EXPECT_EQ(player.mainHandSwap, readied);
+        EXPECT_EQ(player.secondHandSwap, -1);
+        TearDown();
+    }
+
+    std::string manual;
+    bool blank = false;
+    for (const std::uint8_t ch : readFileBytes(std::string(SKARN_SOURCE_DIR) + "/data/Manual.txt")) {
+        const bool space = ch == ' ' || ch == '\n';
+        if (!space || !blank) manual += space ? ' ' : static_cast<char>(ch);
+        blank = space;
+    }
+    for (const char* words : {
+             "leaving the inventory, the equipment screen or the skill screens without doing anything. Opening a "
+             "slot's list on the equipment screen is doing something: it takes a turn even when you leave the list "
+             "with nothing chosen, or it has nothing for the slot.",
+             "Opening a slot's list takes a turn, whether or not you choose from it, and so does one that has nothing "
+             "for the slot",
+         })
+        EXPECT_NE(manual.find(words), std::string::npos) << "the manual no longer says: " << words;
 }
 
 // The second swap slot asks for a weapon or a shield first. A leave key

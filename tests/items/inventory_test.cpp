@@ -127,6 +127,21 @@ TEST_F(Inventory, DropsShowTheirMessageAndTakeOneTurn) {
     }
 }
 
+// A drop message wider than the screen (a kind of a long name, dropped as a
+// stack) starts at the left edge of its row and is cut at the right one,
+// never printed wherever the cursor stood.
+TEST_F(Inventory, ADropMessageWiderThanTheScreenStartsAtItsLeftEdge) {
+    defineKind(Dart, "needlessly long-named and very finely balanced bone throwing dart", ClassAmmunition, 0, 2, 4);
+    carry(Gem);
+    carryWorn(Dart, 10, 1, 0, -1).quantity = 5;
+    EXPECT_EQ(show("2Dz"), 1);
+    const std::string message = "You drop all the needlessly long-named and very finely balanced bone throwing darts. ";
+    ASSERT_GT(message.size(), 80u);
+    EXPECT_TRUE(memterm::printed(message.substr(0, 80), 0, 24, LightCyan));
+    ASSERT_EQ(here().items.size(), 1u);
+    EXPECT_EQ(here().items[0].quantity, 5);
+}
+
 TEST_F(Inventory, TheFeatureHintComesWithTheFirstDropOfAVisit) {
     keyBindings[UseFeature] = 'u';
     here().glyph = '_';

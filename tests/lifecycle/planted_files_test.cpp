@@ -337,6 +337,37 @@ TEST_F(PlantedFiles, ATemporaryFileSwappedBeforeItsRenameIsNotPutInPlace) {
     }
 }
 
+// A replacement dropped without a commit (a save given up half way) removes
+// the temporary file it made and nothing else: a thing another player put
+// at the temporary's name while the replacement was alive, after taking the
+// game's file away, is still there and unchanged once the replacement is
+// gone, and so are the old file and the outside file.
+TEST_F(PlantedFiles, AReplacementDroppedWithoutACommitLeavesWhatWasPlantedAtItsTemporary) {
+    const OutsideFolder outside;
+    for (const PlantKind& kind : Plants) {
+        SCOPED_TRACE(kind.what);
+        scratch->write("Kay.shd", std::string("an old save"));
+        std::string planted;
+        {
+            ReplacingFile file("Kay.shd");
+            const std::string bytes = "the new save";
+            ASSERT_TRUE(file.write(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+            ASSERT_EQ(::rename("Kay.shd.tmp", "Moved.tmp"), 0);
+            plant(kind.plant, "Kay.shd.tmp", outside);
+            planted = standingAt("Kay.shd.tmp");
+            ASSERT_EQ(planted, asPlanted(kind.plant, outside));
+        }
+        EXPECT_EQ(standingAt("Kay.shd.tmp"), planted) << "the replacement removed what is not its own";
+        if (kind.plant == Plant::PlainFile) {
+            EXPECT_EQ(text(readFileBytes("Kay.shd.tmp")), "old");
+        }
+        EXPECT_EQ(text(readFileBytes("Kay.shd")), "an old save");
+        outside.expectUntouched();
+        fs::remove_all("Kay.shd.tmp");
+        fs::remove("Moved.tmp");
+    }
+}
+
 // A post-mortem folder that is a link (to a folder outside the game folder)
 // takes no post-mortem: it would be written outside.
 TEST_F(PlantedFiles, APostMortemFolderThatIsALinkTakesNoPostMortem) {
@@ -392,20 +423,30 @@ TEST_F(PlantedFiles, APostMortemWhoseNameIsTakenGoesToTheNextFreeName) {
     EXPECT_EQ(text(readFileBytes(std::string("Mortems/") + NextPostMortemName)), first);
     EXPECT_EQ(text(readFileBytes("Mortems/Tess's post-mortem (5.Mar.2011 0907) 3.txt")), first);
 
-    // The names a game tries: the plain one, then " 2" up to " 99".
-    fs::remove_all("Mortems");
-    fs::create_directory("Mortems");
-    scratch->write(std::string("Mortems/") + PostMortemName, std::string("old"));
-    for (int number = 2; number <= 99; ++number)
-        scratch->write("Mortems/Tess's post-mortem (5.Mar.2011 0907) " + std::to_string(number) + ".txt",
-                       std::string("old"));
-    writePostMortem("He froze to death.", 0);
-    std::size_t files = 0;
-    for (const auto& entry : fs::directory_iterator("Mortems")) {
-        ++files;
-        EXPECT_EQ(text(readFileBytes(entry.path().string())), "old") << entry.path();
+    // The names a game tries: the plain one, then " 2" up to " 99". With
+    // all but the last taken, the post-mortem goes to the last; with the
+    // last taken too, it goes nowhere.
+    const std::string last = "Mortems/Tess's post-mortem (5.Mar.2011 0907) 99.txt";
+    for (const int lastTaken : {98, 99}) {
+        SCOPED_TRACE("taken up to " + std::to_string(lastTaken));
+        fs::remove_all("Mortems");
+        fs::create_directory("Mortems");
+        scratch->write(std::string("Mortems/") + PostMortemName, std::string("old"));
+        for (int number = 2; number <= lastTaken; ++number)
+            scratch->write("Mortems/Tess's post-mortem (5.Mar.2011 0907) " + std::to_string(number) + ".txt",
+                           std::string("old"));
+        writePostMortem("He froze to death.", 0);
+        std::size_t files = 0;
+        for (const auto& entry : fs::directory_iterator("Mortems")) {
+            ++files;
+            if (entry.path() == last && lastTaken < 99) continue;
+            EXPECT_EQ(text(readFileBytes(entry.path().string())), "old") << entry.path();
+        }
+        EXPECT_EQ(files, 99u);
+        if (lastTaken < 99) {
+            EXPECT_EQ(text(readFileBytes(last)), first) << "the post-mortem is not at the last name";
+        }
     }
-    EXPECT_EQ(files, 99u);
 }
 
 // Everything that keeps a name's lock file from serving refuses the name

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -13,8 +15,10 @@
 #include "character/skill_table.h"
 #include "core/output.h"
 #include "dungeon/floor_kinds.h"
+#include "lifecycle/save_ranges.h"
 #include "monsters/monster.h"
 #include "tests/lifecycle/end_of_game_fixture.h"
+#include "world/item_pickers.h"
 
 namespace post_mortem_tests {
 
@@ -361,6 +365,72 @@ TEST_F(PostMortemTest, FormsOfTheSentences) {
         const std::string text = composePostMortem(player, "He froze to death.", c.victory);
         for (const std::string& part : c.present) EXPECT_TRUE(has(text, part)) << part << "\n---\n" << text;
         for (const std::string& part : c.absent) EXPECT_FALSE(has(text, part)) << part;
+    }
+}
+
+// The piety's share of one prayer as the altar tells it after a quick
+// sacrifice that brings the piety to the value: the number before its "%".
+std::string altarShare(int piety) {
+    player.carriedItems.clear();
+    const int index = EndOfGameTest::carry("iron broadsword");
+    player.piety = piety - itemSellValue(player, index);
+    messageLog = MessageLog{};
+    memterm::pushKeys("S");
+    // The last item closes the list and leaves its text in the log.
+    EXPECT_EQ(player.chooseSacrifice(), -1);
+    EXPECT_EQ(player.piety, piety);
+    std::string said;
+    for (const std::string& line : messageLog.history) said += stripColourCodes(line) + " ";
+    for (const std::string& line : messageLog.lines) said += stripColourCodes(line) + " ";
+    std::smatch share;
+    if (!std::regex_search(said, share, std::regex(R"(You sacrifice it\..*[ (]([-0-9]+)%)"))) {
+        ADD_FAILURE() << "the altar told no share: " << said;
+        return "";
+    }
+    return share[1];
+}
+
+// The share at the highest and the lowest piety a save takes, and where a
+// hundred times the piety leaves an int: the post-mortem tells what the
+// altar tells, at a death and after the quest, and the prayer it would have
+// made.
+TEST_F(PostMortemTest, ThePietyShareIsTheAltarsAtEveryPietyASaveHolds) {
+    const NumberRange<Player>* range = nullptr;
+    for (const NumberRange<Player>& r : playerNumberRanges())
+        if (std::strcmp(r.field, "piety") == 0) range = &r;
+    ASSERT_NE(range, nullptr);
+    struct Case {
+        const char* what;
+        std::int64_t piety;
+        const char* deathShare;  // at a death on the first floor, a prayer of 220
+    };
+    const Case cases[] = {
+        {"the highest a save takes", range->top(), "454545454"},
+        {"the lowest a save takes", range->bottom(), "-454545454"},
+        {"the first a share in an int got wrong", 21'474'837, "9761289"},
+        {"a hundred million", 100'000'000, "45454545"},
+        {"one prayer", 220, "100"},
+        {"none", 0, "0"},
+    };
+    for (const Case& c : cases) {
+        for (const int victory : {0, 1}) {
+            SCOPED_TRACE(std::string(c.what) + (victory ? " after the quest" : " at a death"));
+            openFloor(0, 10, 10);
+            player.deepestFloorIndex = victory ? 34 : 0;
+            player.demonSlain[4] = victory ? 1 : 0;
+            const std::string altar = altarShare(static_cast<int>(c.piety));
+            if (!victory) {
+                EXPECT_EQ(altar, c.deathShare);
+            }
+            if (victory) player.floorIndex = -1;
+            const std::string text = composePostMortem(player, "He froze to death.", victory);
+            const std::string told = std::string(victory ? "After the quest" : "At the depth he died") +
+                                     " his piety toward the Goddess was at " + altar + "%.\n";
+            EXPECT_TRUE(has(text, told)) << told << "---\n" << text;
+            const bool couldPray = c.piety >= (victory ? 1320 : 220);
+            EXPECT_EQ(has(text, victory ? "The Goddess was watching over him." : "Praying would have saved his life."),
+                      couldPray);
+        }
     }
 }
 

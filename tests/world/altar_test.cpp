@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/screen_copy.h"
 #include "dungeon/floor_kinds.h"
 #include "monsters/named_demons.h"
 #include "tests/items/item_list_fixture.h"
@@ -92,10 +93,11 @@ TEST_F(Prayer, ACursedWearerChoosesHealOrUncursing) {
     EXPECT_EQ(player.prayersMade, 2);
 }
 
-// Escape at the heal-or-uncursing question walks away from the prayer as a
-// no to it does: no time, no piety, no prayer counted, nothing healed or
-// uncursed, the same words and the same screen.
-TEST_F(Prayer, EscapeAtTheHealOrUncursingWalksAwayAsANoDoes) {
+// A leave key (Escape, 'z' and the others every menu and prompt takes) at
+// the heal-or-uncursing question walks away from the prayer as a no to it
+// does: no time, no piety, no prayer counted, nothing healed or uncursed,
+// the same words and the same screen.
+TEST_F(Prayer, ALeaveKeyAtTheHealOrUncursingWalksAwayAsANoDoes) {
     const int sword = wearCursedSword();
     struct Outcome {
         int result;
@@ -109,24 +111,27 @@ TEST_F(Prayer, EscapeAtTheHealOrUncursingWalksAwayAsANoDoes) {
         EXPECT_EQ(memterm::pendingKeys(), 0u) << answers;
         return Outcome{result, transcript(), memterm::screenText()};
     };
-    for (bool onAltar : {false, true}) {
-        SCOPED_TRACE(onAltar ? "on an altar" : "elsewhere");
-        setFeature(onAltar ? '_' : '.', 0);
-        const Outcome declined = walkAway("n");
-        // Lower-case answers and other keys leave the question waiting.
-        const Outcome left = walkAway("Yhxz\033");
-        EXPECT_TRUE(memterm::printed("Do you want a full (H)eal or full (U)ncursing of what you're wearing?", 0, 20,
-                                     LightCyan));
-        EXPECT_EQ(left.result, 0);
-        EXPECT_EQ(left.said, declined.said);
-        EXPECT_EQ(said("(To sacrifice at this altar, press 'u'.)"), onAltar);
-        EXPECT_EQ(left.screen, declined.screen);
-        EXPECT_FALSE(memterm::findText("focus your mind"));
-        EXPECT_FALSE(memterm::findText("(H)eal"));
-        EXPECT_EQ(player.piety, 220);
-        EXPECT_EQ(player.prayersMade, 0);
-        EXPECT_EQ(player.hitPoints, 10);
-        EXPECT_EQ(player.carriedItems[sword].blessState, -1);
+    for (const char leave : LeaveKeys) {
+        for (bool onAltar : {false, true}) {
+            SCOPED_TRACE(std::string("leave key ") + (leave == '\033' ? "Escape" : std::string(1, leave)) +
+                         (onAltar ? " on an altar" : " elsewhere"));
+            setFeature(onAltar ? '_' : '.', 0);
+            const Outcome declined = walkAway("n");
+            // Lower-case answers and other keys leave the question waiting.
+            const Outcome left = walkAway(std::string("Yhux") + leave);
+            EXPECT_TRUE(memterm::printed("Do you want a full (H)eal or full (U)ncursing of what you're wearing?", 0,
+                                         20, LightCyan));
+            EXPECT_EQ(left.result, 0);
+            EXPECT_EQ(left.said, declined.said);
+            EXPECT_EQ(said("(To sacrifice at this altar, press 'u'.)"), onAltar);
+            EXPECT_EQ(left.screen, declined.screen);
+            EXPECT_FALSE(memterm::findText("focus your mind"));
+            EXPECT_FALSE(memterm::findText("(H)eal"));
+            EXPECT_EQ(player.piety, 220);
+            EXPECT_EQ(player.prayersMade, 0);
+            EXPECT_EQ(player.hitPoints, 10);
+            EXPECT_EQ(player.carriedItems[sword].blessState, -1);
+        }
     }
 }
 
