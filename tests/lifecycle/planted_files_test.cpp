@@ -506,14 +506,15 @@ TEST_F(PlantedFiles, ANameWhoseLockFileCannotServeIsRefusedWithTheReason) {
 }
 
 // A load that the game refuses after it claimed the name (here something of
-// the save's name that holds no save: a folder) gives the name back: the
+// the save's name that is no save: a folder) gives the name back: the
 // player can load or play it later, and so can another player.
 TEST_F(PlantedFiles, ALoadRefusedAfterTheClaimLeavesTheNameFree) {
     fs::create_directory("Vacant.shd");
     programArgs = {"Noargs"};
     memterm::pushKey('k');
     EXPECT_FALSE(loadGame("Vacant"));
-    EXPECT_TRUE(memterm::printed("Couldn't open the save file. Are you sure that it exists?", 11, 5, Red));
+    const std::string text = "Can't read Vacant.shd: Is a directory";
+    EXPECT_TRUE(memterm::printed(text, centredColumn(text), 5, Red));
     EXPECT_EQ(saveName, "");
     // Another game's claim: an open of the lock file of its own.
     const int lock = takeFileLock(nameLockPath("Vacant"), 0);
