@@ -72,7 +72,8 @@ bool keyIsBound(int key, int code);
 // Whether the command has a key of its own; a hint that names the key is
 // left out of a text when it has none.
 bool commandHasKey(int code);
-// Whether the accessibility marker file "sokeille.txt" exists.
+// Whether the accessibility marker "sokeille.txt" is in the game folder as a
+// plain file (a link or a FIFO of that name marks nothing).
 bool accessibilityFileExists();
 // Puts the next command into commandCode: 1 when a command was produced, 0
 // with NoCommand.
