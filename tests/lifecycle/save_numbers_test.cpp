@@ -210,6 +210,34 @@ std::vector<Bounds> boundsOf(const std::vector<NumberRange<Type>>& ranges) {
     return bounds;
 }
 
+// The lowest and the highest value the load takes in each field of a
+// cell's and of a sage's record that it holds to a range, written out here
+// rather than read from the load's own table, which a wrong end would move
+// together with the test.
+const std::vector<Bounds> cellRecordRanges = {
+    // The gold lying on the cell: none, or some.
+    {"coins", 0, 1'000'000'000},
+    // A campfire's fuel, a pool's depth, a pedestal's scroll.
+    {"featureState", -1'000'000'000, 1'000'000'000},
+};
+const std::vector<Bounds> sageRecordRanges = {
+    // What a service costs, growing by a sixth with each: below 0 a
+    // service would pay the player.
+    {"price", 0, 1'000'000'000},
+};
+
+// A range the load holds a field of the record to and the written-out
+// ends lack is untested.
+template <typename Type>
+void expectEveryRangeWrittenOut(const char* record, const std::vector<NumberRange<Type>>& ranges,
+                                const std::vector<Bounds>& written) {
+    for (const NumberRange<Type>& range : ranges) {
+        const bool listed = std::any_of(written.begin(), written.end(),
+                                        [&range](const Bounds& ends) { return ends.field == range.field; });
+        EXPECT_TRUE(listed) << record << "'s " << range.field << " has a range but no ends here";
+    }
+}
+
 class SaveNumbers : public GameTest {
 protected:
     void SetUp() override {
@@ -438,9 +466,11 @@ TEST_F(SaveNumbers, ThePlayersRangesHoldTheirEnds) {
 }
 
 TEST_F(SaveNumbers, TheFloorsAndSagesRangesHoldTheirEnds) {
-    checkRangeEdges(playersCell, boundsOf(cellNumberRanges()));
+    expectEveryRangeWrittenOut("a cell", cellNumberRanges(), cellRecordRanges);
+    expectEveryRangeWrittenOut("a sage", sageNumberRanges(), sageRecordRanges);
+    checkRangeEdges(playersCell, cellRecordRanges);
     checkRangeEdges(itemOnTheFloor, boundsOf(itemNumberRanges()));
-    checkRangeEdges(first("the first sage", sageRecord()), boundsOf(sageNumberRanges()));
+    checkRangeEdges(first("the first sage", sageRecord()), sageRecordRanges);
 }
 
 TEST_F(SaveNumbers, TheMonstersRangesHoldTheirEnds) { checkRangeEdges(monster, boundsOf(monsterNumberRanges())); }
