@@ -203,9 +203,21 @@ void reportOutOfRange(const char* what, const Record& record, const std::vector<
     }
 }
 
+// The verdict of a packed image parsed into a copy of the game kept from
+// the last call. A fresh copy for each of a thousand turns' checks, a whole
+// dungeon made and cleared each time, took most of the time of the tests
+// that play on in the sanitizer build. The parse writes each cell it reads
+// whole and stops at the first it refuses, and the rest of the copy starts
+// afresh, so the verdict is a fresh copy's.
+ImageVerdict verdictOfPackedIntoKeptCopy(const Bytes& packed) {
+    static SavedGame parsed;
+    static_cast<SavedGameButFloors&>(parsed) = SavedGameButFloors{};
+    return parsePackedSaveImage(packed.data(), packed.size(), MaxUnpackedSaveSize, parsed);
+}
+
 // Exits the child when the image a save would write now is refused.
 void expectImageLoads(const char* when) {
-    if (verdictOfPacked(buildImageAsSaved()) == ImageVerdict::Loaded) return;
+    if (verdictOfPackedIntoKeptCopy(buildImageAsSaved()) == ImageVerdict::Loaded) return;
     std::fprintf(stderr, "%s at turn %d: the image is refused\n", when, player.turnCount);
     reportOutOfRange("the player", player, playerNumberRanges());
     for (const ItemData& item : player.carriedItems) reportOutOfRange("an item of the pack", item, itemNumberRanges());

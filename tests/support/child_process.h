@@ -12,16 +12,31 @@ struct ChildOutcome {
     bool exited = false;   // ended through exit or by returning from the body
     int exitCode = -1;     // when exited; 0 when the body returned
     int signal = 0;        // the signal that ended it otherwise
+    bool hung = false;     // its watchdog ended it (with SIGKILL)
     std::string errors;    // everything it wrote to standard error
 };
 
-// How long a child may run before its watchdog ends it. A child that waits
-// for ever (a wait that should have pressed on, a lock never given back)
-// then fails its test within seconds instead of holding the suite up; the
-// sanitizer build runs the same code a few times slower.
-inline constexpr unsigned ChildWatchdogSeconds = SanitizerBuild ? 90 : 30;
+// The child's watchdog tells a hang from a slow or busy machine by the
+// processor time the child uses, not by the clock on the wall: a child
+// starved of a processor on a loaded machine takes longer but is left to
+// finish, while one that spins (a loop that never ends) is ended once it
+// has used ChildProcessorSeconds of processor time, far more than any
+// child needs (the sanitizer build runs the same code a few times slower),
+// and one that waits for ever (a wait that should have pressed on, a lock
+// never given back) is ended once it has used next to no processor time
+// (less than a hundredth of the wall time) for ChildStallSeconds. Either
+// then fails its test within a minute or so on a quiet machine instead of
+// holding the suite up until CTest's limit.
+inline constexpr double ChildProcessorSeconds = SanitizerBuild ? 150 : 30;
+inline constexpr double ChildStallSeconds = 20;
+
+struct ChildWatchdog {
+    double processorSeconds = ChildProcessorSeconds;
+    double stallSeconds = ChildStallSeconds;
+};
 
 // Forks, runs the body in the child and ends the child with status 0 when
 // the body returns, skipping exit handlers. Answers how the child ended; a
-// child its watchdog ended has signal SIGALRM and says so in `errors`.
-ChildOutcome runInChild(const std::function<void()>& body);
+// child its watchdog ended has `hung` set, signal SIGKILL, and says why in
+// `errors`. A child whose parent goes is ended too.
+ChildOutcome runInChild(const std::function<void()>& body, const ChildWatchdog& watchdog = {});
