@@ -24,6 +24,7 @@
 #include "lifecycle/run_length.h"
 #include "lifecycle/save_game.h"
 #include "lifecycle/victory.h"
+#include "monsters/monster.h"
 #include "tests/lifecycle/save_fixture.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/kill_points.h"
@@ -198,6 +199,9 @@ TEST_F(RenameCheck, AFailedSaveSaysWhichFileAndWhy) {
 }
 
 TEST_F(RenameCheck, ADeathLeftOutOfTheHallOfFameIsToldWhy) {
+    // The new game starts a monster list of its own: the small game's goes
+    // first, or the death's exit finds it lost.
+    if (monsterList) freeMonsterList();
     startNewGame(1);
     openFloor(3, 10, 10);
     fs::create_directory("elsewhere");
