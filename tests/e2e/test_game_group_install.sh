@@ -281,19 +281,7 @@ chmod 755 "$old"
 install_game "$old" || { cat "$scratch/install.log" >&2; exit 1; }
 chgrp "$E2E_GROUP" "$old/skarn-hollows"
 chmod 2775 "$old/skarn-hollows"
-python3 - "$old/skarn-hollows/scores.shd" <<'PY'
-import struct, sys
-
-def row(score, level, floor, race, training, text, name, used):
-    def field(value, size):
-        return value.encode() + b"\0" * (size - len(value))
-    return (struct.pack("<iii", score, level, floor) + field(race, 8) + field(training, 8) +
-            field(text, 70) + field(name, 15) + bytes([used]) + b"\0\0")
-
-rows = [row(27, 7, 13, "dwarven", "warrior", "He froze to death.", "Brom", 1)]
-rows += [row(0, 0, 0, " ", " ", " ", " ", 0)] * 8
-open(sys.argv[1], "wb").write(b"".join(rows))
-PY
+python3 "$here/scores_file.py" "$old/skarn-hollows/scores.shd" "27|7|13|dwarven|warrior|He froze to death.|Brom"
 printf 'an old save' > "$old/skarn-hollows/Old.shd"
 chown "$first" "$old/skarn-hollows/scores.shd" "$old/skarn-hollows/Old.shd"
 chmod 600 "$old/skarn-hollows/scores.shd" "$old/skarn-hollows/Old.shd"

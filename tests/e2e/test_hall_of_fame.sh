@@ -21,20 +21,9 @@ e2e_stop
 
 # Two entries: nine rows of 116 bytes, the last seven free.
 e2e_fresh_game_dir "$game_dir"
-python3 - "$E2E_FRESH_DIR/scores.shd" <<'PY'
-import struct, sys
-
-def row(score, level, floor, race, training, text, name, used):
-    def field(value, size):
-        return value.encode() + b"\0" * (size - len(value))
-    return (struct.pack("<iii", score, level, floor) + field(race, 8) + field(training, 8) +
-            field(text, 70) + field(name, 15) + bytes([used]) + b"\0\0")
-
-rows = [row(142, 20, 0, "human", "ranger", "He saved the surface people and won!", "Tess", 1),
-        row(27, 7, 13, "dwarven", "warrior", "He froze to death.", "Brom", 1)]
-rows += [row(0, 0, 0, " ", " ", " ", " ", 0)] * 7
-open(sys.argv[1], "wb").write(b"".join(rows))
-PY
+python3 "$here/scores_file.py" "$E2E_FRESH_DIR/scores.shd" \
+  "142|20|0|human|ranger|He saved the surface people and won!|Tess" \
+  "27|7|13|dwarven|warrior|He froze to death.|Brom"
 e2e_start "$E2E_FRESH_DIR" 80 25 -scores
 e2e_wait_for "Hall of Fame"
 e2e_expect_at 0 3 "1. Tess the L20 human ranger overcame the frost! He scored 142 points."
