@@ -4,15 +4,21 @@
 #include "lifecycle/game_folder.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "lifecycle/replacing_file.h"
+#include "tests/support/child_process.h"
 #include "tests/support/scratch_directory.h"
 
 namespace game_folder_test {
@@ -98,6 +104,45 @@ TEST(GameFolder, AGameStartedByThePlayerHimselfWorksWhereHeRunsIt) {
     char here[4096];
     ASSERT_NE(::getcwd(here, sizeof here), nullptr);
     EXPECT_EQ(std::string(here), scratch.path());
+}
+
+// A player may start the game under a limit on the size of the files he
+// writes: a save past it fails as on a full disk, and says why, instead of
+// ending the game with the signal such a write brings.
+TEST(GameFolder, ASaveBeyondThePlayersFileSizeLimitFailsAndTheGameGoesOn) {
+    ScratchDirectory scratch;
+    const ChildOutcome outcome = runInChild([] {
+        const rlimit small{4096, 4096};
+        if (::setrlimit(RLIMIT_FSIZE, &small) != 0) std::_Exit(3);
+        if (!settleGameFolder().empty()) std::_Exit(4);
+        const std::vector<std::uint8_t> bytes(20000, 7);
+        ReplacingFile file("Tess.shd");
+        const bool written = file.write(bytes.data(), bytes.size()) && file.commit();
+        std::fprintf(stderr, "written %d: %s\n", written, file.failureText().c_str());
+    });
+    EXPECT_TRUE(outcome.exited) << "ended by signal " << outcome.signal;
+    EXPECT_EQ(outcome.exitCode, 0);
+    EXPECT_NE(outcome.errors.find("written 0: Can't write Tess.shd.tmp: File too large"), std::string::npos)
+        << outcome.errors;
+    EXPECT_FALSE(std::filesystem::exists("Tess.shd"));
+}
+
+// A game started with standard output closed: the first file it opens
+// must not take that number, or the messages meant for the terminal would
+// go into a save.
+TEST(GameFolder, ClosedStandardDescriptorsAreOpenedOnNothing) {
+    ScratchDirectory scratch;
+    const ChildOutcome outcome = runInChild([] {
+        ::close(0);
+        ::close(1);
+        if (!settleGameFolder().empty()) std::_Exit(4);
+        struct stat in {}, out {};
+        if (::fstat(0, &in) != 0 || ::fstat(1, &out) != 0) std::_Exit(5);
+        // /dev/null is a character device; a save is a plain file.
+        if (!S_ISCHR(in.st_mode) || !S_ISCHR(out.st_mode)) std::_Exit(6);
+    });
+    EXPECT_TRUE(outcome.exited);
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.errors;
 }
 
 }  // namespace game_folder_test
