@@ -26,18 +26,6 @@ mkdir -p "$logs"
 fuzz_needs="build-fuzz ctest"
 [ "$(nproc)" -ge 6 ] || fuzz_needs+=" ctest-asan"
 
-# A build folder that has run no tests yet gets the costs of the slowest
-# ones (tests/slow_tests.txt), so that its first run starts them first
-# instead of ending on them; after a run CTest keeps its own record.
-seed_test_costs() {
-  local costs="$1/Testing/Temporary/CTestCostData.txt"
-  [ -e "$costs" ] && return
-  mkdir -p "$(dirname "$costs")"
-  { grep -v '^#' tests/slow_tests.txt | awk 'NF == 2 { print $1, 1, $2 }'; echo ---; } >"$costs"
-}
-seed_test_costs build
-seed_test_costs build-asan
-
 # name | stages it needs | time limit in seconds | command
 # (The fuzz build waits for the normal one only so that no more than two
 # builds compile at once.)
