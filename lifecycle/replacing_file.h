@@ -57,15 +57,12 @@ public:
     // not hold the file written (another player put something there between
     // the rename and its check): the next replacement renames over that.
     bool commit();
-    // Why the replacement failed, 0 while nothing did: the failing step's
-    // errno value, or a reason of lifecycle/game_file_open.h (what stood at
-    // a name instead of the file written).
-    int failureError() const { return failureError_; }
-    // The path of the failing step: the temporary file, or the file itself
-    // when its name no longer held the file written after the rename.
-    const std::string& failurePath() const { return failurePath_; }
-    // "Can't write K.shd.tmp: No space left on device", "Can't rename
-    // K.shd.tmp: ...", within 80 columns; empty while nothing failed.
+    // Why the replacement failed, naming the failing step's path (the
+    // temporary file, or the file itself when its name no longer held the
+    // file written after the rename) and its errno value or a reason of
+    // lifecycle/game_file_open.h: "Can't write K.shd.tmp: No space left on
+    // device", "Can't rename K.shd.tmp: ...", within 80 columns; empty while
+    // nothing failed.
     std::string failureText() const;
 
 private:
