@@ -25,7 +25,8 @@ std::string saveFilePath(const std::string& name);
 void removeSaveFile(const std::string& name);
 // Writes the running game to the save of saveName, replacing the old one
 // only once the new one is whole. Player::timesSaved counts this save; on
-// failure it is put back, the old save is as it was, and false comes back.
+// failure (a full disk, no memory to pack it in) it is put back, the old
+// save is as it was, no temporary file is left, and false comes back.
 // A save whose name, once renamed, holds something else than the file
 // written (put there by another player) failed too.
 bool writeSave();
