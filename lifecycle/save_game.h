@@ -44,8 +44,9 @@ int saveAndQuitCommand(Player& player);
 // Esc.
 bool promptLoadGame();
 // Restores the saved game of the name; false when there is none (or the
-// name is not one a character can have, or another game plays that name:
-// the name is claimed once its save is found, before it is read), and when
+// name is not one a character can have, or another game plays that name,
+// or it belongs to another player: the name is claimed once its save is
+// found, before it is read), and when
 // the save is there but cannot be opened or read, or is no plain file (a
 // link, dangling or not, a FIFO, a folder, a device): then a message names
 // the file and the reason ("Can't read K.shd: Is a symbolic link"), the
