@@ -248,8 +248,8 @@ void refuseName(int row, const char* first, int firstX, const char* second, int 
     for (int blank : {10, row, row + 1}) blankScreenRow(blank);
 }
 
-// Asks until the name is one a character can carry and no save of that
-// name is in the folder.
+// Asks until the name is one a character can carry, no save of that name
+// is in the folder and the name is no other player's.
 void askName(Player& p, bool random, const std::string& sentence) {
     clearScreen();
     printTextAt("What is your name?", 29, 5, White);
@@ -274,12 +274,26 @@ void askName(Player& p, bool random, const std::string& sentence) {
             }
             continue;
         }
+        // Where names belong to players, another player's name is refused
+        // as that, his save too, before anything of it is touched.
+        const auto refuseAnotherPlayersName = [] {
+            const std::string first = "That name belongs to another player.";
+            const std::string second = "Choose another name.";
+            refuseName(NameRefusalRow, first.c_str(), centredColumn(first), second.c_str(), centredColumn(second));
+        };
+        if (nameOfAnotherPlayer(typed)) {
+            refuseAnotherPlayersName();
+            continue;
+        }
         // A saved character's name is refused before its lock is taken: the
         // refusal waits for a key, and a lock held meanwhile would refuse the
-        // saved character's own game.
+        // saved character's own game. A player who shares the game folder
+        // with others cannot rename his save there, but he can load it.
         const auto refuseSavedName = [] {
-            refuseName(NameRefusalRow, "You can't use a saved character's name.", 20,
-                       "Rename the save file or move it elsewhere.", 19);
+            const std::string second = namesHaveOwners() ? "Load it from the main menu or choose another name."
+                                                         : "Rename the save file or move it elsewhere.";
+            refuseName(NameRefusalRow, "You can't use a saved character's name.", 20, second.c_str(),
+                       centredColumn(second));
         };
         if (somethingAtPath(saveFilePath(typed).c_str())) {
             refuseSavedName();
@@ -288,6 +302,10 @@ void askName(Player& p, bool random, const std::string& sentence) {
         // Another game in this folder may be playing the name right now, or
         // its lock file may be one this game cannot open.
         if (!claimPlayerName(typed)) {
+            if (claimRefusedAsAnotherPlayersName()) {
+                refuseAnotherPlayersName();
+                continue;
+            }
             const std::string refusal = nameRefusalText(typed);
             refuseName(NameRefusalRow, refusal.c_str(), centredColumn(refusal),
                        "Choose another name.", 30);
@@ -296,7 +314,11 @@ void askName(Player& p, bool random, const std::string& sentence) {
         // A game of that name may have saved and ended since the look above.
         if (somethingAtPath(saveFilePath(typed).c_str())) {
             givePlayerNameBack(typed);
-            refuseSavedName();
+            if (nameOfAnotherPlayer(typed)) {
+                refuseAnotherPlayersName();
+            } else {
+                refuseSavedName();
+            }
             continue;
         }
         std::snprintf(p.name, sizeof p.name, "%s", typed);

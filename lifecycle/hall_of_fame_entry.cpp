@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 #include <iterator>
+#include <new>
 #include <string>
 
 #include "core/globals.h"
@@ -91,7 +92,14 @@ ScoreRecord recordScore(const ScoreEntry& entry) {
     // A file that is there but cannot be read (no plain file, a link that is
     // never followed, no right to read it) must not be replaced by a table
     // that lost its rows. The read itself tells what stands at the name.
-    const int reason = readHallOfFame(table);
+    int reason = 0;
+    try {
+        reason = readHallOfFame(table);
+    } catch (const std::bad_alloc&) {
+        // No room for the file's bytes: it is left as it is, as one that
+        // cannot be read.
+        reason = ENOMEM;
+    }
     if (reason != 0 && !nothingThere(reason)) {
         hallOfFameFailure = unreadableFileText(ScoresFileName, reason);
         releaseFileLock(lock);
@@ -113,10 +121,16 @@ ScoreRecord enterHallOfFame(ScoreEntry*, const char* deathText) {
 }
 
 bool saveHallOfFame() {
-    const std::vector<std::uint8_t> bytes = encodeHallOfFame(hallOfFame);
-    ReplacingFile file(ScoresFileName);
-    if (file.write(bytes.data(), bytes.size()) && file.commit()) return true;
-    hallOfFameFailure = file.failureText();
+    try {
+        ReplacingFile file(ScoresFileName);
+        const std::vector<std::uint8_t> bytes = encodeHallOfFame(hallOfFame);
+        if (file.write(bytes.data(), bytes.size()) && file.commit()) return true;
+        hallOfFameFailure = file.failureText();
+    } catch (const std::bad_alloc&) {
+        // A write without the memory it needs fails as any failed write: the
+        // temporary file went with the exception, the old file untouched.
+        hallOfFameFailure = fileFailureText("write", temporaryFilePath(ScoresFileName), ENOMEM);
+    }
     return false;
 }
 

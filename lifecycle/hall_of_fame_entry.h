@@ -33,9 +33,10 @@ enum class ScoreRecord {
 // holding its lock, reads the file as it is now into the global table
 // (missing: an empty table), inserts the entry and replaces the file. Without
 // the lock within ScoresLockWaitMs, or with a file that is there but cannot
-// be read, the file and the table stay as they were. When the file cannot be
-// written (a full disk, a folder nobody may write in) it stays as it was and
-// the table is the file's, without the entry.
+// be read (no memory to read it into too), the file and the table stay as
+// they were. When the file cannot be written (a full disk, a folder nobody
+// may write in, no memory for its bytes) it stays as it was and the table is
+// the file's, without the entry.
 ScoreRecord recordScore(const ScoreEntry& entry);
 // Records the entry of the ending game, built from the player (the argument
 // is not used).

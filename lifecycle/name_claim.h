@@ -3,6 +3,9 @@
 // rest of its life, so that no second game can load or write that name's
 // save at the same time, whether it runs in the named-player mode or not.
 
+#include <sys/types.h>
+
+#include <optional>
 #include <string>
 
 // "<name>.shd.lock", beside the save: no name a character can have makes it
@@ -11,10 +14,12 @@ std::string nameLockPath(const std::string& name);
 // Takes the lock of the name (cut to the length a name has) without waiting,
 // and keeps it until the program ends: true when the name is free or already
 // this game's, false when another game holds it (or the name cannot be
-// used, or something is at its lock file's name that this game may not open
-// as the lock file: a file it has no right to read may be another player's,
-// who may be playing the name, and a link, a FIFO or a folder there may have
-// been put there to take the name away or to share it; or the lock file is
+// used, or it belongs to another player (nameOfAnotherPlayer, looked at
+// before anything is made, taken or removed), or something is at its lock
+// file's name that this game may not open as the lock file: a file it has
+// no right to read may be another player's, who may be playing the name,
+// and a link, a FIFO or a folder there may have been put there to take the
+// name away or to share it; or the lock file is
 // missing and cannot be made for another reason than the folder's, such as
 // a full disk). Where no lock can be had at all the name counts as free,
 // without a lock: the folder lets nothing be made (read-only, or not this
@@ -30,7 +35,28 @@ bool claimPlayerName(const std::string& name);
 // and then refused for another reason (a save of that name) is left free.
 void givePlayerNameBack(const std::string& name);
 // The text that refuses the name claimPlayerName refused last: "<name> is
-// already playing here.", or, where its lock file could not be opened or
-// made, the file and the reason ("Can't open <name>.shd.lock: Permission
-// denied", "...: Is a symbolic link").
+// already playing here.", "The name <name> belongs to another player.", or,
+// where its lock file could not be opened or made, the file and the reason
+// ("Can't open <name>.shd.lock: Permission denied", "...: Is a symbolic
+// link").
 std::string nameRefusalText(const std::string& name);
+
+// Whether a name is the first player's who took it: in a game run for a game
+// group, whose players are strangers to one another. A game a player runs
+// himself leaves every name to whoever plays it, as it always did.
+bool namesHaveOwners();
+// Whether the name (cut to the length a name has) belongs to another player
+// than the one playing (his real user): something stands at its save's name
+// that is not his (looked at, never followed), or the game folder's Data/
+// holds an entry of another player's whose name cut the same way is this
+// one (the operator makes Data/NAME/ for a named player, and every spelling
+// that reaches the same save is his). What belongs to root reserves
+// nothing. Always false where names have no owners.
+bool nameOfAnotherPlayer(const std::string& name);
+// Whether the claim refused last was refused because the name belongs to
+// another player.
+bool claimRefusedAsAnotherPlayersName();
+// For the tests, which run neither set-group-ID nor as a player: from now on
+// names have owners as in a game run for a game group, the one playing
+// being the user given; std::nullopt puts the game's own way back.
+void checkNamesAsGameGroupPlayer(std::optional<uid_t> player);

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "core/globals.h"
@@ -157,12 +158,19 @@ bool writeSave() {
     if (!usableName(saveName.c_str())) return false;
     saveFailure.clear();
     ++player.timesSaved;
-    // The packed save goes to the file a piece at a time as it is packed.
-    ReplacingFile file(saveFilePath(saveName));
-    const bool written = writePackedSaveImage(
-        [&file](const std::uint8_t* piece, std::size_t size) { return file.write(piece, size); });
-    if (written && file.commit()) return true;
-    saveFailure = file.failureText();
+    try {
+        // The packed save goes to the file a piece at a time as it is packed.
+        ReplacingFile file(saveFilePath(saveName));
+        const bool written = writePackedSaveImage(
+            [&file](const std::uint8_t* piece, std::size_t size) { return file.write(piece, size); });
+        if (written && file.commit()) return true;
+        saveFailure = file.failureText();
+    } catch (const std::bad_alloc&) {
+        // Packing needs room a player's own limit on his memory may deny: the
+        // save fails as on a full disk, and the file being written went with
+        // the exception, the old save untouched.
+        saveFailure = fileFailureText("write", temporaryFilePath(saveFilePath(saveName)), ENOMEM);
+    }
     --player.timesSaved;
     return false;
 }

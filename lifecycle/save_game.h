@@ -25,7 +25,8 @@ std::string saveFilePath(const std::string& name);
 void removeSaveFile(const std::string& name);
 // Writes the running game to the save of saveName, replacing the old one
 // only once the new one is whole. Player::timesSaved counts this save; on
-// failure it is put back, the old save is as it was, and false comes back.
+// failure (a full disk, no memory to pack it in) it is put back, the old
+// save is as it was, no temporary file is left, and false comes back.
 // A save whose name, once renamed, holds something else than the file
 // written (put there by another player) failed too.
 bool writeSave();
@@ -43,8 +44,9 @@ int saveAndQuitCommand(Player& player);
 // Esc.
 bool promptLoadGame();
 // Restores the saved game of the name; false when there is none (or the
-// name is not one a character can have, or another game plays that name:
-// the name is claimed once its save is found, before it is read), and when
+// name is not one a character can have, or another game plays that name,
+// or it belongs to another player: the name is claimed once its save is
+// found, before it is read), and when
 // the save is there but cannot be opened or read, or is no plain file (a
 // link, dangling or not, a FIFO, a folder, a device): then a message names
 // the file and the reason ("Can't read K.shd: Is a symbolic link"), the

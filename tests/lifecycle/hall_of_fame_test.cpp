@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@
 #include "lifecycle/hall_of_fame_entry.h"
 #include "lifecycle/replacing_file.h"
 #include "tests/lifecycle/end_of_game_fixture.h"
+#include "tests/support/kill_points.h"
 
 namespace {
 
@@ -363,6 +365,65 @@ TEST_F(HallOfFameTest, AnEntryThatCannotBeWrittenLeavesTheFileAndTheTableAsTheFi
         releaseFileLock(lock);
     }
     EXPECT_EQ(recordScore(row(85, "New")), ScoreRecord::Entered);
+}
+
+// Its bytes need memory, which a player's own limit on it may deny: the entry
+// fails as on a full disk, says why, and leaves no temporary file.
+TEST_F(HallOfFameTest, AnEntryWithoutMemoryForItsBytesFailsAsAFullDiskDoes) {
+    fill({90, 80});
+    ASSERT_TRUE(saveHallOfFame());
+    const std::vector<std::uint8_t> before = readBytes(ScoresFileName);
+    actAtStep(ReplaceStep::Writing, [] { throw std::bad_alloc(); });
+    const ScoreRecord record = recordScore(row(85, "New"));
+    EXPECT_EQ(record, ScoreRecord::NotWritten);
+    EXPECT_TRUE(hallOfFameMissed(record));
+    EXPECT_EQ(hallOfFameFailureText(), "Can't write scores.shd.tmp: Cannot allocate memory");
+    EXPECT_EQ(readBytes(ScoresFileName), before);
+    EXPECT_FALSE(std::filesystem::exists("scores.shd.tmp"));
+    EXPECT_EQ(scores(), (std::vector<int>{90, 80, -1, -1, -1, -1, -1, -1, -1}));
+    const int lock = takeFileLock(ScoresLockFileName, 0);
+    EXPECT_GE(lock, 0) << "the failed entry kept the lock";
+    releaseFileLock(lock);
+    EXPECT_EQ(recordScore(row(85, "New")), ScoreRecord::Entered);
+}
+
+// The death that meets it tells the player, with the reason, and the game
+// ends as after any missed entry.
+TEST_F(HallOfFameTest, ADeathWhoseEntryHasNoMemoryIsToldItIsNotEntered) {
+    startNewGame(1);
+    openFloor(3, 10, 10);
+    player.deepestFloorIndex = 3;
+    // Room for the entry.
+    fill({90, 80});
+    ASSERT_TRUE(saveHallOfFame());
+    static std::vector<std::uint8_t> scoresBeforeDeath;
+    scoresBeforeDeath = readBytes(ScoresFileName);
+    EXPECT_EXIT(
+        {
+            actAtStep(ReplaceStep::Writing, [] { throw std::bad_alloc(); });
+            player.hitPoints = 0;
+            memterm::pushKeys(" zzzzzzzzzz");
+            std::atexit([] {
+                const std::string told = std::string("You die... ") + HallOfFameMissedText +
+                                         " Can't write scores.shd.tmp: Cannot allocate memory. Press space.";
+                // The message runs over more than one line: the lines are
+                // read as one text, the oldest first, broken where they were
+                // at blanks.
+                std::string shown;
+                for (int entry = MessageHistorySize - 1; entry >= 0; --entry) {
+                    for (char c : stripColourCodes(messageLog.history[entry]) + " ") {
+                        if (c != ' ' || (!shown.empty() && shown.back() != ' ')) shown += c;
+                    }
+                }
+                const bool said = shown.find(told) != std::string::npos;
+                std::fprintf(stderr, "told %d file kept %d temporary left %d\n", said,
+                             readBytes(ScoresFileName) == scoresBeforeDeath,
+                             std::filesystem::exists("scores.shd.tmp"));
+            });
+            player.checkDeath("He froze to death.", '#');
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(1), "told 1 file kept 1 temporary left 0");
 }
 
 // A FIFO where the scores file or its lock should be: nothing waits for a

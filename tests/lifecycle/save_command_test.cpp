@@ -1,9 +1,14 @@
 // The save command, the replacing file writer behind it and the quit
 // command.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <new>
 #include <ostream>
 
 #include "lifecycle/replacing_file.h"
@@ -12,7 +17,9 @@
 #include "lifecycle/save_image.h"
 #include "tests/lifecycle/played_game.h"
 #include "tests/lifecycle/save_fixture.h"
+#include "tests/support/child_process.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/kill_points.h"
 #include "tests/support/memory_terminal.h"
 
 namespace {
@@ -116,6 +123,100 @@ TEST_F(SaveCommand, AFailedSaveKeepsTheOldOneAndTheGameGoesOn) {
     ASSERT_TRUE(writeSave());
     EXPECT_EQ(player.timesSaved, 3);
     EXPECT_TRUE(sameImage(image(), unpack(readFile("Tess.shd"))));
+}
+
+// What a save that failed for want of memory showed, and what it left.
+void expectSaveFailedWithoutMemory(const Bytes& earlier) {
+    EXPECT_TRUE(memterm::printed("Saving failed, so the game goes on. Press space.", 0, 19, Red));
+    EXPECT_TRUE(memterm::printed("Can't write Tess.shd.tmp: Cannot allocate memory", 0, 20, Red));
+    EXPECT_FALSE(memterm::printed("Saved!", 0, 19, LightCyan));
+    EXPECT_TRUE(rowBlank(19));
+    EXPECT_TRUE(rowBlank(20));
+    EXPECT_EQ(player.timesSaved, 2);
+    EXPECT_EQ(SaveTest::readFile("Tess.shd"), earlier);
+    EXPECT_FALSE(exists("Tess.shd.tmp"));
+}
+
+// Packing a save takes memory, which a player's own limit on it may deny:
+// the save fails as on a full disk, says why, and the game goes on.
+TEST_F(SaveCommand, ASaveWithoutMemoryFailsAndTheGameGoesOn) {
+    scratch->write("Tess.shd", std::string("an earlier save"));
+    const Bytes earlier = readFile("Tess.shd");
+    memterm::pushKeys("y ");
+    actAtStep(ReplaceStep::Writing, [] { throw std::bad_alloc(); });
+    EXPECT_EQ(saveAndQuitCommand(player), 0);
+    EXPECT_EQ(memterm::pendingKeys(), 0u);
+    expectSaveFailedWithoutMemory(earlier);
+    // The next save goes through.
+    ASSERT_TRUE(writeSave());
+    EXPECT_TRUE(sameImage(image(), unpack(readFile("Tess.shd"))));
+}
+
+// The memory this process holds, in blocks chained through their first
+// bytes, so that holding them takes no memory of its own.
+struct HeldBlock {
+    HeldBlock* next;
+};
+
+// Grows the stack, before the limit, to the depth a save needs and more:
+// the stack is part of the address space, and could not grow under it.
+[[gnu::noinline]] void growStack() {
+    volatile char deep[1 << 19];
+    std::memset(const_cast<char*>(deep), 1, sizeof deep);
+}
+
+// Limits the address space to what the process has now, and takes every
+// block of the size that its heap still holds, but one: room for the
+// failure's texts and the screen, far less than the packing asks for at once.
+HeldBlock* takeAllMemoryButALittle() {
+    growStack();
+    std::ifstream statm("/proc/self/statm");
+    unsigned long pages = 0;
+    statm >> pages;
+    statm.close();
+    const rlim_t size = static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE));
+    const rlimit limit{size, size};
+    if (::setrlimit(RLIMIT_AS, &limit) != 0) std::_Exit(3);
+    HeldBlock* held = nullptr;
+    while (void* block = std::malloc(16 << 10)) held = new (block) HeldBlock{held};
+    HeldBlock* spare = held;
+    held = held->next;
+    std::free(spare);
+    return held;
+}
+
+void giveMemoryBack(HeldBlock* held) {
+    while (held != nullptr) {
+        HeldBlock* next = held->next;
+        std::free(held);
+        held = next;
+    }
+}
+
+// The same under a real limit on the address space.
+TEST_F(SaveCommand, ASaveBeyondThePlayersAddressSpaceLimitFailsAndTheGameGoesOn) {
+    if (SanitizerBuild) GTEST_SKIP() << "the sanitizers' memory does not keep to an address-space limit";
+    scratch->write("Tess.shd", std::string("an earlier save"));
+    const Bytes earlier = readFile("Tess.shd");
+    const ChildOutcome outcome = runInChild([&earlier] {
+        // The child's failures are reported on its standard error, which
+        // comes back to this test.
+        ::dup2(STDERR_FILENO, STDOUT_FILENO);
+        memterm::reset();
+        memterm::pushKeys("y ");
+        HeldBlock* held = takeAllMemoryButALittle();
+        const int answer = saveAndQuitCommand(player);
+        giveMemoryBack(held);
+        EXPECT_EQ(answer, 0);
+        EXPECT_EQ(memterm::pendingKeys(), 0u);
+        expectSaveFailedWithoutMemory(earlier);
+        std::fflush(stdout);
+        if (::testing::Test::HasFailure()) std::_Exit(4);
+    });
+    EXPECT_TRUE(outcome.exited) << "ended by signal " << outcome.signal << ": " << outcome.errors;
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.errors;
+    EXPECT_EQ(readFile("Tess.shd"), earlier);
+    EXPECT_FALSE(exists("Tess.shd.tmp"));
 }
 
 // Generated and played games, whose packed saves span many pieces.

@@ -1,0 +1,284 @@
+// A name belongs to a player where the game runs for a game group: another
+// player's save or Data/ folder refuses the name on every road (the claim,
+// the named start, the load screen, the name screen) before anything of it
+// is touched, and a game the player runs himself is as it always was.
+#include "lifecycle/name_claim.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/globals.h"
+#include "core/output.h"
+#include "core/startup.h"
+#include "lifecycle/character_creation.h"
+#include "lifecycle/file_lock.h"
+#include "lifecycle/save_game.h"
+#include "tests/lifecycle/save_fixture.h"
+#include "tests/support/item_kinds_fixture.h"
+#include "tests/support/memory_terminal.h"
+
+namespace name_owner_test {
+
+namespace fs = std::filesystem;
+
+// The player playing, and a stranger sharing the install with him.
+constexpr uid_t Playing = 1000;
+constexpr uid_t Stranger = 1001;
+
+// Gives what stands at the path (a link itself, never what it leads to) to
+// the user.
+void giveTo(const std::string& path, uid_t owner) { ASSERT_EQ(::lchown(path.c_str(), owner, -1), 0) << path; }
+
+// Everything in the folder: each path with what it is, its owner and, for a
+// plain file, its bytes. Equal twice, nothing was made, removed or changed.
+std::map<std::string, std::string> folderContents() {
+    std::map<std::string, std::string> contents;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(".")) {
+        struct stat info {};
+        ::lstat(entry.path().c_str(), &info);
+        std::string what = std::to_string(info.st_mode) + " " + std::to_string(info.st_uid) + " ";
+        if (S_ISREG(info.st_mode)) {
+            const Bytes bytes = SaveTest::readFile(entry.path());
+            what.append(bytes.begin(), bytes.end());
+        }
+        contents[entry.path().string()] = what;
+    }
+    return contents;
+}
+
+// The claims of this process outlive a test, so every test claims names of
+// its own.
+class NameOwners : public SaveTest {
+protected:
+    void SetUp() override {
+        SaveTest::SetUp();
+        if (::geteuid() != 0) GTEST_SKIP() << "files of another owner can be made by root only";
+        loadShippedItemTypes();
+        programArgs = {"Noargs"};
+        checkNamesAsGameGroupPlayer(Playing);
+    }
+    void TearDown() override {
+        checkNamesAsGameGroupPlayer(std::nullopt);
+        SaveTest::TearDown();
+    }
+    // A save of the small game under the name, of the owner.
+    void saveOf(const std::string& name, uid_t owner) {
+        writePackedSave(name, image());
+        giveTo(saveFilePath(name), owner);
+    }
+    // A named player's folder Data/<argument>/, of the owner.
+    static void dataFolderOf(const std::string& argument, uid_t owner) {
+        fs::create_directories("Data/" + argument);
+        giveTo("Data/" + argument, owner);
+    }
+};
+
+// "skarn -name <name>" as the program's entry runs it.
+int runNamedGame(std::string name) {
+    programArgs.clear();
+    std::string program = "skarn";
+    std::string option = "-name";
+    char* argv[] = {program.data(), option.data(), name.data()};
+    return runGame(3, argv);
+}
+
+TEST_F(NameOwners, WhatMakesANameAnotherPlayers) {
+    saveOf("Ada", Stranger);
+    saveOf("Adalberto", Stranger);
+    dataFolderOf("Annemarie2", Stranger);
+    dataFolderOf("Bob", 0);
+    saveOf("Cy", Playing);
+    dataFolderOf("Cy", Playing);
+    // A link of the stranger's to the player's own save, and one of the
+    // player's to the stranger's: the link is looked at, never followed.
+    ASSERT_EQ(::symlink("Cy.shd", "Dee.shd"), 0);
+    giveTo("Dee.shd", Stranger);
+    ASSERT_EQ(::symlink("Ada.shd", "Eve.shd"), 0);
+    giveTo("Eve.shd", Playing);
+    // Data/ reached through a link reserves nothing.
+    fs::create_directories("elsewhere/Fay");
+    giveTo("elsewhere/Fay", Stranger);
+    const struct {
+        const char* name;
+        bool anotherPlayers;
+        const char* refusal;
+    } cases[] = {
+        {"Ada", true, "The name Ada belongs to another player."},
+        {"Adalberto12", true, "The name Adalberto belongs to another player."},
+        {"Annemarie", true, "The name Annemarie belongs to another player."},
+        {"Annemarie7", true, "The name Annemarie belongs to another player."},
+        {"Dee", true, "The name Dee belongs to another player."},
+        {"Bob", false, nullptr},
+        {"Cy", false, nullptr},
+        {"Eve", false, nullptr},
+        {"Newcomer", false, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(nameOfAnotherPlayer(c.name), c.anotherPlayers);
+    }
+    fs::rename("Data", "Data.real");
+    ASSERT_EQ(::symlink("elsewhere", "Data"), 0);
+    EXPECT_FALSE(nameOfAnotherPlayer("Fay")) << "Data/ was followed through its link";
+    fs::remove("Data");
+    fs::rename("Data.real", "Data");
+
+    // The claim refuses another's name before its lock file is made, and
+    // takes a free one.
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto before = folderContents();
+        EXPECT_EQ(claimPlayerName(c.name), !c.anotherPlayers);
+        if (!c.anotherPlayers) continue;
+        EXPECT_TRUE(claimRefusedAsAnotherPlayersName());
+        EXPECT_EQ(nameRefusalText(c.name), c.refusal);
+        EXPECT_EQ(folderContents(), before);
+    }
+
+    // A game the player runs himself leaves every name to whoever plays it.
+    checkNamesAsGameGroupPlayer(std::nullopt);
+    EXPECT_FALSE(namesHaveOwners());
+    for (const char* name : {"Ada", "Annemarie", "Dee"}) EXPECT_FALSE(nameOfAnotherPlayer(name)) << name;
+    EXPECT_TRUE(claimPlayerName("Ada"));
+    EXPECT_FALSE(claimRefusedAsAnotherPlayersName());
+}
+
+// The temporary save and the lock file of another player's name stay as
+// they are, the lock free for his own game.
+TEST_F(NameOwners, ARefusedClaimLeavesTheOtherPlayersLockAndTemporarySave) {
+    saveOf("Gus", Stranger);
+    scratch->write("Gus.shd.tmp", std::string("half a save"));
+    scratch->write("Gus.shd.lock", std::string());
+    for (const char* file : {"Gus.shd.tmp", "Gus.shd.lock"}) giveTo(file, Stranger);
+    const auto before = folderContents();
+    EXPECT_FALSE(claimPlayerName("Gus"));
+    EXPECT_EQ(folderContents(), before);
+    const int lock = takeFileLock(nameLockPath("Gus"), 0);
+    EXPECT_GE(lock, 0) << "the refused claim holds the other player's lock";
+    releaseFileLock(lock);
+}
+
+TEST_F(NameOwners, ANamedStartOfAnotherPlayersNameIsRefusedBeforeTheTerminalIsTaken) {
+    saveOf("Hal", Stranger);
+    saveOf("Halvardso", Stranger);
+    dataFolderOf("Ingeborga1", Stranger);
+    const struct {
+        const char* argument;
+        const char* refusal;
+    } cases[] = {
+        {"Hal", "^The name Hal belongs to another player\\.\n$"},
+        // A longer spelling of the same save.
+        {"Halvardsonn", "^The name Halvardso belongs to another player\\.\n$"},
+        // No save yet: a new character of a name reserved by Data/.
+        {"Ingeborga", "^The name Ingeborga belongs to another player\\.\n$"},
+    };
+    const auto before = folderContents();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.argument);
+        EXPECT_EXIT(
+            {
+                memterm::reset();
+                const int status = runNamedGame(c.argument);
+                if (memterm::started() || !memterm::printLog().empty()) std::fputs("the terminal was used\n", stderr);
+                std::exit(status);
+            },
+            ::testing::ExitedWithCode(1), c.refusal);
+        EXPECT_EQ(folderContents(), before);
+    }
+}
+
+TEST_F(NameOwners, TheLoadScreenRefusesAnotherPlayersSave) {
+    saveOf("Jo", Stranger);
+    const auto before = folderContents();
+    memterm::pushKeys("Jo\nk");
+    EXPECT_FALSE(promptLoadGame());
+    EXPECT_EQ(memterm::pendingKeys(), 0u);
+    const std::string refusal = "The name Jo belongs to another player.";
+    EXPECT_TRUE(memterm::printed(refusal, centredColumn(refusal), 5, Red));
+    EXPECT_TRUE(memterm::printed("Press a key to return to the main menu", 19, 6, Red));
+    EXPECT_EQ(folderContents(), before) << "the other player's save was touched";
+}
+
+// The player's own save loads as it always did, and is resumed once.
+TEST_F(NameOwners, ThePlayersOwnSaveLoads) {
+    saveOf("Kay", Playing);
+    dataFolderOf("Kay", Playing);
+    resetGameState();
+    dataVersion = 105;
+    programArgs = {"Noargs"};
+    memterm::pushKeys("Kay\n");
+    EXPECT_TRUE(promptLoadGame());
+    EXPECT_EQ(saveName, "Kay");
+    EXPECT_STREQ(player.name, "Tess");
+    EXPECT_FALSE(exists("Kay.shd"));
+}
+
+class NameScreenOwners : public NameOwners {
+protected:
+    // Types the name on the name screen, a key for its refusal, then a free
+    // name; answers what was shown on the refusal's two rows.
+    static std::vector<memterm::Print> refusalOf(const std::string& name) {
+        memterm::reset();
+        memterm::pushKeys(std::string(DwarfWarrior) + name + "\nkFree\n");
+        createCharacter();
+        EXPECT_EQ(memterm::pendingKeys(), 0u);
+        EXPECT_STREQ(player.name, "Free");
+        std::vector<memterm::Print> lines;
+        bool nameScreen = false;
+        for (const memterm::Print& print : memterm::printLog()) {
+            nameScreen = nameScreen || print.text == "What is your name?";
+            if (nameScreen && (print.y == 17 || print.y == 18) && print.text != std::string(80, ' '))
+                lines.push_back(print);
+        }
+        return lines;
+    }
+};
+
+TEST_F(NameScreenOwners, TheNameScreenRefusesAnotherPlayersNameAndKnowsThePlayersOwnSave) {
+    saveOf("Mo", Stranger);
+    dataFolderOf("Nicoletta1", Stranger);
+    saveOf("Ola", Playing);
+    saveOf("Pia", Stranger);
+    const struct {
+        const char* typed;
+        bool gameGroup;
+        const char* first;
+        const char* second;
+    } cases[] = {
+        {"Mo", true, "That name belongs to another player.", "Choose another name."},
+        {"Nicoletta", true, "That name belongs to another player.", "Choose another name."},
+        {"Ola", true, "You can't use a saved character's name.",
+         "Load it from the main menu or choose another name."},
+        // A game the player runs himself: whoever's the save, as always.
+        {"Pia", false, "You can't use a saved character's name.", "Rename the save file or move it elsewhere."},
+        {"Ola", false, "You can't use a saved character's name.", "Rename the save file or move it elsewhere."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + (c.gameGroup ? " for a game group" : " run by the player"));
+        checkNamesAsGameGroupPlayer(c.gameGroup ? std::optional<uid_t>(Playing) : std::nullopt);
+        const std::string lock = nameLockPath(c.typed);
+        const bool lockBefore = exists(lock);
+        const std::vector<memterm::Print> lines = refusalOf(c.typed);
+        ASSERT_EQ(lines.size(), 2u);
+        EXPECT_TRUE(memterm::printed(c.first, centredColumn(c.first), 17, Red)) << lines[0].text;
+        EXPECT_TRUE(memterm::printed(c.second, centredColumn(c.second), 18, Red)) << lines[1].text;
+        EXPECT_EQ(exists(lock), lockBefore) << "the refused name's lock file was made";
+    }
+    // The saves are as they were.
+    for (const char* name : {"Mo", "Ola", "Pia"}) {
+        SCOPED_TRACE(name);
+        struct stat info {};
+        ASSERT_EQ(::lstat(saveFilePath(name).c_str(), &info), 0);
+        EXPECT_EQ(info.st_uid, std::string(name) == "Ola" ? Playing : Stranger);
+    }
+}
+
+}  // namespace name_owner_test
