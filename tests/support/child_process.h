@@ -32,9 +32,10 @@ struct ChildOutcome {
 // for one (asleep, or waiting for a disk). Time spent waiting for a
 // processor is what a busy machine adds, and it is not counted; the
 // children of the tests sleep on purpose a second or so in all (the real
-// terminal's pauses and waits for its output), thirty times less. Any hang then fails its test within a minute or so on a quiet
-// machine (three in the sanitizer build) instead of holding the suite up
-// until CTest's limit.
+// terminal's pauses and waits for its output), thirty times less. Any
+// hang then fails its test within a minute or so on a quiet machine (three
+// in the sanitizer build) instead of holding the suite up until CTest's
+// limit.
 inline constexpr double ChildProcessorSeconds = SanitizerBuild ? 150 : 30;
 inline constexpr double ChildStallSeconds = 20;
 inline constexpr double ChildIdleSeconds = 30;
