@@ -16,23 +16,34 @@ struct ChildOutcome {
     std::string errors;    // everything it wrote to standard error
 };
 
-// The child's watchdog tells a hang from a slow or busy machine by the
-// processor time the child uses, not by the clock on the wall: a child
-// starved of a processor on a loaded machine takes longer but is left to
-// finish, while one that spins (a loop that never ends) is ended once it
-// has used ChildProcessorSeconds of processor time, far more than any
-// child needs (the sanitizer build runs the same code a few times slower),
-// and one that waits for ever (a wait that should have pressed on, a lock
-// never given back) is ended once it has used next to no processor time
-// (less than a hundredth of the wall time) for ChildStallSeconds. Either
-// then fails its test within a minute or so on a quiet machine instead of
-// holding the suite up until CTest's limit.
+// The child's watchdog tells a hang from a slow or busy machine by what the
+// child does, not by the clock on the wall: a child starved of a processor
+// on a loaded machine takes longer but is left to finish. The child here is
+// the child and the processes it started while they run (a helper it forked
+// and waits for works for it). One that spins (a loop that never ends) is
+// ended once it has used ChildProcessorSeconds of processor time, far more
+// than any child needs (the sanitizer build runs the same code a few times
+// slower); one that waits for ever (a wait that should have pressed on, a
+// lock never given back) once it has used next to no processor time (less
+// than a hundredth of the wall time) for ChildStallSeconds; and one that
+// loops for ever but sleeps in each turn (a poll with a short timeout, a
+// retry loop), using a few hundredths of a processor or a few tenths, once
+// it has spent ChildIdleSeconds in all neither on a processor nor waiting
+// for one (asleep, or waiting for a disk). Time spent waiting for a
+// processor is what a busy machine adds, and it is not counted; the
+// children of the tests sleep on purpose a second or so in all (the real
+// terminal's pauses and waits for its output), thirty times less. Any
+// hang then fails its test within a minute or so on a quiet machine (three
+// in the sanitizer build) instead of holding the suite up until CTest's
+// limit.
 inline constexpr double ChildProcessorSeconds = SanitizerBuild ? 150 : 30;
 inline constexpr double ChildStallSeconds = 20;
+inline constexpr double ChildIdleSeconds = 30;
 
 struct ChildWatchdog {
     double processorSeconds = ChildProcessorSeconds;
     double stallSeconds = ChildStallSeconds;
+    double idleSeconds = ChildIdleSeconds;
 };
 
 // Forks, runs the body in the child and ends the child with status 0 when
