@@ -4,7 +4,6 @@
 // refuses him only once the test has his kind of rights.
 
 #include <grp.h>
-#include <sys/prctl.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -18,9 +17,5 @@ inline constexpr gid_t OrdinaryGroup = 65534;
 // they hold already. False when the rights could not be taken.
 inline bool takeAnOrdinaryUsersRights() {
     if (::geteuid() != 0) return true;
-    if (::setgroups(0, nullptr) != 0 || ::setgid(OrdinaryGroup) != 0 || ::setuid(OrdinaryUser) != 0) return false;
-    // A process that changed its user may not be inspected by itself, which
-    // the leak check of the sanitizer build does at its exit.
-    (void)::prctl(PR_SET_DUMPABLE, 1);
-    return true;
+    return ::setgroups(0, nullptr) == 0 && ::setgid(OrdinaryGroup) == 0 && ::setuid(OrdinaryUser) == 0;
 }
