@@ -48,15 +48,17 @@ std::uint8_t identifiedBeforeEnding[ItemTypeCount];
 
 // The post-mortem as the final screens leave the game: every carried item
 // identified, the kinds known as before them, the skills in their order.
-void writeDeathPostMortem() {
+// Answers why none was written, as writePostMortem does.
+std::string writeDeathPostMortem() {
     for (ItemData& item : player.carriedItems) item.identified = 1;
     std::memcpy(player.identifiedTypes, identifiedBeforeEnding, sizeof identifiedBeforeEnding);
     sortSkillTable(SortByDefaultOrder);
-    writePostMortem(endingDeathText, 0);
+    return writePostMortem(endingDeathText, 0);
 }
 
 // A terminate request or a hang-up at the final screens: the files are
-// left as pressing on through them leaves them.
+// left as pressing on through them leaves them. Nobody may be there to
+// read why a post-mortem was not written.
 [[noreturn]] void finishDeath() {
     writeDeathPostMortem();
     fatalQuit();
@@ -106,7 +108,7 @@ void writeDeathPostMortem() {
     }
     p.showCharacterInfo();
 
-    writeDeathPostMortem();
+    showPostMortemFailure(writeDeathPostMortem());
     fatalQuit();
 }
 

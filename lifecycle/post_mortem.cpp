@@ -15,9 +15,12 @@
 #include "core/gear_queries.h"
 #include "core/globals.h"
 #include "core/output.h"
+#include "core/screen_copy.h"
 #include "core/startup.h"
+#include "core/terminal.h"
 #include "dungeon/floor_kinds.h"
 #include "items/item_names.h"
+#include "lifecycle/game_file_open.h"
 #include "lifecycle/game_folder.h"
 #include "lifecycle/hall_of_fame.h"
 #include "world/piety.h"
@@ -25,6 +28,15 @@
 namespace {
 
 std::optional<std::tm> fixedMoment;
+PostMortemInstall fixedInstall = PostMortemInstall::AsRunning;
+// Why the last buildPostMortemPath could not make the folder "Mortems"
+// (an errno value), or 0.
+int mortemsFolderError = 0;
+
+bool gameGroupInstall() {
+    if (fixedInstall == PostMortemInstall::AsRunning) return runsForGameGroup();
+    return fixedInstall == PostMortemInstall::GameGroup;
+}
 
 bool validItemType(int type) { return type >= 0 && type < ItemTypeCount; }
 
@@ -52,11 +64,13 @@ std::string numberedPostMortemName(const std::string& fileName, int number) {
 }
 
 // Opens the folder of a path in the game folder one folder at a time, none
-// of them through a link: a descriptor, or -1 when a folder is missing, is a
-// link or is no folder. A link could lead the post-mortem out of the game
-// folder.
-int openFolderWithoutLinks(const std::string& folder) {
+// of them through a link: a descriptor, or -1 with why not in reason (an
+// errno value, or IsASymbolicLink for a link) when a folder is missing, is a
+// link, is no folder or cannot be opened. A link could lead the post-mortem
+// out of the game folder.
+int openFolderWithoutLinks(const std::string& folder, int& reason) {
     int fd = ::openat(gameFolderDescriptor(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    reason = fd < 0 ? errno : 0;
     std::size_t from = 0;
     while (fd >= 0 && from < folder.size()) {
         std::size_t slash = folder.find('/', from);
@@ -65,22 +79,60 @@ int openFolderWithoutLinks(const std::string& folder) {
         from = slash + 1;
         if (part.empty()) continue;
         const int inner = ::openat(fd, part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (inner < 0) {
+            reason = errno;
+            // A link answers as a file would ("Not a directory"): it is
+            // named for what it is.
+            struct stat there {};
+            if ((reason == ENOTDIR || reason == ELOOP) && ::fstatat(fd, part.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0 &&
+                S_ISLNK(there.st_mode))
+                reason = IsASymbolicLink;
+        }
         ::close(fd);
         fd = inner;
     }
     return fd;
 }
 
-// Writes the whole text, a piece at a time as the device takes it, until a
-// write fails (a full disk).
-void writeWholeText(int fd, const std::string& text) {
+// Writes the whole text, a piece at a time as the device takes it: 0, or
+// why a write failed (a full disk, a limit on the size of the player's
+// files); a write that takes nothing finds the device full.
+int writeWholeText(int fd, const std::string& text) {
     std::size_t done = 0;
     while (done < text.size()) {
         const ssize_t took = ::write(fd, text.data() + done, text.size() - done);
         if (took < 0 && errno == EINTR) continue;
-        if (took <= 0) return;
+        if (took < 0) return errno;
+        if (took == 0) return ENOSPC;
         done += static_cast<std::size_t>(took);
     }
+    return 0;
+}
+
+// Gives a post-mortem just made its rights, writes the whole text into it
+// and closes it: 0, or why it is not whole or not as readable as it should
+// be. The common folder's post-mortems are for every player to read, and in
+// a game-group install for nobody but the game to change, whatever the umask
+// of the one who died; a named player's own keep his umask's rights.
+int fillPostMortem(int fd, const struct stat& made, const std::string& text, bool inOwnFolder) {
+    int error = 0;
+    if (!inOwnFolder && gameGroupInstall()) {
+        if (::fchmod(fd, 0644) != 0) error = errno;
+    } else if (!inOwnFolder) {
+        (void)::fchmod(fd, (made.st_mode & 07777) | 0644);
+    }
+    if (error == 0) error = writeWholeText(fd, text);
+    if (::close(fd) != 0 && error == 0) error = errno;
+    return error;
+}
+
+// Removes the file made at the name in the folder, and nothing else that
+// may stand there by now.
+void removeMadeFile(int folder, const std::string& name, const struct stat& made) {
+    struct stat there {};
+    if (::fstatat(folder, name.c_str(), &there, AT_SYMLINK_NOFOLLOW) != 0) return;
+    if (there.st_dev != made.st_dev || there.st_ino != made.st_ino) return;
+    (void)::unlinkat(folder, name.c_str(), 0);
 }
 
 std::string nameOfPlayer(const Player& p) { return std::string(p.name, strnlen(p.name, sizeof p.name)); }
@@ -452,13 +504,20 @@ void fixPostMortemTime(const std::tm* moment) {
 void buildPostMortemPath(std::string& path, int& firstRun) {
     const std::string fileName = nameOfPlayer(player) + "'s post-mortem" + formatDateStamp(currentMoment()) + ".txt";
     firstRun = -1;
+    mortemsFolderError = 0;
     if (isNamedPlayerGame()) {
         path = std::string("Data/") + programArgs[1] + "/" + fileName;
         return;
     }
-    if (::mkdirat(gameFolderDescriptor(), "Mortems", 0777) == 0) firstRun = 0;
+    if (::mkdirat(gameFolderDescriptor(), "Mortems", 0777) == 0) {
+        firstRun = 0;
+    } else if (errno != EEXIST) {
+        mortemsFolderError = errno;
+    }
     path = "Mortems/" + fileName;
 }
+
+void fixPostMortemInstall(PostMortemInstall install) { fixedInstall = install; }
 
 std::string composePostMortem(Player& p, const char* deathText, int victory) {
     // Preparation: the statistics below are the character's own, free of
@@ -574,7 +633,7 @@ std::string composePostMortem(Player& p, const char* deathText, int victory) {
     return text;
 }
 
-void writePostMortem(const char* deathText, int victory) {
+std::string writePostMortem(const char* deathText, int victory) {
     const std::string text = composePostMortem(player, deathText, victory);
     std::string path;
     int firstRun = -1;
@@ -586,26 +645,59 @@ void writePostMortem(const char* deathText, int victory) {
     std::optional<PlayersOwnRights> ownRights;
     if (playersOwn) ownRights.emplace();
     const std::size_t slash = path.find_last_of('/');
-    const int folder = openFolderWithoutLinks(slash == std::string::npos ? "" : path.substr(0, slash));
-    if (folder < 0) return;
+    const std::string folderPath = slash == std::string::npos ? "" : path.substr(0, slash);
+    int reason = 0;
+    const int folder = openFolderWithoutLinks(folderPath, reason);
+    if (folder < 0) {
+        // A named player's folder is his to make: until he has made it, his
+        // games leave no post-mortem, as the install's guide tells him.
+        if (playersOwn && nothingThere(reason)) return {};
+        if (nothingThere(reason) && mortemsFolderError != 0) reason = mortemsFolderError;
+        return fileFailureText("write", path, reason);
+    }
     const std::string fileName = slash == std::string::npos ? path : path.substr(slash + 1);
     // Made anew, never opened through a link nor over a file that is there:
     // the folder may be shared, and whatever stands at the name (another
     // player's link to a file of this player's elsewhere, an earlier
-    // post-mortem of the same name and minute) is left as it is.
+    // post-mortem of the same name and minute) is left as it is. In a
+    // game-group install it is made with no more than its final rights, so
+    // that no other player opens it to write before they are settled.
+    const mode_t rights = !playersOwn && gameGroupInstall() ? 0644 : 0666;
+    std::string failure = fileFailureText("write", path, EEXIST);
     for (int number = 1; number <= PostMortemNamesTried; ++number) {
-        const int fd = ::openat(folder, numberedPostMortemName(fileName, number).c_str(),
-                                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+        const std::string name = numberedPostMortemName(fileName, number);
+        const int fd = ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
+                                rights);
         if (fd < 0 && errno == EEXIST) continue;
-        if (fd >= 0) {
-            // Every player reads the common folder's post-mortems, whatever
-            // the umask of the one who died.
-            struct stat made {};
-            if (!playersOwn && ::fstat(fd, &made) == 0) (void)::fchmod(fd, (made.st_mode & 07777) | 0644);
-            writeWholeText(fd, text);
-            ::close(fd);
+        const std::string namedPath = folderPath.empty() ? name : folderPath + "/" + name;
+        if (fd < 0) {
+            failure = fileFailureText("write", namedPath, errno);
+            break;
         }
+        struct stat made {};
+        if (::fstat(fd, &made) != 0) {
+            failure = fileFailureText("write", namedPath, errno);
+            ::close(fd);
+            (void)::unlinkat(folder, name.c_str(), 0);
+            break;
+        }
+        // A post-mortem cut short is no post-mortem: none is left half
+        // written for every player to read.
+        const int error = fillPostMortem(fd, made, text, playersOwn);
+        failure = error == 0 ? std::string() : fileFailureText("write", namedPath, error);
+        if (error != 0) removeMadeFile(folder, name, made);
         break;
     }
     ::close(folder);
+    return failure;
+}
+
+void showPostMortemFailure(const std::string& failure) {
+    if (failure.empty()) return;
+    clearScreen();
+    printTextAt(failure, centredColumn(failure), 11, Red);
+    const std::string prompt = "Press a key to exit.";
+    printTextAt(prompt, centredColumn(prompt), 13, Red);
+    terminalRefresh();
+    waitForAnyKey();
 }

@@ -29,6 +29,20 @@ void buildPostMortemPath(std::string& path, int& firstRun);
 // the statistics it gives are the character's own; nothing of the game runs
 // afterwards.
 std::string composePostMortem(Player& p, const char* deathText, int victory);
-// Composes the post-mortem of the global player and writes it to its path;
-// a file that cannot be created is left out without a word.
-void writePostMortem(const char* deathText, int victory);
+// Composes the post-mortem of the global player and writes it to its path.
+// Empty when it was written whole, and when a named player has no folder of
+// his own for it yet (his games leave none until he makes one); otherwise
+// why there is none, in one line of at most 80 columns: "Can't write
+// Mortems/NAME's post-mortem STAMP.txt: No space left on device". A file
+// that could not be written whole is removed, not left half written.
+std::string writePostMortem(const char* deathText, int victory);
+// After the ending's last screen: the failure of writePostMortem on a
+// cleared screen, and a wait for a key. Nothing for an empty failure.
+void showPostMortemFailure(const std::string& failure);
+
+// Whose rules the rights of a post-mortem in "Mortems" follow: a game-group
+// install's (exactly 0644, whatever the umask of the player who died) or a
+// personal one's (his umask's rights, readable by every player).
+enum class PostMortemInstall { AsRunning, GameGroup, Personal };
+// Fixes the install the rights follow; AsRunning goes back to the game's own.
+void fixPostMortemInstall(PostMortemInstall install);

@@ -83,7 +83,8 @@ void revealEverything() {
 
 // A terminate request or a hang-up anywhere in the ending leaves what the
 // '5' and the screens after it leave (the hall-of-fame row, the post-mortem,
-// the save as it was) without showing or waiting for anything more.
+// the save as it was) without showing or waiting for anything more, nor why
+// a post-mortem was not written.
 [[noreturn]] void finishVictory() {
     if (!victoryRecorded) recordVictory();
     revealEverything();
@@ -139,6 +140,6 @@ void showEnding() {
     sleepMs(150);
     player.showCharacterInfo();
 
-    writePostMortem(VictoryText, 1);
+    showPostMortemFailure(writePostMortem(VictoryText, 1));
     fatalQuit();
 }

@@ -1,19 +1,28 @@
 #include "core/death.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "character/skill_table.h"
+#include "core/output.h"
 #include "lifecycle/file_lock.h"
+#include "lifecycle/game_file_open.h"
 #include "lifecycle/hall_of_fame_entry.h"
+#include "lifecycle/post_mortem.h"
 #include "lifecycle/replacing_file.h"
 #include "tests/core/upkeep_fixture.h"
 #include "tests/support/end_of_game_files.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/ordinary_user.h"
 #include "tests/support/scratch_directory.h"
+#include "tests/support/screen_at_exit.h"
 
 namespace death_tests {
 
@@ -295,6 +304,76 @@ TEST_F(Death, AHallOfFameThatCannotBeWrittenIsToldAndShownAsTheFileHasIt) {
         },
         ::testing::ExitedWithCode(1), "told 1 shown 1 file's row 1 own row 0");
     EXPECT_EQ(readFileBytes(ScoresFileName), before);
+}
+
+// A named player, Tess, dying for good with the post-mortem's stamp fixed
+// at 5 March 2011 9:07. The keys of his final screens: space after "You
+// die...", 'z' for the inventory, the equipment and the message history,
+// and a key for each of the three pages (his game of no points shows no
+// hall of fame).
+const char* const FinalScreenKeys = " zzzabc";
+
+void playNamedTess() {
+    programArgs = {"-name", "Tess"};
+    std::snprintf(player.name, sizeof player.name, "Tess");
+    std::tm moment{};
+    moment.tm_mday = 5;
+    moment.tm_mon = 2;
+    moment.tm_year = 111;
+    moment.tm_hour = 9;
+    moment.tm_min = 7;
+    fixPostMortemTime(&moment);
+    player.hitPoints = 0;
+}
+
+// The post-mortem is written after the last page: when it cannot be (here
+// into a folder of the player's own that he may not write in), a cleared
+// screen says why and waits for a key before the game ends, and no file is
+// left. An ordinary user's rights make the folder refuse him: root's would
+// not.
+TEST_F(Death, APostMortemThatCannotBeWrittenIsToldAfterTheLastPage) {
+    ScratchDirectory scratch;
+    std::filesystem::create_directories("Data/Tess");
+    // He writes the hall of fame beside his folder, not into it.
+    ASSERT_EQ(::chmod(".", 0777), 0);
+    ASSERT_EQ(::chmod("Data/Tess", 0555), 0);
+    const std::string said =
+        fileFailureText("write", "Data/Tess/Tess's post-mortem (5.Mar.2011 0907).txt", EACCES);
+    EXPECT_EXIT(
+        {
+            if (!takeAnOrdinaryUsersRights()) std::_Exit(3);
+            playNamedTess();
+            memterm::pushKeys(std::string(FinalScreenKeys) + "q");
+            expectScreenAtExit({{centredColumn(said), 11, said, Red}, {30, 13, "Press a key to exit.", Red}});
+            player.checkDeath("He froze to death.", '#');
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(1), ScreenAsExpected);
+    EXPECT_TRUE(std::filesystem::is_empty("Data/Tess"));
+    EXPECT_EQ(::chmod("Data/Tess", 0755), 0);
+    EXPECT_EQ(::chmod(".", 0700), 0);
+}
+
+// A named player who has not made his folder yet gets no post-mortem, and
+// nothing is said of it: the game ends at the last page.
+TEST_F(Death, ANamedPlayerWithoutAFolderOfHisOwnIsToldNothingOfThePostMortem) {
+    ScratchDirectory scratch;
+    EXPECT_EXIT(
+        {
+            playNamedTess();
+            memterm::pushKeys(FinalScreenKeys);
+            std::atexit([] {
+                bool told = false;
+                for (const auto& print : memterm::printLog())
+                    told = told || print.text.find("post-mortem") != std::string::npos ||
+                           print.text == "Press a key to exit.";
+                std::fprintf(stderr, "told %d keys left %zu", told, memterm::pendingKeys());
+            });
+            player.checkDeath("He froze to death.", '#');
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(1), "told 0 keys left 0");
+    EXPECT_FALSE(std::filesystem::exists("Data"));
 }
 
 }  // namespace death_tests

@@ -1,6 +1,8 @@
 // The demon-slain messages and the end of a won game.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -13,10 +15,12 @@
 #include "core/output.h"
 #include "core/random.h"
 #include "lifecycle/demon_slain.h"
+#include "lifecycle/game_file_open.h"
 #include "lifecycle/termination.h"
 #include "lifecycle/victory.h"
 #include "tests/lifecycle/end_of_game_fixture.h"
 #include "tests/support/end_of_game_files.h"
+#include "tests/support/screen_at_exit.h"
 #include "tests/support/slept_time.h"
 
 namespace {
@@ -182,6 +186,37 @@ TEST_F(EndingsTest, AWonGameEntersTheHallOfFameShowsTheEndAndWritesItsPostMortem
         ::testing::ExitedWithCode(1),
         "hall of fame: He saved the surface people and won!; post-mortem: He saved the surface people and won!; "
         "order 1; pauses 3; known 1; victory 1; save \"a saved game\n\"");
+}
+
+// A post-mortem cut short by a limit on the size of the player's files is
+// not left half written: after the last page the ending says why on a
+// cleared screen and waits for a key before the game ends.
+TEST_F(EndingsTest, APostMortemCutShortIsLeftOutAndTheEndingSaysWhy) {
+    initSkillTable();
+    player.floorIndex = -1;
+    player.deepestFloorIndex = 34;
+    player.hitPoints = 20;
+    for (std::uint8_t& slain : player.demonSlain) slain = 1;
+    carry("potion of healing");
+    const std::string said = fileFailureText("write", "Mortems/Tess's post-mortem (5.Mar.2011 0907).txt", EFBIG);
+    EXPECT_EXIT(
+        {
+            // Room for the hall of fame, not for the post-mortem; the game
+            // ignores the signal such a write brings.
+            std::signal(SIGXFSZ, SIG_IGN);
+            rlimit limit{};
+            limit.rlim_cur = limit.rlim_max = ScoresFileBytes + 100;
+            if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) std::_Exit(3);
+            // '5', a key for the hall of fame, 'z' for the inventory, the
+            // message history and the learning screen, a key for each of
+            // the three pages, then one for the failure.
+            memterm::pushKeys("5kzzzabcq");
+            expectScreenAtExit({{centredColumn(said), 11, said, Red}, {30, 13, "Press a key to exit.", Red}});
+            showEnding();
+        },
+        ::testing::ExitedWithCode(1), ScreenAsExpected);
+    EXPECT_EQ(filesIn("Mortems"), std::vector<std::string>{});
+    EXPECT_EQ(readFile(ScoresFileName).size(), ScoresFileBytes);
 }
 
 // What a won game leaves behind once the process has ended.

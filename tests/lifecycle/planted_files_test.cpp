@@ -410,8 +410,8 @@ TEST_F(PlantedFiles, APostMortemFolderThatIsALinkTakesNoPostMortem) {
 
 // Two post-mortems of one name and minute (two games of one character
 // name ending together): the second goes to the next free name, both
-// whole; with every name taken up to the last one tried, none is written and
-// none of them is changed.
+// whole; with every name taken up to the last one tried, none is written,
+// none of them is changed and the game says why.
 TEST_F(PlantedFiles, APostMortemWhoseNameIsTakenGoesToTheNextFreeName) {
     fs::create_directory("Mortems");
     writePostMortem("He froze to death.", 0);
@@ -435,7 +435,8 @@ TEST_F(PlantedFiles, APostMortemWhoseNameIsTakenGoesToTheNextFreeName) {
         for (int number = 2; number <= lastTaken; ++number)
             scratch->write("Mortems/Tess's post-mortem (5.Mar.2011 0907) " + std::to_string(number) + ".txt",
                            std::string("old"));
-        writePostMortem("He froze to death.", 0);
+        EXPECT_EQ(writePostMortem("He froze to death.", 0),
+                  lastTaken < 99 ? "" : fileFailureText("write", std::string("Mortems/") + PostMortemName, EEXIST));
         std::size_t files = 0;
         for (const auto& entry : fs::directory_iterator("Mortems")) {
             ++files;

@@ -1,9 +1,18 @@
-// The post-mortem file: its name and folder, the whole text of a death and of
-// a victory against golden files, and the forms of its sentences.
+// The post-mortem file: its name and folder, its rights, a file that cannot
+// be written whole, the whole text of a death and of a victory against
+// golden files, and the forms of its sentences.
 #include "lifecycle/post_mortem.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <functional>
+
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -15,9 +24,12 @@
 #include "character/skill_table.h"
 #include "core/output.h"
 #include "dungeon/floor_kinds.h"
+#include "lifecycle/game_file_open.h"
 #include "lifecycle/save_ranges.h"
 #include "monsters/monster.h"
 #include "tests/lifecycle/end_of_game_fixture.h"
+#include "tests/support/child_process.h"
+#include "tests/support/ordinary_user.h"
 #include "world/item_pickers.h"
 
 namespace post_mortem_tests {
@@ -97,15 +109,152 @@ TEST_F(PostMortemTest, PathsAndTheFirstRun) {
     EXPECT_FALSE(std::filesystem::exists("Mortems"));
 }
 
+// Until a named player has made his folder, his games leave no post-mortem
+// and say nothing of it: the folder is his to make, not the game's.
 TEST_F(PostMortemTest, ANamedPlayersFolderIsNotCreated) {
     programArgs = {"-name", "Tess"};
-    writePostMortem("He froze to death.", 0);
+    EXPECT_EQ(writePostMortem("He froze to death.", 0), "");
     EXPECT_FALSE(std::filesystem::exists("Data"));
+    std::filesystem::create_directory("Data");
+    EXPECT_EQ(writePostMortem("He froze to death.", 0), "");
+    EXPECT_EQ(filesIn("Data"), std::vector<std::string>{});
     EXPECT_TRUE(memterm::printLog().empty());
 
     std::filesystem::create_directories("Data/Tess");
-    writePostMortem("He froze to death.", 0);
+    EXPECT_EQ(writePostMortem("He froze to death.", 0), "");
     EXPECT_EQ(filesIn("Data/Tess"), std::vector<std::string>{"Tess's post-mortem (5.Mar.2011 0907).txt"});
+}
+
+const char* const StampedName = "Tess's post-mortem (5.Mar.2011 0907).txt";
+
+// Every plain file in the scratch folder and the folders in it, by path.
+std::vector<std::string> plainFilesHere() {
+    std::vector<std::string> paths;
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(".", ignored))
+        if (entry.is_regular_file(ignored) && !entry.is_symlink(ignored)) paths.push_back(entry.path().string());
+    std::sort(paths.begin(), paths.end());
+    return paths;
+}
+
+// A post-mortem that cannot be written whole is not left behind half
+// written, and the game answers why there is none, naming the file as the
+// player finds it in the game folder. Each case runs in a child of its own:
+// a limit on the size of files, or the rights of an ordinary user, for whom
+// the permission bits hold (root ignores them).
+TEST_F(PostMortemTest, APostMortemThatCannotBeWrittenWholeIsLeftOutAndSaysWhy) {
+    const auto limitFileSize = [] {
+        // The game ignores the signal such a write brings, and the write
+        // fails instead.
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit small{1000, 1000};
+        if (::setrlimit(RLIMIT_FSIZE, &small) != 0) std::_Exit(3);
+    };
+    const auto ordinaryUser = [] {
+        if (!takeAnOrdinaryUsersRights()) std::_Exit(4);
+    };
+    const auto nothing = [] {};
+    const auto chmodOrFail = [](const char* path, mode_t mode) { ASSERT_EQ(::chmod(path, mode), 0) << path; };
+    struct Case {
+        const char* what;
+        bool named;                             // a game of "-name Tess"
+        std::function<void()> makeFolders;      // in the scratch folder, before the game
+        std::function<void()> fault;            // in the child, before the write
+        std::string said;                       // what writePostMortem answers
+    };
+    const std::string mortem = std::string("Mortems/") + StampedName;
+    const std::string own = std::string("Data/Tess/") + StampedName;
+    const std::vector<Case> cases = {
+        {"a limit on the size of his files", false, nothing, limitFileSize, fileFailureText("write", mortem, EFBIG)},
+        {"a limit on the size of his files, in his own folder", true,
+         [] { std::filesystem::create_directories("Data/Tess"); }, limitFileSize,
+         fileFailureText("write", own, EFBIG)},
+        {"his own folder, which he may not write in", true,
+         [&] {
+             std::filesystem::create_directories("Data/Tess");
+             chmodOrFail("Data/Tess", 0555);
+         },
+         ordinaryUser, fileFailureText("write", own, EACCES)},
+        {"his own folder, a link to a folder", true,
+         [] {
+             std::filesystem::create_directories("Data/Elsewhere");
+             std::filesystem::create_directory_symlink("Elsewhere", "Data/Tess");
+         },
+         nothing, fileFailureText("write", own, IsASymbolicLink)},
+        {"Data, a plain file", true, [] { std::ofstream("Data") << "not a folder"; }, nothing,
+         fileFailureText("write", own, ENOTDIR)},
+        {"a game folder where Mortems cannot be made", false, [&] { chmodOrFail(".", 0555); }, ordinaryUser,
+         fileFailureText("write", mortem, EACCES)},
+        {"Mortems, which he may not write in", false,
+         [&] {
+             std::filesystem::create_directory("Mortems");
+             chmodOrFail("Mortems", 0555);
+         },
+         ordinaryUser, fileFailureText("write", mortem, EACCES)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        programArgs = c.named ? std::vector<const char*>{"-name", "Tess"} : std::vector<const char*>{"Noargs"};
+        // An ordinary user finds his way into the scratch folder, and no
+        // further than its permission bits let him.
+        chmodOrFail(".", 0755);
+        c.makeFolders();
+        const std::vector<std::string> filesBefore = plainFilesHere();
+        const ChildOutcome outcome = runInChild([&c] {
+            c.fault();
+            std::fprintf(stderr, "said \"%s\"\n", writePostMortem("He froze to death.", 0).c_str());
+        });
+        chmodOrFail(".", 0700);
+        EXPECT_TRUE(outcome.exited && outcome.exitCode == 0) << outcome.exitCode << " " << outcome.signal;
+        EXPECT_EQ(outcome.errors, "said \"" + c.said + "\"\n");
+        EXPECT_EQ(plainFilesHere(), filesBefore) << "a post-mortem was left behind";
+        for (const char* folder : {"Mortems", "Data/Tess", "Data"}) {
+            std::error_code ignored;
+            std::filesystem::permissions(folder, std::filesystem::perms::owner_all, ignored);
+        }
+        std::filesystem::remove_all("Mortems");
+        std::filesystem::remove_all("Data");
+    }
+}
+
+// A post-mortem in the common folder is for every player to read. In a
+// game-group install, where it belongs to the player who died, it gets
+// exactly 0644 whatever his umask: no other player may rewrite it. A
+// personal install keeps the umask's rights and adds reading for all; a
+// named player's post-mortem, in his own folder, keeps his umask's rights.
+TEST_F(PostMortemTest, ThePostMortemsRightsFollowTheInstall) {
+    struct Case {
+        PostMortemInstall install;
+        bool named;
+        mode_t umask;
+        mode_t rights;
+    };
+    const Case cases[] = {
+        {PostMortemInstall::GameGroup, false, 0000, 0644}, {PostMortemInstall::GameGroup, false, 0022, 0644},
+        {PostMortemInstall::GameGroup, false, 0077, 0644}, {PostMortemInstall::GameGroup, false, 0002, 0644},
+        {PostMortemInstall::Personal, false, 0000, 0666},  {PostMortemInstall::Personal, false, 0022, 0644},
+        {PostMortemInstall::Personal, false, 0077, 0644},  {PostMortemInstall::Personal, false, 0002, 0664},
+        {PostMortemInstall::GameGroup, true, 0002, 0664},  {PostMortemInstall::GameGroup, true, 0077, 0600},
+    };
+    std::filesystem::create_directories("Data/Tess");
+    const mode_t ownUmask = ::umask(0);
+    for (const Case& c : cases) {
+        char umaskText[8];
+        std::snprintf(umaskText, sizeof umaskText, "%04o", static_cast<unsigned>(c.umask));
+        SCOPED_TRACE(std::string(c.install == PostMortemInstall::GameGroup ? "game group" : "personal") +
+                     (c.named ? ", named" : "") + ", umask " + umaskText);
+        programArgs = c.named ? std::vector<const char*>{"-name", "Tess"} : std::vector<const char*>{"Noargs"};
+        fixPostMortemInstall(c.install);
+        ::umask(c.umask);
+        EXPECT_EQ(writePostMortem("He froze to death.", 0), "");
+        const std::string path = std::string(c.named ? "Data/Tess/" : "Mortems/") + StampedName;
+        struct stat made {};
+        EXPECT_EQ(::stat(path.c_str(), &made), 0);
+        EXPECT_EQ(made.st_mode & 07777, c.rights) << std::oct << (made.st_mode & 07777);
+        std::filesystem::remove(path);
+    }
+    ::umask(ownUmask);
+    fixPostMortemInstall(PostMortemInstall::AsRunning);
 }
 
 void addMonster(const char* name, char glyph, int x, int y, int floor) {

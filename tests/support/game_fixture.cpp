@@ -47,6 +47,7 @@ void resetGameState() {
     for (ScoreEntry& row : hallOfFame) row = ScoreEntry{};
     clearOpenFaults();
     fixPostMortemTime(nullptr);
+    fixPostMortemInstall(PostMortemInstall::AsRunning);
     previousFightingStyle = -1;
     quickMoveDelay = 0;
     commandCode = 0;
