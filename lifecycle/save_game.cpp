@@ -57,14 +57,9 @@ std::string saveFailure;
 // read to its end.
 SaveRead parseSaveFile(const std::string& path, SavedGameButFloors& game, ImageVerdict& verdict, int& reason) {
     verdict = ImageVerdict::Damaged;
-    const int fd = openPlainFileToRead(path.c_str(), reason);
-    if (fd < 0) return nothingThere(reason) ? SaveRead::Missing : SaveRead::Unreadable;
     struct stat info {};
-    if (::fstat(fd, &info) != 0) {
-        reason = errno;
-        ::close(fd);
-        return SaveRead::Unreadable;
-    }
+    const int fd = openPlainFileToRead(path.c_str(), reason, &info);
+    if (fd < 0) return nothingThere(reason) ? SaveRead::Missing : SaveRead::Unreadable;
     int readError = 0;
     if (static_cast<std::uintmax_t>(info.st_size) <= MaxPackedSaveSize) {
         // A file that grows past its most while it is read is too long,
