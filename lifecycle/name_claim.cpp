@@ -6,6 +6,7 @@
 #include "lifecycle/character_name.h"
 #include "lifecycle/file_lock.h"
 #include "lifecycle/game_file_open.h"
+#include "lifecycle/game_folder.h"
 #include "lifecycle/replacing_file.h"
 #include "lifecycle/save_game.h"
 
@@ -53,6 +54,6 @@ void givePlayerNameBack(const std::string& name) {
 
 std::string nameRefusalText(const std::string& name) {
     const std::string cut = cutName(name.c_str());
-    if (refusedOpenError != 0) return unopenableFileText(nameLockPath(cut), refusedOpenError);
+    if (refusedOpenError != 0) return unopenableFileText(sharedFileShownPath(nameLockPath(cut)), refusedOpenError);
     return cut + " is already playing here.";
 }

@@ -21,6 +21,7 @@
 #include "core/startup.h"
 #include "lifecycle/character_name.h"
 #include "lifecycle/game_file_open.h"
+#include "lifecycle/game_folder.h"
 #include "lifecycle/name_claim.h"
 #include "lifecycle/replacing_file.h"
 #include "lifecycle/run_length.h"
@@ -98,7 +99,7 @@ bool reportMissingSave() {
 // Where the file is there but cannot be read the game neither loads it nor
 // takes it for missing: a new character would be saved over it.
 bool reportUnreadableSave(const std::string& path, int reason) {
-    const std::string text = unreadableFileText(path, reason);
+    const std::string text = unreadableFileText(sharedFileShownPath(path), reason);
     // A named player has no menu to go back to.
     const std::string next = isNamedPlayerGame() ? "The file is left untouched. Press a key to exit."
                                                : "The file is left untouched. Press a key to return to the main menu";

@@ -73,7 +73,9 @@ bool qualifies(const MonsterType& kind, int targetLevel, bool variantWanted, int
            kind.level <= targetLevel + 2;
 }
 
-[[noreturn]] void refuseMissingKind() { quitWithMessage("The monster file has no monster that can appear here!", 20, 20); }
+[[noreturn]] void refuseMissingKind() {
+    quitWithMessage("The monster file has no monster that can appear here!", 20, 20);
+}
 
 // The row closest in level among those that fit otherwise (the lowest row
 // on a tie); refuses to go on when no row fits at all.
