@@ -21,10 +21,9 @@ int recordGameStartTime();
 [[noreturn]] void fatalQuit();
 // Ends a game that cannot go on (a data file it cannot use, a terminal too
 // small, a dungeon that could not be built): the text in red at the column
-// and row, "Press a key to exit." under it at the top, and out once a key is
-// pressed.
+// and row, "Press a key to exit." on row 5, and out once a key is pressed.
 [[noreturn]] void quitWithMessage(const std::string& text, int x, int y);
 // Ends the start with the refusal of one of the game folder's files that is
-// there but is not read, named as in the game folder (a link, a FIFO, a
-// file it may not read): "Can't read <name>: <reason>" centred on the row.
+// there but is not read (a link, a FIFO, a file it may not read), named as
+// in the game folder: "Can't read <name>: <reason>" centred on the row.
 [[noreturn]] void refuseUnreadableFile(const std::string& name, int reason, int row);
