@@ -6,11 +6,12 @@
 #include <cstring>
 
 #include "lifecycle/game_file_open.h"
+#include "lifecycle/game_folder.h"
 
-int readWholeFile(const char* path, std::vector<std::uint8_t>& bytes) {
+int readGameFolderFile(const char* name, std::vector<std::uint8_t>& bytes) {
     bytes.clear();
     int reason = 0;
-    const int fd = openPlainFileToRead(path, reason);
+    const int fd = openPlainFileToReadAt(gameFolderDescriptor(), name, reason);
     if (fd < 0) return reason;
     std::uint8_t chunk[4096];
     for (;;) {

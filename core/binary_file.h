@@ -7,13 +7,16 @@
 #include <cstdint>
 #include <vector>
 
-// Reads the whole of one of the game's files: 0, or why not, with the buffer
-// empty. Only a plain file is read, never through a link and without
-// waiting (openPlainFileToRead, lifecycle/game_file_open.h): no file at all
-// answers ENOENT (nothingThere), something else at the name (a link,
-// dangling or not, a FIFO, a folder, a device) its reason, and a file that
-// cannot be opened or read to its end the errno value.
-int readWholeFile(const char* path, std::vector<std::uint8_t>& bytes);
+// Reads the whole of one of the game folder's files, named from that folder
+// (gameFolderDescriptor, lifecycle/game_folder.h): the folder the game
+// checked at its start, wherever it has been moved since. 0, or why not,
+// with the buffer empty. Only a plain file is read, never through a link
+// at its name and without waiting (openPlainFileToReadAt,
+// lifecycle/game_file_open.h): no file at all answers ENOENT (nothingThere),
+// something else at the name (a link, dangling or not, a FIFO, a folder, a
+// device) its reason, and a file that cannot be opened or read to its end
+// the errno value.
+int readGameFolderFile(const char* name, std::vector<std::uint8_t>& bytes);
 
 // Takes fields in order from a byte buffer the caller has checked to be long
 // enough.

@@ -6,20 +6,10 @@
 #include "core/binary_file.h"
 #include "core/globals.h"
 #include "core/output.h"
-#include "core/screen_copy.h"
 #include "core/startup.h"
 #include "lifecycle/game_file_open.h"
-#include "lifecycle/game_folder.h"
 
 namespace {
-
-[[noreturn]] void stopWithItemFileError(const char* text, int x) {
-    printTextAt(text, x, 20, Red);
-    printTextAt("Press a key to exit.", 28, 5, Red);
-    terminalRefresh();
-    waitForAnyKey();
-    fatalQuit();
-}
 
 void readItemRecord(LittleEndianReader& in, ItemType& row) {
     row.fileColour = in.i32();
@@ -84,18 +74,15 @@ ItemFileVerdict parseItemTypes(const std::uint8_t* bytes, std::size_t size, std:
 
 void loadItemTypes(ItemType (&table)[ItemTypeCount]) {
     std::vector<std::uint8_t> bytes;
-    const int reason = readWholeFile(gameFolderPath("items.shd").c_str(), bytes);
-    if (nothingThere(reason)) stopWithItemFileError("You don't have the items.shd file!", 23);
-    if (reason != 0) {
-        const std::string text = unreadableFileText("items.shd", reason);
-        stopWithItemFileError(text.c_str(), centredColumn(text));
-    }
+    const int reason = readGameFolderFile("items.shd", bytes);
+    if (nothingThere(reason)) quitWithMessage("You don't have the items.shd file!", 23, 20);
+    if (reason != 0) refuseUnreadableFile("items.shd", reason, 20);
     switch (parseItemTypes(bytes.data(), bytes.size(), dataVersion, table, itemTypesVersion)) {
         case ItemFileVerdict::Read: return;
-        case ItemFileVerdict::WrongVersion: stopWithItemFileError("Item file's version isn't correct.", 22);
+        case ItemFileVerdict::WrongVersion: quitWithMessage("Item file's version isn't correct.", 22, 20);
         case ItemFileVerdict::Damaged: break;
     }
-    stopWithItemFileError("The items.shd file is damaged.", 22);
+    quitWithMessage("The items.shd file is damaged.", 22, 20);
 }
 
 void mapItemTypeColours(ItemType (&table)[ItemTypeCount]) {

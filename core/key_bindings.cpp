@@ -27,27 +27,13 @@ constexpr int LastSlot = CommandCodeCount;  // reading stops when n reaches it
 constexpr int AfterEndMarker = 40;
 static_assert(sizeof(KeyBindingTable::keys) == sizeof keyBindings, "the table holds what the game binds");
 
-[[noreturn]] void quitWithMessage(const std::string& text, int x, int y) {
-    printTextAt(text, x, y, Red);
-    printTextAt("Press a key to exit.", 28, 5, Red);
-    terminalRefresh();
-    waitForAnyKey();
-    fatalQuit();
-}
-
 [[noreturn]] void quitMessedUpFile() { quitWithMessage("You've messed up your Keybindings.txt!", 21, 20); }
-
-// Ends the start with the refusal of a bindings file that is there but is
-// not read: no plain file (a link, a FIFO would hold every start), or one
-// that cannot be read.
-[[noreturn]] void quitUnreadableBindings(const std::string& name, int reason) {
-    const std::string text = unreadableFileText(name, reason);
-    quitWithMessage(text, centredColumn(text), 20);
-}
 
 // The bytes of the bindings file. A named player may keep bindings of his
 // own beside his other files, read with his own rights; without them the
-// game's common file serves.
+// game's common file serves. One that is there but is not read (no plain
+// file: a link, a FIFO would hold every start; or one that cannot be read)
+// ends the start.
 std::vector<std::uint8_t> readBindingsFile() {
     std::vector<std::uint8_t> data;
     if (isNamedPlayerGame()) {
@@ -55,14 +41,14 @@ std::vector<std::uint8_t> readBindingsFile() {
         int reason = 0;
         {
             const PlayersOwnRights playersOwn;
-            reason = readWholeFile((gameFolderPath("Data") + "/" + programArgs[1] + "/Keybindings.txt").c_str(), data);
+            reason = readGameFolderFile(own.c_str(), data);
         }
         if (reason == 0) return data;
-        if (!nothingThere(reason)) quitUnreadableBindings(own, reason);
+        if (!nothingThere(reason)) refuseUnreadableFile(own, reason, 20);
     }
-    const int reason = readWholeFile(gameFolderPath("Keybindings.txt").c_str(), data);
+    const int reason = readGameFolderFile("Keybindings.txt", data);
     if (nothingThere(reason)) quitWithMessage("You don't have the Keybindings.txt file!", 20, 20);
-    if (reason != 0) quitUnreadableBindings("Keybindings.txt", reason);
+    if (reason != 0) refuseUnreadableFile("Keybindings.txt", reason, 20);
     return data;
 }
 
@@ -331,7 +317,7 @@ bool accessibilityFileExists() {
     // Only a plain file marks it: a link or a FIFO of that name is no file
     // of the game's, and opening one must not wait.
     int reason = 0;
-    const int fd = openPlainFileToRead(gameFolderPath("sokeille.txt").c_str(), reason);
+    const int fd = openPlainFileToReadAt(gameFolderDescriptor(), "sokeille.txt", reason);
     if (fd < 0) return false;
     ::close(fd);
     return true;

@@ -9,7 +9,6 @@
 #include "core/screen_copy.h"
 #include "core/startup.h"
 #include "lifecycle/game_file_open.h"
-#include "lifecycle/game_folder.h"
 
 namespace {
 
@@ -38,21 +37,11 @@ const PlacedText missingFileHelp[] = {
     {28, 18, "Press a key to exit."},
 };
 
-[[noreturn]] void waitAndQuit() {
+[[noreturn]] void stopWithMissingFileHelp() {
+    for (const PlacedText& line : missingFileHelp) printTextAt(line.text, line.x, line.y, Red);
     terminalRefresh();
     waitForAnyKey();
     fatalQuit();
-}
-
-[[noreturn]] void stopWithMissingFileHelp() {
-    for (const PlacedText& line : missingFileHelp) printTextAt(line.text, line.x, line.y, Red);
-    waitAndQuit();
-}
-
-[[noreturn]] void stopWithMonsterFileError(const char* text, int x = 20) {
-    printTextAt(text, x, 4, Red);
-    printTextAt("Press a key to exit.", 28, 5, Red);
-    waitAndQuit();
 }
 
 void readMonsterRecord(LittleEndianReader& in, MonsterType& row) {
@@ -96,16 +85,13 @@ MonsterFileVerdict parseMonsterTypes(const std::uint8_t* bytes, std::size_t size
 
 void loadMonsterTypes(MonsterType (&table)[MonsterTypeCount]) {
     std::vector<std::uint8_t> bytes;
-    const int reason = readWholeFile(gameFolderPath("monsters.shd").c_str(), bytes);
+    const int reason = readGameFolderFile("monsters.shd", bytes);
     if (nothingThere(reason)) stopWithMissingFileHelp();
-    if (reason != 0) {
-        const std::string text = unreadableFileText("monsters.shd", reason);
-        stopWithMonsterFileError(text.c_str(), centredColumn(text));
-    }
+    if (reason != 0) refuseUnreadableFile("monsters.shd", reason, 4);
     switch (parseMonsterTypes(bytes.data(), bytes.size(), dataVersion, table, monsterTypesVersion)) {
         case MonsterFileVerdict::Read: return;
-        case MonsterFileVerdict::WrongVersion: stopWithMonsterFileError("The monster file's version isn't correct.");
+        case MonsterFileVerdict::WrongVersion: quitWithMessage("The monster file's version isn't correct.", 20, 4);
         case MonsterFileVerdict::Damaged: break;
     }
-    stopWithMonsterFileError("The monsters.shd file is damaged.");
+    quitWithMessage("The monsters.shd file is damaged.", 20, 4);
 }

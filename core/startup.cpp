@@ -21,6 +21,7 @@
 #include "lifecycle/hall_of_fame.h"
 #include "lifecycle/character_creation.h"
 #include "lifecycle/character_name.h"
+#include "lifecycle/game_file_open.h"
 #include "lifecycle/game_folder.h"
 #include "lifecycle/name_claim.h"
 #include "lifecycle/post_mortem.h"
@@ -58,11 +59,7 @@ void writeStdout(const char* text) {
 
 void refuseSmallTerminal() {
     printTextAt("Your terminal is too small. Please resize it to 80x25 or larger.", 6, 2, Red);
-    printTextAt("You'll have to restart the game after that.", 16, 3, Red);
-    printTextAt("Press a key to exit.", 28, 5, Red);
-    terminalRefresh();
-    waitForAnyKey();
-    fatalQuit();
+    quitWithMessage("You'll have to restart the game after that.", 16, 3);
 }
 
 void findArrowItemType() {
@@ -140,6 +137,19 @@ void fatalQuit() {
     if (monsterList) freeMonsterList();
     terminalEnd();
     std::exit(1);
+}
+
+void quitWithMessage(const std::string& text, int x, int y) {
+    printTextAt(text, x, y, Red);
+    printTextAt("Press a key to exit.", 28, 5, Red);
+    terminalRefresh();
+    waitForAnyKey();
+    fatalQuit();
+}
+
+void refuseUnreadableFile(const std::string& name, int reason, int row) {
+    const std::string text = unreadableFileText(name, reason);
+    quitWithMessage(text, centredColumn(text), row);
 }
 
 void takeProgramArgs(int argc, char** argv) {

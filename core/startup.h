@@ -1,6 +1,8 @@
 #pragma once
 // Start-up and the way out of the process.
 
+#include <string>
+
 // The program's entry point: takes the arguments, starts the game and runs
 // it; returns only to refuse "-name" without a name.
 int runGame(int argc, char** argv);
@@ -17,3 +19,11 @@ int recordGameStartTime();
 // The one way out of a running game: frees the monsters, restores the
 // terminal and exits with status 1.
 [[noreturn]] void fatalQuit();
+// Ends a game that cannot go on (a data file it cannot use, a terminal too
+// small, a dungeon that could not be built): the text in red at the column
+// and row, "Press a key to exit." on row 5, and out once a key is pressed.
+[[noreturn]] void quitWithMessage(const std::string& text, int x, int y);
+// Ends the start with the refusal of one of the game folder's files that is
+// there but is not read (a link, a FIFO, a file it may not read), named as
+// in the game folder: "Can't read <name>: <reason>" centred on the row.
+[[noreturn]] void refuseUnreadableFile(const std::string& name, int reason, int row);

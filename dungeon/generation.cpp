@@ -13,7 +13,6 @@
 #include "dungeon/floor_layout.h"
 #include "dungeon/patches.h"
 #include "dungeon/premade.h"
-#include "lifecycle/game_folder.h"
 
 namespace {
 
@@ -72,11 +71,7 @@ namespace {
 [[noreturn]] void refuseDungeon(int floorIndex) {
     char text[64];
     std::snprintf(text, sizeof text, "The dungeon couldn't be generated (floor %d)!", floorIndex + 1);
-    printTextAt(text, 20, 20, Red);
-    printTextAt("Press a key to exit.", 28, 5, Red);
-    terminalRefresh();
-    waitForAnyKey();
-    fatalQuit();
+    quitWithMessage(text, 20, 20);
 }
 
 }  // namespace
@@ -134,7 +129,7 @@ void generateDungeon() {
             floor.scatterItemsAndGold(n);
             floor.populateWithMonsters(f, -1);
         } else if (f == premade[block]) {
-            if (block == 0) unpackFloorsFile(gameFolderPath("floors.shd").c_str(), floors);
+            if (block == 0) unpackFloorsFile("floors.shd", floors);
             floor.loadPremadeLayout(floors, layoutIds[block], f);
         } else {
             floor.generateLayout(f);

@@ -37,14 +37,6 @@ bool readTextLine(const std::string& text, std::size_t& pos, std::string& line) 
     return true;
 }
 
-[[noreturn]] void refuseFloorsFile(const std::string& message, int x = 20) {
-    printTextAt(message, x, 20, 4);
-    printTextAt("Press a key to exit.", 28, 5, 4);
-    terminalRefresh();
-    waitForAnyKey();
-    fatalQuit();
-}
-
 // The largest floor index below f holding the glyph, looking back through
 // the given number of floors only (a whole floor is read for each); -1 when
 // none of them does.
@@ -177,16 +169,15 @@ void pickPremadeLayoutIds(std::vector<int>& ids) {
     }
 }
 
-void unpackFloorsFile(const char* path, std::string& floors) {
+void unpackFloorsFile(const char* name, std::string& floors) {
     floors.clear();
     std::vector<std::uint8_t> packed;
-    const int reason = readWholeFile(path, packed);
-    if (nothingThere(reason)) refuseFloorsFile("Couldn't open decompressed floors file!");
+    const int reason = readGameFolderFile(name, packed);
+    if (nothingThere(reason)) quitWithMessage("Couldn't open decompressed floors file!", 20, 20);
     if (reason != 0) {
-        // Named as the game folder's file, without the folder.
-        const std::string whole = path;
-        const std::string text = unreadableFileText(whole.substr(whole.find_last_of('/') + 1), reason);
-        refuseFloorsFile(text, centredColumn(text));
+        // Named as the game folder's file, without a folder it was named by.
+        const std::string whole = name;
+        refuseUnreadableFile(whole.substr(whole.find_last_of('/') + 1), reason, 20);
     }
     std::vector<std::uint8_t> raw;
     rleDecode(packed.data(), packed.size(), raw);
@@ -240,7 +231,7 @@ void Floor::loadPremadeLayout(const std::string& floors, int layoutId, int floor
     // damaged file can neither read past a row nor leave a floor without
     // stairs or frame.
     if (!complete || !checkPremadeLayout(rows, layoutId).empty())
-        refuseFloorsFile("The decompressed floors file is damaged!");
+        quitWithMessage("The decompressed floors file is damaged!", 20, 20);
 
     int budget = PremadeMonsterBudget;
     for (int y = 0; y < MapHeight; ++y) {

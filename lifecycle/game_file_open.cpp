@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <map>
+#include <string_view>
 
 namespace {
 
@@ -77,12 +78,28 @@ const char* reasonText(int reason) {
 }  // namespace
 
 std::string fileFailureText(const char* verb, const std::string& path, int error) {
-    std::string text = std::string("Can't ") + verb + " " + path + ": " + reasonText(error);
-    if (text.size() > 80) text.resize(80);
-    return text;
+    constexpr std::size_t RowWidth = 80;
+    constexpr std::string_view Elision = "...";
+    const std::string front = std::string("Can't ") + verb + " ";
+    const std::string back = std::string(": ") + reasonText(error);
+    std::string text = front + path + back;
+    if (text.size() <= RowWidth) return text;
+    const std::size_t room = RowWidth - std::min(RowWidth, front.size() + Elision.size() + back.size());
+    if (room == 0) {
+        text.resize(RowWidth);
+        return text;
+    }
+    // The reason says what went wrong and the end of the path which file it
+    // was; the front of the path is what an operator can best do without.
+    std::size_t from = path.size() - room;
+    // Never from the middle of a character of several bytes.
+    while (from < path.size() && (static_cast<unsigned char>(path[from]) & 0xC0) == 0x80) ++from;
+    return front + std::string(Elision) + path.substr(from) + back;
 }
 
-int openGameFile(const char* path, int flags, mode_t mode) {
+int openGameFile(const char* path, int flags, mode_t mode) { return openGameFileAt(AT_FDCWD, path, flags, mode); }
+
+int openGameFileAt(int folderFd, const char* path, int flags, mode_t mode) {
     if (!createFaults.empty() && (flags & O_CREAT) != 0) {
         const auto fault = createFaults.find(path);
         if (fault != createFaults.end()) {
@@ -97,7 +114,7 @@ int openGameFile(const char* path, int flags, mode_t mode) {
             return -1;
         }
     }
-    const int fd = ::open(path, flags, mode);
+    const int fd = ::openat(folderFd, path, flags, mode);
     if (fd >= 0 && (!readFaultsByPath.empty() || !readFaultsByFd.empty())) noteReadFault(path, fd);
     return fd;
 }
@@ -115,24 +132,30 @@ ssize_t readGameFileInto(int fd, void* buffer, std::size_t size) {
     return static_cast<ssize_t>(done);
 }
 
-int openPlainFileToRead(const char* path, int& reason) {
+int openPlainFileToRead(const char* path, int& reason, struct stat* info) {
+    return openPlainFileToReadAt(AT_FDCWD, path, reason, info);
+}
+
+int openPlainFileToReadAt(int folderFd, const char* path, int& reason, struct stat* info) {
     reason = 0;
-    const int fd = openGameFile(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    struct stat info {};
+    const int fd = openGameFileAt(folderFd, path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    struct stat found {};
     if (fd < 0) {
         reason = errno;
         // A link at the name answers ELOOP, and a socket ENXIO: named by
         // what stands there. A loop among the folders of the path stays
         // ELOOP.
-        if ((reason == ELOOP || reason == ENXIO) && ::lstat(path, &info) == 0 && !S_ISREG(info.st_mode))
-            reason = notAPlainFileReason(info.st_mode);
+        if ((reason == ELOOP || reason == ENXIO) && ::fstatat(folderFd, path, &found, AT_SYMLINK_NOFOLLOW) == 0 &&
+            !S_ISREG(found.st_mode))
+            reason = notAPlainFileReason(found.st_mode);
         return -1;
     }
-    if (::fstat(fd, &info) != 0) {
+    if (::fstat(fd, &found) != 0) {
         reason = errno;
-    } else if (!S_ISREG(info.st_mode)) {
-        reason = notAPlainFileReason(info.st_mode);
+    } else if (!S_ISREG(found.st_mode)) {
+        reason = notAPlainFileReason(found.st_mode);
     } else {
+        if (info != nullptr) *info = found;
         return fd;
     }
     ::close(fd);

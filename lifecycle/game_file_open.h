@@ -1,9 +1,11 @@
 #pragma once
-// The one open and read of the files a game keeps in its folder and shares
-// with other games there: saves, the scores file and the lock files. Tests
-// make them fail the way a file without the right to read it or a failing
-// device does, which permissions alone cannot show them: they run as root.
+// The one open and read of the game's files: the ones it keeps in its folder
+// and shares with other games there (saves, the scores file, the lock files)
+// and the ones it only reads (the data files, the key bindings). Tests make
+// them fail the way a file without the right to read it or a failing device
+// does, which permissions alone cannot show them: they run as root.
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstddef>
@@ -12,6 +14,9 @@
 // ::open(path, flags, mode), but for a path the tests made fail: then -1
 // with errno set to their error, and nothing opened or made.
 int openGameFile(const char* path, int flags, mode_t mode = 0);
+// The same as ::openat: the path is taken in the folder of the descriptor
+// (AT_FDCWD: the working folder). The tests' faults go by the path as given.
+int openGameFileAt(int folderFd, const char* path, int flags, mode_t mode = 0);
 // Reads from a descriptor of openGameFile until the buffer is full or the
 // file ends (a read that a signal breaks is made again): the count read, or
 // -1 with errno set when a read failed.
@@ -22,8 +27,12 @@ ssize_t readGameFileInto(int fd, void* buffer, std::size_t size);
 // becomes the controlling one, and a folder, a FIFO or a device is refused
 // after the open. The descriptor, or -1 with why not in reason: an errno
 // value (nothingThere for no file at all), EISDIR, or one of the game's own
-// reasons below. The file is never changed.
-int openPlainFileToRead(const char* path, int& reason);
+// reasons below. The file is never changed. When info is given, it gets the
+// file's status as the open found it.
+int openPlainFileToRead(const char* path, int& reason, struct stat* info = nullptr);
+// The same, for a path in the folder of the descriptor (AT_FDCWD: the
+// working folder).
+int openPlainFileToReadAt(int folderFd, const char* path, int& reason, struct stat* info = nullptr);
 // 0 when a plain file is there that opens for reading, else why not, as
 // openPlainFileToRead answers it.
 int gameFileOpenError(const char* path);
@@ -43,20 +52,23 @@ int notAPlainFileReason(mode_t mode);
 // file that is there but cannot be opened (no right to read it, a failing
 // device) is not "no file": it may be another player's.
 bool nothingThere(int error);
-// "Can't read <path>: <the reason's text>", cut to the 80 columns of a row:
+// "Can't read <path>: <the reason's text>", within the 80 columns of a row:
 // the refusal of a file that is there but cannot be read. The reason is an
 // errno value or one of the game's own above.
 std::string unreadableFileText(const std::string& path, int error);
-// "Can't open <path>: <the reason's text>", cut the same way: the refusal of
-// a lock file that is there but cannot be opened, or cannot be made.
+// "Can't open <path>: <the reason's text>", within a row the same way: the
+// refusal of a lock file that is there but cannot be opened, or cannot be
+// made.
 std::string unopenableFileText(const std::string& path, int error);
-// "Can't <verb> <path>: <the reason's text>", cut the same way.
+// "Can't <verb> <path>: <the reason's text>", within a row: a line too long
+// for it keeps the reason whole and the end of the path, where the file's
+// name is, after "..." ("Can't write ...ong-name.shd.tmp: File too large").
 std::string fileFailureText(const char* verb, const std::string& path, int error);
 
 // Every open of a path when no count is given.
 constexpr int EveryOpen = -1;
 // Makes the next opens (every later one, or the count given) of the path
-// through openGameFile fail with the error; 0 lets it open again.
+// through openGameFile or openGameFileAt fail with the error; 0 lets it open again.
 void injectOpenFault(const std::string& path, int error, int opens = EveryOpen);
 // Makes every later openGameFile of the path that would make the file
 // (O_CREAT) fail with the error, as in a folder nobody may write in or on a

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -11,9 +12,8 @@
 namespace {
 
 bool forGameGroup = false;
-// The game folder's path, ending in '/', and a descriptor of it opened once
-// it was checked; the working folder (empty, AT_FDCWD) otherwise.
-std::string gameFolderPrefix;
+// A descriptor of the game folder, opened once it was checked; the working
+// folder (AT_FDCWD) otherwise.
 int gameFolderFd = AT_FDCWD;
 gid_t gameGroup = 0;
 
@@ -52,9 +52,40 @@ std::string folderOfThisProgram(std::string& refusal) {
     return path.substr(0, slash == 0 ? 1 : slash);
 }
 
+// Whether the folder carries the extended attribute: 1 when it does, 0 when
+// it does not (or its file system keeps no ACLs), -1 with errno when that
+// cannot be told.
+int hasAttribute(int fd, const char* name) {
+    if (::fgetxattr(fd, name, nullptr, 0) >= 0) return 1;
+    return errno == ENODATA || errno == ENOTSUP ? 0 : -1;
+}
+
+// Why the Saves folder (open at saves, named path) is not the game group's
+// alone; empty when it is.
+std::string savesFolderRefusal(int saves, const std::string& path, uid_t owner, gid_t group) {
+    const std::string refused = "Skarn Hollows won't run for its group: " + path;
+    struct stat info {};
+    const bool known = ::fstat(saves, &info) == 0;
+    // The players reach the shared files only through the game: a folder
+    // they could open would let them take a lock or read a save of a name
+    // they do not play.
+    if (!known || info.st_uid != owner || info.st_gid != group || (info.st_mode & 07) != 0)
+        return refused + " must be the game group's alone.";
+    // The mode does not tell everything: an access ACL may let named users
+    // or groups in, and a default one gives its entries to every save and
+    // lock file made there.
+    const int access = hasAttribute(saves, "system.posix_acl_access");
+    if (access < 0) return "Can't read " + path + ": " + folderErrorText(errno);
+    if (access > 0) return refused + " has an ACL, which may open it to others.";
+    const int inherited = hasAttribute(saves, "system.posix_acl_default");
+    if (inherited < 0) return "Can't read " + path + ": " + folderErrorText(errno);
+    if (inherited > 0) return refused + " has a default ACL, which the files made in it would take on.";
+    return {};
+}
+
 }  // namespace
 
-std::string gameGroupFolderRefusal(int folderFd, const std::string& folder, uid_t owner, gid_t group) {
+std::string gameGroupFolderRefusal(int folderFd, const std::string& folder, uid_t owner, gid_t group, int* savesFd) {
     struct stat folderInfo {};
     if (::fstat(folderFd, &folderInfo) != 0) return "Can't read " + folder + ": " + folderErrorText(errno);
     // Whoever may change the game folder may put his own data files or
@@ -63,23 +94,20 @@ std::string gameGroupFolderRefusal(int folderFd, const std::string& folder, uid_
         return "Skarn Hollows won't run for its group: " + folder +
                " must be a folder of the game's owner that nobody else may change.";
     }
+    const std::string savesPath = folder + "/" + SharedFilesFolderName;
     const int saves = ::openat(folderFd, SharedFilesFolderName, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (saves < 0) {
         const int error = errno;
-        return "Can't open " + folder + "/" + SharedFilesFolderName + ": " +
+        return "Can't open " + savesPath + ": " +
                (error == ELOOP || error == ENOTDIR ? std::string("Is no folder") : folderErrorText(error));
     }
-    struct stat savesInfo {};
-    const bool known = ::fstat(saves, &savesInfo) == 0;
-    ::close(saves);
-    // The players reach the shared files only through the game: a folder
-    // they could open would let them take a lock or read a save of a name
-    // they do not play.
-    if (!known || savesInfo.st_uid != owner || savesInfo.st_gid != group || (savesInfo.st_mode & 07) != 0) {
-        return "Skarn Hollows won't run for its group: " + folder + "/" + SharedFilesFolderName +
-               " must be the game group's alone.";
+    const std::string refusal = savesFolderRefusal(saves, savesPath, owner, group);
+    if (refusal.empty() && savesFd != nullptr) {
+        *savesFd = saves;
+    } else {
+        ::close(saves);
     }
-    return {};
+    return refusal;
 }
 
 std::string settleGameFolder() {
@@ -97,17 +125,20 @@ std::string settleGameFolder() {
     struct stat binary {};
     if (::stat("/proc/self/exe", &binary) != 0) return "Skarn Hollows can't find its own folder: " + folderErrorText(errno);
     // A binary others may change is nobody's to trust.
-    if ((binary.st_mode & 022) != 0 || binary.st_gid != ::getegid()) {
+    if ((binary.st_mode & 022) != 0)
         return "Skarn Hollows won't run for its group: its binary may be changed by others than its owner.";
-    }
+    // The group the game runs with must be the binary's own, as the install
+    // set it: the rights of a group the binary does not belong to came from
+    // something else.
+    if (binary.st_gid != ::getegid())
+        return "Skarn Hollows won't run for its group: its binary belongs to another group than the game's.";
     const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folderFd < 0) return "Can't open " + folder + ": " + folderErrorText(errno);
-    refusal = gameGroupFolderRefusal(folderFd, folder, binary.st_uid, ::getegid());
-    if (refusal.empty()) {
-        const int saves = ::openat(folderFd, SharedFilesFolderName, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (saves < 0 || ::fchdir(saves) != 0) refusal = "Can't enter " + folder + "/" + SharedFilesFolderName;
-        if (saves >= 0) ::close(saves);
-    }
+    int saves = -1;
+    refusal = gameGroupFolderRefusal(folderFd, folder, binary.st_uid, ::getegid(), &saves);
+    // The folder checked is the one entered.
+    if (refusal.empty() && ::fchdir(saves) != 0) refusal = "Can't enter " + folder + "/" + SharedFilesFolderName;
+    if (saves >= 0) ::close(saves);
     if (!refusal.empty()) {
         ::close(folderFd);
         return refusal;
@@ -115,13 +146,14 @@ std::string settleGameFolder() {
     forGameGroup = true;
     gameGroup = ::getegid();
     gameFolderFd = folderFd;
-    gameFolderPrefix = folder == "/" ? folder : folder + "/";
     return {};
 }
 
 bool runsForGameGroup() { return forGameGroup; }
 
-std::string gameFolderPath(const std::string& name) { return gameFolderPrefix + name; }
+std::string sharedFileShownPath(const std::string& name) {
+    return forGameGroup ? std::string(SharedFilesFolderName) + "/" + name : name;
+}
 
 int gameFolderDescriptor() { return gameFolderFd; }
 

@@ -12,7 +12,9 @@
 // live: the saves, the hall of fame and the lock files, all under their
 // usual names. The files the game only reads (the data files, the key
 // bindings) and the folders players read (Mortems/, Data/) stay in the game
-// folder, named through gameFolderPath.
+// folder, reached through the descriptor of the folder it checked
+// (gameFolderDescriptor): a folder moved or put in its place while the game
+// runs changes nothing it reads.
 
 #include <sys/types.h>
 
@@ -31,23 +33,26 @@ std::string settleGameFolder();
 // Whether this game runs set-group-ID for a game group.
 bool runsForGameGroup();
 
-// The path of one of the game folder's own files or folders (the data
-// files, Keybindings.txt, sokeille.txt, Mortems, Data): the name itself
-// when the game works in its game folder, else the game folder's path and
-// the name.
-std::string gameFolderPath(const std::string& name);
-
-// A descriptor of the game folder, for the opens that walk into its folders
-// without following a link: AT_FDCWD when the game works in its working
-// folder.
+// A descriptor of the game folder, the one every open of its own files and
+// folders (the data files, Keybindings.txt, sokeille.txt, Mortems, Data)
+// starts from: AT_FDCWD when the game works in its working folder.
 int gameFolderDescriptor();
+
+// How a line on the screen names one of the files the players share (a
+// save, its .tmp, a lock file, scores.shd and the rest of the hall of fame):
+// from the game folder, "Saves/Hal.shd.tmp", where the game runs for a game
+// group, so that an operator finds it; the name itself otherwise.
+std::string sharedFileShownPath(const std::string& name);
 
 // Why the game folder (open at folderFd, named folder) does not serve a
 // game running for the group: it must be owned by the binary's owner and
 // writable by nobody else, and its Saves folder must be a real folder of
-// the same owner and of the group, closed to everyone else. Empty when it
-// serves.
-std::string gameGroupFolderRefusal(int folderFd, const std::string& folder, uid_t owner, gid_t group);
+// the same owner and of the group, closed to everyone else, with no ACL
+// that could open it or the files made in it to others. Empty when it
+// serves; then, when savesFd is given, it gets the descriptor of Saves the
+// check opened, for the caller to close.
+std::string gameGroupFolderRefusal(int folderFd, const std::string& folder, uid_t owner, gid_t group,
+                                   int* savesFd = nullptr);
 
 // For as long as one of these lives, files are opened and made with the
 // player's own rights, not the game group's: for the files a player keeps

@@ -16,6 +16,7 @@
 #include "core/screen_copy.h"
 #include "core/startup.h"
 #include "lifecycle/game_file_open.h"
+#include "lifecycle/game_folder.h"
 #include "lifecycle/title_screen.h"
 
 namespace {
@@ -155,7 +156,7 @@ void showHallOfFame(ScoreEntry* table) {
         failure = readScoresFile(unused);
     }
     if (failure != 0 && !nothingThere(failure)) {
-        const std::string text = unreadableFileText(ScoresFileName, failure);
+        const std::string text = unreadableFileText(sharedFileShownPath(ScoresFileName), failure);
         printTextAt(text, centredColumn(text), 10, Red);
         printTextAt("Press a key to return.", 29, 11, Red);
         waitForKeyAndLeave();

@@ -10,6 +10,7 @@
 #include "core/globals.h"
 #include "lifecycle/file_lock.h"
 #include "lifecycle/game_file_open.h"
+#include "lifecycle/game_folder.h"
 #include "lifecycle/replacing_file.h"
 
 namespace {
@@ -36,8 +37,9 @@ std::string hallOfFameFailure;
 
 // Why the lock was not had: its answer, with errno as takeFileLock left it.
 std::string scoresLockFailureText(int answer, int error) {
-    if (answer == LockBusy) return std::string(ScoresLockFileName) + " was held by another game.";
-    return unopenableFileText(ScoresLockFileName, error);
+    const std::string shown = sharedFileShownPath(ScoresLockFileName);
+    if (answer == LockBusy) return shown + " was held by another game.";
+    return unopenableFileText(shown, error);
 }
 
 const char* trainingWord(int training) {
@@ -101,7 +103,7 @@ ScoreRecord recordScore(const ScoreEntry& entry) {
         reason = ENOMEM;
     }
     if (reason != 0 && !nothingThere(reason)) {
-        hallOfFameFailure = unreadableFileText(ScoresFileName, reason);
+        hallOfFameFailure = unreadableFileText(sharedFileShownPath(ScoresFileName), reason);
         releaseFileLock(lock);
         return ScoreRecord::NotMade;
     }

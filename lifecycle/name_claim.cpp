@@ -123,6 +123,6 @@ void givePlayerNameBack(const std::string& name) {
 std::string nameRefusalText(const std::string& name) {
     const std::string cut = cutName(name.c_str());
     if (refusedAsAnotherPlayers) return "The name " + cut + " belongs to another player.";
-    if (refusedOpenError != 0) return unopenableFileText(nameLockPath(cut), refusedOpenError);
+    if (refusedOpenError != 0) return unopenableFileText(sharedFileShownPath(nameLockPath(cut)), refusedOpenError);
     return cut + " is already playing here.";
 }

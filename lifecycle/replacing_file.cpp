@@ -10,6 +10,7 @@
 #include <limits>
 
 #include "lifecycle/game_file_open.h"
+#include "lifecycle/game_folder.h"
 
 namespace {
 
@@ -121,7 +122,8 @@ void ReplacingFile::noteFailure(const char* verb, const std::string& path, int r
 }
 
 std::string ReplacingFile::failureText() const {
-    return failureError_ == 0 ? std::string() : fileFailureText(failureVerb_, failurePath_, failureError_);
+    if (failureError_ == 0) return {};
+    return fileFailureText(failureVerb_, sharedFileShownPath(failurePath_), failureError_);
 }
 
 bool ReplacingFile::write(const std::uint8_t* bytes, std::size_t size) {

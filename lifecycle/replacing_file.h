@@ -59,10 +59,11 @@ public:
     bool commit();
     // Why the replacement failed, naming the failing step's path (the
     // temporary file, or the file itself when its name no longer held the
-    // file written after the rename) and its errno value or a reason of
-    // lifecycle/game_file_open.h: "Can't write K.shd.tmp: No space left on
-    // device", "Can't rename K.shd.tmp: ...", within 80 columns; empty while
-    // nothing failed.
+    // file written after the rename) as a shared file is shown
+    // (sharedFileShownPath, lifecycle/game_folder.h), and its errno value or
+    // a reason of lifecycle/game_file_open.h: "Can't write K.shd.tmp: No
+    // space left on device", "Can't rename Saves/K.shd.tmp: ...", within 80
+    // columns; empty while nothing failed.
     std::string failureText() const;
 
 private:

@@ -9,17 +9,6 @@
 #include <string>
 #include <vector>
 
-// Packs the file at sourcePath into targetPath. False when the source
-// cannot be opened (the target is then left alone), the target cannot be
-// created, or reading or writing fails on the way.
-bool rleEncodeFile(const char* sourcePath, const char* targetPath);
-// Unpacks the file at sourcePath into targetPath, with the same answers.
-// A packed file that ends where a count is due unpacks what came before.
-bool rleDecodeFile(const char* sourcePath, const char* targetPath);
-// Unpacks the file at sourcePath into text, for data that is read once and
-// needs no file of its own. False when the source cannot be opened or read.
-bool rleDecodeFileToText(const char* sourcePath, std::string& text);
-
 // Unpacks packed bytes a piece at a time, for a reader that wants only a
 // window of them at once: from memory (which must outlive it) or from a
 // file, read a stretch at a time from where it stands.
@@ -92,7 +81,7 @@ private:
     std::uint8_t previous_ = 0;
 };
 
-// The same code between byte buffers. Packing appends to packed.
+// The code between byte buffers, whole. Packing appends to packed.
 void rleEncode(const std::uint8_t* raw, std::size_t size, std::vector<std::uint8_t>& packed);
 // Unpacking replaces raw. False, with raw cut short, when the unpacked bytes
 // would pass limit: packed bytes grow up to 128-fold, so a damaged or hostile

@@ -22,6 +22,7 @@
 #include "core/startup.h"
 #include "lifecycle/character_name.h"
 #include "lifecycle/game_file_open.h"
+#include "lifecycle/game_folder.h"
 #include "lifecycle/name_claim.h"
 #include "lifecycle/replacing_file.h"
 #include "lifecycle/run_length.h"
@@ -58,14 +59,9 @@ std::string saveFailure;
 // read to its end.
 SaveRead parseSaveFile(const std::string& path, SavedGameButFloors& game, ImageVerdict& verdict, int& reason) {
     verdict = ImageVerdict::Damaged;
-    const int fd = openPlainFileToRead(path.c_str(), reason);
-    if (fd < 0) return nothingThere(reason) ? SaveRead::Missing : SaveRead::Unreadable;
     struct stat info {};
-    if (::fstat(fd, &info) != 0) {
-        reason = errno;
-        ::close(fd);
-        return SaveRead::Unreadable;
-    }
+    const int fd = openPlainFileToRead(path.c_str(), reason, &info);
+    if (fd < 0) return nothingThere(reason) ? SaveRead::Missing : SaveRead::Unreadable;
     int readError = 0;
     if (static_cast<std::uintmax_t>(info.st_size) <= MaxPackedSaveSize) {
         // A file that grows past its most while it is read is too long,
@@ -104,7 +100,7 @@ bool reportMissingSave() {
 // Where the file is there but cannot be read the game neither loads it nor
 // takes it for missing: a new character would be saved over it.
 bool reportUnreadableSave(const std::string& path, int reason) {
-    const std::string text = unreadableFileText(path, reason);
+    const std::string text = unreadableFileText(sharedFileShownPath(path), reason);
     // A named player has no menu to go back to.
     const std::string next = isNamedPlayerGame() ? "The file is left untouched. Press a key to exit."
                                                : "The file is left untouched. Press a key to return to the main menu";

@@ -74,11 +74,7 @@ bool qualifies(const MonsterType& kind, int targetLevel, bool variantWanted, int
 }
 
 [[noreturn]] void refuseMissingKind() {
-    printTextAt("The monster file has no monster that can appear here!", 20, 20, Red);
-    printTextAt("Press a key to exit.", 28, 5, Red);
-    terminalRefresh();
-    waitForAnyKey();
-    fatalQuit();
+    quitWithMessage("The monster file has no monster that can appear here!", 20, 20);
 }
 
 // The row closest in level among those that fit otherwise (the lowest row

@@ -9,9 +9,9 @@
 
 #include "core/globals.h"
 #include "dungeon/layout_check.h"
-#include "lifecycle/run_length.h"
 #include "tests/support/game_fixture.h"
 #include "tests/support/memory_terminal.h"
+#include "tests/support/run_length_files.h"
 
 namespace {
 

@@ -33,6 +33,7 @@
 #include "monsters/monster_save.h"
 #include "tests/fuzz/fuzz_targets.h"
 #include "tests/support/memory_terminal.h"
+#include "tests/support/run_length_files.h"
 #include "tests/support/scratch_directory.h"
 
 namespace fs = std::filesystem;

@@ -6,10 +6,14 @@
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -37,12 +41,57 @@ void layOutRight(const std::string& folder) {
     ASSERT_EQ(::chmod(saves.c_str(), 02770), 0);
 }
 
+// The refusal of the folder; when it serves, the check hands over the
+// Saves folder it opened, which must be the one there.
 std::string refusalOf(const std::string& folder) {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
     EXPECT_GE(fd, 0);
-    const std::string refusal = gameGroupFolderRefusal(fd, folder, Owner, Group);
+    int saves = -1;
+    const std::string refusal = gameGroupFolderRefusal(fd, folder, Owner, Group, &saves);
     ::close(fd);
+    if (!refusal.empty()) {
+        EXPECT_EQ(saves, -1) << "a descriptor handed over with the refusal";
+        return refusal;
+    }
+    struct stat opened {}, there {};
+    EXPECT_EQ(::fstat(saves, &opened), 0) << "no Saves handed over";
+    EXPECT_EQ(::stat((folder + "/Saves").c_str(), &there), 0);
+    EXPECT_TRUE(opened.st_dev == there.st_dev && opened.st_ino == there.st_ino) << "another folder handed over";
+    ::close(saves);
     return refusal;
+}
+
+// An ACL in the form the system keeps it in its extended attribute, as
+// "setfacl -m u:<someone>:rwx" leaves it on a folder of mode 770: the owner,
+// the one user more, the group, the mask and everyone else, in that order.
+std::vector<std::uint8_t> aclLettingIn(uid_t someone) {
+    struct Entry {
+        std::uint16_t tag;
+        std::uint16_t rights;
+        std::uint32_t id;
+    };
+    constexpr std::uint32_t NoId = 0xFFFFFFFF;
+    const Entry entries[] = {{0x01, 7, NoId}, {0x02, 7, someone}, {0x04, 7, NoId}, {0x10, 7, NoId}, {0x20, 0, NoId}};
+    std::vector<std::uint8_t> bytes;
+    const auto put = [&bytes](std::uint32_t value, int size) {
+        for (int i = 0; i < size; ++i) bytes.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+    };
+    put(2, 4);  // the format's version
+    for (const Entry& entry : entries) {
+        put(entry.tag, 2);
+        put(entry.rights, 2);
+        put(entry.id, 4);
+    }
+    return bytes;
+}
+
+// Gives the folder's Saves the ACL as the attribute named; false, with
+// nothing set, where the file system keeps no ACLs.
+bool giveSavesAcl(const std::string& folder, const char* attribute) {
+    const std::vector<std::uint8_t> acl = aclLettingIn(SomeoneElse);
+    if (::setxattr((folder + "/Saves").c_str(), attribute, acl.data(), acl.size(), 0) == 0) return true;
+    EXPECT_TRUE(errno == ENOTSUP) << attribute << ": " << std::strerror(errno);
+    return false;
 }
 
 struct Layout {
@@ -54,6 +103,12 @@ struct Layout {
 TEST(GameFolder, OnlyTheLayoutAnInstallLeavesIsTrusted) {
     if (::geteuid() != 0) GTEST_SKIP() << "making files of other owners needs root";
     const auto run = [](const std::string& command) { ASSERT_EQ(std::system(command.c_str()), 0) << command; };
+    // The rows of the ACLs where the file system here keeps none.
+    std::string notTried;
+    bool aclSet = true;
+    const auto acl = [&aclSet](const char* attribute) {
+        return [&aclSet, attribute](const std::string& f) { aclSet = giveSavesAcl(f, attribute); };
+    };
     const Layout layouts[] = {
         {"as installed", [](const std::string&) {}, nullptr},
         {"Saves open to others", [](const std::string& f) { ::chmod((f + "/Saves").c_str(), 02775); },
@@ -80,12 +135,23 @@ TEST(GameFolder, OnlyTheLayoutAnInstallLeavesIsTrusted) {
          "must be a folder of the game's owner that nobody else may change"},
         {"game folder of another owner", [](const std::string& f) { ::chown(f.c_str(), SomeoneElse, 0); },
          "must be a folder of the game's owner that nobody else may change"},
+        // The mode is as installed, but the ACL lets one more user in, or
+        // gives him a way into every save made there.
+        {"Saves with an ACL letting a player in", acl("system.posix_acl_access"),
+         "/Saves has an ACL, which may open it to others."},
+        {"Saves with a default ACL for the files made in it", acl("system.posix_acl_default"),
+         "/Saves has a default ACL, which the files made in it would take on."},
     };
     for (const Layout& layout : layouts) {
         SCOPED_TRACE(layout.what);
         ScratchDirectory scratch;
         layOutRight(scratch.path());
+        aclSet = true;
         layout.spoil(scratch.path());
+        if (!aclSet) {
+            notTried += std::string(" \"") + layout.what + "\"";
+            continue;
+        }
         const std::string refusal = refusalOf(scratch.path());
         if (layout.refusalHas == nullptr) {
             EXPECT_EQ(refusal, "");
@@ -93,17 +159,36 @@ TEST(GameFolder, OnlyTheLayoutAnInstallLeavesIsTrusted) {
             EXPECT_NE(refusal.find(layout.refusalHas), std::string::npos) << refusal;
         }
     }
+    if (!notTried.empty()) GTEST_SKIP() << "the file system here keeps no ACLs; not tried:" << notTried;
 }
 
 TEST(GameFolder, AGameStartedByThePlayerHimselfWorksWhereHeRunsIt) {
     ScratchDirectory scratch;
     EXPECT_EQ(settleGameFolder(), "");
     EXPECT_FALSE(runsForGameGroup());
-    EXPECT_EQ(gameFolderPath("items.shd"), "items.shd");
+    EXPECT_EQ(sharedFileShownPath("Hal.shd.tmp"), "Hal.shd.tmp");
     EXPECT_EQ(gameFolderDescriptor(), AT_FDCWD);
     char here[4096];
     ASSERT_NE(::getcwd(here, sizeof here), nullptr);
     EXPECT_EQ(std::string(here), scratch.path());
+}
+
+// A game that runs with a group its binary does not belong to got that
+// group's rights from something else than the install, and says so.
+TEST(GameFolder, ABinaryOfAnotherGroupThanTheGamesIsRefusedForThat) {
+    if (::geteuid() != 0) GTEST_SKIP() << "taking another group needs root";
+    struct stat binary {};
+    ASSERT_EQ(::stat("/proc/self/exe", &binary), 0);
+    ASSERT_NE(binary.st_gid, Group);
+    if ((binary.st_mode & 022) != 0) GTEST_SKIP() << "the test program may be changed by others than its owner";
+    ScratchDirectory scratch;
+    const ChildOutcome outcome = runInChild([] {
+        if (::setegid(Group) != 0) std::_Exit(3);
+        std::fprintf(stderr, "%s\n", settleGameFolder().c_str());
+    });
+    EXPECT_EQ(outcome.exitCode, 0);
+    EXPECT_EQ(outcome.errors,
+              "Skarn Hollows won't run for its group: its binary belongs to another group than the game's.\n");
 }
 
 // A player may start the game under a limit on the size of the files he

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/run_length_files.h"
 #include "tests/support/scratch_directory.h"
 
 namespace run_length_tests {
