@@ -351,7 +351,7 @@ elseif(SKARN_INSTALL_PHASE STREQUAL "prepare")
         { find . -maxdepth 1 ! -name . ! -name Saves ! -name '*.lock' ! -name '*.tmp' ! -gid 0 ! -gid "$gid" -printf '%P|%g\n'
           find Mortems Data ! -gid 0 ! -gid "$gid" -printf '%p|%g\n'; } | sort |
         while IFS='|' read -r path owner_group; do
-          echo "-- Of the group $owner_group, whose users may still change it as its mode lets them (chgrp root it, or remove it): $path"
+          echo "-- Of the group $owner_group, neither root's nor the game's (its users may change it as its mode lets them): $path"
         done
       ]=] skarn "${folder}" "${SKARN_GAME_GROUP}"
       RESULT_VARIABLE result)

@@ -492,7 +492,7 @@ for line in "Left in the game folder, of no use now (remove it): Old.shd.lock" \
     "Left in the game folder, of no use now (remove it): scores.lock" \
     "Left in the game folder, of no use now (remove it): Old.shd.tmp" \
     "Kept, a player's own folder: Data/Eve/ of $first" \
-    "Of the group $E2E_GROUP, whose users may still change it as its mode lets them" \
+    "Of the group $E2E_GROUP, neither root's nor the game's (its users may change it as its mode lets them)" \
     ": Mortems/Old.txt"; do
   install_said "$line" || fault "the install did not say: $line"
 done
