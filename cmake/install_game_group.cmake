@@ -201,8 +201,9 @@ if(SKARN_INSTALL_PHASE STREQUAL "check")
     if(members)
       list(JOIN members ", " names)
       skarn_refuse("The game group ${SKARN_GAME_GROUP} has users in it: ${names}. No player may be in the game's "
-                   "group: take each out of it (gpasswd -d NAME ${SKARN_GAME_GROUP}; usermod -g GROUP NAME where "
-                   "it is his primary group), or make a new group for the game, then install again.")
+                   "group: take each out of it (gpasswd -d NAME ${SKARN_GAME_GROUP} for a member, usermod -g "
+                   "OTHER NAME for a user whose primary group it is), or make a new group for the game, then "
+                   "install again.")
     endif()
     # A folder of the game's whose place something else has taken is left
     # for the operator to look at, before anything is changed.
