@@ -453,7 +453,7 @@ rmdir "$old/skarn-hollows/Saves"
 
 # A game of the older install in play (its lock held) stops the move
 # before anything is changed, naming the name.
-flock -o "$old/skarn-hollows/Old.shd.lock" sleep 60 &
+(exec 9<"$old/skarn-hollows/Old.shd.lock" && flock 9 && exec sleep 60) </dev/null >/dev/null 2>&1 &
 holder=$!
 for _ in $(seq 1 50); do
   flock -n "$old/skarn-hollows/Old.shd.lock" true || break
