@@ -10,8 +10,11 @@ get_filename_component(launcher_dir "${SKARN_LAUNCHER}" DIRECTORY)
 file(MAKE_DIRECTORY "${launcher_dir}")
 message(STATUS "Installing: ${SKARN_LAUNCHER}")
 file(WRITE "${SKARN_LAUNCHER}.new" "#!/bin/sh
-# Starts Skarn Hollows in its game folder, where it reads its data files and
-# keeps its saves, scores and post-mortems, from whatever folder it is run.
+# Starts Skarn Hollows in its game folder, from whatever folder it is run.
+# Installed for one player, the game reads and writes all its files there.
+# Installed for a game group, it finds its folder through its own binary,
+# reads its data files there and keeps the saves, the scores and the lock
+# files in Saves/, the post-mortems in Mortems/ or the player's Data/NAME/.
 cd '${quoted_folder}' || exit 1
 exec ./skarn \"$@\"
 ")

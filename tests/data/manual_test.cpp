@@ -192,18 +192,20 @@ bool entryNames(const std::string& entry, const std::string& name) {
 class ManualFolderTable : public GameTest {};
 
 TEST_F(ManualFolderTable, NamesEveryFileTheGameIsInstalledWithAndEveryOneItMakes) {
-    // What the build lays into the game folder and what the install adds
-    // under another name.
+    // What the build lays into the game folder and every file of the
+    // install's layout ("name|from|..." entries of its one list).
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(SKARN_GAME_DIR)) {
         const std::string name = entry.path().filename();
         if (entry.is_regular_file() && name[0] != '.') names.push_back(name);
     }
-    const std::string install = readFile(std::string(SKARN_SOURCE_DIR) + "/cmake/install.cmake");
-    const std::regex rename(R"(RENAME\s+([^\s)]+))");
-    for (auto it = std::sregex_iterator(install.begin(), install.end(), rename); it != std::sregex_iterator(); ++it)
+    const std::string layout = readFile(std::string(SKARN_SOURCE_DIR) + "/cmake/install_layout.cmake");
+    const std::regex installed(R"re("([^"|]+)\|(target|build|source|operator):)re");
+    for (auto it = std::sregex_iterator(layout.begin(), layout.end(), installed); it != std::sregex_iterator(); ++it)
         names.push_back((*it)[1]);
     ASSERT_NE(std::find(names.begin(), names.end(), "Manual.txt"), names.end()) << "the game folder was not read";
+    ASSERT_NE(std::find(names.begin(), names.end(), "Keybindings.default.txt"), names.end())
+        << "the install's layout was not read";
 
     // What the game writes as it is played, by the names its code gives them.
     for (const std::string& file : {saveFilePath("Tess"), std::string(ScoresFileName)}) {

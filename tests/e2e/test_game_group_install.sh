@@ -1,9 +1,15 @@
 #!/usr/bin/env bash
 # The game installed for a game group with "make install GAME_GROUP=...",
 # played by two Unix users who are not in that group. The install refuses a
-# group that does not exist and an install that is not root's before it
-# makes anything, and lays out the folder: root's game folder and data
-# files, the binary set-group-ID to the group, Saves/ the group's alone.
+# group that does not exist, a group with a player in it (a member, or his
+# primary group) and an install that is not root's before it makes
+# anything, and lays out the folder: root's game folder and data files, the
+# binary set-group-ID to the group and hardened (full RELRO, PIE, stack
+# canaries, checked calls), Saves/ the group's alone. The game refuses to
+# start from a binary its group may change or of another group. A saved
+# character, or a name with another player's Data/NAME/, is refused to the
+# second player, by -name and from the title menu, and the save stays as
+# it was. A post-mortem of a title-menu death is 0644 under any umask.
 # The second player can change nothing of it: not the binary, a data file
 # or the key bindings; nothing made or removed in Saves/, Mortems/ or the
 # game folder; Saves/ neither listed nor read, its lock files not opened.
@@ -14,8 +20,12 @@
 # others. Installing again without the group keeps owners, modes, the
 # set-group-ID bit, the saves and the scores; with another group it fails.
 # An older group-writable install's saves and hall of fame move into
-# Saves/, where the game reads them. Needs root, useradd and runuser;
-# skips with a message where they are missing.
+# Saves/, where the game reads them, and the install says what it left
+# there. A Saves/ a player made in an older folder (group-writable or his
+# own) is no game-group install's, and a held lock of the older install
+# stops the move: both before anything is changed. A hard-linked save or
+# Keybindings.txt is not copied. Needs root, useradd and runuser; skips
+# with a message where they are missing.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 source "$here/lib.sh"
@@ -85,6 +95,23 @@ if runuser -u "$second" -- test -r "$build_dir/cmake_install.cmake"; then
       fault "a player's install for the game group said: $(cat "$scratch/install.log")"
   fi
 fi
+# A game group with a player in it, as a member or as his primary group,
+# is refused, naming him.
+expect_group_with_user_refused() {
+  local how="$1" user="$2"
+  if install_game "$prefix" "$group"; then
+    fault "the install for a game group with $user in it ($how) went through"
+  else
+    install_said "The game group $group has users in it: $user." ||
+      fault "the install for a game group with $user in it ($how) said: $(cat "$scratch/install.log")"
+  fi
+}
+gpasswd -a "$first" "$group" >/dev/null
+expect_group_with_user_refused member "$first"
+gpasswd -d "$first" "$group" >/dev/null
+usermod -g "$group" "$second"
+expect_group_with_user_refused "primary group" "$second"
+usermod -g "$E2E_GROUP" "$second"
 [ -z "$(ls -A "$prefix")" ] || fault "a refused install left: $(ls -A "$prefix")"
 
 # --- The install as root makes the layout.
@@ -110,6 +137,37 @@ LAYOUT
 for player in "$first" "$second"; do
   id -nG "$player" | tr ' ' '\n' | grep -qx "$group" && { echo "$player is in the game group" >&2; exit 1; }
 done
+# The installed set-group-ID binary is hardened: relocations made at the
+# start and read-only after (full RELRO), position-independent, with stack
+# canaries and the C library's checked calls.
+dynamic="$(readelf -dW "$game/skarn")"
+segments="$(readelf -lW "$game/skarn")"
+symbols="$(readelf --dyn-syms -W "$game/skarn")"
+grep -qE 'BIND_NOW|FLAGS.*[[:space:]]NOW' <<<"$dynamic" || fault "the installed binary is not bound at its start (BIND_NOW)"
+grep -qw GNU_RELRO <<<"$segments" || fault "the installed binary has no GNU_RELRO segment"
+grep -qE 'file type is DYN' <<<"$segments" || fault "the installed binary is not position-independent"
+grep -qw __stack_chk_fail <<<"$symbols" || fault "the installed binary has no stack canaries (__stack_chk_fail)"
+checked="$(grep -oE '__[a-z0-9_]+_chk' <<<"$symbols" | grep -v '^__stack_chk' || true)"
+[ -n "$checked" ] || fault "the installed binary calls none of the C library's checked functions (__*_chk)"
+# A binary its group may change, or set-group-ID to another group, is
+# refused by the game itself at the start: one line, status 1.
+expect_binary_refused() {
+  local how="$1" status=0 said
+  said="$(cd "$prefix" && timeout 10 "$E2E_LAUNCHERS/$second" -scores </dev/null 2>&1 >/dev/null)" || status=$?
+  [ "$status" = 1 ] || fault "the game started with a binary $how: status $status"
+  [ -n "$said" ] && [ "$(echo "$said" | wc -l)" = 1 ] || fault "the game's refusal of a binary $how said: $said"
+}
+chmod g+w "$game/skarn"
+expect_binary_refused "its group may change"
+chmod 2755 "$game/skarn"
+other_group=nogroup
+getent group nogroup >/dev/null || other_group=root
+chgrp "$other_group" "$game/skarn"
+chmod 2755 "$game/skarn"
+expect_binary_refused "of another group"
+chgrp "$group" "$game/skarn"
+chmod 2755 "$game/skarn"
+[ "$(stat -c '%U:%G %a' "$game/skarn")" = "root:$group 2755" ] || { echo "the binary was not put back" >&2; exit 1; }
 # The operator gives the first player his own folder: his post-mortems go
 # there, written with his own rights.
 mkdir "$game/Data/Ann"
@@ -127,7 +185,15 @@ make_bleeding_character() {
   e2e_wait_for "Good luck in the depths."
   shown="$(e2e_panel_hit_points)"
   e2e_save_and_quit
-  python3 - "$E2E_LIB_DIR" "$saves/$name.shd" $shown <<'PY'
+  leave_bleeding "$name" $shown
+}
+
+# Leaves the saved character of the name at one hit point and bleeding (the
+# panel showed the hit points given, now and at most).
+leave_bleeding() {
+  local name="$1"
+  shift
+  python3 - "$E2E_LIB_DIR" "$saves/$name.shd" "$@" <<'PY'
 import sys
 
 sys.path.insert(0, sys.argv[1])
@@ -169,6 +235,35 @@ for name in Ann Bob; do
   mode="$(stat -c %a "$saves/$name.shd")"
   [ $((8#$mode & 8#040)) != 0 ] || fault "$name.shd has mode $mode: the game's group may not read it"
 done
+
+# --- A saved character is his player's: the second player's "-name Ann"
+# and his load of Ann from the title menu are refused, and Ann's save stays
+# as it was. So is a name whose Data/NAME/ is the first player's, also
+# spelt longer (a name is its first nine characters).
+ann_save="$(md5sum < "$saves/Ann.shd")"
+expect_name_refused() {
+  local name="$1" kept="$2" status=0 said
+  said="$(cd "$prefix" && timeout 10 "$E2E_LAUNCHERS/$second" -name "$name" </dev/null 2>&1 >/dev/null)" || status=$?
+  [ "$status" = 1 ] || fault "the second player's -name $name ended with status $status, expected 1 ($said)"
+  [ "$said" = "The name $kept belongs to another player." ] || fault "the second player's -name $name said: $said"
+}
+expect_name_refused Ann Ann
+mkdir "$game/Data/Katharine"
+chown "$first" "$game/Data/Katharine"
+chmod 700 "$game/Data/Katharine"
+expect_name_refused Katharine Katharine
+expect_name_refused Katharinex Katharine
+[ ! -e "$saves/Katharine.shd" ] || fault "the refused name Katharine has a save"
+rm -rf "$game/Data/Katharine"
+e2e_start_as "$second"
+e2e_wait_for "Welcome to the Skarn Hollows!"
+e2e_keys 2
+e2e_wait_for "What is the name of the saved character?"
+e2e_type Ann
+e2e_keys Enter
+e2e_wait_for "The name Ann belongs to another player." || fault "the second player's load of Ann was not refused"
+e2e_stop_session
+[ "$(md5sum < "$saves/Ann.shd")" = "$ann_save" ] || fault "the second player's attempts changed Ann's save"
 
 # --- The first player plays Ann. Meanwhile the second player's "-name Ann"
 # is refused, and he can change nothing.
@@ -245,6 +340,38 @@ expect_row_seen() {
 expect_row_seen "$first" "Bob the L1 dwarven warrior died"
 expect_row_seen "$second" "Ann the L1 dwarven warrior died"
 
+# --- A post-mortem of a game begun from the title menu (no -name) goes to
+# Mortems/, readable by every player and changed by none, whatever the
+# player's umask.
+title_menu_death() {
+  local player="$1" name="$2" shown
+  e2e_start_as "$player"
+  e2e_create_character "$E2E_DWARF_WARRIOR" "$name"
+  shown="$(e2e_panel_hit_points)"
+  e2e_save_and_quit
+  leave_bleeding "$name" $shown
+  e2e_start_as "$player"
+  e2e_wait_for "Welcome to the Skarn Hollows!"
+  e2e_keys 2
+  e2e_wait_for "What is the name of the saved character?"
+  e2e_type "$name"
+  e2e_keys Enter
+  e2e_wait_for "T: "
+  rest_until_death
+}
+ls "$game/Mortems" | sort > "$scratch/mortems-before"
+title_menu_death "$first" Cara
+e2e_write_launcher "$second" 000 "$prefix/bin/skarn"
+title_menu_death "$second" Dell
+e2e_write_launcher "$second" 022 "$prefix/bin/skarn"
+ls "$game/Mortems" | sort | comm -13 "$scratch/mortems-before" - > "$scratch/mortems-made"
+[ "$(grep -c "post-mortem" "$scratch/mortems-made")" = 2 ] ||
+  fault "the two deaths made these post-mortems in Mortems/: $(cat "$scratch/mortems-made")"
+while IFS= read -r file; do
+  mode="$(stat -c %a "$game/Mortems/$file")"
+  [ "$mode" = 644 ] || fault "the post-mortem Mortems/$file has mode $mode, expected 644"
+done < "$scratch/mortems-made"
+
 # --- A Saves/ that others may enter is not as the install made it: the game
 # refuses to start, with one line, before it takes the terminal.
 chmod 2775 "$saves"
@@ -292,7 +419,57 @@ echo "# his" >> "$scratch/keys"
 chown "$first" "$scratch/keys"
 mv "$scratch/keys" "$old/skarn-hollows/Keybindings.txt"
 ln -s /etc/passwd "$old/skarn-hollows/Link.shd"
+touch "$old/skarn-hollows/Old.shd.tmp"
+# The operator gave the first player his own folder; a post-mortem is still
+# of the old players' group.
+mkdir -p "$old/skarn-hollows/Data/Eve" "$old/skarn-hollows/Mortems"
+chown "$first" "$old/skarn-hollows/Data/Eve"
+printf 'an old post-mortem' > "$old/skarn-hollows/Mortems/Old.txt"
+chgrp "$E2E_GROUP" "$old/skarn-hollows/Mortems/Old.txt"
 old_save="$(md5sum < "$old/skarn-hollows/Old.shd")"
+
+# Owners, modes and links of everything under a prefix, and the bytes of
+# every file: what a refused install must leave as it was.
+snapshot_of() {
+  (cd "$1" && find . -printf '%p %u:%g %m %n\n' | sort && find . -type f -exec md5sum {} + | sort)
+}
+
+# A player of the older folder made a Saves/ of his group there: it is no
+# game-group install's, neither installing again without a group nor with
+# one takes it, and nothing is changed.
+runuser -u "$first" -- mkdir -m 2770 "$old/skarn-hollows/Saves"
+before="$(snapshot_of "$old")"
+for for_group in "" "$group"; do
+  if install_game "$old" "$for_group"; then
+    fault "an install ${for_group:+for $for_group }took a player's Saves/ for a game-group install's"
+  else
+    install_said "$old/skarn-hollows/Saves is not the Saves/ of a game-group install" ||
+      fault "the install ${for_group:+for $for_group }over a player's Saves/ said: $(cat "$scratch/install.log")"
+  fi
+done
+[ "$(snapshot_of "$old")" = "$before" ] || fault "a refused install over a player's Saves/ changed the older folder:
+$(diff <(echo "$before") <(snapshot_of "$old"))"
+rmdir "$old/skarn-hollows/Saves"
+
+# A game of the older install in play (its lock held) stops the move
+# before anything is changed, naming the name.
+(exec 9<"$old/skarn-hollows/Old.shd.lock" && flock 9 && exec sleep 60) </dev/null >/dev/null 2>&1 &
+holder=$!
+for _ in $(seq 1 50); do
+  flock -n "$old/skarn-hollows/Old.shd.lock" true || break
+  sleep 0.1
+done
+before="$(snapshot_of "$old")"
+if install_game "$old" "$group"; then
+  fault "the install moved an older install whose game is in play"
+else
+  install_said "holding Old.shd.lock (Old)" || fault "the install over a game in play said: $(cat "$scratch/install.log")"
+fi
+[ "$(snapshot_of "$old")" = "$before" ] || fault "the install over a game in play changed the older folder:
+$(diff <(echo "$before") <(snapshot_of "$old"))"
+kill "$holder"
+wait "$holder" 2>/dev/null || true
+
 install_game "$old" "$group" || { cat "$scratch/install.log" >&2; exit 1; }
 for name in Old.shd scores.shd; do
   install_said "Moved into Saves/: $name" || fault "the install did not say it moved $name"
@@ -310,6 +487,15 @@ for left in Old.shd.lock scores.lock Link.shd; do
   [ -e "$old/skarn-hollows/$left" ] || [ -L "$old/skarn-hollows/$left" ] || fault "the install removed $left"
 done
 [ -L "$old/skarn-hollows/Saves/Link.shd" ] && fault "the install moved a link into Saves/"
+# What the move left is said, for the operator to look at.
+for line in "Left in the game folder, of no use now (remove it): Old.shd.lock" \
+    "Left in the game folder, of no use now (remove it): scores.lock" \
+    "Left in the game folder, of no use now (remove it): Old.shd.tmp" \
+    "Kept, a player's own folder: Data/Eve/ of $first" \
+    "Of the group $E2E_GROUP, neither root's nor the game's (its users may change it as its mode lets them)" \
+    ": Mortems/Old.txt"; do
+  install_said "$line" || fault "the install did not say: $line"
+done
 E2E_GAME="runuser -u $second -- $old/bin/skarn" e2e_start "$old" 80 25 -scores
 trap e2e_two_players_cleanup EXIT
 if e2e_wait_for "Hall of Fame"; then
@@ -321,5 +507,48 @@ fi
 e2e_keys x
 e2e_exit_status >/dev/null
 e2e_stop_session
+
+# --- An older install in a player's own folder. A Saves/ there, even one
+# as the install makes it, is no game-group install's.
+old2="$(mktemp -d /tmp/skarn-old.XXXXXX)"
+e2e_at_exit rm -rf "$old2"
+chmod 755 "$old2"
+install_game "$old2" || { cat "$scratch/install.log" >&2; exit 1; }
+chown "$first" "$old2/skarn-hollows"
+mkdir -m 2770 "$old2/skarn-hollows/Saves"
+chgrp "$group" "$old2/skarn-hollows/Saves"
+chmod 2770 "$old2/skarn-hollows/Saves"
+before="$(snapshot_of "$old2")"
+if install_game "$old2" "$group"; then
+  fault "an install took the Saves/ of a player's folder for a game-group install's"
+else
+  install_said "$old2/skarn-hollows/Saves is not the Saves/ of a game-group install" ||
+    fault "the install over the Saves/ of a player's folder said: $(cat "$scratch/install.log")"
+fi
+[ "$(snapshot_of "$old2")" = "$before" ] || fault "a refused install over a player's folder changed it"
+rmdir "$old2/skarn-hollows/Saves"
+
+# A save and Keybindings.txt that are second names of other files (here
+# root's own, closed to the players) are not copied: their bytes would be
+# published to every player. The save stays behind, the default key
+# bindings take the other's place, and the other file is as it was.
+printf 'not for players\n' > "$scratch/secret"
+cp "$old2/skarn-hollows/Keybindings.txt" "$scratch/secret-keys"
+echo "# not for players" >> "$scratch/secret-keys"
+chmod 600 "$scratch/secret" "$scratch/secret-keys"
+ln "$scratch/secret" "$old2/skarn-hollows/Hard.shd"
+ln -f "$scratch/secret-keys" "$old2/skarn-hollows/Keybindings.txt"
+secrets="$(md5sum "$scratch/secret" "$scratch/secret-keys")"
+install_game "$old2" "$group" || { cat "$scratch/install.log" >&2; exit 1; }
+install_said "Left in the game folder, not a plain file of its own: Hard.shd" ||
+  fault "the install did not say it left the hard-linked save"
+install_said "Not kept, not a plain file of its own (a link, or a file with another name too, is not copied): Keybindings.txt" ||
+  fault "the install did not say it dropped the hard-linked Keybindings.txt"
+e2e_expect_no_file "$old2/skarn-hollows/Saves/Hard.shd" || fault "the install copied a hard-linked save into Saves/"
+[ "$old2/skarn-hollows/Hard.shd" -ef "$scratch/secret" ] || fault "the hard-linked save did not stay behind"
+cmp -s "$old2/skarn-hollows/Keybindings.txt" "$old2/skarn-hollows/Keybindings.default.txt" ||
+  fault "the hard-linked Keybindings.txt was not replaced by the default"
+[ "$(md5sum "$scratch/secret" "$scratch/secret-keys")" = "$secrets" ] || fault "the install changed the hard-linked files"
+[ "$(stat -c '%U:%G %a' "$scratch/secret-keys")" = "root:root 600" ] || fault "the install published the hard-linked key bindings"
 
 exit "$faults"

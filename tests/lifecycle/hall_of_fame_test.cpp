@@ -142,7 +142,8 @@ TEST_F(HallOfFameTest, LongCausesAndNamesAreCutToTheirFields) {
     const std::string cause(100, 'c');
     player.floorIndex = 3;
     player.demonSlain[4] = 0;
-    std::strcpy(player.name, "Bartholomew Fitzgerald");  // fills the 16 bytes with no room to spare
+    // Fills the 16 bytes with no room to spare: no terminating zero.
+    std::memcpy(player.name, "Bartholomew Fitzgerald", sizeof player.name);
     player.name[15] = 'x';
     hallOfFame[0] = buildScoreEntry(player, cause.c_str());
     EXPECT_EQ(std::string(hallOfFame[0].deathText), cause.substr(0, 69));
