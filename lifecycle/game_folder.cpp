@@ -162,5 +162,11 @@ PlayersOwnRights::PlayersOwnRights() {
 }
 
 PlayersOwnRights::~PlayersOwnRights() {
-    if (dropped_) (void)::setegid(gameGroup);
+    // Taking the group back cannot fail for a set-group-ID program; were it
+    // to, the game would go on with the player's own rights, which reach no
+    // shared file: its next write would fail and say so.
+    if (dropped_) {
+        const int restored = ::setegid(gameGroup);
+        static_cast<void>(restored);
+    }
 }

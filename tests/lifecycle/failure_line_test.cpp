@@ -53,7 +53,9 @@ TEST(FailureLine, FitsARowAndKeepsTheReasonAndTheEndOfTheFileName) {
     for (const Failure& failure : failures) {
         SCOPED_TRACE(failure.what);
         const std::string line = fileFailureText(failure.verb, failure.path, failure.error);
-        if (failure.expected != nullptr) EXPECT_EQ(line, failure.expected);
+        if (failure.expected != nullptr) {
+            EXPECT_EQ(line, failure.expected);
+        }
         EXPECT_LE(line.size(), 80u) << line;
         const std::string front = std::string("Can't ") + failure.verb + " ";
         const std::string back = ": " + failure.reasonText;

@@ -114,10 +114,10 @@ TEST(GameFolder, OnlyTheLayoutAnInstallLeavesIsTrusted) {
         {"Saves open to others", [](const std::string& f) { ::chmod((f + "/Saves").c_str(), 02775); },
          "Saves must be the game group's alone"},
         {"Saves of another group",
-         [](const std::string& f) { ::chown((f + "/Saves").c_str(), Owner, Group + 1); },
+         [](const std::string& f) { EXPECT_EQ(::chown((f + "/Saves").c_str(), Owner, Group + 1), 0); },
          "Saves must be the game group's alone"},
         {"Saves of another owner",
-         [](const std::string& f) { ::chown((f + "/Saves").c_str(), SomeoneElse, Group); },
+         [](const std::string& f) { EXPECT_EQ(::chown((f + "/Saves").c_str(), SomeoneElse, Group), 0); },
          "Saves must be the game group's alone"},
         {"Saves missing", [&run](const std::string& f) { run("rmdir '" + f + "/Saves'"); },
          "/Saves: No such file or directory"},
@@ -133,7 +133,7 @@ TEST(GameFolder, OnlyTheLayoutAnInstallLeavesIsTrusted) {
          "must be a folder of the game's owner that nobody else may change"},
         {"game folder writable by all", [](const std::string& f) { ::chmod(f.c_str(), 0757); },
          "must be a folder of the game's owner that nobody else may change"},
-        {"game folder of another owner", [](const std::string& f) { ::chown(f.c_str(), SomeoneElse, 0); },
+        {"game folder of another owner", [](const std::string& f) { EXPECT_EQ(::chown(f.c_str(), SomeoneElse, 0), 0); },
          "must be a folder of the game's owner that nobody else may change"},
         // The mode is as installed, but the ACL lets one more user in, or
         // gives him a way into every save made there.
