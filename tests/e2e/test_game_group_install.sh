@@ -265,14 +265,19 @@ e2e_wait_for "The name Ann belongs to another player." || fault "the second play
 e2e_stop_session
 [ "$(md5sum < "$saves/Ann.shd")" = "$ann_save" ] || fault "the second player's attempts changed Ann's save"
 
-# --- The first player plays Ann. Meanwhile the second player's "-name Ann"
-# is refused, and he can change nothing.
+# --- The first player plays Ann. Meanwhile a second start of Ann is
+# refused: his own as a name in play, the second player's as another
+# player's name; and the second player can change nothing.
 e2e_start_as "$first" -name Ann
 e2e_wait_for "T: "
-status=0
-said="$(cd "$prefix" && timeout 10 "$E2E_LAUNCHERS/$second" -name Ann </dev/null 2>&1 >/dev/null)" || status=$?
-[ "$status" = 1 ] || fault "the second start of Ann ended with status $status, expected 1 ($said)"
-[ "$said" = "Ann is already playing here." ] || fault "the second start of Ann said: $said"
+for player in "$first" "$second"; do
+  expected="Ann is already playing here."
+  [ "$player" = "$second" ] && expected="The name Ann belongs to another player."
+  status=0
+  said="$(cd "$prefix" && timeout 10 "$E2E_LAUNCHERS/$player" -name Ann </dev/null 2>&1 >/dev/null)" || status=$?
+  [ "$status" = 1 ] || fault "$player's second start of Ann ended with status $status, expected 1 ($said)"
+  [ "$said" = "$expected" ] || fault "$player's second start of Ann said: $said"
+done
 
 before="$(snapshot)"
 echo "the second player's" > "$scratch/own"
