@@ -18,6 +18,7 @@
 #include "lifecycle/post_mortem.h"
 #include "lifecycle/replacing_file.h"
 #include "tests/core/upkeep_fixture.h"
+#include "tests/lifecycle/end_of_game_fixture.h"
 #include "tests/support/end_of_game_files.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/ordinary_user.h"
@@ -316,13 +317,7 @@ const char* const FinalScreenKeys = " zzzabc";
 void playNamedTess() {
     programArgs = {"-name", "Tess"};
     std::snprintf(player.name, sizeof player.name, "Tess");
-    std::tm moment{};
-    moment.tm_mday = 5;
-    moment.tm_mon = 2;
-    moment.tm_year = 111;
-    moment.tm_hour = 9;
-    moment.tm_min = 7;
-    fixPostMortemTime(&moment);
+    fixPostMortemTime(&EndOfGameTest::stampMoment());
     player.hitPoints = 0;
 }
 

@@ -28,15 +28,6 @@ namespace {
 // its own.
 class NameClaim : public GameTest {};
 
-// "skarn -name <name>" as the program's entry runs it.
-int runNamedGame(std::string name) {
-    programArgs.clear();
-    std::string program = "skarn";
-    std::string option = "-name";
-    char* argv[] = {program.data(), option.data(), name.data()};
-    return runGame(3, argv);
-}
-
 TEST_F(NameClaim, ANameIsHeldForTheGameAndGivenUpForAnother) {
     EXPECT_TRUE(claimPlayerName("Ann"));
     EXPECT_TRUE(SaveTest::exists("Ann.shd.lock"));

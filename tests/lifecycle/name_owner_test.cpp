@@ -81,15 +81,6 @@ protected:
     }
 };
 
-// "skarn -name <name>" as the program's entry runs it.
-int runNamedGame(std::string name) {
-    programArgs.clear();
-    std::string program = "skarn";
-    std::string option = "-name";
-    char* argv[] = {program.data(), option.data(), name.data()};
-    return runGame(3, argv);
-}
-
 TEST_F(NameOwners, WhatMakesANameAnotherPlayers) {
     saveOf("Ada", Stranger);
     saveOf("Adalberto", Stranger);

@@ -126,3 +126,11 @@ int GameTest::playScriptedKeys() {
     }
     return ticks;
 }
+
+int runNamedGame(std::string name) {
+    programArgs.clear();
+    std::string program = "skarn";
+    std::string option = "-name";
+    char* argv[] = {program.data(), option.data(), name.data()};
+    return runGame(3, argv);
+}

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "tests/support/scratch_directory.h"
 
@@ -20,6 +21,10 @@ constexpr const char* DwarfWarrior = "111112";
 
 // Puts every global of the game back to its state before start-up.
 void resetGameState();
+
+// Runs the program's entry as "skarn -name <name>" does: its exit status
+// where it returns.
+int runNamedGame(std::string name);
 
 // Loads the monster and item kinds from the current folder's kind files,
 // with the items' screen colours, as the data version of the shipped files.
