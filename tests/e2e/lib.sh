@@ -16,6 +16,15 @@ e2e_fresh_game_dir() {
   cp "$game_dir"/skarn "$game_dir"/*.shd "$game_dir"/Keybindings.txt "$E2E_FRESH_DIR"/
 }
 
+# Prints the CMake build folder that holds the game folder given, or fails
+# where none does: the scripts that install the game install that build.
+e2e_build_folder() {
+  local build_dir
+  build_dir="$(cd "$(dirname "$1")" && pwd)"
+  [ -f "$build_dir/CMakeCache.txt" ] || { echo "no CMake build folder holds $1" >&2; return 1; }
+  echo "$build_dir"
+}
+
 e2e_start() {
   local game_dir="$1" columns="$2" rows="$3"
   shift 3

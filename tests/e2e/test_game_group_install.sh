@@ -30,8 +30,7 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 source "$here/lib.sh"
 game_dir="$1"
-build_dir="$(cd "$(dirname "$game_dir")" && pwd)"
-[ -f "$build_dir/CMakeCache.txt" ] || { echo "no CMake build folder holds $game_dir" >&2; exit 1; }
+build_dir="$(e2e_build_folder "$game_dir")"
 source_dir="$(sed -n 's/^CMAKE_HOME_DIRECTORY:INTERNAL=//p' "$build_dir/CMakeCache.txt")"
 
 e2e_make_two_users

@@ -11,8 +11,7 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 source "$here/lib.sh"
 game_dir="$1"
-build_dir="$(dirname "$game_dir")"
-[ -f "$build_dir/CMakeCache.txt" ] || { echo "no CMake build folder holds $game_dir" >&2; exit 1; }
+build_dir="$(e2e_build_folder "$game_dir")"
 
 prefix="$(mktemp -d)"
 elsewhere="$(mktemp -d)"
