@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <ctime>
 #include <functional>
 #include <vector>
@@ -90,7 +91,14 @@ TEST(ChildWatchdog, EndsAChildThatSpinsWaitsOrPollsForEverAndSaysWhy) {
         {"a retry loop that never ends at 10 % of a processor", [] { pollForEver(0.10); }, ShortIdle,
          "neither on a processor nor waiting for one"},
     };
+    // The idle limit reads the scheduler's statistics of the child; a kernel
+    // built without them gives the watchdog nothing to tell a poll by.
+    const bool schedulerStatistics = ::access("/proc/self/schedstat", R_OK) == 0;
     for (const auto& c : cases) {
+        if (c.limits.idleSeconds == ShortIdle.idleSeconds && !schedulerStatistics) {
+            std::printf("skipped without /proc/self/schedstat: %s\n", c.what);
+            continue;
+        }
         const Clock::time_point start = Clock::now();
         const ChildOutcome outcome = runInChild(c.body, c.limits);
         EXPECT_TRUE(outcome.hung && outcome.signal == SIGKILL && !outcome.exited) << c.what << "\n" << outcome.errors;
