@@ -131,7 +131,7 @@ bool saveHallOfFame() {
     } catch (const std::bad_alloc&) {
         // A write without the memory it needs fails as any failed write: the
         // temporary file went with the exception, the old file untouched.
-        hallOfFameFailure = fileFailureText("write", temporaryFilePath(ScoresFileName), ENOMEM);
+        hallOfFameFailure = ReplacingFile::outOfMemoryText(ScoresFileName);
     }
     return false;
 }

@@ -126,6 +126,10 @@ std::string ReplacingFile::failureText() const {
     return fileFailureText(failureVerb_, sharedFileShownPath(failurePath_), failureError_);
 }
 
+std::string ReplacingFile::outOfMemoryText(const std::string& path) {
+    return fileFailureText("write", sharedFileShownPath(temporaryFilePath(path)), ENOMEM);
+}
+
 bool ReplacingFile::write(const std::uint8_t* bytes, std::size_t size) {
     if (failed_) return false;
     // Straight to the file, without a buffer of the program's own, so that

@@ -65,6 +65,10 @@ public:
     // space left on device", "Can't rename Saves/K.shd.tmp: ...", within 80
     // columns; empty while nothing failed.
     std::string failureText() const;
+    // The same line for a replacement of the file at path that could not
+    // get the memory it needed ("Can't write K.shd.tmp: Cannot allocate
+    // memory"): it failed as a write of its temporary file.
+    static std::string outOfMemoryText(const std::string& path);
 
 private:
     // Whether the temporary's name holds the plain file this replacement

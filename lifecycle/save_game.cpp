@@ -165,7 +165,7 @@ bool writeSave() {
         // Packing needs room a player's own limit on his memory may deny: the
         // save fails as on a full disk, and the file being written went with
         // the exception, the old save untouched.
-        saveFailure = fileFailureText("write", temporaryFilePath(saveFilePath(saveName)), ENOMEM);
+        saveFailure = ReplacingFile::outOfMemoryText(saveFilePath(saveName));
     }
     --player.timesSaved;
     return false;

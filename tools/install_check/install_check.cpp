@@ -44,10 +44,6 @@ int printFolderRefusal(const std::string& folder) {
     return 0;
 }
 
-bool endsWith(const std::string& text, const std::string& end) {
-    return text.size() > end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
-
 // Whether a game holds the lock file of the folder; false for anything that
 // is no plain file of one link, which no game holds as its lock.
 bool lockHeld(int folderFd, const std::string& name) {
@@ -82,7 +78,7 @@ int printHeldLocks(const std::string& folder) {
     std::vector<std::string> held;
     while (const dirent* entry = ::readdir(entries)) {
         const std::string name = entry->d_name;
-        if (endsWith(name, ".lock") && lockHeld(folderFd, name)) held.push_back(name);
+        if (name != ".lock" && name.ends_with(".lock") && lockHeld(folderFd, name)) held.push_back(name);
     }
     ::closedir(entries);
     ::close(folderFd);
