@@ -276,8 +276,9 @@ void askName(Player& p, bool random, const std::string& sentence) {
         }
         // Where names belong to players, another player's name is refused
         // as that, his save too, before anything of it is touched.
-        const auto refuseAnotherPlayersName = [] {
-            const std::string first = "That name belongs to another player.";
+        const auto refuseAnotherPlayersName = [typed] {
+            const std::string noPlayer = nameOfNoPlayerText(typed);
+            const std::string first = noPlayer.empty() ? "That name belongs to another player." : noPlayer;
             const std::string second = "Choose another name.";
             refuseName(NameRefusalRow, first.c_str(), centredColumn(first), second.c_str(), centredColumn(second));
         };

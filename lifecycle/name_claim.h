@@ -5,6 +5,7 @@
 
 #include <sys/types.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -15,7 +16,9 @@ std::string nameLockPath(const std::string& name);
 // and keeps it until the program ends: true when the name is free or already
 // this game's, false when another game holds it (or the name cannot be
 // used, or it belongs to another player (nameOfAnotherPlayer, looked at
-// before anything is made, taken or removed), or something is at its lock
+// before anything is made, taken or removed, and again once the lock is
+// held: a game stopped for any time between the two never takes a name that
+// became another's meanwhile), or something is at its lock
 // file's name that this game may not open as the lock file: a file it has
 // no right to read may be another player's, who may be playing the name,
 // and a link, a FIFO or a folder there may have been put there to take the
@@ -35,7 +38,8 @@ bool claimPlayerName(const std::string& name);
 // and then refused for another reason (a save of that name) is left free.
 void givePlayerNameBack(const std::string& name);
 // The text that refuses the name claimPlayerName refused last: "<name> is
-// already playing here.", "The name <name> belongs to another player.", or,
+// already playing here.", "The name <name> belongs to another player.", the
+// save's owner where it is no player (nameOfNoPlayerText), or,
 // where its lock file could not be opened or made, the file and the reason
 // ("Can't open <name>.shd.lock: Permission denied", "...: Is a symbolic
 // link").
@@ -50,9 +54,17 @@ bool namesHaveOwners();
 // that is not his (looked at, never followed), or the game folder's Data/
 // holds an entry of another player's whose name cut the same way is this
 // one (the operator makes Data/NAME/ for a named player, and every spelling
-// that reaches the same save is his). What belongs to root reserves
-// nothing. Always false where names have no owners.
+// that reaches the same save is his). An entry of root's in Data/ reserves
+// nothing, but a save of root's, or of a user the system does not know, is
+// nobody's to play or take: see nameOfNoPlayerText. Always false where names
+// have no owners.
 bool nameOfAnotherPlayer(const std::string& name);
+// Where the name's save belongs to root or to no known user (an operator
+// copied it in without giving it to its player, or its player is gone): the
+// line that says so and what the operator does, "Saves/<name>.shd belongs to
+// root: the operator must give it to its player." or "... belongs to no
+// user: ..."; empty for any other name.
+std::string nameOfNoPlayerText(const std::string& name);
 // Whether the claim refused last was refused because the name belongs to
 // another player.
 bool claimRefusedAsAnotherPlayersName();
@@ -60,3 +72,7 @@ bool claimRefusedAsAnotherPlayersName();
 // names have owners as in a game run for a game group, the one playing
 // being the user given; std::nullopt puts the game's own way back.
 void checkNamesAsGameGroupPlayer(std::optional<uid_t> player);
+// For the tests: the next claim runs the action once between its first look
+// at the name's owner and the taking of its lock, as another player's game
+// could act there.
+void actBetweenNameLookAndLock(std::function<void()> action);

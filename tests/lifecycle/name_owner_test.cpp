@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <pwd.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -29,9 +30,18 @@ namespace name_owner_test {
 
 namespace fs = std::filesystem;
 
-// The player playing, and a stranger sharing the install with him.
+// The player playing, and a stranger sharing the install with him: a user
+// the system knows (daemon, on every system), for a save of a user it does
+// not know is nobody's.
 constexpr uid_t Playing = 1000;
-constexpr uid_t Stranger = 1001;
+constexpr uid_t Stranger = 1;
+
+// A user the system does not know, as one removed since he saved.
+uid_t removedUser() {
+    uid_t uid = 60000;
+    while (::getpwuid(uid) != nullptr) ++uid;
+    return uid;
+}
 
 // Gives what stands at the path (a link itself, never what it leads to) to
 // the user.
@@ -39,8 +49,10 @@ void giveTo(const std::string& path, uid_t owner) { ASSERT_EQ(::lchown(path.c_st
 
 // Everything in the folder: each path with what it is, its owner and, for a
 // plain file, its bytes. Equal twice, nothing was made, removed or changed.
-std::map<std::string, std::string> folderContents() {
-    std::map<std::string, std::string> contents;
+using Contents = std::map<std::string, std::string>;
+
+Contents folderContents() {
+    Contents contents;
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(".")) {
         struct stat info {};
         ::lstat(entry.path().c_str(), &info);
@@ -88,6 +100,9 @@ TEST_F(NameOwners, WhatMakesANameAnotherPlayers) {
     dataFolderOf("Bob", 0);
     saveOf("Cy", Playing);
     dataFolderOf("Cy", Playing);
+    // Saves nobody may play: root's, and a removed user's.
+    saveOf("Ros", 0);
+    saveOf("Uma", removedUser());
     // A link of the stranger's to the player's own save, and one of the
     // player's to the stranger's: the link is looked at, never followed.
     ASSERT_EQ(::symlink("Cy.shd", "Dee.shd"), 0);
@@ -107,6 +122,8 @@ TEST_F(NameOwners, WhatMakesANameAnotherPlayers) {
         {"Annemarie", true, "The name Annemarie belongs to another player."},
         {"Annemarie7", true, "The name Annemarie belongs to another player."},
         {"Dee", true, "The name Dee belongs to another player."},
+        {"Ros", true, "Ros.shd belongs to root: the operator must give it to its player."},
+        {"Uma", true, "Uma.shd belongs to no user: the operator must give it to its player."},
         {"Bob", false, nullptr},
         {"Cy", false, nullptr},
         {"Eve", false, nullptr},
@@ -115,6 +132,8 @@ TEST_F(NameOwners, WhatMakesANameAnotherPlayers) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(nameOfAnotherPlayer(c.name), c.anotherPlayers);
+        const bool noPlayers = c.refusal != nullptr && std::string(c.refusal).starts_with(c.name + std::string(".shd"));
+        EXPECT_EQ(nameOfNoPlayerText(c.name), noPlayers ? c.refusal : "");
     }
     fs::rename("Data", "Data.real");
     ASSERT_EQ(::symlink("elsewhere", "Data"), 0);
@@ -198,18 +217,88 @@ TEST_F(NameOwners, TheLoadScreenRefusesAnotherPlayersSave) {
     EXPECT_EQ(folderContents(), before) << "the other player's save was touched";
 }
 
-// The player's own save loads as it always did, and is resumed once.
+// The player's own save loads as it always did, and is resumed once. The
+// name goes back at the end, for the tests after this one.
 TEST_F(NameOwners, ThePlayersOwnSaveLoads) {
-    saveOf("Kay", Playing);
-    dataFolderOf("Kay", Playing);
+    saveOf("Kit", Playing);
+    dataFolderOf("Kit", Playing);
     resetGameState();
     dataVersion = 105;
     programArgs = {"Noargs"};
-    memterm::pushKeys("Kay\n");
+    memterm::pushKeys("Kit\n");
     EXPECT_TRUE(promptLoadGame());
-    EXPECT_EQ(saveName, "Kay");
+    EXPECT_EQ(saveName, "Kit");
     EXPECT_STREQ(player.name, "Tess");
-    EXPECT_FALSE(exists("Kay.shd"));
+    EXPECT_FALSE(exists("Kit.shd"));
+    givePlayerNameBack("Kit");
+}
+
+// A game stopped for any time between the claim's look at the name's owner
+// and its lock, while the name becomes another player's: his game ends and
+// leaves its save and its lock file, or the operator gives the player's own
+// save to root. Once the lock is held the claim looks again and refuses the
+// name, on every road, with nothing of it touched and its lock given back.
+TEST_F(NameOwners, ANameThatBecameAnotherPlayersBeforeTheLockIsRefused) {
+    // The player's own save, with the lock file his last game of it left.
+    saveOf("Vic", Playing);
+    scratch->write(nameLockPath("Vic"), std::string());
+    giveTo(nameLockPath("Vic"), Playing);
+    // What another player's game leaves when it saves and ends.
+    const auto anotherPlayerSaved = [this](const std::string& name) {
+        return [this, name] {
+            saveOf(name, Stranger);
+            scratch->write(nameLockPath(name), std::string());
+            giveTo(nameLockPath(name), Stranger);
+        };
+    };
+    const auto lockIsFree = [](const std::string& name) {
+        const int lock = takeFileLock(nameLockPath(name), 0);
+        releaseFileLock(lock);
+        return lock >= 0;
+    };
+
+    // The claim itself, and the title menu's load, in this process.
+    {
+        Contents after;
+        actBetweenNameLookAndLock([&] {
+            anotherPlayerSaved("Una")();
+            after = folderContents();
+        });
+        EXPECT_FALSE(claimPlayerName("Una"));
+        EXPECT_EQ(nameRefusalText("Una"), "The name Una belongs to another player.");
+        EXPECT_TRUE(folderContents() == after) << "the folder was changed";
+        EXPECT_TRUE(lockIsFree("Una")) << "the refused claim kept the lock";
+    }
+    {
+        Contents after;
+        actBetweenNameLookAndLock([&] {
+            giveTo(saveFilePath("Vic"), 0);
+            after = folderContents();
+        });
+        memterm::pushKeys("Vic\nk");
+        EXPECT_FALSE(promptLoadGame());
+        const std::string refusal = "Vic.shd belongs to root: the operator must give it to its player.";
+        EXPECT_TRUE(memterm::printed(refusal, centredColumn(refusal), 5, Red));
+        EXPECT_TRUE(folderContents() == after) << "the save was loaded and removed";
+        EXPECT_TRUE(lockIsFree("Vic"));
+    }
+
+    // The named start, with no save at its look: a new character's name.
+    EXPECT_EXIT(
+        {
+            memterm::reset();
+            Contents after;
+            actBetweenNameLookAndLock([&] {
+                anotherPlayerSaved("Wes")();
+                after = folderContents();
+            });
+            const int status = runNamedGame("Wes");
+            if (memterm::started()) std::fputs("the terminal was used\n", stderr);
+            if (folderContents() != after) std::fputs("the folder was changed\n", stderr);
+            std::exit(status);
+        },
+        ::testing::ExitedWithCode(1), "^The name Wes belongs to another player\\.\n$");
+    EXPECT_TRUE(lockIsFree("Wes"));
 }
 
 class NameScreenOwners : public NameOwners {
@@ -238,6 +327,7 @@ TEST_F(NameScreenOwners, TheNameScreenRefusesAnotherPlayersNameAndKnowsThePlayer
     dataFolderOf("Nicoletta1", Stranger);
     saveOf("Ola", Playing);
     saveOf("Pia", Stranger);
+    saveOf("Rue", 0);
     const struct {
         const char* typed;
         bool gameGroup;
@@ -246,6 +336,7 @@ TEST_F(NameScreenOwners, TheNameScreenRefusesAnotherPlayersNameAndKnowsThePlayer
     } cases[] = {
         {"Mo", true, "That name belongs to another player.", "Choose another name."},
         {"Nicoletta", true, "That name belongs to another player.", "Choose another name."},
+        {"Rue", true, "Rue.shd belongs to root: the operator must give it to its player.", "Choose another name."},
         {"Ola", true, "You can't use a saved character's name.",
          "Load it from the main menu or choose another name."},
         // A game the player runs himself: whoever's the save, as always.
@@ -264,11 +355,12 @@ TEST_F(NameScreenOwners, TheNameScreenRefusesAnotherPlayersNameAndKnowsThePlayer
         EXPECT_EQ(exists(lock), lockBefore) << "the refused name's lock file was made";
     }
     // The saves are as they were.
-    for (const char* name : {"Mo", "Ola", "Pia"}) {
+    const std::map<std::string, uid_t> owners = {{"Mo", Stranger}, {"Ola", Playing}, {"Pia", Stranger}, {"Rue", 0}};
+    for (const auto& [name, owner] : owners) {
         SCOPED_TRACE(name);
         struct stat info {};
         ASSERT_EQ(::lstat(saveFilePath(name).c_str(), &info), 0);
-        EXPECT_EQ(info.st_uid, std::string(name) == "Ola" ? Playing : Stranger);
+        EXPECT_EQ(info.st_uid, owner);
     }
 }
 
