@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "core/gear_queries.h"
@@ -32,6 +33,8 @@ PostMortemInstall fixedInstall = PostMortemInstall::AsRunning;
 // Why the last buildPostMortemPath could not make the folder "Mortems"
 // (an errno value), or 0.
 int mortemsFolderError = 0;
+// What a test runs before a cut post-mortem is removed.
+std::function<void()> actionBeforeRemoval;
 
 bool gameGroupInstall() {
     if (fixedInstall == PostMortemInstall::AsRunning) return runsForGameGroup();
@@ -129,6 +132,7 @@ int fillPostMortem(int fd, const struct stat& made, const std::string& text, boo
 // Removes the file made at the name in the folder, and nothing else that
 // may stand there by now.
 void removeMadeFile(int folder, const std::string& name, const struct stat& made) {
+    if (actionBeforeRemoval) std::exchange(actionBeforeRemoval, nullptr)();
     struct stat there {};
     if (::fstatat(folder, name.c_str(), &there, AT_SYMLINK_NOFOLLOW) != 0) return;
     if (there.st_dev != made.st_dev || there.st_ino != made.st_ino) return;
@@ -675,10 +679,12 @@ std::string writePostMortem(const char* deathText, int victory) {
             break;
         }
         struct stat made {};
+        // Without the identity of the file it made, the game removes
+        // nothing at the name: by now it may be another player's. What
+        // stays is empty, nothing half written.
         if (::fstat(fd, &made) != 0) {
             failure = fileFailureText("write", namedPath, errno);
             ::close(fd);
-            (void)::unlinkat(folder, name.c_str(), 0);
             break;
         }
         // A post-mortem cut short is no post-mortem: none is left half
@@ -691,6 +697,8 @@ std::string writePostMortem(const char* deathText, int victory) {
     ::close(folder);
     return failure;
 }
+
+void actBeforeCutPostMortemRemoval(std::function<void()> action) { actionBeforeRemoval = std::move(action); }
 
 void showPostMortemFailure(const std::string& failure) {
     if (failure.empty()) return;

@@ -2,6 +2,7 @@
 // The post-mortem text file written at the end of every game.
 
 #include <ctime>
+#include <functional>
 #include <string>
 
 struct Player;
@@ -46,3 +47,6 @@ void showPostMortemFailure(const std::string& failure);
 enum class PostMortemInstall { AsRunning, GameGroup, Personal };
 // Fixes the install the rights follow; AsRunning goes back to the game's own.
 void fixPostMortemInstall(PostMortemInstall install);
+// For the tests: runs the action once just before a post-mortem that could
+// not be written whole is removed, as another player could act there.
+void actBeforeCutPostMortemRemoval(std::function<void()> action);

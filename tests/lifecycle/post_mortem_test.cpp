@@ -217,6 +217,30 @@ TEST_F(PostMortemTest, APostMortemThatCannotBeWrittenWholeIsLeftOutAndSaysWhy) {
     }
 }
 
+// A cut post-mortem is removed only while it is still the file the game
+// made: one another player put at its name since (after moving the game's
+// aside) stays as it is.
+TEST_F(PostMortemTest, OnlyTheFileTheGameMadeIsRemoved) {
+    programArgs = {"Noargs"};
+    const std::string mortem = std::string("Mortems/") + StampedName;
+    const ChildOutcome outcome = runInChild([&mortem] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit small{1000, 1000};
+        if (::setrlimit(RLIMIT_FSIZE, &small) != 0) std::_Exit(3);
+        actBeforeCutPostMortemRemoval([&mortem] {
+            std::filesystem::rename(mortem, "Mortems/moved aside.txt");
+            std::ofstream(mortem) << "another player's";
+        });
+        (void)writePostMortem("He froze to death.", 0);
+    });
+    EXPECT_TRUE(outcome.exited && outcome.exitCode == 0) << outcome.exitCode << " " << outcome.signal;
+    std::ifstream there(mortem);
+    std::string bytes;
+    std::getline(there, bytes);
+    EXPECT_EQ(bytes, "another player's") << "the file at the name was removed";
+    std::filesystem::remove_all("Mortems");
+}
+
 // A post-mortem in the common folder is for every player to read. In a
 // game-group install, where it belongs to the player who died, it gets
 // exactly 0644 whatever his umask: no other player may rewrite it. A
