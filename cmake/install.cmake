@@ -44,6 +44,8 @@ install(CODE "
   set(SKARN_INSTALL_PHASE check)
   include(\"${CMAKE_CURRENT_LIST_DIR}/install_game_group.cmake\")
   if(NOT SKARN_GAME_GROUP STREQUAL \"\")
+    set(SKARN_INSTALL_PHASE shut)
+    include(\"${CMAKE_CURRENT_LIST_DIR}/install_game_group.cmake\")
     set(SKARN_INSTALL_PHASE prepare)
     include(\"${CMAKE_CURRENT_LIST_DIR}/install_game_group.cmake\")
   endif()
