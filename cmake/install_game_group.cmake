@@ -79,7 +79,7 @@ endfunction()
 # Whether only root may change the folder: his, and its group and others
 # may not write in it. In any other folder a player may have made anything.
 function(skarn_only_roots path var)
-  execute_process(COMMAND find -P "${path}" -maxdepth 0 -type d -uid 0 ! -perm /022
+  execute_process(COMMAND find -H "${path}" -maxdepth 0 -type d -uid 0 ! -perm /022
                   OUTPUT_VARIABLE found ERROR_QUIET OUTPUT_STRIP_TRAILING_WHITESPACE)
   if(found STREQUAL "")
     set(${var} FALSE PARENT_SCOPE)
@@ -188,9 +188,10 @@ function(skarn_refuse_while_games_run)
   endif()
   if(NOT games STREQUAL "")
     string(REPLACE "\n" "\n  " games "${games}")
-    skarn_refuse("Games of ${folder} are in play (a game at the title menu holds no lock, and is one too):\n  ${games}\n"
+    skarn_refuse("Games of ${folder} are in play, or other processes work in it:\n  ${games}\n"
                  "A game of the older folder could not save once the folder is root's: install for the game group "
-                 "once each has ended. \"${SKARN_INSTALL_CHECK} games ${folder}\" lists them.")
+                 "once each of these has ended (a game at its title menu too: it holds no lock). "
+                 "\"${SKARN_INSTALL_CHECK} games ${folder}\" lists them again.")
   endif()
 endfunction()
 
@@ -204,10 +205,12 @@ function(skarn_held_locks var)
   set(${var} "${held}" PARENT_SCOPE)
 endfunction()
 
-# For the shell steps below: whether the list (one name a line) holds the
-# name whole.
+# For the shell steps below: whether the list (one name a line, each
+# control character as '?', as skarn_install_check writes it) holds the
+# name whole. Two names that differ only there both count as listed.
 set(skarn_sh_listed [=[
   listed() {
+    set -- "$(printf '%s' "$1" | tr '\000-\037\177' '?')" "$2"
     printf '%s\n' "$2" | (while IFS= read -r line; do [ "$line" = "$1" ] && exit 0; done; exit 1)
   }
 ]=])

@@ -4,8 +4,8 @@
 //   root's and the group Saves has. Prints nothing when it would serve.
 // skarn_install_check locks DIR
 //   Prints the name of every entry of DIR that a lock is held on, one a
-//   line, whatever its name or count of links. The kernel's lock table
-//   tells, so nothing in DIR is opened.
+//   line (a control character in it as '?'), whatever its name or count
+//   of links. The kernel's lock table tells, so nothing in DIR is opened.
 // skarn_install_check games DIR
 //   Prints one line for every process that runs in DIR (see printGames).
 // Exits 0 when it could answer, 1 with a message on standard error when
@@ -65,12 +65,20 @@ struct FileId {
 
 FileId idOf(const struct stat& info) { return {info.st_dev, info.st_ino}; }
 
-// A name as one line of the answer: a control character (a newline in a
-// file name, say) would start a line of its own.
-std::string shown(std::string text) {
+// A name as one line of the answer: each control character (a newline in
+// a file name, say) becomes a '?', as the install's shell steps write it too.
+std::string oneLine(std::string text) {
     for (char& c : text)
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
     return text;
+}
+
+// A name in a line of "games", where a player's command line may be as
+// long as he likes.
+std::string shown(std::string text) {
+    constexpr std::size_t Longest = 64;
+    if (text.size() > Longest) text = text.substr(0, Longest) + "...";
+    return oneLine(text);
 }
 
 // The files a lock is held on, from the kernel's lock table, with the
@@ -158,7 +166,7 @@ int printHeldLocks(const std::string& path) {
     for (const auto& [id, names] : folder.entries)
         if (folder.held.count(id) != 0) held.insert(held.end(), names.begin(), names.end());
     std::sort(held.begin(), held.end());
-    for (const std::string& name : held) std::printf("%s\n", shown(name).c_str());
+    for (const std::string& name : held) std::printf("%s\n", oneLine(name).c_str());
     return 0;
 }
 
