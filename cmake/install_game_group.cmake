@@ -394,8 +394,7 @@ elseif(SKARN_INSTALL_PHASE STREQUAL "prepare")
   # a link or a second name of another file stays behind. Each goes in as
   # a new file with its bytes and its owner, whole before it takes its
   # name, so that no player who had the old one open can write into it.
-  # Lock files and left temporaries are of no use any more and stay where
-  # they are.
+  # Lock files and left temporaries stay where they are.
   string(CONCAT script "${skarn_sh_listed}" [=[
       cd "$1" || exit 1
       for f in *.shd; do
