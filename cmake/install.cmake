@@ -37,13 +37,17 @@ add_dependencies(skarn skarn_install_check)
 # The check comes first and fails before anything is changed; the variables
 # it sets live on through the install's later steps. It asks
 # skarn_install_check, built beside the game, whether a Saves/ already
-# there is one the game would accept: the very check the game makes.
+# there is one the game would accept (the very check the game makes), and
+# which processes still run in an older folder. The shut phase then closes
+# an older folder to its players before the prepare phase moves anything.
 install(CODE "
   set(SKARN_GAME_FOLDER \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${SKARN_INSTALL_FOLDER}\")
   set(SKARN_INSTALL_CHECK \"$<TARGET_FILE:skarn_install_check>\")
   set(SKARN_INSTALL_PHASE check)
   include(\"${CMAKE_CURRENT_LIST_DIR}/install_game_group.cmake\")
   if(NOT SKARN_GAME_GROUP STREQUAL \"\")
+    set(SKARN_INSTALL_PHASE shut)
+    include(\"${CMAKE_CURRENT_LIST_DIR}/install_game_group.cmake\")
     set(SKARN_INSTALL_PHASE prepare)
     include(\"${CMAKE_CURRENT_LIST_DIR}/install_game_group.cmake\")
   endif()

@@ -4,34 +4,40 @@
 # player is in; the files the players share (saves, the hall of fame, the
 # lock files) live in Saves/, which only that group may enter. Every name,
 # owner and mode comes from install_layout.cmake. In:
-#   SKARN_INSTALL_PHASE  check, prepare or finish
+#   SKARN_INSTALL_PHASE  check, shut, prepare or finish
 #   SKARN_GAME_FOLDER    the installed game folder, DESTDIR included
-#   SKARN_INSTALL_CHECK  the build's skarn_install_check (check, prepare)
+#   SKARN_INSTALL_CHECK  the build's skarn_install_check (check, shut, prepare)
 #   SKARN_LAUNCHER       the launcher, DESTDIR included (finish)
 #   SKARN_GAME_GROUP     the group, as the check phase decided it: empty for
 #                        an install of the game folder as it always was
 #   SKARN_GAME_GROUP_MOVE  set by the check phase: true when the install
 #                        makes the game folder a game-group install, false
 #                        when it installs one again
+# Each phase also runs alone (cmake -D...=... -P this file), so that a test
+# can act between two of them as a player would.
 #
 # check    decides the group (SKARN_GAME_GROUP in the environment, else the
-#          group of an existing Saves/ that the game itself would accept)
-#          and fails before anything is changed when the install cannot be
-#          made as asked.
-# prepare  closes the game folder to the players, makes its folders, moves
-#          the saves and the hall of fame of an older group-writable install
-#          into Saves/, clears the names the install writes, so that every
-#          file it installs is a new one that no player has open, and says
-#          what it left for the operator.
+#          group of the Saves/ of an earlier game-group install) and fails
+#          before anything is changed when the install cannot be made as
+#          asked, or while a game of an older folder runs.
+# shut     moving an older folder: shuts its players out of it, then looks
+#          again for its games (stopping, with the folder put back as it
+#          was) and sets aside a Saves/ a player made meanwhile.
+# prepare  makes the game's folders, moves the saves and the hall of fame
+#          of an older folder into Saves/, clears the names the install
+#          writes, so that every file it installs is a new one that no
+#          player has open, and says what it left.
 # finish   gives the installed files their owners, then their modes (chown
 #          clears the set-group-ID bit).
 
 set(folder "${SKARN_GAME_FOLDER}")
 include("${CMAKE_CURRENT_LIST_DIR}/install_layout.cmake")
 
-# Fails the install with the text given (in pieces, put together).
+# Fails the install with the text given (in pieces, put together), once
+# the folders the move shut are as they were again.
 function(skarn_refuse)
   string(JOIN "" text ${ARGN})
+  skarn_put_back()
   message(FATAL_ERROR "${text}")
 endfunction()
 
@@ -46,7 +52,8 @@ endfunction()
 
 # What stands at the path, as stat(1) names it without following a link
 # ("directory", "regular file", "symbolic link", "fifo", ...), and its
-# count of links; both empty when nothing stands there.
+# count of links; both empty when nothing stands there. (if(EXISTS) is no
+# answer: it says no where the user may not read the path.)
 function(skarn_what_is path kind_var links_var)
   execute_process(COMMAND stat -c "%F|%h" -- "${path}" RESULT_VARIABLE result
                   OUTPUT_VARIABLE out ERROR_QUIET OUTPUT_STRIP_TRAILING_WHITESPACE)
@@ -60,6 +67,25 @@ function(skarn_what_is path kind_var links_var)
   endif()
   set(${kind_var} "${kind}" PARENT_SCOPE)
   set(${links_var} "${links}" PARENT_SCOPE)
+endfunction()
+
+# stat(1)'s answer for the path in the format given, without following a link.
+function(skarn_stat path format var)
+  execute_process(COMMAND stat -c "${format}" -- "${path}" OUTPUT_VARIABLE out
+                  ERROR_QUIET OUTPUT_STRIP_TRAILING_WHITESPACE)
+  set(${var} "${out}" PARENT_SCOPE)
+endfunction()
+
+# Whether only root may change the folder: his, and its group and others
+# may not write in it. In any other folder a player may have made anything.
+function(skarn_only_roots path var)
+  execute_process(COMMAND find -H "${path}" -maxdepth 0 -type d -uid 0 ! -perm /022
+                  OUTPUT_VARIABLE found ERROR_QUIET OUTPUT_STRIP_TRAILING_WHITESPACE)
+  if(found STREQUAL "")
+    set(${var} FALSE PARENT_SCOPE)
+  else()
+    set(${var} TRUE PARENT_SCOPE)
+  endif()
 endfunction()
 
 # Gives a path its owner and group, then exactly its mode ("2770" and the
@@ -108,10 +134,11 @@ function(skarn_own_folders group)
       skarn_own("${folder}" "${owner}" "${mode}")
       continue()
     endif()
-    if(NOT EXISTS "${folder}/${name}" AND NOT IS_SYMLINK "${folder}/${name}")
-      file(MAKE_DIRECTORY "${folder}/${name}")
-    endif()
     skarn_what_is("${folder}/${name}" kind links)
+    if(kind STREQUAL "")
+      file(MAKE_DIRECTORY "${folder}/${name}")
+      skarn_what_is("${folder}/${name}" kind links)
+    endif()
     if(NOT kind STREQUAL "directory")
       skarn_refuse("${folder}/${name} is a ${kind}, not a folder: remove it, then install again.")
     endif()
@@ -119,17 +146,74 @@ function(skarn_own_folders group)
   endforeach()
 endfunction()
 
-# The lock files of the game folder that a running game holds, as
-# skarn_install_check prints them (a list; empty when none is held).
-function(skarn_held_locks list_var)
+# Puts the folders the move shut (skarn_shut: "path|uid:gid|mode" each)
+# back as they were, the last one first, and says so in one line.
+function(skarn_put_back)
+  if(NOT DEFINED skarn_shut OR skarn_shut STREQUAL "")
+    return()
+  endif()
+  set(states ${skarn_shut})
+  list(REVERSE states)
+  set(paths "")
+  foreach(state IN LISTS states)
+    string(REGEX MATCH "^(.*)\\|([^|]*)\\|([^|]*)$" state "${state}")
+    set(path "${CMAKE_MATCH_1}")
+    set(owner "${CMAKE_MATCH_2}")
+    set(was "${CMAKE_MATCH_3}")
+    # Five digits set the mode exactly: with fewer, chmod(1) keeps a
+    # folder's set-group-ID bit.
+    string(LENGTH "${was}" length)
+    math(EXPR pad "5 - ${length}")
+    string(REPEAT "0" ${pad} mode)
+    string(APPEND mode "${was}")
+    execute_process(COMMAND chown -- "${owner}" "${path}" RESULT_VARIABLE owned ERROR_VARIABLE error)
+    execute_process(COMMAND chmod -- "${mode}" "${path}" RESULT_VARIABLE moded ERROR_VARIABLE error)
+    if(NOT owned EQUAL 0 OR NOT moded EQUAL 0)
+      message(STATUS "Could not put back the owner and mode of ${path} (${owner}, ${was}): ${error}")
+    endif()
+    string(REGEX REPLACE "/\\.$" "" path "${path}")
+    list(PREPEND paths "${path}")
+  endforeach()
+  list(JOIN paths ", " paths)
+  message(STATUS "Put back as they were before the install, owner, group and mode: ${paths}")
+endfunction()
+
+# Fails the move while a process runs in the game folder or has one of its
+# lock files held, as skarn_install_check games tells them.
+function(skarn_refuse_while_games_run)
+  execute_process(COMMAND "${SKARN_INSTALL_CHECK}" games "${folder}" RESULT_VARIABLE result
+                  OUTPUT_VARIABLE games ERROR_VARIABLE error OUTPUT_STRIP_TRAILING_WHITESPACE)
+  if(NOT result EQUAL 0)
+    skarn_refuse("Looking for games in play in ${folder} failed: ${error}")
+  endif()
+  if(NOT games STREQUAL "")
+    string(REPLACE "\n" "\n  " games "${games}")
+    skarn_refuse("Games of ${folder} are in play, or other processes work in it:\n  ${games}\n"
+                 "A game of the older folder could not save once the folder is root's: install for the game group "
+                 "once each of these has ended (a game at its title menu too: it holds no lock). "
+                 "\"${SKARN_INSTALL_CHECK} games ${folder}\" lists them again.")
+  endif()
+endfunction()
+
+# The names of the game folder's files that a lock is held on, one a line.
+function(skarn_held_locks var)
   execute_process(COMMAND "${SKARN_INSTALL_CHECK}" locks "${folder}" RESULT_VARIABLE result
                   OUTPUT_VARIABLE held ERROR_VARIABLE error OUTPUT_STRIP_TRAILING_WHITESPACE)
   if(NOT result EQUAL 0)
     skarn_refuse("Looking for games in play in ${folder} failed: ${error}")
   endif()
-  string(REPLACE "\n" ";" held "${held}")
-  set(${list_var} "${held}" PARENT_SCOPE)
+  set(${var} "${held}" PARENT_SCOPE)
 endfunction()
+
+# For the shell steps below: whether the list (one name a line, each
+# control character as '?', as skarn_install_check writes it) holds the
+# name whole. Two names that differ only there both count as listed.
+set(skarn_sh_listed [=[
+  listed() {
+    set -- "$(printf '%s' "$1" | tr '\000-\037\177' '?')" "$2"
+    printf '%s\n' "$2" | (while IFS= read -r line; do [ "$line" = "$1" ] && exit 0; done; exit 1)
+  }
+]=])
 
 if(SKARN_INSTALL_PHASE STREQUAL "check")
   if(NOT EXISTS "${SKARN_INSTALL_CHECK}")
@@ -137,13 +221,25 @@ if(SKARN_INSTALL_PHASE STREQUAL "check")
   endif()
   set(SKARN_GAME_GROUP "$ENV{SKARN_GAME_GROUP}")
   set(installed_group "")
-  # A Saves/ is an earlier game-group install's only where the game itself
-  # would run with it: the game folder root's and nobody else's to change,
-  # Saves/ a folder of root's and of its group, closed to everyone else.
-  # Anything else at that name may be a player's: in an older folder the
-  # players could write, any of them could make a Saves/ of a group of his
-  # own, which the install must not take for the game's group.
-  if(EXISTS "${folder}/Saves" OR IS_SYMLINK "${folder}/Saves")
+  execute_process(COMMAND id -u OUTPUT_VARIABLE uid OUTPUT_STRIP_TRAILING_WHITESPACE)
+  # A Saves/ is an earlier game-group install's only in a game folder that
+  # only root may change, and only where the game itself would run with it.
+  # In a folder its players could change, any of them could have made it,
+  # of a group of his own, which the install must not take for the game's.
+  skarn_what_is("${folder}/Saves" saves_kind links)
+  if(NOT saves_kind STREQUAL "")
+    skarn_only_roots("${folder}" closed)
+    skarn_stat("${folder}/Saves" "%U:%G, mode %a" saves_owner)
+    if(NOT closed)
+      skarn_stat("${folder}" "%U:%G, mode %a" folder_owner)
+      skarn_refuse("${folder}/Saves is not the Saves/ of a game-group install: it is a ${saves_kind} of "
+                   "${saves_owner}, in a game folder that others than root may change (${folder_owner}), so "
+                   "a player may have made it. Look at what it holds, move it away, then install again.")
+    endif()
+    if(NOT uid STREQUAL "0")
+      skarn_stat("${folder}/Saves" "%G" saves_group)
+      skarn_refuse("${folder} is installed for the game group ${saves_group}: install it again as root.")
+    endif()
     execute_process(COMMAND "${SKARN_INSTALL_CHECK}" folder "${folder}" RESULT_VARIABLE result
                     OUTPUT_VARIABLE refusal ERROR_VARIABLE error OUTPUT_STRIP_TRAILING_WHITESPACE)
     if(NOT result EQUAL 0)
@@ -151,10 +247,9 @@ if(SKARN_INSTALL_PHASE STREQUAL "check")
     endif()
     if(NOT refusal STREQUAL "")
       skarn_refuse("${folder}/Saves is not the Saves/ of a game-group install: the game would not run with it "
-                   "(\"${refusal}\"). A player may have made it: look at it, move it away, then install again.")
+                   "(\"${refusal}\"). Look at what it holds, move it away, then install again.")
     endif()
-    execute_process(COMMAND stat -c %G -- "${folder}/Saves" OUTPUT_VARIABLE installed_group
-                    OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+    skarn_stat("${folder}/Saves" "%G" installed_group)
     if(installed_group STREQUAL "" OR installed_group STREQUAL "UNKNOWN")
       skarn_refuse("${folder} is installed for a game group, but the group of ${folder}/Saves no longer exists: "
                    "install it again with GAME_GROUP=GROUP (make) or SKARN_GAME_GROUP=GROUP (cmake --install) "
@@ -169,13 +264,8 @@ if(SKARN_INSTALL_PHASE STREQUAL "check")
   endif()
 
   if(NOT SKARN_GAME_GROUP STREQUAL "")
-    execute_process(COMMAND id -u OUTPUT_VARIABLE uid OUTPUT_STRIP_TRAILING_WHITESPACE)
     if(NOT uid STREQUAL "0")
-      if(installed_group STREQUAL "")
-        skarn_refuse("Installing for the game group ${SKARN_GAME_GROUP} needs root: the game folder must belong to root.")
-      else()
-        skarn_refuse("${folder} is installed for the game group ${installed_group}: install it again as root.")
-      endif()
+      skarn_refuse("Installing for the game group ${SKARN_GAME_GROUP} needs root: the game folder must belong to root.")
     endif()
     execute_process(COMMAND getent group "${SKARN_GAME_GROUP}" RESULT_VARIABLE result
                     OUTPUT_VARIABLE entry OUTPUT_STRIP_TRAILING_WHITESPACE)
@@ -201,9 +291,10 @@ if(SKARN_INSTALL_PHASE STREQUAL "check")
     if(members)
       list(JOIN members ", " names)
       skarn_refuse("The game group ${SKARN_GAME_GROUP} has users in it: ${names}. No player may be in the game's "
-                   "group: take each out of it (gpasswd -d NAME ${SKARN_GAME_GROUP} for a member, usermod -g "
-                   "OTHER NAME for a user whose primary group it is), or make a new group for the game, then "
-                   "install again.")
+                   "group: make a new group for the game (groupadd NEWGROUP) and install for that one. Taking "
+                   "each out of ${SKARN_GAME_GROUP} (gpasswd -d NAME ${SKARN_GAME_GROUP} for a member, usermod -g "
+                   "OTHER NAME for a user whose primary group it is) is not enough by itself: every shell and "
+                   "session he opened before keeps the group, so he must log in anew.")
     endif()
     # A folder of the game's whose place something else has taken is left
     # for the operator to look at, before anything is changed.
@@ -212,39 +303,75 @@ if(SKARN_INSTALL_PHASE STREQUAL "check")
       if(name STREQUAL ".")
         continue()
       endif()
-      if(EXISTS "${folder}/${name}" OR IS_SYMLINK "${folder}/${name}")
-        skarn_what_is("${folder}/${name}" kind links)
-        if(NOT kind STREQUAL "directory")
-          skarn_refuse("${folder}/${name} is a ${kind}, not a folder: remove it, then install again.")
-        endif()
+      skarn_what_is("${folder}/${name}" kind links)
+      if(NOT kind STREQUAL "" AND NOT kind STREQUAL "directory")
+        skarn_refuse("${folder}/${name} is a ${kind}, not a folder: remove it, then install again.")
       endif()
     endforeach()
     # A game of an older install in play keeps its save in the game folder
-    # and writes it there when it ends: moved now, that save would be an
-    # old one and the game's own write would fail. Installing again over a
-    # game-group install moves nothing; its games go on in Saves/.
+    # and writes it there: once the folder is root's, it could not. Installing
+    # again over a game-group install moves nothing; its games go on in Saves/.
     set(SKARN_GAME_GROUP_MOVE FALSE)
     if(installed_group STREQUAL "")
       set(SKARN_GAME_GROUP_MOVE TRUE)
       if(IS_DIRECTORY "${folder}")
-        skarn_held_locks(held)
-        if(held)
-          set(names "")
-          foreach(lock IN LISTS held)
-            if(lock STREQUAL "scores.lock")
-              list(APPEND names "${lock} (the hall of fame)")
-            else()
-              string(REGEX REPLACE "\\.shd\\.lock$|\\.lock$" "" name "${lock}")
-              list(APPEND names "${lock} (${name})")
-            endif()
-          endforeach()
-          list(JOIN names ", " names)
-          skarn_refuse("Games of ${folder} are in play, holding ${names}: install for the game group once "
-                       "they have ended (then flock -n FILE true succeeds for each lock file).")
-        endif()
+        skarn_refuse_while_games_run()
       endif()
     endif()
     message(STATUS "Installing for the game group ${SKARN_GAME_GROUP}: ${folder}")
+  endif()
+
+elseif(SKARN_INSTALL_PHASE STREQUAL "shut")
+  # An older folder is shut to its players before anything in it is looked
+  # at: the game folder first, then its Mortems/ and Data/, each given its
+  # owner and mode of the layout. What a player did up to then is seen by
+  # the looks that follow; after it, he can make, rename or remove nothing
+  # there, whatever folder of it he works in.
+  set(skarn_shut "")
+  if(SKARN_GAME_GROUP_MOVE AND IS_DIRECTORY "${folder}")
+    foreach(entry IN LISTS SKARN_LAYOUT_FOLDERS)
+      skarn_layout_entry("${entry}" name owner mode)
+      skarn_layout_owner("${owner}" "${SKARN_GAME_GROUP}" owner)
+      # "folder/." is the game folder itself, even where its path is a link.
+      set(path "${folder}/${name}")
+      if(name STREQUAL ".")
+      elseif(name STREQUAL "Saves")
+        continue()
+      else()
+        skarn_what_is("${path}" kind links)
+        if(kind STREQUAL "")
+          continue()
+        elseif(NOT kind STREQUAL "directory")
+          skarn_refuse("${path} is a ${kind}, not a folder: remove it, then install again.")
+        endif()
+      endif()
+      skarn_stat("${path}" "%u:%g|%a" state)
+      list(APPEND skarn_shut "${path}|${state}")
+      skarn_own("${path}" "${owner}" "${mode}")
+    endforeach()
+    # Whatever started since the check stops the move as well.
+    skarn_refuse_while_games_run()
+    set(skarn_shut "")
+    # No install made a Saves/ that stands there now: a player made it while
+    # the install ran. It is set aside, never taken for the game's.
+    execute_process(
+      COMMAND sh -c [=[
+        cd "$1" || exit 1
+        [ -e Saves ] || [ -L Saves ] || exit 0
+        aside=Saves.set-aside
+        n=1
+        while [ -e "$aside" ] || [ -L "$aside" ]; do
+          n=$((n + 1))
+          aside="Saves.set-aside.$n"
+        done
+        owner="$(stat -c %U:%G -- Saves)"
+        mv -T -- Saves "$aside" || exit 1
+        echo "-- Set aside, a Saves that no install made (of $owner, made while the install ran): $aside (look at what it holds, then remove it)"
+      ]=] skarn "${folder}"
+      RESULT_VARIABLE result)
+    if(NOT result EQUAL 0)
+      skarn_refuse("Setting aside ${folder}/Saves failed.")
+    endif()
   endif()
 
 elseif(SKARN_INSTALL_PHASE STREQUAL "prepare")
@@ -255,15 +382,11 @@ elseif(SKARN_INSTALL_PHASE STREQUAL "prepare")
   set(installed_names "")
   foreach(entry IN LISTS SKARN_LAYOUT_FILES)
     skarn_layout_entry("${entry}" name)
-    string(APPEND installed_names " ${name}")
+    string(APPEND installed_names "${name}\n")
   endforeach()
-  # A game that started after the check still plays from the game folder,
-  # now closed: its save stays where it writes it.
-  set(held "")
-  if(SKARN_GAME_GROUP_MOVE)
-    skarn_held_locks(held)
-  endif()
-  list(JOIN held " " held)
+  # A game that started since the shut phase's look holds its lock file: its
+  # save, or the hall of fame for scores.lock, stays in the game folder.
+  skarn_held_locks(held)
 
   # An older install let the players write in the game folder itself: its
   # saves and its hall of fame lie there. They move into Saves/ (a name
@@ -271,22 +394,19 @@ elseif(SKARN_INSTALL_PHASE STREQUAL "prepare")
   # a link or a second name of another file stays behind. Each goes in as
   # a new file with its bytes and its owner, whole before it takes its
   # name, so that no player who had the old one open can write into it.
-  # Lock files and left temporaries are of no use any more and stay where
-  # they are.
-  execute_process(
-    COMMAND sh -c [=[
+  # Lock files and left temporaries stay where they are.
+  string(CONCAT script "${skarn_sh_listed}" [=[
       cd "$1" || exit 1
       for f in *.shd; do
-        case " $3 " in *" $f "*) continue ;; esac
         [ -e "$f" ] || [ -L "$f" ] || continue
+        listed "$f" "$3" && continue
         if [ -L "$f" ] || [ ! -f "$f" ] || [ "$(stat -c %h -- "$f")" != 1 ]; then
           echo "-- Left in the game folder, not a plain file of its own: $f"
         elif [ -e "Saves/$f" ] || [ -L "Saves/$f" ]; then
           echo "-- Left in the game folder, Saves/ has one of that name: $f"
+        elif listed "$f.lock" "$4" || { [ "$f" = scores.shd ] && listed scores.lock "$4"; }; then
+          echo "-- Left in the game folder, its game is in play: $f"
         else
-          case " $4 " in
-            *" $f.lock "*) echo "-- Left in the game folder, its game is in play: $f"; continue ;;
-          esac
           new="Saves/.$f.moving"
           rm -rf -- "$new" &&
             cp --preserve=ownership,timestamps -- "$f" "$new" &&
@@ -295,8 +415,9 @@ elseif(SKARN_INSTALL_PHASE STREQUAL "prepare")
           echo "-- Moved into Saves/: $f"
         fi
       done
-    ]=] skarn "${folder}" "${SKARN_GAME_GROUP}" "${installed_names}" "${held}"
-    RESULT_VARIABLE result)
+    ]=])
+  execute_process(COMMAND sh -c "${script}" skarn "${folder}" "${SKARN_GAME_GROUP}" "${installed_names}" "${held}"
+                  RESULT_VARIABLE result)
   if(NOT result EQUAL 0)
     skarn_refuse("Moving the saves of ${folder} into Saves/ failed.")
   endif()
@@ -334,28 +455,43 @@ elseif(SKARN_INSTALL_PHASE STREQUAL "prepare")
   endforeach()
 
   # What the move leaves for the operator: what the old install's games
-  # made and no game uses now, the players' own folders, and whatever still
-  # belongs to the old players' group, which its members may change.
+  # made, the players' own folders, now closed to the old players' group,
+  # and whatever else still belongs to that group, which its members may
+  # change.
   if(SKARN_GAME_GROUP_MOVE)
-    execute_process(
-      COMMAND sh -c [=[
+    skarn_held_locks(held)
+    string(CONCAT script "${skarn_sh_listed}" [=[
         cd "$1" || exit 1
         gid=$(getent group "$2" | cut -d: -f3)
         for f in *.lock *.tmp .*.tmp; do
           [ -e "$f" ] || [ -L "$f" ] || continue
-          echo "-- Left in the game folder, of no use now (remove it): $f"
+          if listed "$f" "$3"; then
+            echo "-- Left in the game folder, held by a game that still runs: $f (remove it once that game has ended)"
+          else
+            echo "-- Left in the game folder, of no use now (remove it): $f"
+          fi
         done
         for d in Data/* Data/.[!.]*; do
           [ -e "$d" ] || [ -L "$d" ] || continue
           echo "-- Kept, a player's own folder: $d/ of $(stat -c %U -- "$d") (see that it is the player's of that name)"
+          [ -d "$d" ] && [ ! -L "$d" ] || continue
+          was="$(stat -c '%G, mode %a' -- "$d")"
+          if [ "$(stat -c %g -- "$d")" != 0 ] && [ "$(stat -c %g -- "$d")" != "$gid" ]; then
+            chgrp 0 -- "$d" || exit 1
+          fi
+          chmod g-ws,o-w -- "$d" || exit 1
+          now="$(stat -c '%G, mode %a' -- "$d")"
+          [ "$now" = "$was" ] ||
+            echo "-- No longer open to its group and to others: $d/ (it was of the group $was; it is of the group $now)"
         done
         { find . -maxdepth 1 ! -name . ! -name Saves ! -name '*.lock' ! -name '*.tmp' ! -gid 0 ! -gid "$gid" -printf '%P|%g\n'
           find Mortems Data ! -gid 0 ! -gid "$gid" -printf '%p|%g\n'; } | sort |
         while IFS='|' read -r path owner_group; do
           echo "-- Of the group $owner_group, neither root's nor the game's (its users may change it as its mode lets them): $path"
         done
-      ]=] skarn "${folder}" "${SKARN_GAME_GROUP}"
-      RESULT_VARIABLE result)
+      ]=])
+    execute_process(COMMAND sh -c "${script}" skarn "${folder}" "${SKARN_GAME_GROUP}" "${held}"
+                    RESULT_VARIABLE result)
     if(NOT result EQUAL 0)
       skarn_refuse("Looking for what the move left in ${folder} failed.")
     endif()

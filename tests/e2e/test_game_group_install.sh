@@ -21,11 +21,18 @@
 # set-group-ID bit, the saves and the scores; with another group it fails.
 # An older group-writable install's saves and hall of fame move into
 # Saves/, where the game reads them, and the install says what it left
-# there. A Saves/ a player made in an older folder (group-writable or his
-# own) is no game-group install's, and a held lock of the older install
-# stops the move: both before anything is changed. A hard-linked save or
-# Keybindings.txt is not copied. Needs root, useradd and runuser; skips
-# with a message where they are missing.
+# there; the players' own Data/NAME/ are closed to the old group. A Saves/
+# a player made in an older folder (group-writable or his own) is no
+# game-group install's: refused before anything is changed, or set aside
+# when he makes it once the install has begun. Every game of the older
+# folder stops the move with nothing changed: at its title menu, or
+# holding a lock file renamed, linked or removed meanwhile, and also one
+# that starts after the check (the install puts the folder back as it
+# was). A game that takes a lock once the folder is shut keeps its file
+# where it is. A hard-linked save or Keybindings.txt is not copied. A
+# player's install over a game-group install is refused. The install's
+# phases run one by one where a player acts between them. Needs root,
+# useradd and runuser; skips with a message where they are missing.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 source "$here/lib.sh"
@@ -101,7 +108,7 @@ expect_group_with_user_refused() {
   if install_game "$prefix" "$group"; then
     fault "the install for a game group with $user in it ($how) went through"
   else
-    install_said "The game group $group has users in it: $user." ||
+    install_said "The game group $group has users in it: $user." && install_said "he must log in anew" ||
       fault "the install for a game group with $user in it ($how) said: $(cat "$scratch/install.log")"
   fi
 }
@@ -136,6 +143,18 @@ LAYOUT
 for player in "$first" "$second"; do
   id -nG "$player" | tr ' ' '\n' | grep -qx "$group" && { echo "$player is in the game group" >&2; exit 1; }
 done
+# A player's install over it is refused, naming the group, and changes
+# nothing.
+if runuser -u "$second" -- test -r "$build_dir/cmake_install.cmake"; then
+  before="$(snapshot)"
+  if runuser -u "$second" -- cmake --install "$build_dir" --prefix "$prefix" >"$scratch/install.log" 2>&1; then
+    fault "a player's install over the game-group install went through"
+  else
+    install_said "$game is installed for the game group $group: install it again as root." ||
+      fault "a player's install over the game-group install said: $(cat "$scratch/install.log")"
+  fi
+  [ "$(snapshot)" = "$before" ] || fault "a player's install over the game-group install changed it"
+fi
 # The installed set-group-ID binary is hardened: relocations made at the
 # start and read-only after (full RELRO), position-independent, with stack
 # canaries and the C library's checked calls.
@@ -410,27 +429,30 @@ old="$(mktemp -d /tmp/skarn-old.XXXXXX)"
 e2e_at_exit rm -rf "$old"
 chmod 755 "$old"
 install_game "$old" || { cat "$scratch/install.log" >&2; exit 1; }
-chgrp "$E2E_GROUP" "$old/skarn-hollows"
-chmod 2775 "$old/skarn-hollows"
-python3 "$here/scores_file.py" "$old/skarn-hollows/scores.shd" "27|7|13|dwarven|warrior|He froze to death.|Brom"
-printf 'an old save' > "$old/skarn-hollows/Old.shd"
-chown "$first" "$old/skarn-hollows/scores.shd" "$old/skarn-hollows/Old.shd"
-chmod 600 "$old/skarn-hollows/scores.shd" "$old/skarn-hollows/Old.shd"
-touch "$old/skarn-hollows/Old.shd.lock" "$old/skarn-hollows/scores.lock"
+older="$old/skarn-hollows"
+chgrp "$E2E_GROUP" "$older"
+chmod 2775 "$older"
+python3 "$here/scores_file.py" "$older/scores.shd" "27|7|13|dwarven|warrior|He froze to death.|Brom"
+printf 'an old save' > "$older/Old.shd"
+chown "$first" "$older/scores.shd" "$older/Old.shd"
+chmod 600 "$older/scores.shd" "$older/Old.shd"
+touch "$older/Old.shd.lock" "$older/scores.lock"
 # A player of the older folder replaced the key bindings with his own file.
-cp "$old/skarn-hollows/Keybindings.txt" "$scratch/keys"
+cp "$older/Keybindings.txt" "$scratch/keys"
 echo "# his" >> "$scratch/keys"
 chown "$first" "$scratch/keys"
-mv "$scratch/keys" "$old/skarn-hollows/Keybindings.txt"
-ln -s /etc/passwd "$old/skarn-hollows/Link.shd"
-touch "$old/skarn-hollows/Old.shd.tmp"
-# The operator gave the first player his own folder; a post-mortem is still
-# of the old players' group.
-mkdir -p "$old/skarn-hollows/Data/Eve" "$old/skarn-hollows/Mortems"
-chown "$first" "$old/skarn-hollows/Data/Eve"
-printf 'an old post-mortem' > "$old/skarn-hollows/Mortems/Old.txt"
-chgrp "$E2E_GROUP" "$old/skarn-hollows/Mortems/Old.txt"
-old_save="$(md5sum < "$old/skarn-hollows/Old.shd")"
+mv "$scratch/keys" "$older/Keybindings.txt"
+ln -s /etc/passwd "$older/Link.shd"
+touch "$older/Old.shd.tmp"
+# The operator gave the first player his own folder; it and Data/ are open
+# to the old players' group, as is a post-mortem.
+mkdir -p "$older/Data/Eve" "$older/Mortems"
+chown "$first" "$older/Data/Eve"
+chgrp "$E2E_GROUP" "$older/Data" "$older/Data/Eve"
+chmod 2775 "$older/Data" "$older/Data/Eve"
+printf 'an old post-mortem' > "$older/Mortems/Old.txt"
+chgrp "$E2E_GROUP" "$older/Mortems/Old.txt"
+old_save="$(md5sum < "$older/Old.shd")"
 
 # Owners, modes and links of everything under a prefix, and the bytes of
 # every file: what a refused install must leave as it was.
@@ -440,62 +462,135 @@ snapshot_of() {
 
 # A player of the older folder made a Saves/ of his group there: it is no
 # game-group install's, neither installing again without a group nor with
-# one takes it, and nothing is changed.
-runuser -u "$first" -- mkdir -m 2770 "$old/skarn-hollows/Saves"
+# one takes it, and nothing is changed. The refusal speaks of Saves/ first.
+runuser -u "$first" -- mkdir -m 2770 "$older/Saves"
 before="$(snapshot_of "$old")"
 for for_group in "" "$group"; do
   if install_game "$old" "$for_group"; then
     fault "an install ${for_group:+for $for_group }took a player's Saves/ for a game-group install's"
   else
-    install_said "$old/skarn-hollows/Saves is not the Saves/ of a game-group install" ||
+    install_said "$older/Saves is not the Saves/ of a game-group install: it is a directory of $first:$E2E_GROUP" ||
       fault "the install ${for_group:+for $for_group }over a player's Saves/ said: $(cat "$scratch/install.log")"
   fi
 done
 [ "$(snapshot_of "$old")" = "$before" ] || fault "a refused install over a player's Saves/ changed the older folder:
 $(diff <(echo "$before") <(snapshot_of "$old"))"
-rmdir "$old/skarn-hollows/Saves"
+rmdir "$older/Saves"
 
-# A game of the older install in play (its lock held) stops the move
-# before anything is changed, naming the name.
-(exec 9<"$old/skarn-hollows/Old.shd.lock" && flock 9 && exec sleep 60) </dev/null >/dev/null 2>&1 &
-holder=$!
-for _ in $(seq 1 50); do
-  flock -n "$old/skarn-hollows/Old.shd.lock" true || break
-  sleep 0.1
-done
-before="$(snapshot_of "$old")"
-if install_game "$old" "$group"; then
-  fault "the install moved an older install whose game is in play"
-else
-  install_said "holding Old.shd.lock (Old)" || fault "the install over a game in play said: $(cat "$scratch/install.log")"
-fi
-[ "$(snapshot_of "$old")" = "$before" ] || fault "the install over a game in play changed the older folder:
+# Holds the lock of the file from a process working elsewhere (its id in
+# $holder) until the script ends or stop_holder ends it.
+hold_lock() {
+  (cd / && exec 9<"$1" && flock 9 && exec sleep 60) </dev/null >/dev/null 2>&1 &
+  holder=$!
+  e2e_at_exit stop_holder "$holder"
+  for _ in $(seq 1 50); do
+    flock -n "$1" true || return 0
+    sleep 0.1
+  done
+  echo "the lock of $1 was not taken" >&2
+  exit 1
+}
+
+stop_holder() {
+  kill "$1" 2>/dev/null || true
+  wait "$1" 2>/dev/null || true
+}
+
+# Installs for the game group over the older folder, which must be
+# refused, saying the text, with nothing changed.
+expect_move_refused() {
+  local how="$1" said="$2" before
+  before="$(snapshot_of "$old")"
+  if install_game "$old" "$group"; then
+    fault "the install moved an older install $how"
+  else
+    install_said "$said" || fault "the install over an older install $how said: $(cat "$scratch/install.log")"
+  fi
+  [ "$(snapshot_of "$old")" = "$before" ] || fault "the install over an older install $how changed it:
 $(diff <(echo "$before") <(snapshot_of "$old"))"
-kill "$holder"
-wait "$holder" 2>/dev/null || true
+}
+
+# Every game of the older folder stops the move, named with its user and
+# process: one holding its lock (from another folder), also once its lock
+# file was renamed, given a second name or removed, and a game at the
+# title menu, which holds no lock.
+hold_lock "$older/Old.shd.lock"
+expect_move_refused "whose game holds its lock" "root, process $holder (sleep), playing Old"
+mv "$older/Old.shd.lock" "$older/Renamed"
+expect_move_refused "whose game's lock file was renamed" "root, process $holder (sleep), holding Renamed"
+mv "$older/Renamed" "$older/Old.shd.lock"
+ln "$older/Old.shd.lock" "$older/Twin"
+expect_move_refused "whose game's lock file has a second name" "root, process $holder (sleep), playing Old"
+rm "$older/Twin" "$older/Old.shd.lock"
+expect_move_refused "whose game's lock file was removed" "root, process $holder (sleep), playing Old"
+stop_holder "$holder"
+touch "$older/Old.shd.lock"
+E2E_GAME="runuser -u $first -- ./skarn" e2e_start "$older" 80 25
+trap e2e_two_players_cleanup EXIT
+if e2e_wait_for "Welcome to the Skarn Hollows!"; then
+  expect_move_refused "with a game at its title menu" "$first, process $(e2e_game_pid) (skarn)"
+else
+  fault "the older folder's game did not show its title menu"
+fi
+e2e_stop_session
+
+# The install's phases one by one, as install.cmake runs them, so that a
+# player can act between two of them (into $scratch/install.log).
+install_check="$build_dir/tools/install_check/skarn_install_check"
+install_phase() {
+  local phase="$1" into="$2"
+  SKARN_GAME_GROUP="$group" cmake -DSKARN_INSTALL_PHASE="$phase" -DSKARN_GAME_FOLDER="$into/skarn-hollows" \
+    -DSKARN_INSTALL_CHECK="$install_check" -DSKARN_GAME_GROUP="$group" -DSKARN_GAME_GROUP_MOVE=TRUE \
+    -P "$source_dir/cmake/install_game_group.cmake" >"$scratch/install.log" 2>&1
+}
+
+# A game that starts after the check found none is seen by the look that
+# follows the shut: the move stops there, and the folder, its Mortems/ and
+# Data/ are put back as they were.
+before="$(snapshot_of "$old")"
+install_phase check "$old" || fault "the check of the older folder failed: $(cat "$scratch/install.log")"
+hold_lock "$older/Old.shd.lock"
+if install_phase shut "$old"; then
+  fault "the move went on while a game that started after the check held its lock"
+else
+  for line in "root, process $holder (sleep), playing Old" \
+      "Put back as they were before the install, owner, group and mode: $older, $older/Mortems, $older/Data"; do
+    install_said "$line" || fault "the shut over a game started after the check did not say: $line
+$(cat "$scratch/install.log")"
+  done
+fi
+[ "$(snapshot_of "$old")" = "$before" ] || fault "the shut over a game started after the check changed the older folder:
+$(diff <(echo "$before") <(snapshot_of "$old"))"
+stop_holder "$holder"
 
 install_game "$old" "$group" || { cat "$scratch/install.log" >&2; exit 1; }
 for name in Old.shd scores.shd; do
   install_said "Moved into Saves/: $name" || fault "the install did not say it moved $name"
-  actual="$(stat -c '%U:%G %a' "$old/skarn-hollows/Saves/$name" 2>/dev/null || echo missing)"
+  actual="$(stat -c '%U:%G %a' "$older/Saves/$name" 2>/dev/null || echo missing)"
   [ "$actual" = "$first:$group 640" ] || fault "the moved $name is $actual, expected $first:$group 640"
-  e2e_expect_no_file "$old/skarn-hollows/$name" || fault "$name stayed in the game folder"
+  e2e_expect_no_file "$older/$name" || fault "$name stayed in the game folder"
 done
-[ "$(md5sum < "$old/skarn-hollows/Saves/Old.shd")" = "$old_save" ] || fault "the moved save changed"
-actual="$(stat -c '%U:%G %a' "$old/skarn-hollows")"
-[ "$actual" = "root:root 755" ] || fault "the older install's game folder is $actual, expected root:root 755"
-actual="$(stat -c '%U:%G %a' "$old/skarn-hollows/Keybindings.txt")"
-[ "$actual" = "root:root 644" ] || fault "the player's Keybindings.txt is $actual, expected root:root 644"
-grep -qx "# his" "$old/skarn-hollows/Keybindings.txt" || fault "the edited Keybindings.txt was not kept"
+[ "$(md5sum < "$older/Saves/Old.shd")" = "$old_save" ] || fault "the moved save changed"
+while read -r path expected; do
+  actual="$(stat -c '%U:%G %a' "$older/$path")"
+  [ "$actual" = "$expected" ] || fault "the older install's $path is $actual, expected $expected"
+done <<LAYOUT
+. root:root 755
+Data root:root 755
+Data/Eve $first:root 755
+Keybindings.txt root:root 644
+LAYOUT
+grep -qx "# his" "$older/Keybindings.txt" || fault "the edited Keybindings.txt was not kept"
 for left in Old.shd.lock scores.lock Link.shd; do
-  [ -e "$old/skarn-hollows/$left" ] || [ -L "$old/skarn-hollows/$left" ] || fault "the install removed $left"
+  [ -e "$older/$left" ] || [ -L "$older/$left" ] || fault "the install removed $left"
 done
-[ -L "$old/skarn-hollows/Saves/Link.shd" ] && fault "the install moved a link into Saves/"
-# What the move left is said, for the operator to look at.
+[ -L "$older/Saves/Link.shd" ] && fault "the install moved a link into Saves/"
+# What the move left, or changed, is said, for the operator to look at.
 for line in "Left in the game folder, of no use now (remove it): Old.shd.lock" \
     "Left in the game folder, of no use now (remove it): scores.lock" \
     "Left in the game folder, of no use now (remove it): Old.shd.tmp" \
     "Kept, a player's own folder: Data/Eve/ of $first" \
+    "No longer open to its group and to others: Data/Eve/ (it was of the group $E2E_GROUP, mode 2775; it is of the group root, mode 755)" \
     "Of the group $E2E_GROUP, neither root's nor the game's (its users may change it as its mode lets them)" \
     ": Mortems/Old.txt"; do
   install_said "$line" || fault "the install did not say: $line"
@@ -518,39 +613,66 @@ old2="$(mktemp -d /tmp/skarn-old.XXXXXX)"
 e2e_at_exit rm -rf "$old2"
 chmod 755 "$old2"
 install_game "$old2" || { cat "$scratch/install.log" >&2; exit 1; }
-chown "$first" "$old2/skarn-hollows"
-mkdir -m 2770 "$old2/skarn-hollows/Saves"
-chgrp "$group" "$old2/skarn-hollows/Saves"
-chmod 2770 "$old2/skarn-hollows/Saves"
+older2="$old2/skarn-hollows"
+chown "$first" "$older2"
+mkdir -m 2770 "$older2/Saves"
+chgrp "$group" "$older2/Saves"
+chmod 2770 "$older2/Saves"
 before="$(snapshot_of "$old2")"
 if install_game "$old2" "$group"; then
   fault "an install took the Saves/ of a player's folder for a game-group install's"
 else
-  install_said "$old2/skarn-hollows/Saves is not the Saves/ of a game-group install" ||
+  install_said "$older2/Saves is not the Saves/ of a game-group install" ||
     fault "the install over the Saves/ of a player's folder said: $(cat "$scratch/install.log")"
 fi
 [ "$(snapshot_of "$old2")" = "$before" ] || fault "a refused install over a player's folder changed it"
-rmdir "$old2/skarn-hollows/Saves"
+rmdir "$older2/Saves"
 
 # A save and Keybindings.txt that are second names of other files (here
 # root's own, closed to the players) are not copied: their bytes would be
 # published to every player. The save stays behind, the default key
 # bindings take the other's place, and the other file is as it was.
 printf 'not for players\n' > "$scratch/secret"
-cp "$old2/skarn-hollows/Keybindings.txt" "$scratch/secret-keys"
+cp "$older2/Keybindings.txt" "$scratch/secret-keys"
 echo "# not for players" >> "$scratch/secret-keys"
 chmod 600 "$scratch/secret" "$scratch/secret-keys"
-ln "$scratch/secret" "$old2/skarn-hollows/Hard.shd"
-ln -f "$scratch/secret-keys" "$old2/skarn-hollows/Keybindings.txt"
+ln "$scratch/secret" "$older2/Hard.shd"
+ln -f "$scratch/secret-keys" "$older2/Keybindings.txt"
 secrets="$(md5sum "$scratch/secret" "$scratch/secret-keys")"
+# The move runs phase by phase. Between the check and the shut, the player
+# whose folder it was makes a Saves/ with a hall of fame of his own in it:
+# it is set aside, not taken. Between the shut and the move, games take
+# scores.lock and "My Sub.shd.lock": the hall of fame stays where it is,
+# Sub.shd moves (its own lock is free), and neither held lock is called
+# of no use.
+printf 'a save' > "$older2/Sub.shd"
+printf 'a hall of fame' > "$older2/scores.shd"
+chown "$first" "$older2/Sub.shd" "$older2/scores.shd"
+touch "$older2/scores.lock" "$older2/My Sub.shd.lock"
+install_phase check "$old2" || fault "the check of the player's folder failed: $(cat "$scratch/install.log")"
+runuser -u "$first" -- sh -c 'mkdir -m 700 "$1/Saves" && printf 12345 > "$1/Saves/scores.shd"' sh "$older2"
+install_phase shut "$old2" || fault "the shut of the player's folder failed: $(cat "$scratch/install.log")"
+install_said "Set aside, a Saves that no install made (of $first:$E2E_GROUP, made while the install ran): Saves.set-aside" ||
+  fault "the shut did not set aside the player's Saves/: $(cat "$scratch/install.log")"
+hold_lock "$older2/scores.lock"
+hold_lock "$older2/My Sub.shd.lock"
+install_phase prepare "$old2" || fault "the move of the player's folder failed: $(cat "$scratch/install.log")"
+for line in "Left in the game folder, its game is in play: scores.shd" \
+    "Moved into Saves/: Sub.shd" \
+    "Left in the game folder, held by a game that still runs: scores.lock" \
+    "Left in the game folder, held by a game that still runs: My Sub.shd.lock" \
+    "Left in the game folder, not a plain file of its own: Hard.shd" \
+    "Not kept, not a plain file of its own (a link, or a file with another name too, is not copied): Keybindings.txt"; do
+  install_said "$line" || fault "the move of the player's folder did not say: $line"
+done
+install_said "of no use now (remove it): scores.lock" && fault "the move called a held scores.lock of no use"
+[ "$(stat -c '%U:%G %a' "$older2/Saves")" = "root:$group 2770" ] || fault "Saves/ is not the install's: $(stat -c '%U:%G %a' "$older2/Saves")"
+e2e_expect_no_file "$older2/Saves/scores.shd" || fault "the player's hall of fame went into Saves/"
+[ "$(cat "$older2/Saves.set-aside/scores.shd")" = 12345 ] || fault "the player's Saves/ was not set aside as it was"
 install_game "$old2" "$group" || { cat "$scratch/install.log" >&2; exit 1; }
-install_said "Left in the game folder, not a plain file of its own: Hard.shd" ||
-  fault "the install did not say it left the hard-linked save"
-install_said "Not kept, not a plain file of its own (a link, or a file with another name too, is not copied): Keybindings.txt" ||
-  fault "the install did not say it dropped the hard-linked Keybindings.txt"
-e2e_expect_no_file "$old2/skarn-hollows/Saves/Hard.shd" || fault "the install copied a hard-linked save into Saves/"
-[ "$old2/skarn-hollows/Hard.shd" -ef "$scratch/secret" ] || fault "the hard-linked save did not stay behind"
-cmp -s "$old2/skarn-hollows/Keybindings.txt" "$old2/skarn-hollows/Keybindings.default.txt" ||
+e2e_expect_no_file "$older2/Saves/Hard.shd" || fault "the install copied a hard-linked save into Saves/"
+[ "$older2/Hard.shd" -ef "$scratch/secret" ] || fault "the hard-linked save did not stay behind"
+cmp -s "$older2/Keybindings.txt" "$older2/Keybindings.default.txt" ||
   fault "the hard-linked Keybindings.txt was not replaced by the default"
 [ "$(md5sum "$scratch/secret" "$scratch/secret-keys")" = "$secrets" ] || fault "the install changed the hard-linked files"
 [ "$(stat -c '%U:%G %a' "$scratch/secret-keys")" = "root:root 600" ] || fault "the install published the hard-linked key bindings"
