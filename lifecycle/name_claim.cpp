@@ -40,7 +40,7 @@ NameOwner refusedOwner = NameOwner::FreeOrPlayers;
 std::optional<uid_t> testedGameGroupPlayer;
 // What the tests run between the claim's first look at the name's owner and
 // its lock, as another player's game could act there.
-std::function<void()> actionBeforeLock;
+std::function<void()> actionBeforeLock = nullptr;
 
 uid_t nameClaimingPlayer() { return testedGameGroupPlayer ? *testedGameGroupPlayer : ::getuid(); }
 

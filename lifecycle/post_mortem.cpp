@@ -34,7 +34,7 @@ PostMortemInstall fixedInstall = PostMortemInstall::AsRunning;
 // (an errno value), or 0.
 int mortemsFolderError = 0;
 // What a test runs before a cut post-mortem is removed.
-std::function<void()> actionBeforeRemoval;
+std::function<void()> actionBeforeRemoval = nullptr;
 
 bool gameGroupInstall() {
     if (fixedInstall == PostMortemInstall::AsRunning) return runsForGameGroup();
