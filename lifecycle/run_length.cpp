@@ -81,8 +81,10 @@ std::uint8_t* packStretch(const std::uint8_t*& at, const std::uint8_t* stop, con
 
 // Fills count bytes at out with byte, where 32 bytes of room are sure: a
 // run of up to 32 goes as four words, the bytes past it being written again
-// by what follows.
-void fillRunWithRoom(std::uint8_t* out, std::uint8_t byte, std::size_t count) {
+// by what follows. Inlined by force: the unpacking loop calls it for every
+// run, and the checked memset of a hardened build would otherwise have the
+// compiler make a call of it.
+[[gnu::always_inline]] inline void fillRunWithRoom(std::uint8_t* out, std::uint8_t byte, std::size_t count) {
     if (count <= 32) {
         const std::uint64_t repeated = LowBits * byte;
         storeWord(out, repeated);
