@@ -2,6 +2,7 @@
 #include "core/death.h"
 
 #include <cstring>
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -48,12 +49,12 @@ std::uint8_t identifiedBeforeEnding[ItemTypeCount];
 
 // The post-mortem as the final screens leave the game: every carried item
 // identified, the kinds known as before them, the skills in their order.
-// Answers why none was written, as writePostMortem does.
+// Answers why none was written, as writeEndingPostMortem does.
 std::string writeDeathPostMortem() {
     for (ItemData& item : player.carriedItems) item.identified = 1;
     std::memcpy(player.identifiedTypes, identifiedBeforeEnding, sizeof identifiedBeforeEnding);
     sortSkillTable(SortByDefaultOrder);
-    return writePostMortem(endingDeathText, 0);
+    return writeEndingPostMortem(endingDeathText, 0);
 }
 
 // A terminate request or a hang-up at the final screens: the files are
@@ -64,14 +65,9 @@ std::string writeDeathPostMortem() {
     fatalQuit();
 }
 
-[[noreturn]] void dieForGood(Player& p, const char* deathText) {
-    if (isNamedPlayerGame()) removeSaveFile(saveName);
-    const ScoreRecord record = enterHallOfFame(hallOfFame, deathText);
-    endingDeathText = deathText;
-    std::memcpy(identifiedBeforeEnding, p.identifiedTypes, sizeof identifiedBeforeEnding);
-    // The outcome is settled: the screens below only show it.
-    const EndingScope ending(finishDeath);
-
+// "You die...", the hall of fame and the final screens, where everything
+// is shown for what it is; then the post-mortem.
+void showDeathScreens(Player& p, ScoreRecord record) {
     if (hallOfFameMissed(record)) {
         appendWords("You die... ");
         appendWords(HallOfFameMissedText);
@@ -92,7 +88,6 @@ std::string writeDeathPostMortem() {
     bool knowsSkill = false;
     for (const Skill& skill : skills) knowsSkill = knowsSkill || skill.known;
 
-    // Everything is shown for what it is on the final screens.
     std::memset(p.identifiedTypes, 1, sizeof p.identifiedTypes);
     for (ItemData& item : p.carriedItems) item.identified = 1;
 
@@ -109,6 +104,22 @@ std::string writeDeathPostMortem() {
     p.showCharacterInfo();
 
     showPostMortemFailure(writeDeathPostMortem());
+}
+
+[[noreturn]] void dieForGood(Player& p, const char* deathText) {
+    if (isNamedPlayerGame()) removeSaveFile(saveName);
+    endingDeathText = deathText;
+    std::memcpy(identifiedBeforeEnding, p.identifiedTypes, sizeof identifiedBeforeEnding);
+    try {
+        const ScoreRecord record = enterHallOfFame(hallOfFame, deathText);
+        // The outcome is settled: the screens below only show it.
+        const EndingScope ending(finishDeath);
+        showDeathScreens(p, record);
+    } catch (const std::bad_alloc&) {
+        // A player's own limit on his memory cuts the ending short: its
+        // files are left as far as they can be, and the player told why.
+        quitEndingWithoutMemory(writeDeathPostMortem());
+    }
     fatalQuit();
 }
 

@@ -1,6 +1,7 @@
 #include "lifecycle/victory.h"
 
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "core/globals.h"
@@ -81,24 +82,26 @@ void revealEverything() {
     for (ItemData& item : player.carriedItems) item.identified = 1;
 }
 
-// A terminate request or a hang-up anywhere in the ending leaves what the
-// '5' and the screens after it leave (the hall-of-fame row, the post-mortem,
-// the save as it was) without showing or waiting for anything more, nor why
-// a post-mortem was not written.
-[[noreturn]] void finishVictory() {
+// What the '5' and the screens after it leave: the hall-of-fame row, the
+// post-mortem and the save as it was. Answers why no post-mortem was
+// written, as writeEndingPostMortem does.
+std::string leaveVictoryFiles() {
     if (!victoryRecorded) recordVictory();
     revealEverything();
-    writePostMortem(VictoryText, 1);
+    return writeEndingPostMortem(VictoryText, 1);
+}
+
+// A terminate request or a hang-up anywhere in the ending leaves those files
+// without showing or waiting for anything more, nor why a post-mortem was
+// not written.
+[[noreturn]] void finishVictory() {
+    leaveVictoryFiles();
     fatalQuit();
 }
 
-}  // namespace
-
-void showEnding() {
-    // The game is won: from here on a request finishes it, and never saves it
-    // with the floor of a won game, which no load accepts.
-    victoryRecorded = false;
-    const EndingScope ending(finishVictory);
+// The ending's text, the '5', the hall of fame and the final screens; then
+// the post-mortem.
+void showVictoryScreens() {
     clearScreen();
     printTextAt("The End", 35, 0, Cyan);
     if (player.bestEnding) {
@@ -140,6 +143,22 @@ void showEnding() {
     sleepMs(150);
     player.showCharacterInfo();
 
-    showPostMortemFailure(writePostMortem(VictoryText, 1));
+    showPostMortemFailure(writeEndingPostMortem(VictoryText, 1));
+}
+
+}  // namespace
+
+void showEnding() {
+    // The game is won: from here on a request finishes it, and never saves it
+    // with the floor of a won game, which no load accepts.
+    victoryRecorded = false;
+    try {
+        const EndingScope ending(finishVictory);
+        showVictoryScreens();
+    } catch (const std::bad_alloc&) {
+        // A player's own limit on his memory cuts the ending short: its
+        // files are left as far as they can be, and the player told why.
+        quitEndingWithoutMemory(leaveVictoryFiles());
+    }
     fatalQuit();
 }
