@@ -65,47 +65,6 @@ std::string writeDeathPostMortem() {
     fatalQuit();
 }
 
-// "You die...", the hall of fame and the final screens, where everything
-// is shown for what it is; then the post-mortem.
-void showDeathScreens(Player& p, ScoreRecord record) {
-    if (hallOfFameMissed(record)) {
-        appendWords("You die... ");
-        appendWords(HallOfFameMissedText);
-        // Why, in a sentence of its own.
-        std::string reason = hallOfFameFailureText();
-        if (!reason.empty() && reason.back() != '.') reason += '.';
-        if (!reason.empty()) appendWords(" " + reason);
-        appendWords(" Press space. ");
-    } else {
-        appendWords("You die... Press space. ");
-    }
-    showAndWait();
-    if (endShowsHallOfFame(record)) {
-        clearScreen();
-        showHallOfFame(hallOfFame);
-    }
-    clearScreen();
-    bool knowsSkill = false;
-    for (const Skill& skill : skills) knowsSkill = knowsSkill || skill.known;
-
-    std::memset(p.identifiedTypes, 1, sizeof p.identifiedTypes);
-    for (ItemData& item : p.carriedItems) item.identified = 1;
-
-    p.showInventory();
-    sleepMs(150);
-    p.showEquipment(1, 0);
-    sleepMs(150);
-    messageLog.showHistoryScreen();
-    sleepMs(150);
-    if (knowsSkill) {
-        p.learnSkills(0);
-        sleepMs(150);
-    }
-    p.showCharacterInfo();
-
-    showPostMortemFailure(writeDeathPostMortem());
-}
-
 [[noreturn]] void dieForGood(Player& p, const char* deathText) {
     if (isNamedPlayerGame()) removeSaveFile(saveName);
     endingDeathText = deathText;
@@ -114,7 +73,44 @@ void showDeathScreens(Player& p, ScoreRecord record) {
         const ScoreRecord record = enterHallOfFame(hallOfFame, deathText);
         // The outcome is settled: the screens below only show it.
         const EndingScope ending(finishDeath);
-        showDeathScreens(p, record);
+
+        if (hallOfFameMissed(record)) {
+            appendWords("You die... ");
+            appendWords(HallOfFameMissedText);
+            // Why, in a sentence of its own.
+            std::string reason = hallOfFameFailureText();
+            if (!reason.empty() && reason.back() != '.') reason += '.';
+            if (!reason.empty()) appendWords(" " + reason);
+            appendWords(" Press space. ");
+        } else {
+            appendWords("You die... Press space. ");
+        }
+        showAndWait();
+        if (endShowsHallOfFame(record)) {
+            clearScreen();
+            showHallOfFame(hallOfFame);
+        }
+        clearScreen();
+        bool knowsSkill = false;
+        for (const Skill& skill : skills) knowsSkill = knowsSkill || skill.known;
+
+        // Everything is shown for what it is on the final screens.
+        std::memset(p.identifiedTypes, 1, sizeof p.identifiedTypes);
+        for (ItemData& item : p.carriedItems) item.identified = 1;
+
+        p.showInventory();
+        sleepMs(150);
+        p.showEquipment(1, 0);
+        sleepMs(150);
+        messageLog.showHistoryScreen();
+        sleepMs(150);
+        if (knowsSkill) {
+            p.learnSkills(0);
+            sleepMs(150);
+        }
+        p.showCharacterInfo();
+
+        showPostMortemFailure(writeDeathPostMortem());
     } catch (const std::bad_alloc&) {
         // A player's own limit on his memory cuts the ending short: its
         // files are left as far as they can be, and the player told why.

@@ -99,53 +99,6 @@ std::string leaveVictoryFiles() {
     fatalQuit();
 }
 
-// The ending's text, the '5', the hall of fame and the final screens; then
-// the post-mortem.
-void showVictoryScreens() {
-    clearScreen();
-    printTextAt("The End", 35, 0, Cyan);
-    if (player.bestEnding) {
-        showLines(BestEnding);
-    } else {
-        showLines(SecondBestEnding);
-    }
-    printTextAt("To exit, wait 10 seconds and press '5'.", 19, 24, Cyan);
-    terminalRefresh();
-    // Keys typed during the pause stay queued and are read after it.
-    sleepMs(10000);
-    while (readKey() != '5') {
-    }
-
-    const ScoreRecord record = recordVictory();
-    if (hallOfFameMissed(record)) {
-        // Below the ending's text, in place of the way out of it.
-        printTextAt(std::string(40, ' '), 19, 24, Black);
-        printTextAt(HallOfFameMissedText, 7, 23, Red);
-        // Why, on the one row both endings leave empty above it.
-        const std::string reason = hallOfFameFailureText();
-        printTextAt(reason, centredColumn(reason), 20, Red);
-        printTextAt("Press a key.", 34, 24, Red);
-        terminalRefresh();
-        waitForAnyKey();
-    }
-    if (endShowsHallOfFame(record)) {
-        clearScreen();
-        showHallOfFame(hallOfFame);
-    }
-
-    clearScreen();
-    revealEverything();
-    player.showInventory();
-    sleepMs(150);
-    messageLog.showHistoryScreen();
-    sleepMs(150);
-    player.learnSkills(0);
-    sleepMs(150);
-    player.showCharacterInfo();
-
-    showPostMortemFailure(writeEndingPostMortem(VictoryText, 1));
-}
-
 }  // namespace
 
 void showEnding() {
@@ -154,7 +107,48 @@ void showEnding() {
     victoryRecorded = false;
     try {
         const EndingScope ending(finishVictory);
-        showVictoryScreens();
+        clearScreen();
+        printTextAt("The End", 35, 0, Cyan);
+        if (player.bestEnding) {
+            showLines(BestEnding);
+        } else {
+            showLines(SecondBestEnding);
+        }
+        printTextAt("To exit, wait 10 seconds and press '5'.", 19, 24, Cyan);
+        terminalRefresh();
+        // Keys typed during the pause stay queued and are read after it.
+        sleepMs(10000);
+        while (readKey() != '5') {
+        }
+
+        const ScoreRecord record = recordVictory();
+        if (hallOfFameMissed(record)) {
+            // Below the ending's text, in place of the way out of it.
+            printTextAt(std::string(40, ' '), 19, 24, Black);
+            printTextAt(HallOfFameMissedText, 7, 23, Red);
+            // Why, on the one row both endings leave empty above it.
+            const std::string reason = hallOfFameFailureText();
+            printTextAt(reason, centredColumn(reason), 20, Red);
+            printTextAt("Press a key.", 34, 24, Red);
+            terminalRefresh();
+            waitForAnyKey();
+        }
+        if (endShowsHallOfFame(record)) {
+            clearScreen();
+            showHallOfFame(hallOfFame);
+        }
+
+        clearScreen();
+        revealEverything();
+        player.showInventory();
+        sleepMs(150);
+        messageLog.showHistoryScreen();
+        sleepMs(150);
+        player.learnSkills(0);
+        sleepMs(150);
+        player.showCharacterInfo();
+
+        showPostMortemFailure(writeEndingPostMortem(VictoryText, 1));
     } catch (const std::bad_alloc&) {
         // A player's own limit on his memory cuts the ending short: its
         // files are left as far as they can be, and the player told why.
