@@ -413,8 +413,9 @@ TEST_F(EndingsTest, AVictoryWithoutMemoryLeavesWhatPressingOnLeavesAndSaysWhy) {
     for (std::uint8_t& slain : player.demonSlain) slain = 1;
     carry("potion of healing");
     player.carriedItems[0].identified = 0;
-    // Keys 1 and 3 at the wait for '5' (the second before the entry), 4 at
-    // the hall of fame, 5 at the inventory, 9 at the character pages.
+    // Keys 1 and 3 at the wait for '5' (3 is the '5', read before the
+    // entry), 4 at the hall of fame, 5 at the inventory, 9 at the character
+    // pages.
     expectEndingWithoutMemoryLeavesItsFiles("ax5kzzzzabc", {1, 3, 4, 5, 9}, [] { showEnding(); });
 }
 
