@@ -2,6 +2,7 @@
 #include "core/death.h"
 
 #include <cstring>
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -48,12 +49,12 @@ std::uint8_t identifiedBeforeEnding[ItemTypeCount];
 
 // The post-mortem as the final screens leave the game: every carried item
 // identified, the kinds known as before them, the skills in their order.
-// Answers why none was written, as writePostMortem does.
+// Answers why none was written, as writeEndingPostMortem does.
 std::string writeDeathPostMortem() {
     for (ItemData& item : player.carriedItems) item.identified = 1;
     std::memcpy(player.identifiedTypes, identifiedBeforeEnding, sizeof identifiedBeforeEnding);
     sortSkillTable(SortByDefaultOrder);
-    return writePostMortem(endingDeathText, 0);
+    return writeEndingPostMortem(endingDeathText, 0);
 }
 
 // A terminate request or a hang-up at the final screens: the files are
@@ -66,49 +67,55 @@ std::string writeDeathPostMortem() {
 
 [[noreturn]] void dieForGood(Player& p, const char* deathText) {
     if (isNamedPlayerGame()) removeSaveFile(saveName);
-    const ScoreRecord record = enterHallOfFame(hallOfFame, deathText);
     endingDeathText = deathText;
     std::memcpy(identifiedBeforeEnding, p.identifiedTypes, sizeof identifiedBeforeEnding);
-    // The outcome is settled: the screens below only show it.
-    const EndingScope ending(finishDeath);
+    try {
+        const ScoreRecord record = enterHallOfFame(hallOfFame, deathText);
+        // The outcome is settled: the screens below only show it.
+        const EndingScope ending(finishDeath);
 
-    if (hallOfFameMissed(record)) {
-        appendWords("You die... ");
-        appendWords(HallOfFameMissedText);
-        // Why, in a sentence of its own.
-        std::string reason = hallOfFameFailureText();
-        if (!reason.empty() && reason.back() != '.') reason += '.';
-        if (!reason.empty()) appendWords(" " + reason);
-        appendWords(" Press space. ");
-    } else {
-        appendWords("You die... Press space. ");
-    }
-    showAndWait();
-    if (endShowsHallOfFame(record)) {
+        if (hallOfFameMissed(record)) {
+            appendWords("You die... ");
+            appendWords(HallOfFameMissedText);
+            // Why, in a sentence of its own.
+            std::string reason = hallOfFameFailureText();
+            if (!reason.empty() && reason.back() != '.') reason += '.';
+            if (!reason.empty()) appendWords(" " + reason);
+            appendWords(" Press space. ");
+        } else {
+            appendWords("You die... Press space. ");
+        }
+        showAndWait();
+        if (endShowsHallOfFame(record)) {
+            clearScreen();
+            showHallOfFame(hallOfFame);
+        }
         clearScreen();
-        showHallOfFame(hallOfFame);
-    }
-    clearScreen();
-    bool knowsSkill = false;
-    for (const Skill& skill : skills) knowsSkill = knowsSkill || skill.known;
+        bool knowsSkill = false;
+        for (const Skill& skill : skills) knowsSkill = knowsSkill || skill.known;
 
-    // Everything is shown for what it is on the final screens.
-    std::memset(p.identifiedTypes, 1, sizeof p.identifiedTypes);
-    for (ItemData& item : p.carriedItems) item.identified = 1;
+        // Everything is shown for what it is on the final screens.
+        std::memset(p.identifiedTypes, 1, sizeof p.identifiedTypes);
+        for (ItemData& item : p.carriedItems) item.identified = 1;
 
-    p.showInventory();
-    sleepMs(150);
-    p.showEquipment(1, 0);
-    sleepMs(150);
-    messageLog.showHistoryScreen();
-    sleepMs(150);
-    if (knowsSkill) {
-        p.learnSkills(0);
+        p.showInventory();
         sleepMs(150);
-    }
-    p.showCharacterInfo();
+        p.showEquipment(1, 0);
+        sleepMs(150);
+        messageLog.showHistoryScreen();
+        sleepMs(150);
+        if (knowsSkill) {
+            p.learnSkills(0);
+            sleepMs(150);
+        }
+        p.showCharacterInfo();
 
-    showPostMortemFailure(writeDeathPostMortem());
+        showPostMortemFailure(writeDeathPostMortem());
+    } catch (const std::bad_alloc&) {
+        // A player's own limit on his memory cuts the ending short: its
+        // files are left as far as they can be, and the player told why.
+        quitEndingWithoutMemory(writeDeathPostMortem());
+    }
     fatalQuit();
 }
 

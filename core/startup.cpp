@@ -1,11 +1,13 @@
 #include "core/startup.h"
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <initializer_list>
+#include <new>
 #include <string>
 
 #include "core/globals.h"
@@ -124,6 +126,12 @@ void startNewGame() {
     messageLog.appendWord("for help. ");
 }
 
+// What every way out does: the monsters freed, the terminal restored.
+void leaveGame() {
+    if (monsterList) freeMonsterList();
+    terminalEnd();
+}
+
 }  // namespace
 
 bool isNamedPlayerGame() { return programArgs.size() >= 2 && argIs(0, "-name"); }
@@ -134,8 +142,14 @@ int recordGameStartTime() {
 }
 
 void fatalQuit() {
-    if (monsterList) freeMonsterList();
-    terminalEnd();
+    leaveGame();
+    std::exit(1);
+}
+
+void quitSaying(const char* line) {
+    leaveGame();
+    std::fputs(line, stderr);
+    std::fputc('\n', stderr);
     std::exit(1);
 }
 
@@ -217,7 +231,9 @@ void initGame() {
     gameUnderWay = true;
 }
 
-int runGame(int argc, char** argv) {
+namespace {
+
+int startAndRunGame(int argc, char** argv) {
     // Before any file is touched: a game installed for a game group settles
     // its folders itself, trusting nothing the player controls.
     const std::string refusal = settleGameFolder();
@@ -242,4 +258,18 @@ int runGame(int argc, char** argv) {
     }
     initGame();
     for (;;) runTick();
+}
+
+}  // namespace
+
+int runGame(int argc, char** argv) {
+    try {
+        return startAndRunGame(argc, argv);
+    } catch (const std::bad_alloc&) {
+        // A want of memory that nothing on its way could answer (a player's
+        // own limit on it). What the game holds may be half way through an
+        // action, and a save needs more memory still: the program ends as
+        // a killed one does, only with the terminal given back and why.
+        quitSaying(std::strerror(ENOMEM));
+    }
 }

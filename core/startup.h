@@ -4,7 +4,8 @@
 #include <string>
 
 // The program's entry point: takes the arguments, starts the game and runs
-// it; returns only to refuse "-name" without a name.
+// it; returns only to refuse "-name" without a name. A want of memory that
+// reaches it ends the program (quitSaying) instead of aborting it.
 int runGame(int argc, char** argv);
 // Copies the arguments after the program name into programArgs ("Noargs"
 // when there are none).
@@ -19,11 +20,15 @@ int recordGameStartTime();
 // The one way out of a running game: frees the monsters, restores the
 // terminal and exits with status 1.
 [[noreturn]] void fatalQuit();
+// fatalQuit, with the line (why) written to standard error once the
+// terminal is restored: "Cannot allocate memory".
+[[noreturn]] void quitSaying(const char* line);
 // Ends a game that cannot go on (a data file it cannot use, a terminal too
 // small, a dungeon that could not be built): the text in red at the column
 // and row, "Press a key to exit." on row 5, and out once a key is pressed.
 [[noreturn]] void quitWithMessage(const std::string& text, int x, int y);
-// Ends the start with the refusal of one of the game folder's files that is
-// there but is not read (a link, a FIFO, a file it may not read), named as
-// in the game folder: "Can't read <name>: <reason>" centred on the row.
+// quitWithMessage for one of the game folder's files that is there but
+// cannot be read (a link, a FIFO, a file it may not read, a failed read),
+// named as in the game folder: "Can't read <name>: <reason>" centred on the
+// row, and the program ends once a key is pressed.
 [[noreturn]] void refuseUnreadableFile(const std::string& name, int reason, int row);

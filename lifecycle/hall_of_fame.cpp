@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "core/binary_file.h"
@@ -59,16 +60,36 @@ ScoreEntry decodeRow(const std::uint8_t* at) {
     return row;
 }
 
+// Reads left to meet no memory for their bytes (injectScoresReadMemoryFault).
+int scoresReadMemoryFaults = 0;
+
+// Room for a whole table's bytes, or false where none can be had.
+bool makeRoomForScores(std::vector<std::uint8_t>& bytes) {
+    try {
+        if (scoresReadMemoryFaults > 0) {
+            --scoresReadMemoryFaults;
+            throw std::bad_alloc();
+        }
+        bytes.resize(ScoresFileBytes);
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
 // Reads the scores file's bytes, no more than a whole table's: 0, or why
-// not. Only a plain file is read, never through a link, and its open does
-// not wait: a FIFO of that name would hold every start of the game until a
-// writer came.
+// not (ENOMEM where they found no memory). Only a plain file is read, never
+// through a link, and its open does not wait: a FIFO of that name would
+// hold every start of the game until a writer came.
 int readScoresFile(std::vector<std::uint8_t>& bytes) {
     bytes.clear();
     int reason = 0;
     const int fd = openPlainFileToRead(ScoresFileName, reason);
     if (fd < 0) return reason;
-    bytes.resize(ScoresFileBytes);
+    if (!makeRoomForScores(bytes)) {
+        ::close(fd);
+        return ENOMEM;
+    }
     const ssize_t size = readGameFileInto(fd, bytes.data(), bytes.size());
     reason = size < 0 ? errno : 0;
     ::close(fd);
@@ -143,6 +164,8 @@ int readHallOfFame(ScoreEntry* table) {
 }
 
 bool loadHallOfFame(ScoreEntry* table) { return readHallOfFame(table) == 0; }
+
+void injectScoresReadMemoryFault(int reads) { scoresReadMemoryFaults = reads; }
 
 void showHallOfFame(ScoreEntry* table) {
     clearScreen();

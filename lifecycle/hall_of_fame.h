@@ -39,11 +39,15 @@ void decodeHallOfFame(const std::uint8_t* bytes, std::size_t size, ScoreEntry* t
 // left as it is. A missing file answers ENOENT (nothingThere); something
 // there that is no plain file (a link, followed never, a FIFO, a folder, a
 // device) answers its reason of lifecycle/game_file_open.h, and a file that
-// cannot be opened or read to its end the errno value. No message is shown.
+// cannot be opened or read to its end the errno value (ENOMEM where no
+// memory could be had for its bytes). No message is shown.
 // Showing the table takes no lock: the file is only ever replaced whole.
 int readHallOfFame(ScoreEntry* table);
 // readHallOfFame, true when it read the file.
 bool loadHallOfFame(ScoreEntry* table);
+// Makes the next reads of the scores file (the count given; 0 for none)
+// find no memory for its bytes, as under a limit on the process's memory.
+void injectScoresReadMemoryFault(int reads = 1);
 // The hall-of-fame screen of the table; ends the program in the
 // "-scores" mode, otherwise draws the title screen again after the key while
 // the player lives. An empty table whose file is there but cannot be read

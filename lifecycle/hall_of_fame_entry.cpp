@@ -92,16 +92,10 @@ ScoreRecord recordScore(const ScoreEntry& entry) {
     }
     ScoreEntry table[HallOfFameSize];
     // A file that is there but cannot be read (no plain file, a link that is
-    // never followed, no right to read it) must not be replaced by a table
-    // that lost its rows. The read itself tells what stands at the name.
-    int reason = 0;
-    try {
-        reason = readHallOfFame(table);
-    } catch (const std::bad_alloc&) {
-        // No room for the file's bytes: it is left as it is, as one that
-        // cannot be read.
-        reason = ENOMEM;
-    }
+    // never followed, no right to read it, no memory for its bytes) must not
+    // be replaced by a table that lost its rows. The read itself tells what
+    // stands at the name.
+    const int reason = readHallOfFame(table);
     if (reason != 0 && !nothingThere(reason)) {
         hallOfFameFailure = unreadableFileText(sharedFileShownPath(ScoresFileName), reason);
         releaseFileLock(lock);

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "core/globals.h"
@@ -47,6 +48,10 @@ enum class SaveRead {
 // failed without a file (a name of no file) or did not fail.
 std::string saveFailure;
 
+// Whether the next load meets no memory once it has read the floors
+// (injectLoadMemoryFault).
+bool loadMemoryFault = false;
+
 // Reads the save file and loads it, never holding it whole: the packed
 // bytes are read and unpacked a stretch at a time, once. The read checks
 // the whole, keeps all but the floors in game and puts the floors in the
@@ -54,21 +59,30 @@ std::string saveFailure;
 // commitSavedGameButFloors, and otherwise the dungeon is blank, as it was
 // before. Anything but Read leaves verdict
 // Damaged; Unreadable puts the reason (an errno value or one of
-// lifecycle/game_file_open.h's) into reason. Only a plain file is read, never
-// through a link. A file longer than MaxPackedSaveSize is Damaged and not
-// read to its end.
+// lifecycle/game_file_open.h's) into reason: ENOMEM where the load found no
+// memory for the game. Only a plain file is read, never through a link. A
+// file longer than MaxPackedSaveSize is Damaged and not read to its end.
 SaveRead parseSaveFile(const std::string& path, SavedGameButFloors& game, ImageVerdict& verdict, int& reason) {
     verdict = ImageVerdict::Damaged;
     struct stat info {};
     const int fd = openPlainFileToRead(path.c_str(), reason, &info);
     if (fd < 0) return nothingThere(reason) ? SaveRead::Missing : SaveRead::Unreadable;
     int readError = 0;
-    if (static_cast<std::uintmax_t>(info.st_size) <= MaxPackedSaveSize) {
-        // A file that grows past its most while it is read is too long,
-        // whatever it holds.
-        RunLengthReader source(fd, MaxUnpackedSaveSize, MaxPackedSaveSize);
-        verdict = readPackedSaveIntoDungeon(source, game);
-        readError = source.readError();
+    try {
+        if (static_cast<std::uintmax_t>(info.st_size) <= MaxPackedSaveSize) {
+            // A file that grows past its most while it is read is too long,
+            // whatever it holds.
+            RunLengthReader source(fd, MaxUnpackedSaveSize, MaxPackedSaveSize);
+            verdict = readPackedSaveIntoDungeon(source, game);
+            readError = source.readError();
+        }
+        if (std::exchange(loadMemoryFault, false)) throw std::bad_alloc();
+    } catch (const std::bad_alloc&) {
+        // A player's own limit on his memory may leave no room for the game:
+        // the save is as sound as it was, only not loaded. The floors read
+        // so far are blanked again, as after any load that stops part-way.
+        for (Floor& floor : dungeon) floor = Floor{};
+        readError = ENOMEM;
     }
     ::close(fd);
     if (readError == 0) return SaveRead::Read;
@@ -109,6 +123,13 @@ bool reportUnreadableSave(const std::string& path, int reason) {
     terminalRefresh();
     waitForAnyKey();
     return false;
+}
+
+// A save there that this game could not read, for the reason: the name
+// goes back, and the file stays as it is.
+bool refuseUnreadSave(const char* name, int reason) {
+    givePlayerNameBack(name);
+    return reportUnreadableSave(saveFilePath(name), reason);
 }
 
 bool reportNameInUse(const char* name) {
@@ -242,9 +263,7 @@ bool loadGame(const char* name) {
         case SaveRead::Missing:
             givePlayerNameBack(name);
             return reportMissingSave();
-        case SaveRead::Unreadable:
-            givePlayerNameBack(name);
-            return reportUnreadableSave(saveFilePath(name), reason);
+        case SaveRead::Unreadable: return refuseUnreadSave(name, reason);
         case SaveRead::Read: break;
     }
     switch (verdict) {
@@ -253,7 +272,8 @@ bool loadGame(const char* name) {
             refuseSave("The save file's version and the game's version don't match", 10, 5, 25, 6);
         case ImageVerdict::Damaged: return reportDamagedSave(name, "The saved game's data is damaged!");
         case ImageVerdict::MonstersDamaged: return reportDamagedSave(name, MonsterBlockDamagedText);
-        case ImageVerdict::OutOfMemory: refuseSave(MonsterMemoryText, 21, 5, 25, 6);
+        // No room for the monsters is no fault of the save's.
+        case ImageVerdict::OutOfMemory: return refuseUnreadSave(name, ENOMEM);
     }
     commitSavedGameButFloors(game);
     saveName = name;
@@ -265,6 +285,8 @@ bool loadGame(const char* name) {
     gameUnderWay = true;
     return true;
 }
+
+void injectLoadMemoryFault() { loadMemoryFault = true; }
 
 void quitWithoutSavingCommand(Player&) {
     blankMessageRows();

@@ -46,16 +46,19 @@ bool promptLoadGame();
 // Restores the saved game of the name; false when there is none (or the
 // name is not one a character can have, or another game plays that name,
 // or it belongs to another player: the name is claimed once its save is
-// found, before it is read), and when
-// the save is there but cannot be opened or read, or is no plain file (a
-// link, dangling or not, a FIFO, a folder, a device): then a message names
-// the file and the reason ("Can't read K.shd: Is a symbolic link"), the
-// file stays as it is and the name is given back. A damaged save or one of
-// another version is refused with a message too:
+// found, before it is read), and when the save is there but cannot be
+// opened or read, is no plain file (a link, dangling or not, a FIFO, a
+// folder, a device), or its game finds no memory: then a message names the
+// file and the reason ("Can't read K.shd: Is a symbolic link", "...: Cannot
+// allocate memory"), the file stays as it is and the name is given back. A
+// damaged save or one of another version is refused with a message too:
 // another version ends the program, a damaged save goes back to the title
 // menu or ends a named player's game. A refused save changes nothing of the
 // running program but its dungeon, which is left blank, as it is before a
 // game starts, the only time a game loads (lifecycle/save_image.h).
 bool loadGame(const char* name);
+// Makes the next load find no memory once it has read the save's floors
+// into the dungeon, as under a limit on the process's memory.
+void injectLoadMemoryFault();
 // The quit command: ends the program on 'Y', returns on 'n' or 'N'.
 void quitWithoutSavingCommand(Player& player);

@@ -1,12 +1,18 @@
 #include "lifecycle/termination.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
+#include <new>
+#include <string>
 #include <vector>
 
 #include "core/globals.h"
 #include "core/startup.h"
 #include "lifecycle/character_name.h"
+#include "lifecycle/game_file_open.h"
+#include "lifecycle/post_mortem.h"
 #include "lifecycle/replacing_file.h"
 #include "lifecycle/save_game.h"
 #include "lifecycle/save_image.h"
@@ -23,6 +29,10 @@ int openWholeActions = 0;
 std::vector<std::uint8_t> imageBeforeAction;
 // How the ending under way is finished; null while none is shown.
 void (*finishEnding)() = nullptr;
+// Whether the ending's post-mortem was tried, and why it failed (empty when
+// it did not).
+bool endingPostMortemTried = false;
+std::string endingPostMortemFailure;
 // Acknowledgement reads open.
 int acknowledgementReads = 0;
 // Whether the player's energy already holds the next tick's gain.
@@ -85,6 +95,9 @@ std::vector<std::uint8_t> buildImageAsSaved() { return buildImage(false); }
 
 WholeActionScope::WholeActionScope(WholeAction action) {
     if (openWholeActions++ != 0) return;
+    // An ending is finished, never saved: its screens keep no image, which
+    // would only take memory the ending may not have.
+    if (finishEnding) return;
     // What his own command brought about (a death by his blow, the cell he
     // stepped on) is saved with that command done: the load lets him on to
     // his next action, neither giving the command back nor taking its turn.
@@ -97,9 +110,31 @@ WholeActionScope::~WholeActionScope() {
     std::vector<std::uint8_t>().swap(imageBeforeAction);
 }
 
-EndingScope::EndingScope(void (*finish)()) { finishEnding = finish; }
+EndingScope::EndingScope(void (*finish)()) {
+    finishEnding = finish;
+    endingPostMortemTried = false;
+}
 
 EndingScope::~EndingScope() { finishEnding = nullptr; }
+
+std::string writeEndingPostMortem(const char* deathText, int victory) {
+    if (endingPostMortemTried) return endingPostMortemFailure;
+    endingPostMortemTried = true;
+    try {
+        endingPostMortemFailure = writePostMortem(deathText, victory);
+    } catch (const std::bad_alloc&) {
+        // Its text found no memory, before any file was made.
+        std::string path;
+        int firstRun = -1;
+        buildPostMortemPath(path, firstRun);
+        endingPostMortemFailure = fileFailureText("write", path, ENOMEM);
+    }
+    return endingPostMortemFailure;
+}
+
+void quitEndingWithoutMemory(const std::string& postMortemFailure) {
+    quitSaying(postMortemFailure.empty() ? std::strerror(ENOMEM) : postMortemFailure.c_str());
+}
 
 void notePlayerTurnsOver(bool over) { playerTurnsOver = over; }
 

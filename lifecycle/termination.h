@@ -7,6 +7,7 @@
 
 #include <csignal>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 extern volatile std::sig_atomic_t terminateRequested;
@@ -131,3 +132,12 @@ public:
     EndingScope(const EndingScope&) = delete;
     EndingScope& operator=(const EndingScope&) = delete;
 };
+// The ending's post-mortem (writePostMortem, lifecycle/post_mortem.h),
+// written once: a later call answers the first one's failure. Empty when it
+// was written, else why not in one line, a want of memory included ("Can't
+// write Mortems/...: Cannot allocate memory").
+std::string writeEndingPostMortem(const char* deathText, int victory);
+// Ends an ending that found no memory for its screens, its files left as
+// pressing on leaves them: the terminal restored, and on standard error the
+// post-mortem's failure where there is one, else "Cannot allocate memory".
+[[noreturn]] void quitEndingWithoutMemory(const std::string& postMortemFailure);

@@ -1,6 +1,7 @@
 #include "lifecycle/victory.h"
 
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "core/globals.h"
@@ -81,14 +82,20 @@ void revealEverything() {
     for (ItemData& item : player.carriedItems) item.identified = 1;
 }
 
-// A terminate request or a hang-up anywhere in the ending leaves what the
-// '5' and the screens after it leave (the hall-of-fame row, the post-mortem,
-// the save as it was) without showing or waiting for anything more, nor why
-// a post-mortem was not written.
-[[noreturn]] void finishVictory() {
+// What the '5' and the screens after it leave: the hall-of-fame row, the
+// post-mortem and the save as it was. Answers why no post-mortem was
+// written, as writeEndingPostMortem does.
+std::string leaveVictoryFiles() {
     if (!victoryRecorded) recordVictory();
     revealEverything();
-    writePostMortem(VictoryText, 1);
+    return writeEndingPostMortem(VictoryText, 1);
+}
+
+// A terminate request or a hang-up anywhere in the ending leaves those files
+// without showing or waiting for anything more, nor why a post-mortem was
+// not written.
+[[noreturn]] void finishVictory() {
+    leaveVictoryFiles();
     fatalQuit();
 }
 
@@ -98,48 +105,54 @@ void showEnding() {
     // The game is won: from here on a request finishes it, and never saves it
     // with the floor of a won game, which no load accepts.
     victoryRecorded = false;
-    const EndingScope ending(finishVictory);
-    clearScreen();
-    printTextAt("The End", 35, 0, Cyan);
-    if (player.bestEnding) {
-        showLines(BestEnding);
-    } else {
-        showLines(SecondBestEnding);
-    }
-    printTextAt("To exit, wait 10 seconds and press '5'.", 19, 24, Cyan);
-    terminalRefresh();
-    // Keys typed during the pause stay queued and are read after it.
-    sleepMs(10000);
-    while (readKey() != '5') {
-    }
-
-    const ScoreRecord record = recordVictory();
-    if (hallOfFameMissed(record)) {
-        // Below the ending's text, in place of the way out of it.
-        printTextAt(std::string(40, ' '), 19, 24, Black);
-        printTextAt(HallOfFameMissedText, 7, 23, Red);
-        // Why, on the one row both endings leave empty above it.
-        const std::string reason = hallOfFameFailureText();
-        printTextAt(reason, centredColumn(reason), 20, Red);
-        printTextAt("Press a key.", 34, 24, Red);
-        terminalRefresh();
-        waitForAnyKey();
-    }
-    if (endShowsHallOfFame(record)) {
+    try {
+        const EndingScope ending(finishVictory);
         clearScreen();
-        showHallOfFame(hallOfFame);
+        printTextAt("The End", 35, 0, Cyan);
+        if (player.bestEnding) {
+            showLines(BestEnding);
+        } else {
+            showLines(SecondBestEnding);
+        }
+        printTextAt("To exit, wait 10 seconds and press '5'.", 19, 24, Cyan);
+        terminalRefresh();
+        // Keys typed during the pause stay queued and are read after it.
+        sleepMs(10000);
+        while (readKey() != '5') {
+        }
+
+        const ScoreRecord record = recordVictory();
+        if (hallOfFameMissed(record)) {
+            // Below the ending's text, in place of the way out of it.
+            printTextAt(std::string(40, ' '), 19, 24, Black);
+            printTextAt(HallOfFameMissedText, 7, 23, Red);
+            // Why, on the one row both endings leave empty above it.
+            const std::string reason = hallOfFameFailureText();
+            printTextAt(reason, centredColumn(reason), 20, Red);
+            printTextAt("Press a key.", 34, 24, Red);
+            terminalRefresh();
+            waitForAnyKey();
+        }
+        if (endShowsHallOfFame(record)) {
+            clearScreen();
+            showHallOfFame(hallOfFame);
+        }
+
+        clearScreen();
+        revealEverything();
+        player.showInventory();
+        sleepMs(150);
+        messageLog.showHistoryScreen();
+        sleepMs(150);
+        player.learnSkills(0);
+        sleepMs(150);
+        player.showCharacterInfo();
+
+        showPostMortemFailure(writeEndingPostMortem(VictoryText, 1));
+    } catch (const std::bad_alloc&) {
+        // A player's own limit on his memory cuts the ending short: its
+        // files are left as far as they can be, and the player told why.
+        quitEndingWithoutMemory(leaveVictoryFiles());
     }
-
-    clearScreen();
-    revealEverything();
-    player.showInventory();
-    sleepMs(150);
-    messageLog.showHistoryScreen();
-    sleepMs(150);
-    player.learnSkills(0);
-    sleepMs(150);
-    player.showCharacterInfo();
-
-    showPostMortemFailure(writePostMortem(VictoryText, 1));
     fatalQuit();
 }

@@ -1,4 +1,5 @@
-// The demon-slain messages and the end of a won game.
+// The demon-slain messages, the end of a won game and the end of a game
+// that runs out of memory.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
@@ -8,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -340,6 +342,92 @@ TEST_F(EndingsTest, ARequestDuringTheEndingFinishesTheVictoryAsPressingOnDoes) {
             EXPECT_EQ(takeFilesLeft(), pressedOn);
         }
     }
+}
+
+// What an ending leaves once the process has ended: the scores file and the
+// one post-mortem; both are then taken away for the next road.
+struct EndingFiles {
+    std::string scores;
+    std::string postMortem;
+    bool operator==(const EndingFiles&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const EndingFiles& files) {
+    return out << "scores of " << files.scores.size() << " bytes, post-mortem of " << files.postMortem.size()
+               << " bytes";
+}
+
+EndingFiles takeEndingFiles() {
+    const std::vector<std::string> written = EndOfGameTest::filesIn("Mortems");
+    EndingFiles files{EndOfGameTest::readFile(ScoresFileName),
+                      written.size() == 1 ? EndOfGameTest::readFile("Mortems/" + written[0]) : std::string()};
+    for (const std::string& name : written) std::filesystem::remove("Mortems/" + name);
+    std::filesystem::remove(ScoresFileName);
+    return files;
+}
+
+// The count of keys read at whose read the game finds no memory.
+std::size_t keyWithoutMemory = 0;
+
+void throwAtTheKeyWithoutMemory(std::size_t keysRead) {
+    if (keysRead == keyWithoutMemory) throw std::bad_alloc();
+}
+
+// A player's own limit on his memory may cut an ending short at any of its
+// waits (here its key reads throw): it leaves what pressing on leaves, the
+// hall-of-fame row and the post-mortem, and the program ends with the
+// terminal restored and why, in one line.
+void expectEndingWithoutMemoryLeavesItsFiles(const char* keys, std::initializer_list<std::size_t> keysWithoutMemory,
+                                             void (*play)()) {
+    std::filesystem::create_directories("Mortems");
+    EXPECT_EXIT(
+        {
+            memterm::pushKeys(keys);
+            play();
+        },
+        ::testing::ExitedWithCode(1), "");
+    const EndingFiles pressedOn = takeEndingFiles();
+    ASSERT_EQ(pressedOn.scores.size(), ScoresFileBytes);
+    ASSERT_FALSE(pressedOn.postMortem.empty());
+    // The keys are counted from those of the ending.
+    for (std::size_t key : keysWithoutMemory) {
+        SCOPED_TRACE("no memory at key " + std::to_string(key) + " of \"" + keys + "\"");
+        keyWithoutMemory = memterm::keysRead() + key;
+        EXPECT_EXIT(
+            {
+                memterm::enterSoakMode(+[] { std::_Exit(3); }, throwAtTheKeyWithoutMemory);
+                memterm::pushKeys(keys);
+                std::atexit([] { std::fprintf(stderr, "terminal ended %d", memterm::ended() ? 1 : 0); });
+                play();
+            },
+            ::testing::ExitedWithCode(1), "^Cannot allocate memory\nterminal ended 1$");
+        EXPECT_EQ(takeEndingFiles(), pressedOn);
+    }
+}
+
+TEST_F(EndingsTest, AVictoryWithoutMemoryLeavesWhatPressingOnLeavesAndSaysWhy) {
+    initSkillTable();
+    player.floorIndex = -1;
+    player.deepestFloorIndex = 34;
+    player.hitPoints = 20;
+    for (std::uint8_t& slain : player.demonSlain) slain = 1;
+    carry("potion of healing");
+    player.carriedItems[0].identified = 0;
+    // Keys 1 and 3 at the wait for '5' (3 is the '5', read before the
+    // entry), 4 at the hall of fame, 5 at the inventory, 9 at the character
+    // pages.
+    expectEndingWithoutMemoryLeavesItsFiles("ax5kzzzzabc", {1, 3, 4, 5, 9}, [] { showEnding(); });
+}
+
+TEST_F(EndingsTest, ADeathWithoutMemoryLeavesWhatPressingOnLeavesAndSaysWhy) {
+    startNewGame(1);
+    openFloor(3, 10, 10);
+    player.deepestFloorIndex = 3;
+    player.hitPoints = 0;
+    // Key 1 at "You die... Press space.", 2 at the hall of fame, 3 at the
+    // inventory, 6 at the learning screen.
+    expectEndingWithoutMemoryLeavesItsFiles(" xzzzzzzzzzz", {1, 2, 3, 6},
+                                            [] { player.checkDeath("He froze to death.", '#'); });
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -425,6 +426,48 @@ TEST_F(HallOfFameTest, ADeathWhoseEntryHasNoMemoryIsToldItIsNotEntered) {
             std::exit(0);
         },
         ::testing::ExitedWithCode(1), "told 1 file kept 1 temporary left 0");
+}
+
+// The lowest descriptor free now: one that a call left open takes it.
+int lowestFreeDescriptor() {
+    const int fd = ::open("/dev/null", O_RDONLY);
+    ::close(fd);
+    return fd;
+}
+
+// The bytes of the file's read need memory too: without it the file counts
+// as one that cannot be read, its descriptor closed, and it is neither
+// replaced nor shown as an empty hall of fame.
+TEST_F(HallOfFameTest, AScoresFileWithoutMemoryForItsBytesIsUnreadableAndLeftClosed) {
+    fill({90, 80});
+    ASSERT_TRUE(saveHallOfFame());
+    const std::vector<std::uint8_t> before = readBytes(ScoresFileName);
+    const int freeBefore = lowestFreeDescriptor();
+    const std::string said = "Can't read scores.shd: Cannot allocate memory";
+
+    ScoreEntry table[HallOfFameSize];
+    table[0] = row(7, "Kept");
+    injectScoresReadMemoryFault();
+    EXPECT_EQ(readHallOfFame(table), ENOMEM);
+    EXPECT_EQ(table[0].score, 7);
+    EXPECT_EQ(lowestFreeDescriptor(), freeBefore);
+
+    injectScoresReadMemoryFault();
+    EXPECT_EQ(recordScore(row(85, "New")), ScoreRecord::NotMade);
+    EXPECT_EQ(hallOfFameFailureText(), said);
+    EXPECT_EQ(readBytes(ScoresFileName), before);
+    EXPECT_EQ(lowestFreeDescriptor(), freeBefore);
+
+    for (ScoreEntry& entry : hallOfFame) entry = ScoreEntry{};
+    injectScoresReadMemoryFault(2);
+    EXPECT_FALSE(loadHallOfFame(hallOfFame));
+    memterm::pushKey('x');
+    showHallOfFame(hallOfFame);
+    EXPECT_TRUE(memterm::printed(said, centredColumn(said), 10, Red));
+    EXPECT_FALSE(memterm::findText("No high scores yet."));
+    EXPECT_EQ(lowestFreeDescriptor(), freeBefore);
+
+    EXPECT_EQ(recordScore(row(85, "New")), ScoreRecord::Entered);
 }
 
 // A FIFO where the scores file or its lock should be: nothing waits for a

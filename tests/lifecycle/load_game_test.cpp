@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "character/skill_table.h"
+#include "core/output.h"
 #include "lifecycle/file_lock.h"
 #include "lifecycle/game_file_open.h"
 #include "lifecycle/name_claim.h"
@@ -457,6 +458,43 @@ TEST_F(LoadGame, RefusalsShowTheirTextWaitForAKeyAndKeepTheSave) {
         }
         EXPECT_EQ(readFile("Tess.shd"), file);
     }
+}
+
+// The game a save holds needs memory, which a player's own limit on it may
+// deny once its floors are read: the load is refused with the reason, as a
+// save that cannot be read, the file and the name are left as they were and
+// the dungeon is blank. From the title menu the player goes back to it; a
+// named player's key ends his game (startNamedPlayer).
+TEST_F(LoadGame, ASaveWhoseGameFindsNoMemoryIsRefusedAndKept) {
+    writePackedSave("Tess", image());
+    const Bytes file = readFile("Tess.shd");
+    makeRunningGame();
+    const Bytes blanked = image();
+    const std::string text = "Can't read Tess.shd: Cannot allocate memory";
+    for (bool named : {false, true}) {
+        SCOPED_TRACE(named ? "named player" : "title menu");
+        makeRunningGame();
+        programArgs = named ? std::vector<const char*>{"-name", "Tess"} : std::vector<const char*>{"Noargs"};
+        memterm::reset();
+        memterm::pushKey('k');
+        injectLoadMemoryFault();
+        EXPECT_FALSE(loadGame("Tess"));
+        EXPECT_EQ(memterm::pendingKeys(), 0u);
+        const std::string next = named ? "The file is left untouched. Press a key to exit."
+                                       : "The file is left untouched. Press a key to return to the main menu";
+        EXPECT_TRUE(memterm::printed(text, centredColumn(text), 5, Red));
+        EXPECT_TRUE(memterm::printed(next, centredColumn(next), 6, Red));
+        EXPECT_EQ(readFile("Tess.shd"), file);
+        EXPECT_TRUE(sameImage(blanked, image()));
+        EXPECT_EQ(saveName, "");
+        const int lock = takeFileLock(nameLockPath("Tess"), 0);
+        EXPECT_GE(lock, 0) << "the refused load kept the name";
+        releaseFileLock(lock);
+    }
+    // With the memory, the same save loads.
+    makeRunningGame();
+    ASSERT_TRUE(loadGame("Tess"));
+    EXPECT_STREQ(player.name, "Tess");
 }
 
 }  // namespace

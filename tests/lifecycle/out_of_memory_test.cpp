@@ -1,0 +1,244 @@
+// A player's own limit on his memory (ulimit -v) never aborts the game: a
+// want of memory that nothing on its way answers ends the program with the
+// terminal restored and why, and under a real limit on the address space
+// every road through the start, the load and the death ends so.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <new>
+#include <string>
+
+#include "core/globals.h"
+#include "core/startup.h"
+#include "lifecycle/hall_of_fame.h"
+#include "lifecycle/save_game.h"
+#include "lifecycle/termination.h"
+#include "tests/lifecycle/save_fixture.h"
+#include "tests/support/child_process.h"
+#include "tests/support/game_fixture.h"
+#include "tests/support/memory_terminal.h"
+
+namespace out_of_memory_tests {
+
+// A game of the title menu's road up to its end: the load of Tester, then
+// rests, the spaces of its waits and the 'z' that leaves each list screen,
+// more than the death and its final screens read. A load that is refused
+// goes back to the menu, whose '5' quits.
+std::string loadAndPlayOnKeys() {
+    std::string keys = "2Tester\n";
+    for (int i = 0; i < 80; ++i) keys += " 5z";
+    return keys;
+}
+
+[[noreturn]] void keysUsedUp() { std::_Exit(7); }
+
+// Scripts the keys of a game; afterKey as in soak mode.
+void scriptKeys(const std::string& keys, void (*afterKey)(std::size_t)) {
+    memterm::reset();
+    memterm::enterSoakMode(keysUsedUp, afterKey);
+    memterm::pushKeys(keys);
+}
+
+// Runs the game from its entry, as "skarn" with no argument runs it, or
+// "skarn -name NAME".
+void runTheGame(const char* name = nullptr) {
+    if (name != nullptr) {
+        runNamedGame(name);
+        return;
+    }
+    static char program[] = "skarn";
+    char* argv[] = {program};
+    runGame(1, argv);
+}
+
+class OutOfMemory : public GameTest {
+protected:
+    // Tester, saved on an open floor with one hit point and poison that
+    // ends him at his first rests.
+    void SetUp() override {
+        GameTest::SetUp();
+        startNewGame(1);
+        openFloor(2, 10, 10);
+        player.hitPoints = 1;
+        player.poisonTurns = 100;
+        ASSERT_TRUE(writeSave());
+        save = SaveTest::readFile("Tester.shd");
+        resetGameState();
+    }
+    // Puts the save back and takes away what an ended game left.
+    void placeTheSave() {
+        scratch->write("Tester.shd", save);
+        std::filesystem::remove(ScoresFileName);
+        for (const auto& entry : std::filesystem::directory_iterator("Mortems")) std::filesystem::remove(entry);
+    }
+    bool saveKept() const { return SaveTest::exists("Tester.shd") && SaveTest::readFile("Tester.shd") == save; }
+    static bool deathInHallOfFame() {
+        ScoreEntry table[HallOfFameSize];
+        return readHallOfFame(table) == 0 && table[0].used && std::strcmp(table[0].name, "Tester") == 0;
+    }
+    static bool postMortemWritten() { return !std::filesystem::is_empty("Mortems"); }
+
+    Bytes save;
+};
+
+// The key read at which the game finds no memory.
+std::size_t keyWithoutMemory = 0;
+
+void throwAtTheKeyWithoutMemory(std::size_t keysRead) {
+    if (keysRead == keyWithoutMemory) throw std::bad_alloc();
+}
+
+// In the middle of a game the state may be half way through an action, and
+// a save would need memory: the game ends unsaved, as a killed one, with the
+// terminal restored and the reason on standard error. A named player's save
+// is the one he had.
+TEST_F(OutOfMemory, AWantOfMemoryInTheMiddleOfAGameEndsItWithTheTerminalRestoredAndWhy) {
+    for (const char* name : {static_cast<const char*>(nullptr), "Tester"}) {
+        SCOPED_TRACE(name ? "named player" : "title menu");
+        placeTheSave();
+        // At the first key after the load, before any rest could end him.
+        keyWithoutMemory = name ? 1 : 9;
+        const ChildOutcome outcome = runInChild([name] {
+            std::atexit([] { std::fprintf(stderr, "terminal ended %d", memterm::ended() ? 1 : 0); });
+            scriptKeys(name ? std::string(" 5z 5z") : loadAndPlayOnKeys(), throwAtTheKeyWithoutMemory);
+            runTheGame(name);
+        });
+        EXPECT_TRUE(outcome.exited) << "ended by signal " << outcome.signal << ": " << outcome.errors;
+        EXPECT_EQ(outcome.exitCode, 1);
+        EXPECT_EQ(outcome.errors, "Cannot allocate memory\nterminal ended 1");
+        EXPECT_EQ(saveKept(), name != nullptr);
+        EXPECT_FALSE(deathInHallOfFame());
+    }
+}
+
+// The address space the process holds now, in bytes; read without taking
+// memory, which may be all gone.
+std::size_t addressSpaceInUse() {
+    char text[64] = {};
+    const int fd = ::open("/proc/self/statm", O_RDONLY);
+    if (fd < 0 || ::read(fd, text, sizeof text - 1) <= 0) std::_Exit(3);
+    ::close(fd);
+    return std::strtoull(text, nullptr, 10) * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+}
+
+// Grows the stack, before the limit, deeper than the game goes: the stack is
+// part of the address space and could not grow under the limit.
+[[gnu::noinline]] void growStack() {
+    volatile char deep[1 << 20];
+    for (std::size_t page = 0; page < sizeof deep; page += 4096) deep[page] = 1;
+}
+
+// When the limit comes, and how much of the heap's free memory is taken
+// before it: the game's memory is then all new, where the forked test
+// process would otherwise lend it much of its own.
+struct Limit {
+    const char* what;
+    // Once the game has started (the title menu has read its first key), so
+    // that it loads, plays and dies under the limit; or once the load has
+    // put the game under way, so that it plays and dies under it.
+    bool fromTheLoad;
+    // The smallest block of free memory taken: a new need the size of a
+    // word fails then, while one of 1 KB leaves the small ones met.
+    std::size_t smallestTaken;
+};
+Limit limitDue{};
+// The room the game is given from then on, and whether the limit is set.
+std::size_t roomGiven = 0;
+bool limited = false;
+// Where the address space stood once the heap's free memory was taken.
+std::size_t addressSpaceBase = 0;
+// Whether the address space is measured at each key from then on, and the
+// most it held above the base.
+bool measuring = false;
+std::size_t roomAtMost = 0;
+
+// Limits the address space to what the process holds now and the room
+// given more, once the heap's free memory is taken (and never given back).
+void limitAddressSpace() {
+    growStack();
+    rlimit limit{addressSpaceInUse(), RLIM_INFINITY};
+    if (::setrlimit(RLIMIT_AS, &limit) != 0) std::_Exit(3);
+    for (std::size_t size = std::size_t{16} << 10; size >= limitDue.smallestTaken; size /= 4) {
+        while (void* block = std::malloc(size)) *static_cast<volatile char*>(block) = 1;
+    }
+    addressSpaceBase = addressSpaceInUse();
+    limit.rlim_cur = addressSpaceBase + roomGiven;
+    if (::setrlimit(RLIMIT_AS, &limit) != 0) std::_Exit(3);
+    limited = true;
+}
+
+void limitWhenDue(std::size_t keysRead) {
+    if (!limited && (limitDue.fromTheLoad ? gameUnderWay : keysRead == 1)) limitAddressSpace();
+    if (!measuring || !limited) return;
+    const std::size_t inUse = addressSpaceInUse();
+    roomAtMost = std::max(roomAtMost, inUse > addressSpaceBase ? inUse - addressSpaceBase : 0);
+}
+
+// At the end of a limited game: whether its last screen (a refused load, a
+// post-mortem that could not be written) said why.
+void reportTheLastScreen() {
+    const rlimit none{RLIM_INFINITY, RLIM_INFINITY};
+    ::setrlimit(RLIMIT_AS, &none);
+    std::fputs(memterm::findText("Cannot allocate memory") ? "; the screen said why" : "; the screen did not say why",
+               stderr);
+}
+
+// Under limits where the game has started (or loaded) but cannot finish,
+// the load, the game and the death end each as the game's other faults do:
+// an exit, never an abort, and either the save kept, or the death entered,
+// or the reason said on standard error or on the last screen. The sizes
+// are spread below what a game with room to spare took.
+TEST_F(OutOfMemory, UnderARealAddressSpaceLimitTheLoadAndTheDeathNeverAbort) {
+    if (SanitizerBuild) GTEST_SKIP() << "the sanitizers' memory does not keep to an address-space limit";
+    const Limit limits[] = {
+        {"from the start, small needs met", false, 1 << 10},
+        {"from the start, no new need met", false, 64},
+        {"from the load, small needs met", true, 1 << 10},
+        {"from the load, no new need met", true, 64},
+    };
+    for (const Limit& limit : limits) {
+        SCOPED_TRACE(limit.what);
+        limitDue = limit;
+        placeTheSave();
+        const ChildOutcome measured = runInChild([] {
+            roomGiven = std::size_t{256} << 20;
+            measuring = true;
+            scriptKeys(loadAndPlayOnKeys(), limitWhenDue);
+            std::atexit([] {
+                limitWhenDue(0);
+                std::fprintf(stderr, "most %zu", roomAtMost);
+            });
+            runTheGame();
+        });
+        ASSERT_TRUE(measured.exited && measured.exitCode == 1) << measured.errors;
+        ASSERT_TRUE(deathInHallOfFame() && postMortemWritten()) << "the game did not play to its end";
+        std::size_t most = 0;
+        ASSERT_EQ(std::sscanf(measured.errors.c_str(), "most %zu", &most), 1) << measured.errors;
+
+        for (int step = 0; step < 5; ++step) {
+            const std::size_t room = most * static_cast<std::size_t>(step) / 5;
+            SCOPED_TRACE("room " + std::to_string(room) + " of " + std::to_string(most));
+            placeTheSave();
+            const ChildOutcome outcome = runInChild([room] {
+                roomGiven = room;
+                scriptKeys(loadAndPlayOnKeys(), limitWhenDue);
+                std::atexit(reportTheLastScreen);
+                runTheGame();
+            });
+            EXPECT_TRUE(outcome.exited) << "ended by signal " << outcome.signal << ": " << outcome.errors;
+            EXPECT_EQ(outcome.exitCode, 1) << outcome.errors;
+            const bool saidWhy = outcome.errors.find("Cannot allocate memory") != std::string::npos ||
+                                 outcome.errors.find("the screen said why") != std::string::npos;
+            EXPECT_TRUE(saveKept() || deathInHallOfFame() || saidWhy) << outcome.errors;
+        }
+    }
+}
+
+}  // namespace out_of_memory_tests
