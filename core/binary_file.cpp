@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <new>
 
 #include "lifecycle/game_file_open.h"
 #include "lifecycle/game_folder.h"
@@ -14,16 +15,23 @@ int readGameFolderFile(const char* name, std::vector<std::uint8_t>& bytes) {
     const int fd = openPlainFileToReadAt(gameFolderDescriptor(), name, reason);
     if (fd < 0) return reason;
     std::uint8_t chunk[4096];
-    for (;;) {
-        const ssize_t got = readGameFileInto(fd, chunk, sizeof chunk);
-        if (got < 0) {
-            // Part of a file is not the file.
-            reason = errno;
-            bytes.clear();
-            break;
+    try {
+        for (;;) {
+            const ssize_t got = readGameFileInto(fd, chunk, sizeof chunk);
+            if (got < 0) {
+                // Part of a file is not the file.
+                reason = errno;
+                bytes.clear();
+                break;
+            }
+            bytes.insert(bytes.end(), chunk, chunk + got);
+            if (static_cast<std::size_t>(got) < sizeof chunk) break;
         }
-        bytes.insert(bytes.end(), chunk, chunk + got);
-        if (static_cast<std::size_t>(got) < sizeof chunk) break;
+    } catch (const std::bad_alloc&) {
+        // A player's own limit on his memory: the file is as unreadable as
+        // one the disk fails on, and says why.
+        reason = ENOMEM;
+        bytes.clear();
     }
     ::close(fd);
     return reason;

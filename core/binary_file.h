@@ -15,7 +15,7 @@
 // lifecycle/game_file_open.h): no file at all answers ENOENT (nothingThere),
 // something else at the name (a link, dangling or not, a FIFO, a folder, a
 // device) its reason, and a file that cannot be opened or read to its end
-// the errno value.
+// the errno value (ENOMEM where its bytes found no memory).
 int readGameFolderFile(const char* name, std::vector<std::uint8_t>& bytes);
 
 // Takes fields in order from a byte buffer the caller has checked to be long

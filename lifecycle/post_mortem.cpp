@@ -659,6 +659,12 @@ std::string writePostMortem(const char* deathText, int victory) {
         if (nothingThere(reason) && mortemsFolderError != 0) reason = mortemsFolderError;
         return fileFailureText("write", path, reason);
     }
+    // The folder's descriptor goes however the write ends, a want of
+    // memory for a line included.
+    const struct FolderClosed {
+        int fd;
+        ~FolderClosed() { ::close(fd); }
+    } closeFolder{folder};
     const std::string fileName = slash == std::string::npos ? path : path.substr(slash + 1);
     // Made anew, never opened through a link nor over a file that is there:
     // the folder may be shared, and whatever stands at the name (another
@@ -669,11 +675,14 @@ std::string writePostMortem(const char* deathText, int victory) {
     const mode_t rights = !playersOwn && gameGroupInstall() ? 0644 : 0666;
     std::string failure = fileFailureText("write", path, EEXIST);
     for (int number = 1; number <= PostMortemNamesTried; ++number) {
+        // Every name is built before its file is made: once the file is
+        // there, nothing may fail for want of memory before it is whole or
+        // removed again.
         const std::string name = numberedPostMortemName(fileName, number);
+        const std::string namedPath = folderPath.empty() ? name : folderPath + "/" + name;
         const int fd = ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
                                 rights);
         if (fd < 0 && errno == EEXIST) continue;
-        const std::string namedPath = folderPath.empty() ? name : folderPath + "/" + name;
         if (fd < 0) {
             failure = fileFailureText("write", namedPath, errno);
             break;
@@ -683,18 +692,18 @@ std::string writePostMortem(const char* deathText, int victory) {
         // nothing at the name: by now it may be another player's. What
         // stays is empty, nothing half written.
         if (::fstat(fd, &made) != 0) {
-            failure = fileFailureText("write", namedPath, errno);
+            const int error = errno;
             ::close(fd);
+            failure = fileFailureText("write", namedPath, error);
             break;
         }
         // A post-mortem cut short is no post-mortem: none is left half
         // written for every player to read.
         const int error = fillPostMortem(fd, made, text, playersOwn);
-        failure = error == 0 ? std::string() : fileFailureText("write", namedPath, error);
         if (error != 0) removeMadeFile(folder, name, made);
+        failure = error == 0 ? std::string() : fileFailureText("write", namedPath, error);
         break;
     }
-    ::close(folder);
     return failure;
 }
 
