@@ -272,8 +272,9 @@ bool loadGame(const char* name) {
             refuseSave("The save file's version and the game's version don't match", 10, 5, 25, 6);
         case ImageVerdict::Damaged: return reportDamagedSave(name, "The saved game's data is damaged!");
         case ImageVerdict::MonstersDamaged: return reportDamagedSave(name, MonsterBlockDamagedText);
-        // No room for the monsters is no fault of the save's.
-        case ImageVerdict::OutOfMemory: return refuseUnreadSave(name, ENOMEM);
+        // No room for the monsters: the game says so in its own words and
+        // ends, the save as it was.
+        case ImageVerdict::OutOfMemory: refuseSave(MonsterMemoryText, 21, 5, 25, 6);
     }
     commitSavedGameButFloors(game);
     saveName = name;
