@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/globals.h"
@@ -89,6 +90,25 @@ void writeKeptImage(const std::vector<std::uint8_t>& packed) {
     replaceFile(saveFilePath(saveName), packed.data(), packed.size());
 }
 
+// Whether the next whole action finds no memory for its image (the tests'
+// injectWholeActionMemoryFault).
+bool wholeActionMemoryFault = false;
+
+// A whole action found no memory to keep the game from before it. It has
+// not begun, so the game as it stands is the one to keep: saved as a
+// terminate request saves it between actions (writeSave packs a stretch at
+// a time and needs far less room than the image), and the program ends
+// saying why. A dead character is not saved, as on that road.
+[[noreturn]] void saveBeforeActionAndQuit(bool commandDone) {
+    if (player.hitPoints >= 1) {
+        const PlayerAsSaved asSaved(commandDone);
+        writeSave();
+    } else if (isNamedPlayerGame()) {
+        removeSaveFile(saveName);
+    }
+    quitSaying(std::strerror(ENOMEM));
+}
+
 }  // namespace
 
 std::vector<std::uint8_t> buildImageAsSaved() { return buildImage(false); }
@@ -102,8 +122,17 @@ WholeActionScope::WholeActionScope(WholeAction action) {
     // stepped on) is saved with that command done: the load lets him on to
     // his next action, neither giving the command back nor taking its turn.
     const bool cameOfCommand = action == WholeAction::MonsterDeath || stepOnPasses > 0;
-    imageBeforeAction = buildImage(cameOfCommand && playerCommandUnderWay);
+    const bool commandDone = cameOfCommand && playerCommandUnderWay;
+    try {
+        if (std::exchange(wholeActionMemoryFault, false)) throw std::bad_alloc();
+        imageBeforeAction = buildImage(commandDone);
+    } catch (const std::bad_alloc&) {
+        if (!gameUnderWay) throw;
+        saveBeforeActionAndQuit(commandDone);
+    }
 }
+
+void injectWholeActionMemoryFault() { wholeActionMemoryFault = true; }
 
 WholeActionScope::~WholeActionScope() {
     if (--openWholeActions != 0) return;

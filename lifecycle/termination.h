@@ -107,6 +107,9 @@ void actOnFailedKeyRead(int failedReadsInRow);
 // that is itself the whole action (a potion drunk, a service bought), and
 // actions outside his command, keep the game from before them.
 enum class WholeAction { Other, MonsterDeath };
+// Where the outermost scope finds no memory for its image, the action has
+// not begun: the game is saved as it stands and the program ends with
+// "Cannot allocate memory" on standard error.
 class WholeActionScope {
 public:
     explicit WholeActionScope(WholeAction action = WholeAction::Other);
@@ -114,6 +117,10 @@ public:
     WholeActionScope(const WholeActionScope&) = delete;
     WholeActionScope& operator=(const WholeActionScope&) = delete;
 };
+
+// For the tests: the next outermost WholeActionScope finds no memory for
+// its image.
+void injectWholeActionMemoryFault();
 
 // The packed save writeSave would write now, counting itself among the
 // saves; empty where writeSave would write nothing (no game under way, no

@@ -235,6 +235,29 @@ TEST_F(WholeActionDeathTest, ALevelUp) {
     });
 }
 
+// A whole action that finds no memory to keep the game from before it has
+// not begun: the game is saved as it stands, and ends saying why.
+TEST_F(WholeActionDeathTest, NoMemoryForTheImageSavesTheGameBeforeTheAction) {
+    player.level = 1;
+    player.experienceForNextLevel = 42;
+    player.experience = 42;
+    const Bytes before = imageAsSaved();
+    std::filesystem::remove("Tester.shd");
+    EXPECT_EXIT(
+        {
+            memterm::reset();
+            injectWholeActionMemoryFault();
+            player.levelUp(0, 0);
+            std::exit(3);  // the level-up went on
+        },
+        ::testing::ExitedWithCode(1), "^Cannot allocate memory\n$");
+    Bytes saved;
+    const Bytes packed = readFileBytes("Tester.shd");
+    ASSERT_FALSE(packed.empty()) << "nothing was saved";
+    ASSERT_TRUE(rleDecode(packed.data(), packed.size(), saved, MaxUnpackedSaveSize));
+    EXPECT_TRUE(sameImage(before, saved));
+}
+
 // The level-up that a kill brings waits halfway through the death: the kill
 // is counted and paid, and the monster is still listed. The save holds the
 // game from before the death, so that a load handles it once.
