@@ -312,14 +312,11 @@ void askName(Player& p, bool random, const std::string& sentence) {
                        "Choose another name.", 30);
             continue;
         }
-        // A game of that name may have saved and ended since the look above.
+        // A game of that name may have saved and ended since the look above;
+        // the claim itself refused it were the save another player's.
         if (somethingAtPath(saveFilePath(typed).c_str())) {
             givePlayerNameBack(typed);
-            if (nameOfAnotherPlayer(typed)) {
-                refuseAnotherPlayersName();
-            } else {
-                refuseSavedName();
-            }
+            refuseSavedName();
             continue;
         }
         std::snprintf(p.name, sizeof p.name, "%s", typed);

@@ -45,6 +45,17 @@ protected:
         EndOfGameTest::TearDown();
     }
 
+    // A won game: every demon slain, back above the first floor, a potion
+    // of healing carried.
+    void winWithAPotion() {
+        initSkillTable();
+        player.floorIndex = -1;
+        player.deepestFloorIndex = 34;
+        player.hitPoints = 20;
+        for (std::uint8_t& slain : player.demonSlain) slain = 1;
+        carry("potion of healing");
+    }
+
     // Every message so far, oldest first, without colour codes, "-More-"
     // prompts and runs of blanks.
     static std::string loggedText() {
@@ -145,13 +156,8 @@ TEST_F(EndingsTest, TheEndingScreens) {
 }
 
 TEST_F(EndingsTest, AWonGameEntersTheHallOfFameShowsTheEndAndWritesItsPostMortem) {
-    initSkillTable();
     scratch->write("Tess.shd", std::string("a saved game\n"));
-    player.floorIndex = -1;
-    player.deepestFloorIndex = 34;
-    player.hitPoints = 20;
-    for (std::uint8_t& slain : player.demonSlain) slain = 1;
-    carry("potion of healing");
+    winWithAPotion();
     player.carriedItems[0].identified = 0;
     EXPECT_EXIT(
         {
@@ -194,12 +200,7 @@ TEST_F(EndingsTest, AWonGameEntersTheHallOfFameShowsTheEndAndWritesItsPostMortem
 // not left half written: after the last page the ending says why on a
 // cleared screen and waits for a key before the game ends.
 TEST_F(EndingsTest, APostMortemCutShortIsLeftOutAndTheEndingSaysWhy) {
-    initSkillTable();
-    player.floorIndex = -1;
-    player.deepestFloorIndex = 34;
-    player.hitPoints = 20;
-    for (std::uint8_t& slain : player.demonSlain) slain = 1;
-    carry("potion of healing");
+    winWithAPotion();
     const std::string said = fileFailureText("write", "Mortems/Tess's post-mortem (5.Mar.2011 0907).txt", EFBIG);
     EXPECT_EXIT(
         {
@@ -254,13 +255,8 @@ void reportWhereTheRequestCame() {
 // save went at its load; the named player's own for him), and nothing
 // written with the floor of a won game.
 TEST_F(EndingsTest, ARequestDuringTheEndingFinishesTheVictoryAsPressingOnDoes) {
-    initSkillTable();
-    player.floorIndex = -1;
-    player.deepestFloorIndex = 34;
-    player.hitPoints = 20;
+    winWithAPotion();
     player.bestEnding = 1;
-    for (std::uint8_t& slain : player.demonSlain) slain = 1;
-    carry("potion of healing");
     player.carriedItems[0].identified = 0;
     saveName = "Tess";
     gameUnderWay = true;
@@ -406,12 +402,7 @@ void expectEndingWithoutMemoryLeavesItsFiles(const char* keys, std::initializer_
 }
 
 TEST_F(EndingsTest, AVictoryWithoutMemoryLeavesWhatPressingOnLeavesAndSaysWhy) {
-    initSkillTable();
-    player.floorIndex = -1;
-    player.deepestFloorIndex = 34;
-    player.hitPoints = 20;
-    for (std::uint8_t& slain : player.demonSlain) slain = 1;
-    carry("potion of healing");
+    winWithAPotion();
     player.carriedItems[0].identified = 0;
     // Keys 1 and 3 at the wait for '5' (3 is the '5', read before the
     // entry), 4 at the hall of fame, 5 at the inventory, 9 at the character

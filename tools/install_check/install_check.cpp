@@ -170,10 +170,16 @@ int printHeldLocks(const std::string& path) {
     return 0;
 }
 
-// Whether the path, as /proc names it, is the folder's or lies below it.
-bool pathInside(const Folder& folder, std::string path) {
+// A path as /proc names it, without the mark of a file removed since.
+std::string withoutDeletedMark(std::string path) {
     const std::string deleted = " (deleted)";
     if (path.ends_with(deleted)) path.resize(path.size() - deleted.size());
+    return path;
+}
+
+// Whether the path, as /proc names it, is the folder's or lies below it.
+bool pathInside(const Folder& folder, const std::string& shownPath) {
+    const std::string path = withoutDeletedMark(shownPath);
     if (folder.resolved == "/") return path.starts_with("/");
     return path == folder.resolved || path.starts_with(folder.resolved + "/");
 }
@@ -228,9 +234,7 @@ std::string heldFileName(const Folder& folder, const FileId& id, const std::stri
             if (name == "scores.lock" || name.ends_with(".shd.lock")) return name;
         return entry->second.front();
     }
-    std::string name = openedAs;
-    const std::string deleted = " (deleted)";
-    if (name.ends_with(deleted)) name.resize(name.size() - deleted.size());
+    const std::string name = withoutDeletedMark(openedAs);
     return name.substr(name.find_last_of('/') + 1);
 }
 
