@@ -125,6 +125,9 @@ void Player::levelUp(int atCreation, int skipAnnouncement) {
     // gained calls this again.
     if (experience < experienceForNextLevel) return;
     const WholeActionScope wholeLevelUp;
+    // Not begun for want of memory: the next experience gained calls this
+    // again.
+    if (!wholeLevelUp.begun()) return;
     bool announce = !atCreation && !skipAnnouncement;
     int attributeKey = 0;
     int learnableBefore = 0;

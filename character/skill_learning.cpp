@@ -174,6 +174,7 @@ void Player::drawSkillLearnPage(int page) {
 int Player::learnSkills(int viewOnly) {
     // The screen sorts the skill table, which a save holds in its order.
     const WholeActionScope wholeVisit;
+    if (!wholeVisit.begun()) return 0;
     // Only a living player in the dungeon who opened the screen himself can
     // learn, and only he goes back to the map from here.
     const bool canLearn = hitPoints > 0 && inDungeon(*this) && viewOnly == 0;

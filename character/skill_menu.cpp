@@ -82,6 +82,7 @@ bool dashWhileImmobilised(const Player& p, const Skill& skill) {
 int payAndUse(Player& p, const Skill& skill) {
     // A skill aimed in a direction asks for it after the points are paid.
     const WholeActionScope wholeUse;
+    if (!wholeUse.begun()) return 0;
     p.specialPoints -= skill.spCost;
     const int used = p.useSkill(skill.effect);
     drawStatusPanel();

@@ -25,6 +25,7 @@
 #include "lifecycle/character_name.h"
 #include "lifecycle/game_file_open.h"
 #include "lifecycle/game_folder.h"
+#include "lifecycle/memory_reserve.h"
 #include "lifecycle/name_claim.h"
 #include "lifecycle/post_mortem.h"
 #include "lifecycle/save_game.h"
@@ -142,6 +143,9 @@ int recordGameStartTime() {
 }
 
 void fatalQuit() {
+    // A want of memory ends the program through the request it made, at
+    // the game's next safe point: the player is told why.
+    if (memoryShortageRequest()) quitSaying(std::strerror(ENOMEM));
     leaveGame();
     std::exit(1);
 }
@@ -263,6 +267,12 @@ int startAndRunGame(int argc, char** argv) {
 }  // namespace
 
 int runGame(int argc, char** argv) {
+    // First of all, so that no need of the game finds the address space
+    // full while the reserve could still be had.
+    if (!takeMemoryReserve()) {
+        std::fprintf(stderr, "%s\n", std::strerror(ENOMEM));
+        return 1;
+    }
     try {
         return startAndRunGame(argc, argv);
     } catch (const std::bad_alloc&) {

@@ -8,6 +8,7 @@
 #include "core/key_bindings.h"
 #include "core/map_drawing.h"
 #include "core/output.h"
+#include "lifecycle/save_game.h"
 #include "lifecycle/termination.h"
 #include "monsters/monster.h"
 #include "world/environment.h"
@@ -85,6 +86,9 @@ bool runPlayerTurns() {
         if (!commandInputSkipped()) {
             for (;;) {
                 actOnTerminateRequest();
+                // A save the game had to make and could not: the player
+                // hears of it before his next command.
+                showSaveFailureGoingOn();
                 commandAwaited = true;
                 const int read = readCommand();
                 commandAwaited = false;
@@ -116,7 +120,11 @@ void runMonsterTurns() {
 }
 
 void handleDeathsOfPlayerFloor() {
-    while (Monster* dead = firstDeadMonsterOfPlayerFloor()) dead->handleDeath();
+    // A death that could not begin (no memory to keep the game from before
+    // it) stays for the next pass.
+    while (Monster* dead = firstDeadMonsterOfPlayerFloor()) {
+        if (dead->handleDeath() == 0) break;
+    }
 }
 
 void endOfTurn() {

@@ -16,6 +16,7 @@
 #include "items/equipment.h"
 #include "items/equipment_slots.h"
 #include "items/item_names.h"
+#include "lifecycle/save_game.h"
 #include "lifecycle/termination.h"
 
 namespace {
@@ -425,6 +426,14 @@ int Player::showEquipment(int reset, int lastBless) {
                 key == 's' ? askSecondSwapKind() : std::optional(pickerArguments[key - 'a']);
             if (!args) continue;
             if (!wholeVisit) wholeVisit.emplace();
+            if (!wholeVisit->begun()) {
+                // No memory to keep the game from before the pick, nor to
+                // save it: the pick is not made.
+                wholeVisit.reset();
+                showSaveFailureGoingOn();
+                redraw = true;
+                continue;
+            }
             // Readying a swap weapon changes nothing the player wears.
             if (key <= 'q') equipmentChanged = 1;
             bless = pickItemForSlot(args->slotKind, args->clothOrSwap, args->thrown, args->secondSlot);

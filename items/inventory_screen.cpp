@@ -12,6 +12,7 @@
 #include "items/item_names.h"
 #include "items/item_rows.h"
 #include "items/list_cursor.h"
+#include "lifecycle/save_game.h"
 #include "lifecycle/termination.h"
 #include "world/item_pickers.h"
 
@@ -164,6 +165,14 @@ After dropSelected(Player& p, InventoryVisit& visit, bool wholeStack) {
     }
     const std::string message = dropMessage(p, index, wholeStack);
     if (!visit.wholeVisit) visit.wholeVisit.emplace();
+    if (!visit.wholeVisit->begun()) {
+        // No memory to keep the game from before the drop, nor to save it:
+        // the drop is not made.
+        visit.wholeVisit.reset();
+        showSaveFailureGoingOn();
+        redrawItemList(p, visit.cursor);
+        return After::Stay;
+    }
     const bool lastRecordLeft = p.dropItem(index, wholeStack, visit.hintPending);
     p.updateDerivedStats();
     visit.timePassed = true;

@@ -345,6 +345,7 @@ void Player::drinkPotion(int index) {
     Drink drink{*this, identifiedTypes[type] != 0};
     // Holy water and oil are gone before the item they work on is chosen.
     const WholeActionScope wholeDrink;
+    if (!wholeDrink.begun()) return;
 
     appendWords("You take the ");
     const std::string name = drink.wasKnown ? std::string(itemTypes[type].name) : potionAppearanceName(type);

@@ -68,6 +68,7 @@ void Player::zapWand(int index) {
 
     // The charge is spent before an aim or an item is asked for.
     const WholeActionScope wholeZap;
+    if (!wholeZap.begun()) return;
     ItemData& wand = carriedItems[index];
     if (wand.durability > 0) {
         wand.durability -= 1;

@@ -24,6 +24,7 @@
 #include "lifecycle/character_name.h"
 #include "lifecycle/game_file_open.h"
 #include "lifecycle/game_folder.h"
+#include "lifecycle/memory_reserve.h"
 #include "lifecycle/name_claim.h"
 #include "lifecycle/replacing_file.h"
 #include "lifecycle/run_length.h"
@@ -51,6 +52,22 @@ std::string saveFailure;
 // Whether the next load meets no memory once it has read the floors
 // (injectLoadMemoryFault).
 bool loadMemoryFault = false;
+
+// A save the game had to make and could not, while it goes on: why, shown at
+// the next command (noteSaveFailureGoingOn); empty when none is owed.
+std::string failureOwed;
+bool failureIsOwed = false;
+
+// The failed save's lines on the message rows, until space is pressed; the
+// rows of the map and the panel stay as they are.
+void showSaveFailure(const std::string& failure) {
+    blankScreenRows(19, 20);
+    printTextAt("Saving failed, so the game goes on. Press space.", 0, 19, Red);
+    printTextAt(failure, 0, 20, Red);
+    terminalRefresh();
+    waitForSpaceKey();
+    blankScreenRows(19, 20);
+}
 
 // Reads the save file and loads it, never holding it whole: the packed
 // bytes are read and unpacked a stretch at a time, once. The read checks
@@ -194,6 +211,17 @@ bool writeSave() {
 
 std::string saveFailureText() { return saveFailure; }
 
+void noteSaveFailureGoingOn(const std::string& failure) {
+    failureOwed = failure;
+    failureIsOwed = true;
+}
+
+void showSaveFailureGoingOn() {
+    if (!failureIsOwed) return;
+    failureIsOwed = false;
+    showSaveFailure(std::exchange(failureOwed, std::string()));
+}
+
 bool saveGameAndQuit() {
     if (!writeSave()) return false;
     blankScreenRow(19);
@@ -212,14 +240,7 @@ int saveAndQuitCommand(Player&) {
         terminalRefresh();
         saveGameAndQuit();
         // Still here: nothing was lost, and the player decides what next.
-        // The reason goes on the message row below: the rows of the map
-        // and the panel stay as they are.
-        blankScreenRows(19, 20);
-        printTextAt("Saving failed, so the game goes on. Press space.", 0, 19, Red);
-        printTextAt(saveFailure, 0, 20, Red);
-        terminalRefresh();
-        waitForSpaceKey();
-        blankScreenRows(19, 20);
+        showSaveFailure(saveFailure);
         return 0;
     }
     blankScreenRow(19);
@@ -252,6 +273,11 @@ bool loadGame(const char* name) {
     // Another game playing this name may write its save at any moment: the
     // save is read only once the name is this game's.
     if (!claimPlayerName(name)) return reportNameInUse(name);
+    // A game loaded from the title menu is the only copy of its save once
+    // the load has taken the file away: it is loaded only with the reserve
+    // held that lets it save whenever it must end (lifecycle/
+    // memory_reserve.h).
+    if (!retakeMemoryReserve()) return refuseUnreadSave(name, ENOMEM);
     SavedGameButFloors game;
     ImageVerdict verdict = ImageVerdict::Damaged;
     int reason = 0;
@@ -265,6 +291,14 @@ bool loadGame(const char* name) {
             return reportMissingSave();
         case SaveRead::Unreadable: return refuseUnreadSave(name, reason);
         case SaveRead::Read: break;
+    }
+    // A load that had to draw on the reserve could not be saved again: it
+    // is refused as any load that finds no memory, the save kept, and the
+    // game goes on to the refusal instead of ending.
+    if (memoryShortageRequest()) {
+        for (Floor& floor : dungeon) floor = Floor{};
+        goOnAfterMemoryShortage();
+        return refuseUnreadSave(name, ENOMEM);
     }
     switch (verdict) {
         case ImageVerdict::Loaded: break;
@@ -288,6 +322,13 @@ bool loadGame(const char* name) {
 }
 
 void injectLoadMemoryFault() { loadMemoryFault = true; }
+
+void resetSaveGameForTests() {
+    loadMemoryFault = false;
+    saveFailure.clear();
+    failureOwed.clear();
+    failureIsOwed = false;
+}
 
 void quitWithoutSavingCommand(Player&) {
     blankMessageRows();

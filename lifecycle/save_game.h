@@ -34,6 +34,13 @@ bool writeSave();
 // K.shd.tmp: No space left on device"); empty when it did not, or when it
 // had no file to write.
 std::string saveFailureText();
+// A save the game had to make and could not (for want of memory), while the
+// game goes on: its failure line is shown at the next command.
+void noteSaveFailureGoingOn(const std::string& failure);
+// Shows the noted failure, if one is owed, as a requested save that failed
+// shows it: "Saving failed, so the game goes on. Press space." and why, on
+// the message rows, until space is pressed.
+void showSaveFailureGoingOn();
 // Saves the whole game and ends the program; answers false, with the game
 // going on, when the save could not be written.
 bool saveGameAndQuit();
@@ -60,5 +67,7 @@ bool loadGame(const char* name);
 // Makes the next load find no memory once it has read the save's floors
 // into the dungeon, as under a limit on the process's memory.
 void injectLoadMemoryFault();
+// Puts this file's state back as before a game (the tests' reset).
+void resetSaveGameForTests();
 // The quit command: ends the program on 'Y', returns on 'n' or 'N'.
 void quitWithoutSavingCommand(Player& player);

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstring>
 #include <type_traits>
+#include <new>
 #include <utility>
 
 #include "character/skill_table.h"
@@ -170,6 +171,13 @@ void ImageWriter::finish() {
     if (pieces_ != nullptr) pieces_->finish(bytes_);
 }
 
+namespace {
+// Whether the next packing meets no memory part-way (injectPackingMemoryFault).
+bool packingMemoryFault = false;
+}  // namespace
+
+void injectPackingMemoryFault(bool on) { packingMemoryFault = on; }
+
 PackedPieces::PackedPieces(PackedPieceSink sink) : sink_(std::move(sink)), packer_(packed_) {
     // A piece, and what packing a stretch adds to it before it is handed on.
     packed_.reserve(SavePieceSize + PackedStretchRoom);
@@ -190,6 +198,8 @@ void PackedPieces::pack(std::vector<std::uint8_t>& unpacked) {
         if (took == 0) break;
         taken += took;
         handOn(false);
+        // Once something is packed, as a need of the packing's own would.
+        if (std::exchange(packingMemoryFault, false)) throw std::bad_alloc();
     }
     unpacked.erase(unpacked.begin(), unpacked.begin() + static_cast<std::ptrdiff_t>(taken));
 }

@@ -225,6 +225,10 @@ struct SavedGame : SavedGameButFloors {
 bool writePackedSaveImage(const PackedPieceSink& sink);
 // The same bytes held whole, as writeSave writes them.
 std::vector<std::uint8_t> buildPackedSaveImage();
+// Makes the next packing find no memory part-way, once it has packed a
+// stretch (the tests' stand-in for a player's limit on his memory); false
+// takes the fault back.
+void injectPackingMemoryFault(bool on = true);
 // The unpacked image of the running game.
 std::vector<std::uint8_t> buildSaveImage();
 // The image of a parsed game, without putting it in force: a sound image

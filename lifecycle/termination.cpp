@@ -13,6 +13,8 @@
 #include "core/startup.h"
 #include "lifecycle/character_name.h"
 #include "lifecycle/game_file_open.h"
+#include "lifecycle/game_folder.h"
+#include "lifecycle/memory_reserve.h"
 #include "lifecycle/post_mortem.h"
 #include "lifecycle/replacing_file.h"
 #include "lifecycle/save_game.h"
@@ -22,6 +24,10 @@ volatile std::sig_atomic_t terminateRequested = 0;
 bool gameUnderWay = false;
 
 namespace {
+
+// Whether the request came of a signal or a hang-up, which a want of memory
+// the game goes on past does not take back.
+volatile std::sig_atomic_t terminateSignalled = 0;
 
 int openWholeActions = 0;
 // The packed save of the game as it stood when the outermost whole action
@@ -72,22 +78,61 @@ private:
     std::int32_t keptTurns;
 };
 
+// While it lives the save being built counts itself among the saves.
+class SaveCounted {
+public:
+    SaveCounted() { ++player.timesSaved; }
+    ~SaveCounted() { --player.timesSaved; }
+    SaveCounted(const SaveCounted&) = delete;
+    SaveCounted& operator=(const SaveCounted&) = delete;
+};
+
 // The packed save writeSave would write now, the command under way taken as
 // done or not.
 std::vector<std::uint8_t> buildImage(bool commandDone) {
     // Only what writeSave would write can be kept.
     if (!gameUnderWay || !usableName(saveName.c_str())) return {};
     const PlayerAsSaved asSaved(commandDone);
-    // The image counts itself among the saves, as writeSave's does.
-    ++player.timesSaved;
-    std::vector<std::uint8_t> packed = buildPackedSaveImage();
-    --player.timesSaved;
-    return packed;
+    // The image counts itself among the saves, as writeSave's does, and
+    // a packing that fails leaves the count as it was.
+    const SaveCounted counted;
+    return buildPackedSaveImage();
 }
 
-// As writeSave, with a packed save kept from another moment.
-void writeKeptImage(const std::vector<std::uint8_t>& packed) {
-    replaceFile(saveFilePath(saveName), packed.data(), packed.size());
+// As writeSave, with a packed save kept from another moment; why it failed
+// goes into failure.
+bool writeKeptImage(const std::vector<std::uint8_t>& packed, std::string& failure) {
+    try {
+        ReplacingFile file(saveFilePath(saveName));
+        if (file.write(packed.data(), packed.size()) && file.commit()) return true;
+        failure = file.failureText();
+    } catch (const std::bad_alloc&) {
+        failure = ReplacingFile::outOfMemoryText(saveFilePath(saveName));
+    }
+    return false;
+}
+
+// Ends a game saved for want of memory, saying so and where it is saved.
+[[noreturn]] void quitSayingSavedForMemory() {
+    const std::string line = std::string(std::strerror(ENOMEM)) + ". The game is saved in " +
+                             sharedFileShownPath(saveFilePath(saveName)) + ".";
+    quitSaying(line.c_str());
+}
+
+// The end of a request once the game has tried to save: a terminate signal
+// or a hang-up ends the program whatever came of the save, as nobody may be
+// there to read a message. A want of memory ends it only once the game is
+// saved, saying so; a save it could not write is no reason to lose the game
+// in memory, which goes on, the failure shown at the next command.
+void endAfterSave(bool saved, const std::string& failure) {
+    if (!memoryShortageRequest()) fatalQuit();
+    if (saved) quitSayingSavedForMemory();
+    if (terminateSignalled) {
+        const std::string line = std::string(std::strerror(ENOMEM)) + ". Saving failed: " + failure;
+        quitSaying(line.c_str());
+    }
+    noteSaveFailureGoingOn(failure);
+    goOnAfterMemoryShortage();
 }
 
 // Whether the next whole action finds no memory for its image (the tests'
@@ -98,20 +143,29 @@ bool wholeActionMemoryFault = false;
 // not begun, so the game as it stands is the one to keep: saved as a
 // terminate request saves it between actions (writeSave packs a stretch at
 // a time and needs far less room than the image), and the program ends
-// saying why. A dead character is not saved, as on that road.
-[[noreturn]] void saveBeforeActionAndQuit(bool commandDone) {
-    if (player.hitPoints >= 1) {
-        const PlayerAsSaved asSaved(commandDone);
-        writeSave();
-    } else if (isNamedPlayerGame()) {
-        removeSaveFile(saveName);
+// saying so. A save that fails leaves the action unbegun and the game going
+// on, the failure shown as a requested save shows it. A dead character is
+// not saved, as on that road.
+void saveBeforeActionOrGoOn(bool commandDone) {
+    if (player.hitPoints < 1) {
+        if (isNamedPlayerGame()) removeSaveFile(saveName);
+        quitSaying(std::strerror(ENOMEM));
     }
-    quitSaying(std::strerror(ENOMEM));
+    bool saved = false;
+    {
+        const PlayerAsSaved asSaved(commandDone);
+        saved = writeSave();
+    }
+    if (saved) quitSayingSavedForMemory();
+    noteSaveFailureGoingOn(saveFailureText());
+    goOnAfterMemoryShortage();
 }
 
 }  // namespace
 
 std::vector<std::uint8_t> buildImageAsSaved() { return buildImage(false); }
+
+bool WholeActionScope::begun() const { return !notBegun; }
 
 WholeActionScope::WholeActionScope(WholeAction action) {
     if (openWholeActions++ != 0) return;
@@ -127,15 +181,18 @@ WholeActionScope::WholeActionScope(WholeAction action) {
         if (std::exchange(wholeActionMemoryFault, false)) throw std::bad_alloc();
         imageBeforeAction = buildImage(commandDone);
     } catch (const std::bad_alloc&) {
+        // The action does not begin: its scope is not counted as open.
+        --openWholeActions;
         if (!gameUnderWay) throw;
-        saveBeforeActionAndQuit(commandDone);
+        saveBeforeActionOrGoOn(commandDone);
+        notBegun = true;
     }
 }
 
 void injectWholeActionMemoryFault() { wholeActionMemoryFault = true; }
 
 WholeActionScope::~WholeActionScope() {
-    if (--openWholeActions != 0) return;
+    if (notBegun || --openWholeActions != 0) return;
     std::vector<std::uint8_t>().swap(imageBeforeAction);
 }
 
@@ -189,7 +246,14 @@ AcknowledgementRead::AcknowledgementRead() { ++acknowledgementReads; }
 
 AcknowledgementRead::~AcknowledgementRead() { --acknowledgementReads; }
 
-void onTerminateSignal(int) { terminateRequested = 1; }
+void onTerminateSignal(int) {
+    terminateSignalled = 1;
+    terminateRequested = 1;
+}
+
+void requestTerminateForMemory() { terminateRequested = 1; }
+
+void dropShortageTerminateRequest() { terminateRequested = terminateSignalled; }
 
 void installTerminateHandler() {
     struct sigaction action {};
@@ -205,6 +269,8 @@ void installTerminateHandler() {
 void actOnTerminateRequest() {
     if (!terminateRequested) return;
     if (acknowledgementReads > 0 && waitsPressOn()) return;
+    // Before a game is under way there is nothing to save; fatalQuit says
+    // why where the memory ran short.
     if (!gameUnderWay) fatalQuit();
     if (finishEnding) {
         finishEnding();
@@ -213,9 +279,11 @@ void actOnTerminateRequest() {
     // Nobody may be there to read a message: the old save stays whole if
     // this one fails. A fall inside a whole action takes the game back to
     // before it, as any other wait of the action does.
+    std::string failure;
     if (!imageBeforeAction.empty()) {
-        writeKeptImage(imageBeforeAction);
-        fatalQuit();
+        const bool saved = writeKeptImage(imageBeforeAction, failure);
+        endAfterSave(saved, failure);
+        return;
     }
     if (player.hitPoints < 1) {
         // Only a named player's save outlives its loading; in the other mode
@@ -223,12 +291,32 @@ void actOnTerminateRequest() {
         if (isNamedPlayerGame()) removeSaveFile(saveName);
         fatalQuit();
     }
-    const PlayerAsSaved asSaved(false);
-    writeSave();
-    fatalQuit();
+    bool saved = false;
+    {
+        const PlayerAsSaved asSaved(false);
+        saved = writeSave();
+    }
+    endAfterSave(saved, saveFailureText());
 }
 
 void actOnFailedKeyRead(int failedReadsInRow) {
-    if (failedReadsInRow >= HangUpReadFailures) terminateRequested = 1;
+    if (failedReadsInRow >= HangUpReadFailures) onTerminateSignal(SIGHUP);
     actOnTerminateRequest();
+}
+
+void resetTerminationForTests() {
+    terminateRequested = 0;
+    terminateSignalled = 0;
+    gameUnderWay = false;
+    openWholeActions = 0;
+    std::vector<std::uint8_t>().swap(imageBeforeAction);
+    finishEnding = nullptr;
+    endingPostMortemTried = false;
+    endingPostMortemFailure.clear();
+    acknowledgementReads = 0;
+    playerTurnsOver = false;
+    playerCommandUnderWay = false;
+    stepOnPasses = 0;
+    wholeActionMemoryFault = false;
+    dropMemoryReserve();
 }

@@ -11,6 +11,13 @@
 #include <vector>
 
 extern volatile std::sig_atomic_t terminateRequested;
+// A need that found no memory and drew on the reserve (lifecycle/
+// memory_reserve.h) asks for the end as a terminate signal does; the game
+// saves at its next safe point and ends saying why.
+void requestTerminateForMemory();
+// Takes back the request a want of memory made, where the game goes on past
+// it; a terminate signal's or a hang-up's stays.
+void dropShortageTerminateRequest();
 // Set once there is a game to save: from the moment a saved game is put in
 // force by its load, and for a new game once the start-up has put it on the
 // map. Before that (the creation of a character, the generation, a load not
@@ -29,7 +36,11 @@ void installTerminateHandler();
 // When the signal came: saves the game (silently; a failed save leaves the
 // old one as it was) and ends the program. Inside a whole action
 // (WholeActionScope) the game saved is the one from before the action; an
-// ending under way is finished (EndingScope). It returns at once without a
+// ending under way is finished (EndingScope). Where the request came of a
+// want of memory, the program ends saying so on standard error, with the
+// file the game is saved in; a save that fails then leaves the game going
+// on, its failure shown at the next command (noteSaveFailureGoingOn), unless
+// a terminate signal or a hang-up came too. It returns at once without a
 // request, and with one at an acknowledgement read that presses on.
 void actOnTerminateRequest();
 
@@ -109,13 +120,22 @@ void actOnFailedKeyRead(int failedReadsInRow);
 enum class WholeAction { Other, MonsterDeath };
 // Where the outermost scope finds no memory for its image, the action has
 // not begun: the game is saved as it stands and the program ends with
-// "Cannot allocate memory" on standard error.
+// "Cannot allocate memory. The game is saved in K.shd." on standard error;
+// where that save fails, the scope is not opened (begun() is false), the
+// action must not begin, and the game goes on with the failed save's line
+// shown at the next command.
 class WholeActionScope {
 public:
     explicit WholeActionScope(WholeAction action = WholeAction::Other);
     ~WholeActionScope();
     WholeActionScope(const WholeActionScope&) = delete;
     WholeActionScope& operator=(const WholeActionScope&) = delete;
+    // False where the action must not begin: its caller returns having
+    // changed nothing.
+    bool begun() const;
+
+private:
+    bool notBegun = false;
 };
 
 // For the tests: the next outermost WholeActionScope finds no memory for
@@ -123,8 +143,8 @@ public:
 void injectWholeActionMemoryFault();
 
 // The packed save writeSave would write now, counting itself among the
-// saves; empty where writeSave would write nothing (no game under way, no
-// name).
+// saves (the count as it was afterwards, a packing that failed too); empty
+// where writeSave would write nothing (no game under way, no name).
 std::vector<std::uint8_t> buildImageAsSaved();
 
 // The game's ending (a victory or a death for good) is shown after its
@@ -139,6 +159,10 @@ public:
     EndingScope(const EndingScope&) = delete;
     EndingScope& operator=(const EndingScope&) = delete;
 };
+// Puts every state of this file back as before a game, the reserve of
+// memory given up (the tests' reset between games).
+void resetTerminationForTests();
+
 // The ending's post-mortem (writePostMortem, lifecycle/post_mortem.h),
 // written once: a later call answers the first one's failure. Empty when it
 // was written, else why not in one line, a want of memory included ("Can't

@@ -248,6 +248,9 @@ int Monster::handleDeath() {
     // player's command brought is saved with that command done.
     std::optional<WholeActionScope> wholeDeath;
     if (mayWaitForKeys(*this)) wholeDeath.emplace(WholeAction::MonsterDeath);
+    // Not begun for want of memory: it is still to come, as for a monster
+    // with hit points left.
+    if (wholeDeath && !wholeDeath->begun()) return 0;
     const bool seen = seenOnPlayerFloor(x, y, floor);
 
     if (ability == MonsterAbility::Reincarnates) {

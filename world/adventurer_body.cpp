@@ -85,6 +85,7 @@ void Player::lootAdventurerBody() {
     // The body is looted before the words of what the bag held wait for a
     // key.
     const WholeActionScope wholeLooting;
+    if (!wholeLooting.begun()) return;
     cell.featureState = 0;
     const int a = rng.below(3);
     const int b = rng.below(2);

@@ -104,6 +104,7 @@ void Player::openSmithMenu() {
     // A quick sale changes the pack while the list waits for the next one,
     // and a destroyed item is taken off (with its words) after the payment.
     const WholeActionScope wholeVisit;
+    if (!wholeVisit.begun()) return;
     blankScreenRows(19, 21);
     printTextAt("\"Welcome to my forge adventurer! I offer thee the following services:\"", 4, 19, LightCyan);
     printTextAt("(R)epair an item     | (D)estroy a piece of cursed equipment   | (S)ell items", 1, 20, LightCyan);

@@ -107,6 +107,7 @@ int Player::openSageMenu() {
     if (sage < 0) return 0;
     // A quick sale changes the pack while the list waits for the next one.
     const WholeActionScope wholeVisit;
+    if (!wholeVisit.begun()) return 0;
     showMenu(*this, sages[sage].price);
     // Healing is bought by its letter alone.
     terminalFlushInput();

@@ -378,6 +378,7 @@ void Player::readPedestalScroll() {
     }
     // The scroll is blank before its spell shows a floor or asks for a bet.
     const WholeActionScope wholeReading;
+    if (!wholeReading.begun()) return;
     cell.featureState = PedestalBlank;
     appendWords(
         "As you read the last magical word, the writing bursts into flames and is consumed by the flames in "

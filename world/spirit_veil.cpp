@@ -162,6 +162,7 @@ void Player::lookBehindSpiritVeil() {
     }
     // The veil is spent before the words of what it does wait for a key.
     const WholeActionScope wholeLook;
+    if (!wholeLook.begun()) return;
     cell.featureState = 0;
     for (;;) {
         const int outcome = rng.below(6);

@@ -101,6 +101,7 @@ int Player::useDungeonFeature() {
             // A quick sacrifice gives its item up while the list waits for
             // the next one.
             const WholeActionScope wholeSacrifice;
+            if (!wholeSacrifice.begun()) return 0;
             sacrificeAtAltar(chooseSacrifice());
             return 1;
         }

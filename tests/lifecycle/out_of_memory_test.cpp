@@ -8,17 +8,23 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "core/globals.h"
 #include "core/startup.h"
+#include "core/binary_file.h"
 #include "lifecycle/hall_of_fame.h"
+#include "lifecycle/memory_reserve.h"
 #include "lifecycle/save_game.h"
+#include "lifecycle/save_image.h"
 #include "lifecycle/termination.h"
 #include "tests/lifecycle/save_fixture.h"
 #include "tests/support/child_process.h"
@@ -88,33 +94,51 @@ protected:
     Bytes save;
 };
 
-// The key read at which the game finds no memory.
+// The key read at which the game finds no memory, and whether the reserve
+// set aside at the start is already spent then.
 std::size_t keyWithoutMemory = 0;
+bool reserveSpent = false;
 
-void throwAtTheKeyWithoutMemory(std::size_t keysRead) {
-    if (keysRead == keyWithoutMemory) throw std::bad_alloc();
+// As a need of the game's that finds no memory: the allocation's failure
+// handler is called, which gives up the reserve where there is one and
+// otherwise throws.
+void failAtTheKeyWithoutMemory(std::size_t keysRead) {
+    if (keysRead != keyWithoutMemory) return;
+    if (reserveSpent) onAllocationFailure();
+    onAllocationFailure();
 }
 
-// In the middle of a game the state may be half way through an action, and
-// a save would need memory: the game ends unsaved, as a killed one, with the
-// terminal restored and the reason on standard error. A named player's save
-// is the one he had.
-TEST_F(OutOfMemory, AWantOfMemoryInTheMiddleOfAGameEndsItWithTheTerminalRestoredAndWhy) {
-    for (const char* name : {static_cast<const char*>(nullptr), "Tester"}) {
-        SCOPED_TRACE(name ? "named player" : "title menu");
-        placeTheSave();
-        // At the first key after the load, before any rest could end him.
-        keyWithoutMemory = name ? 1 : 9;
-        const ChildOutcome outcome = runInChild([name] {
-            std::atexit([] { std::fprintf(stderr, "terminal ended %d", memterm::ended() ? 1 : 0); });
-            scriptKeys(name ? std::string(" 5z 5z") : loadAndPlayOnKeys(), throwAtTheKeyWithoutMemory);
-            runTheGame(name);
-        });
-        EXPECT_TRUE(outcome.exited) << "ended by signal " << outcome.signal << ": " << outcome.errors;
-        EXPECT_EQ(outcome.exitCode, 1);
-        EXPECT_EQ(outcome.errors, "Cannot allocate memory\nterminal ended 1");
-        EXPECT_EQ(saveKept(), name != nullptr);
-        EXPECT_FALSE(deathInHallOfFame());
+// The first need that finds no memory in the middle of a game draws on the
+// reserve: the command finishes, and the game saves at its next wait and
+// ends saying so, the terminal restored. Only where the reserve is already
+// spent does the want reach the game's last catch, which ends it unsaved (the
+// state may be half way through an action): a named player's save is then
+// the one he had.
+TEST_F(OutOfMemory, AWantOfMemoryInTheMiddleOfAGameSavesItAndEndsSayingWhy) {
+    for (const bool spent : {false, true}) {
+        for (const char* name : {static_cast<const char*>(nullptr), "Tester"}) {
+            SCOPED_TRACE(std::string(name ? "named player" : "title menu") + (spent ? ", reserve spent" : ""));
+            placeTheSave();
+            std::filesystem::remove("Tester.shd.old");
+            // At the first key after the load, before any rest could end him.
+            keyWithoutMemory = name ? 1 : 9;
+            reserveSpent = spent;
+            const ChildOutcome outcome = runInChild([name] {
+                std::atexit([] { std::fprintf(stderr, "terminal ended %d", memterm::ended() ? 1 : 0); });
+                scriptKeys(name ? std::string(" 5z 5z") : loadAndPlayOnKeys(), failAtTheKeyWithoutMemory);
+                runTheGame(name);
+            });
+            EXPECT_TRUE(outcome.exited) << "ended by signal " << outcome.signal << ": " << outcome.errors;
+            EXPECT_EQ(outcome.exitCode, 1);
+            EXPECT_FALSE(deathInHallOfFame());
+            if (spent) {
+                EXPECT_EQ(outcome.errors, "Cannot allocate memory\nterminal ended 1");
+                EXPECT_EQ(saveKept(), name != nullptr);
+            } else {
+                EXPECT_EQ(outcome.errors, "Cannot allocate memory. The game is saved in Tester.shd.\nterminal ended 1");
+                EXPECT_TRUE(SaveTest::exists("Tester.shd"));
+            }
+        }
     }
 }
 
@@ -239,6 +263,125 @@ TEST_F(OutOfMemory, UnderARealAddressSpaceLimitTheLoadAndTheDeathNeverAbort) {
             EXPECT_TRUE(saveKept() || deathInHallOfFame() || saidWhy) << outcome.errors;
         }
     }
+}
+
+// A living Tester of the title menu's road on an adventurer's body: 'u'
+// loots it, one whole action with waits; the terminate request comes at the
+// key after them.
+class GameKeptUnderALimit : public OutOfMemory {
+protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        startNewGame(1);
+        openFloor(2, 10, 10);
+        Cell& body = dungeon[player.floorIndex].at(player.x, player.y);
+        body.glyph = '|';
+        body.featureState = 1;
+        ASSERT_TRUE(writeSave());
+        save = SaveTest::readFile("Tester.shd");
+        resetGameState();
+    }
+    // Whether the save on disk loads, without a limit.
+    static bool saveLoads() {
+        resetGameState();
+        loadKindFiles();
+        memterm::reset();
+        const bool loaded = SaveTest::exists("Tester.shd") && loadGame("Tester");
+        resetGameState();
+        return loaded;
+    }
+};
+
+// The keys of the body's whole action, read before the terminate request.
+constexpr std::size_t KeysBeforeTheRequest = 8 + 1 + 6;
+
+void requestTheEndAfterTheAction(std::size_t keysRead) {
+    limitWhenDue(keysRead);
+    if (keysRead == KeysBeforeTheRequest) onTerminateSignal(SIGTERM);
+}
+
+// A game loaded from the title menu is the only copy of its save. At every
+// limit on the address space, from the start or from the load, a game that
+// loads keeps its save through a whole action and a terminate request: the
+// save is on disk afterwards and loads. A load the limit does not allow is
+// refused and keeps the file.
+TEST_F(GameKeptUnderALimit, ATitleMenuGameIsSavedAtEveryLimitItLoadsUnder) {
+    if (SanitizerBuild) GTEST_SKIP() << "the sanitizers' memory does not keep to an address-space limit";
+    const std::string keys = "2Tester\nu      5 5 5 5";
+    for (const bool fromTheLoad : {false, true}) {
+        SCOPED_TRACE(fromTheLoad ? "from the load" : "from the start");
+        limitDue = {"", fromTheLoad, 64};
+        placeTheSave();
+        const ChildOutcome measured = runInChild([keys] {
+            roomGiven = std::size_t{256} << 20;
+            measuring = true;
+            scriptKeys(keys, requestTheEndAfterTheAction);
+            std::atexit([] {
+                limitWhenDue(0);
+                std::fprintf(stderr, "most %zu", roomAtMost);
+            });
+            runTheGame();
+        });
+        ASSERT_TRUE(measured.exited && measured.exitCode == 1) << measured.errors;
+        ASSERT_TRUE(saveLoads()) << "the game with room to spare was not saved";
+        std::size_t most = 0;
+        ASSERT_EQ(std::sscanf(measured.errors.c_str(), "most %zu", &most), 1) << measured.errors;
+
+        constexpr int Steps = 8;
+        for (int step = 0; step < Steps; ++step) {
+            const std::size_t room = most * static_cast<std::size_t>(step) / Steps;
+            SCOPED_TRACE("room " + std::to_string(room) + " of " + std::to_string(most));
+            placeTheSave();
+            const ChildOutcome outcome = runInChild([keys, room] {
+                roomGiven = room;
+                scriptKeys(keys, requestTheEndAfterTheAction);
+                runTheGame();
+            });
+            EXPECT_TRUE(outcome.exited) << "ended by signal " << outcome.signal << ": " << outcome.errors;
+            EXPECT_EQ(outcome.exitCode, 1) << outcome.errors;
+            EXPECT_TRUE(saveLoads()) << outcome.errors;
+        }
+    }
+}
+
+// A data file's read that finds no memory for its bytes says why and
+// closes the file: the next descriptor opened is the one it had.
+TEST_F(OutOfMemory, ADataFileReadWithoutMemoryClosesItsFileAndSaysWhy) {
+    if (SanitizerBuild) GTEST_SKIP() << "the sanitizers' memory does not keep to an address-space limit";
+    const ChildOutcome outcome = runInChild([] {
+        std::vector<std::uint8_t> bytes;
+        if (readGameFolderFile("items.shd", bytes) != 0 || bytes.empty()) std::_Exit(4);
+        std::vector<std::uint8_t>().swap(bytes);
+        const int nextFree = ::dup(0);
+        ::close(nextFree);
+        limitDue = {"", false, 64};
+        roomGiven = 0;
+        limitAddressSpace();
+        const int reason = readGameFolderFile("items.shd", bytes);
+        const int after = ::dup(0);
+        std::_Exit(reason != ENOMEM ? 5 : after != nextFree ? 6 : 0);
+    });
+    EXPECT_TRUE(outcome.exited) << "ended by signal " << outcome.signal << ": " << outcome.errors;
+    EXPECT_EQ(outcome.exitCode, 0) << "4: not read without a limit, 5: no ENOMEM, 6: the file left open";
+}
+
+// A packing that meets no memory part-way counts no save: the live count
+// is as it was, whether the image was being kept or written.
+TEST_F(OutOfMemory, APackingWithoutMemoryLeavesTheSavesCounted) {
+    std::filesystem::remove("Tester.shd");
+    startNewGame(1);
+    openFloor(2, 10, 10);
+    gameUnderWay = true;
+    const int counted = player.timesSaved;
+    injectPackingMemoryFault();
+    EXPECT_THROW(buildImageAsSaved(), std::bad_alloc);
+    EXPECT_EQ(player.timesSaved, counted);
+    injectPackingMemoryFault();
+    EXPECT_FALSE(writeSave());
+    EXPECT_EQ(saveFailureText(), "Can't write Tester.shd.tmp: Cannot allocate memory");
+    EXPECT_EQ(player.timesSaved, counted);
+    EXPECT_TRUE(writeSave());
+    EXPECT_EQ(player.timesSaved, counted + 1);
 }
 
 }  // namespace out_of_memory_tests

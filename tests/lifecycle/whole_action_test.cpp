@@ -20,6 +20,7 @@
 #include "core/globals.h"
 #include "core/player.h"
 #include "core/random.h"
+#include "lifecycle/replacing_file.h"
 #include "lifecycle/run_length.h"
 #include "lifecycle/save_game.h"
 #include "lifecycle/save_image.h"
@@ -236,7 +237,7 @@ TEST_F(WholeActionDeathTest, ALevelUp) {
 }
 
 // A whole action that finds no memory to keep the game from before it has
-// not begun: the game is saved as it stands, and ends saying why.
+// not begun: the game is saved as it stands, and ends saying so and why.
 TEST_F(WholeActionDeathTest, NoMemoryForTheImageSavesTheGameBeforeTheAction) {
     player.level = 1;
     player.experienceForNextLevel = 42;
@@ -250,12 +251,57 @@ TEST_F(WholeActionDeathTest, NoMemoryForTheImageSavesTheGameBeforeTheAction) {
             player.levelUp(0, 0);
             std::exit(3);  // the level-up went on
         },
-        ::testing::ExitedWithCode(1), "^Cannot allocate memory\n$");
+        ::testing::ExitedWithCode(1), "^Cannot allocate memory\\. The game is saved in Tester\\.shd\\.\n$");
     Bytes saved;
     const Bytes packed = readFileBytes("Tester.shd");
     ASSERT_FALSE(packed.empty()) << "nothing was saved";
     ASSERT_TRUE(rleDecode(packed.data(), packed.size(), saved, MaxUnpackedSaveSize));
     EXPECT_TRUE(sameImage(before, saved));
+}
+
+// Where that save fails too, the action does not begin and the game goes
+// on: nothing of the level-up is taken, and the next command shows the
+// failed save's lines as a requested save that failed shows them.
+TEST_F(WholeActionDeathTest, NoMemoryForTheImageNorTheSaveLeavesTheActionUnbegun) {
+    player.level = 1;
+    player.experienceForNextLevel = 42;
+    player.experience = 42;
+    const Fields before = gameFields();
+    memterm::reset();
+    injectWholeActionMemoryFault();
+    injectWriteFault(WriteFault::AfterBytes, 0);
+    player.levelUp(0, 0);
+    EXPECT_EQ(gameFields(), before);
+    EXPECT_FALSE(SaveTest::exists("Tester.shd"));
+    EXPECT_FALSE(memterm::findText("You feel more experienced!"));
+
+    memterm::pushKeys(" ");
+    showSaveFailureGoingOn();
+    EXPECT_TRUE(memterm::printed("Saving failed, so the game goes on. Press space.", 0, 19, Red));
+    EXPECT_TRUE(memterm::printed("Can't write Tester.shd.tmp: No space left on device", 0, 20, Red));
+    // Once shown, it is not owed again; the next level-up goes ahead.
+    showSaveFailureGoingOn();
+    memterm::pushKeys(" 1 c ");
+    player.levelUp(0, 0);
+    EXPECT_EQ(player.level, 2);
+}
+
+// An ending is finished, never saved: a whole action opened while it is
+// shown builds no image, so that it neither takes memory the ending may not
+// have nor, without it, saves a won or lost game no load would accept.
+TEST_F(WholeActionDeathTest, AWholeActionDuringAnEndingKeepsNoImage) {
+    std::filesystem::remove("Tester.shd");
+    EXPECT_EXIT(
+        {
+            memterm::reset();
+            const EndingScope ending([] { std::exit(4); });
+            injectWholeActionMemoryFault();
+            // An image built would meet the fault, and save and end.
+            { const WholeActionScope action; }
+            std::exit(SaveTest::exists("Tester.shd") ? 5 : 3);
+        },
+        ::testing::ExitedWithCode(3), "");
+    EXPECT_FALSE(SaveTest::exists("Tester.shd"));
 }
 
 // The level-up that a kill brings waits halfway through the death: the kill

@@ -11,8 +11,11 @@
 #include "core/startup.h"
 #include "core/tick_loop.h"
 #include "lifecycle/game_file_open.h"
+#include "lifecycle/hall_of_fame.h"
+#include "lifecycle/name_claim.h"
 #include "lifecycle/post_mortem.h"
 #include "lifecycle/save_game.h"
+#include "lifecycle/save_image.h"
 #include "lifecycle/termination.h"
 #include "tests/support/memory_terminal.h"
 
@@ -58,9 +61,14 @@ void resetGameState() {
     copyClear();
     arrowItemType = 0;
     monsterPerceptionRadius = 7;
-    terminateRequested = 0;
-    gameUnderWay = false;
-    notePlayerTurnsOver(false);
+    // The request, the scopes, the reserve of memory and every test seam
+    // of the game: a test that leaves one set never reaches the next.
+    resetTerminationForTests();
+    resetSaveGameForTests();
+    injectPackingMemoryFault(false);
+    injectScoresReadMemoryFault(0);
+    actBetweenNameLookAndLock(nullptr);
+    actBeforeCutPostMortemRemoval(nullptr);
     saveName.clear();
     std::signal(SIGINT, SIG_DFL);
     std::signal(SIGTERM, SIG_DFL);

@@ -1,0 +1,33 @@
+#pragma once
+// A reserve of address space, taken at the start and given up to the first
+// need that finds no memory (a player's own limit on it, ulimit -v). That
+// need is then met, the command in hand finishes whole, and the game acts as
+// on a terminate request: it saves at its next safe point and ends saying
+// why (lifecycle/termination.h). Without the reserve a title-menu game,
+// whose save its load took away, could find no memory for its save at the
+// very moment it must end. docs/memory.md says the whole policy.
+
+// Takes the reserve and makes the game's allocations give it up when they
+// fail; false where the address space has no room for it, which a game
+// cannot start without.
+bool takeMemoryReserve();
+// Whether the reserve is held, ready for the next need.
+bool memoryReserveHeld();
+// Takes the reserve again after it went to a need, if there is room for it
+// now; true when it is held afterwards.
+bool retakeMemoryReserve();
+// Whether a need drew on the reserve and the game has not gone on past it
+// (goOnAfterMemoryShortage): the terminate request it made stands.
+bool memoryShortageRequest();
+// The game goes on after a want of memory it could not save for (a failed
+// save is no reason to lose the game in memory): the request the shortage
+// made is dropped, a terminate signal's stays, and the reserve is taken
+// again where there is room for it.
+void goOnAfterMemoryShortage();
+// Gives the reserve up and forgets the handler, as the game stood before
+// its start (the tests' reset).
+void dropMemoryReserve();
+// What a need that finds no memory does (installed by takeMemoryReserve):
+// gives up the reserve and requests the end, or, with the reserve already
+// gone, throws std::bad_alloc to the game's catches.
+void onAllocationFailure();
