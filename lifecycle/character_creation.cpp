@@ -276,14 +276,14 @@ void askName(Player& p, bool random, const std::string& sentence) {
         }
         // Where names belong to players, another player's name is refused
         // as that, his save too, before anything of it is touched.
-        const auto refuseAnotherPlayersName = [typed] {
+        const auto refuseNameNotThePlayers = [typed] {
             const std::string noPlayer = nameOfNoPlayerText(typed);
             const std::string first = noPlayer.empty() ? "That name belongs to another player." : noPlayer;
             const std::string second = "Choose another name.";
             refuseName(NameRefusalRow, first.c_str(), centredColumn(first), second.c_str(), centredColumn(second));
         };
         if (nameOfAnotherPlayer(typed)) {
-            refuseAnotherPlayersName();
+            refuseNameNotThePlayers();
             continue;
         }
         // A saved character's name is refused before its lock is taken: the
@@ -303,8 +303,8 @@ void askName(Player& p, bool random, const std::string& sentence) {
         // Another game in this folder may be playing the name right now, or
         // its lock file may be one this game cannot open.
         if (!claimPlayerName(typed)) {
-            if (claimRefusedAsAnotherPlayersName()) {
-                refuseAnotherPlayersName();
+            if (claimRefusedAsNotThePlayersName()) {
+                refuseNameNotThePlayers();
                 continue;
             }
             const std::string refusal = nameRefusalText(typed);

@@ -119,7 +119,7 @@ std::string nameOfNoPlayerText(const std::string& name) {
     return saveOfNoPlayerText(ownerOfName(name), cutName(name.c_str()));
 }
 
-bool claimRefusedAsAnotherPlayersName() { return refusedOwner != NameOwner::FreeOrPlayers; }
+bool claimRefusedAsNotThePlayersName() { return refusedOwner != NameOwner::FreeOrPlayers; }
 
 void checkNamesAsGameGroupPlayer(std::optional<uid_t> player) { testedGameGroupPlayer = player; }
 

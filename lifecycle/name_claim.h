@@ -65,9 +65,11 @@ bool nameOfAnotherPlayer(const std::string& name);
 // root: the operator must give it to its player." or "... belongs to no
 // user: ..."; empty for any other name.
 std::string nameOfNoPlayerText(const std::string& name);
-// Whether the claim refused last was refused because the name belongs to
-// another player.
-bool claimRefusedAsAnotherPlayersName();
+// Whether the claim refused last was refused because the name is not the
+// playing player's to take: another player's (nameOfAnotherPlayer), or its
+// save is root's or no known user's (nameOfNoPlayerText says which). False
+// where it was refused for its lock (held, or its file not to be opened).
+bool claimRefusedAsNotThePlayersName();
 // For the tests, which run neither set-group-ID nor as a player: from now on
 // names have owners as in a game run for a game group, the one playing
 // being the user given; std::nullopt puts the game's own way back.

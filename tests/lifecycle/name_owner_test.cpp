@@ -148,7 +148,7 @@ TEST_F(NameOwners, WhatMakesANameAnotherPlayers) {
         const auto before = folderContents();
         EXPECT_EQ(claimPlayerName(c.name), !c.anotherPlayers);
         if (!c.anotherPlayers) continue;
-        EXPECT_TRUE(claimRefusedAsAnotherPlayersName());
+        EXPECT_TRUE(claimRefusedAsNotThePlayersName());
         EXPECT_EQ(nameRefusalText(c.name), c.refusal);
         EXPECT_EQ(folderContents(), before);
     }
@@ -158,7 +158,7 @@ TEST_F(NameOwners, WhatMakesANameAnotherPlayers) {
     EXPECT_FALSE(namesHaveOwners());
     for (const char* name : {"Ada", "Annemarie", "Dee"}) EXPECT_FALSE(nameOfAnotherPlayer(name)) << name;
     EXPECT_TRUE(claimPlayerName("Ada"));
-    EXPECT_FALSE(claimRefusedAsAnotherPlayersName());
+    EXPECT_FALSE(claimRefusedAsNotThePlayersName());
 }
 
 // The temporary save and the lock file of another player's name stay as
