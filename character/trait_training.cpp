@@ -36,7 +36,9 @@ const char* const attributeLines[5] = {
     "( ) Agility        [Current:   ]", "( ) Stamina        [Current:   ]",
 };
 
-const std::string blanks32(32, ' ');
+// A plain array: nothing of the game's may take memory before main.
+constexpr char blanks32[] = "                                ";
+static_assert(sizeof blanks32 == 33);
 
 void printTraitLevels(const Player& p) {
     for (int i = 0; i < TraitCount; ++i)
@@ -137,6 +139,7 @@ char chooseTrait(Player& p, bool trainingRoom) {
 void Player::trainTrait() {
     // The trait is raised before its last wait, the heal comes after it.
     const WholeActionScope wholeTraining;
+    if (!wholeTraining.begun()) return;
     drawDevelopmentFrame();
     drawAttributePanel(*this, false);
     drawTraitPanel(*this);

@@ -8,7 +8,10 @@ constexpr int MessageHistorySize = 200;
 struct MessageLog {
     std::string lines[3];
     bool lineUsed[3] = {false, false, false};
-    std::string blankLine = std::string(80, ' ');
+    // A row of blanks. Plain text: a string of 80 would take memory as the
+    // global log is made, before main, where nothing of the game's may.
+    static constexpr char blankLine[] =
+        "                                                                                ";
     std::string history[MessageHistorySize];
 
     // Appends one word (with its trailing blank) to the message lines.
@@ -21,6 +24,7 @@ struct MessageLog {
     void pushToHistory();
     int showHistoryScreen();
 };
+static_assert(sizeof MessageLog::blankLine == 81, "a blank row is 80 columns");
 
 // A copy of the text without its "@" colour codes.
 std::string stripColourCodes(const std::string& text);

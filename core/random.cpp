@@ -6,29 +6,34 @@
 bool randomAnswersScripted = false;
 
 namespace {
-std::deque<int> scriptedRandomAnswers;
+// Made on first use: a deque takes memory as it is made, and nothing of the
+// game's may before main.
+std::deque<int>& scriptedRandomAnswers() {
+    static std::deque<int> answers;
+    return answers;
+}
 std::vector<int> drawRequests;
 }  // namespace
 
 int takeScriptedAnswer(int n) {
-    int answer = scriptedRandomAnswers.front();
-    scriptedRandomAnswers.pop_front();
-    randomAnswersScripted = !scriptedRandomAnswers.empty();
+    int answer = scriptedRandomAnswers().front();
+    scriptedRandomAnswers().pop_front();
+    randomAnswersScripted = !scriptedRandomAnswers().empty();
     drawRequests.push_back(n);
     return answer;
 }
 
 void scriptRandomAnswers(const std::vector<int>& answers) {
-    scriptedRandomAnswers.insert(scriptedRandomAnswers.end(), answers.begin(), answers.end());
-    randomAnswersScripted = !scriptedRandomAnswers.empty();
+    scriptedRandomAnswers().insert(scriptedRandomAnswers().end(), answers.begin(), answers.end());
+    randomAnswersScripted = !scriptedRandomAnswers().empty();
 }
 
-std::size_t scriptedAnswersLeft() { return scriptedRandomAnswers.size(); }
+std::size_t scriptedAnswersLeft() { return scriptedRandomAnswers().size(); }
 
 const std::vector<int>& scriptedDrawRequests() { return drawRequests; }
 
 void clearScriptedAnswers() {
-    scriptedRandomAnswers.clear();
+    scriptedRandomAnswers().clear();
     randomAnswersScripted = false;
     drawRequests.clear();
 }

@@ -47,7 +47,10 @@ constexpr short Black = 0, Red = 1, Green = 2, Yellow = 3, Blue = 4, Magenta = 5
 // Takes the terminal. A lone Esc is told from the start of a key sequence
 // within 25 ms, unless the environment sets ESCDELAY. Ctrl-Z gives the
 // terminal back to the shell and stops the game at its next key read,
-// refresh or pause; fg paints the whole screen again.
+// refresh or pause; fg paints the whole screen again. A terminal that cannot
+// be opened ends the program with status 1, its modes as they were, and one
+// line on standard error: "Can't open the terminal: Cannot allocate memory"
+// where curses found no memory for it, else one that names the type (TERM).
 TerminalWindow* terminalStart();
 // Restores the terminal; a second call does nothing.
 void terminalEnd();

@@ -4,13 +4,17 @@
 
 #include <curses.h>
 #include <poll.h>
+#include <sys/mman.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstddef>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <iterator>
 #include <vector>
@@ -219,12 +223,62 @@ int gameKeyOf(int code) {
     return code;
 }
 
+// The name curses takes the terminal's type by: initscr's own choice.
+const char* terminalTypeName() {
+    const char* type = std::getenv("TERM");
+    return type == nullptr || type[0] == '\0' ? "unknown" : type;
+}
+
+// What curses takes after it has opened the terminal (the colour tables, the
+// keypad's keys) is little, but curses ends the program with words of its own
+// and the terminal left in its modes where it finds no memory for it. The
+// room is looked for once, ahead: twice what it takes.
+constexpr std::size_t CursesRoomAfterStart = std::size_t{256} << 10;
+
+bool roomForCursesAfterStart() {
+    void* room = mmap(nullptr, CursesRoomAfterStart, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (room == MAP_FAILED) return false;
+    munmap(room, CursesRoomAfterStart);
+    return true;
+}
+
+// Ends the program where the terminal cannot be opened, with the terminal's
+// modes as they were before and a line in the game's own words: a player
+// told only curses' "Error opening terminal" would look for a fault of his
+// terminal where his game found no memory (a limit he set on it).
+[[noreturn]] void refuseTerminal(const char* type, int error, const termios* modesBefore) {
+    if (modesBefore != nullptr) tcsetattr(STDOUT_FILENO, TCSANOW, modesBefore);
+    if (error == ENOMEM) {
+        std::fprintf(stderr, "Can't open the terminal: %s\n", std::strerror(ENOMEM));
+    } else {
+        std::fprintf(stderr, "Can't open the terminal: its type %s (TERM) is unknown here.\n", type);
+    }
+    std::exit(1);
+}
+
+// Curses' initscr, but one that never ends the program in curses' words.
+WINDOW* openTerminal() {
+    const char* type = terminalTypeName();
+    termios before {};
+    const termios* modesBefore = tcgetattr(STDOUT_FILENO, &before) == 0 ? &before : nullptr;
+    errno = 0;
+    SCREEN* screen = newterm(type, stdout, stdin);
+    if (screen == nullptr) refuseTerminal(type, errno, modesBefore);
+    if (!roomForCursesAfterStart()) {
+        endwin();
+        delscreen(screen);
+        refuseTerminal(type, ENOMEM, modesBefore);
+    }
+    def_prog_mode();
+    return stdscr;
+}
+
 }  // namespace
 
 TerminalWindow* terminalStart() {
     // Before curses starts, so that curses leaves the signal to the game.
     installSuspendHandler();
-    WINDOW* window = initscr();
+    WINDOW* window = openTerminal();
     // Curses holds a lone Esc for ESCDELAY milliseconds (a second by
     // default) in case a key sequence follows, and every menu would take
     // that long to leave. A terminal sends its sequences in one piece; where

@@ -4,8 +4,15 @@
 
 namespace {
 
-// The 136 kinds from the weakest to the strongest, then the five demons.
-const MonsKuvaus descriptionRows[] = {
+struct DescriptionText {
+    const char* name;
+    const char* description;
+};
+
+// The 136 kinds from the weakest to the strongest, then the five demons. Plain
+// text: the table of strings is built on first use, since nothing of the
+// game's may take memory before main.
+constexpr DescriptionText descriptionRows[] = {
     {"rat",
      "This rodent, although surprisingly aggressive, looks like the most ordinary being here."},
     {"bat",
@@ -447,7 +454,10 @@ std::vector<MonsKuvaus>& monsterDescriptions() {
 
 std::string monsterDescription(std::string name) {
     std::vector<MonsKuvaus>& table = monsterDescriptions();
-    if (table.empty()) table.assign(std::begin(descriptionRows), std::end(descriptionRows));
+    if (table.empty()) {
+        table.reserve(std::size(descriptionRows));
+        for (const DescriptionText& row : descriptionRows) table.push_back({row.name, row.description});
+    }
 
     // Spawning writes at most one of these words before a kind's name.
     for (const char* word : variantWords) {
