@@ -9,11 +9,9 @@
 #include "lifecycle/game_file_open.h"
 #include "lifecycle/game_folder.h"
 
-int readGameFolderFile(const char* name, std::vector<std::uint8_t>& bytes) {
+int readOpenFile(int fd, std::vector<std::uint8_t>& bytes) {
     bytes.clear();
     int reason = 0;
-    const int fd = openPlainFileToReadAt(gameFolderDescriptor(), name, reason);
-    if (fd < 0) return reason;
     std::uint8_t chunk[4096];
     try {
         for (;;) {
@@ -33,6 +31,15 @@ int readGameFolderFile(const char* name, std::vector<std::uint8_t>& bytes) {
         reason = ENOMEM;
         bytes.clear();
     }
+    return reason;
+}
+
+int readGameFolderFile(const char* name, std::vector<std::uint8_t>& bytes) {
+    bytes.clear();
+    int reason = 0;
+    const int fd = openPlainFileToReadAt(gameFolderDescriptor(), name, reason);
+    if (fd < 0) return reason;
+    reason = readOpenFile(fd, bytes);
     ::close(fd);
     return reason;
 }

@@ -17,6 +17,10 @@
 // device) its reason, and a file that cannot be opened or read to its end
 // the errno value (ENOMEM where its bytes found no memory).
 int readGameFolderFile(const char* name, std::vector<std::uint8_t>& bytes);
+// Reads the open file from where it stands to its end into bytes: 0, or the
+// errno value of a failed read (ENOMEM where its bytes found no memory),
+// with the buffer empty. The file stays open.
+int readOpenFile(int fd, std::vector<std::uint8_t>& bytes);
 
 // Takes fields in order from a byte buffer the caller has checked to be long
 // enough.

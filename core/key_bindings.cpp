@@ -1,11 +1,15 @@
 #include "core/key_bindings.h"
 
+#include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/binary_file.h"
@@ -29,22 +33,110 @@ static_assert(sizeof(KeyBindingTable::keys) == sizeof keyBindings, "the table ho
 
 [[noreturn]] void quitMessedUpFile() { quitWithMessage("You've messed up your Keybindings.txt!", 21, 20); }
 
+// The player the tests let this game judge a named player's own files for,
+// as if it ran for a game group.
+std::optional<uid_t> testedBindingsPlayer;
+
+// Whether the files of a named player's own folder are judged by whose they
+// are: in a game run for a game group, whose players are strangers to one
+// another. A game a player runs himself reads what he keeps there.
+bool ownFilesJudged() { return testedBindingsPlayer.has_value() || runsForGameGroup(); }
+
+uid_t playingUser() { return testedBindingsPlayer ? *testedBindingsPlayer : ::getuid(); }
+
+std::string userName(uid_t user) {
+    const passwd* entry = ::getpwuid(user);
+    if (entry != nullptr && entry->pw_name != nullptr && entry->pw_name[0] != '\0') return entry->pw_name;
+    return "user " + std::to_string(user);
+}
+
+// The text cut to at most the bytes given, never in the middle of a
+// character of several bytes.
+std::string cutToBytes(const std::string& text, std::size_t bytes) {
+    if (text.size() <= bytes) return text;
+    std::size_t end = bytes;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    return text.substr(0, end);
+}
+
+constexpr std::size_t LineColumns = 80;
+constexpr std::string_view CutMark = "...";
+
+// "<path><rest>" within the 80 columns of a row: a path too long for it gives
+// up its front for "...", as fileFailureText does, and keeps its end, where
+// the file's name is.
+std::string pathLine(const std::string& path, const std::string& rest) {
+    if (path.size() + rest.size() <= LineColumns) return path + rest;
+    const std::size_t room = LineColumns - std::min(LineColumns, rest.size() + CutMark.size());
+    std::size_t from = path.size() - std::min(path.size(), room);
+    while (from < path.size() && (static_cast<unsigned char>(path[from]) & 0xC0) == 0x80) ++from;
+    return std::string(CutMark) + path.substr(from) + rest;
+}
+
+// Why the player's own bindings file, as it was opened (info, the open file's
+// own status), may not give his game its orders: empty when it may. Only a
+// file of his own or of root's that nobody else may change serves, as a
+// careful server refuses a key file that others may change. The group and
+// other write bits tell it even with an ACL, whose mask they then are.
+std::string foreignBindingsText(const std::string& path, const struct stat& info) {
+    const std::string used = ": the common ones are used.";
+    if (info.st_uid != playingUser() && info.st_uid != 0) {
+        // The line keeps at least "...Keybindings.txt" of the path: a long
+        // owner's name gives up "not yours" first, then its own end.
+        const std::size_t shortestPath = CutMark.size() + std::strlen("Keybindings.txt");
+        const std::string owner = userName(info.st_uid);
+        const std::string notYours = " is " + owner + "'s, not yours" + used;
+        if (shortestPath + notYours.size() <= LineColumns) return pathLine(path, notYours);
+        const std::size_t longestOwner = LineColumns - shortestPath - std::strlen(" is 's") - used.size();
+        return pathLine(path, " is " + cutToBytes(owner, longestOwner) + "'s" + used);
+    }
+    if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0) return pathLine(path, " may be changed by others" + used);
+    return {};
+}
+
+// Says why the player's own bindings are passed over, and goes on at a key.
+void showPassedOver(const std::string& text) {
+    printTextAt(text, centredColumn(text), 20, Red);
+    const std::string next = "Press a key to go on.";
+    printTextAt(next, centredColumn(next), 21, Red);
+    terminalRefresh();
+    waitForAnyKey();
+    blankScreenRows(20, 21);
+}
+
+// Reads the bytes of the named player's own bindings file from the game
+// folder with his own rights: 0, or why not, as readGameFolderFile answers.
+// Where his files are judged by whose they are, the file is judged as it
+// was opened, never by a second look at its name, and one that may not give
+// his game its orders is left unread, with passedOver set to why.
+int readOwnBindingsFile(const std::string& path, std::vector<std::uint8_t>& data, std::string& passedOver) {
+    data.clear();
+    const PlayersOwnRights playersOwn;
+    int reason = 0;
+    struct stat info {};
+    const int fd = openPlainFileToReadAt(gameFolderDescriptor(), path.c_str(), reason, &info);
+    if (fd < 0) return reason;
+    if (ownFilesJudged()) passedOver = foreignBindingsText(path, info);
+    if (passedOver.empty()) reason = readOpenFile(fd, data);
+    ::close(fd);
+    return reason;
+}
+
 // The bytes of the bindings file. A named player may keep bindings of his
 // own beside his other files, read with his own rights; without them the
-// game's common file serves. One that is there but is not read (no plain
+// game's common file serves, and so it does where his are not his to give
+// orders (ownFilesJudged). One that is there but is not read (no plain
 // file: a link, a FIFO would hold every start; or one that cannot be read)
 // ends the start.
 std::vector<std::uint8_t> readBindingsFile() {
     std::vector<std::uint8_t> data;
     if (isNamedPlayerGame()) {
         const std::string own = std::string("Data/") + programArgs[1] + "/Keybindings.txt";
-        int reason = 0;
-        {
-            const PlayersOwnRights playersOwn;
-            reason = readGameFolderFile(own.c_str(), data);
-        }
-        if (reason == 0) return data;
-        if (!nothingThere(reason)) refuseUnreadableFile(own, reason, 20);
+        std::string passedOver;
+        const int reason = readOwnBindingsFile(own, data, passedOver);
+        if (reason == 0 && passedOver.empty()) return data;
+        if (!passedOver.empty()) showPassedOver(passedOver);
+        if (reason != 0 && !nothingThere(reason)) refuseUnreadableFile(own, reason, 20);
     }
     const int reason = readGameFolderFile("Keybindings.txt", data);
     if (nothingThere(reason)) quitWithMessage("You don't have the Keybindings.txt file!", 20, 20);
@@ -398,6 +490,8 @@ bool digitStep(int key, int& dx, int& dy) {
     dy = 1 - index / 3;
     return true;
 }
+
+void judgeOwnKeyBindingsAsGameGroupPlayer(std::optional<uid_t> player) { testedBindingsPlayer = player; }
 
 int lowerCaseKey(int key) {
     if (key < 0 || key > UCHAR_MAX) return key;

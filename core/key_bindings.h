@@ -1,8 +1,11 @@
 #pragma once
 // Key bindings, the accessibility marker and command input.
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 // The command numbers. The key-bindings file binds them in this order,
 // skipping NoCommand and Idle; the moves share their numbers with the
@@ -64,7 +67,17 @@ enum class KeyBindingsVerdict {
 KeyBindingsVerdict parseKeyBindings(const std::uint8_t* data, std::size_t size, KeyBindingTable& table);
 // Reads "Keybindings.txt" (a named player's own file first) into
 // quickMoveDelay and keyBindings; a missing or bad file ends the program.
+// In a game run for a game group the player's own file serves only where it
+// is his or root's and nobody else may change it; any other is passed over
+// for the common file, with a line that names it and its owner ("Data/Anna/
+// Keybindings.txt is bob's, not yours: the common ones are used.")
+// and a key to go on.
 void loadKeyBindings();
+// For the tests, which run neither set-group-ID nor as a player: from now on
+// a named player's own bindings are judged as in a game run for a game group,
+// the one playing being the user given; std::nullopt puts the game's own way
+// back.
+void judgeOwnKeyBindingsAsGameGroupPlayer(std::optional<uid_t> player);
 // Whether the key is the one bound to the command. Keys are compared with the
 // bound symbols as signed bytes, so a symbol above 127 never matches; an
 // unbound entry matches nothing.

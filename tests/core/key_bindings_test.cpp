@@ -1,14 +1,18 @@
 #include "core/key_bindings.h"
 
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -17,6 +21,7 @@
 #include "core/globals.h"
 #include "core/output.h"
 #include "tests/support/memory_terminal.h"
+#include "tests/support/users.h"
 
 namespace fs = std::filesystem;
 
@@ -169,6 +174,105 @@ TEST_F(KeyBindingsLoaderTest, NamedPlayerUsesHisOwnFileFirst) {
     // Outside the named-player mode the player's folder is not looked at.
     programArgs = {"Noargs"};
     loadKeyBindings();
+    EXPECT_EQ(keyBindings[Rest], 'r');
+}
+
+// ---- a named player's own file in a game-group install ----
+
+// The player playing, and a stranger sharing the install with him: a user
+// the system knows (daemon, on every system).
+constexpr uid_t Playing = 1000;
+constexpr uid_t Stranger = 1;
+
+
+// Another user's bindings file, or one that others may change, gives the
+// player's game no orders where the game runs for a game group: the common
+// file serves, after a line that names the file and why and a key. His own
+// and root's, that nobody else may change, are read; so is any file outside
+// a game-group install, as before.
+TEST_F(KeyBindingsLoaderTest, AGameGroupPlayersOwnFileServesOnlyWhereItIsHisOrRootsAndClosedToOthers) {
+    if (::geteuid() != 0) GTEST_SKIP() << "files of another owner can be made by root only";
+    const passwd* stranger = ::getpwuid(Stranger);
+    ASSERT_NE(stranger, nullptr);
+    const std::string strangers = stranger->pw_name;
+    const uid_t unknown = userTheSystemDoesNotKnow();
+    const std::string path = "Data/Anna/Keybindings.txt";
+    const std::string used = ": the common ones are used.";
+    const std::string openToOthers = path + " may be changed by others" + used;
+    struct Case {
+        const char* what;
+        bool gameGroup;
+        uid_t owner;
+        mode_t mode;
+        std::string passedOver;  // empty: the player's own file is read
+    } cases[] = {
+        {"his own", true, Playing, 0644, ""},
+        {"his own, closed to everyone else", true, Playing, 0600, ""},
+        {"root's", true, 0, 0644, ""},
+        {"another player's", true, Stranger, 0644, path + " is " + strangers + "'s, not yours" + used},
+        {"another player's, closed to everyone else", true, Stranger, 0600,
+         path + " is " + strangers + "'s, not yours" + used},
+        {"of a user the system does not know", true, unknown, 0644,
+         path + " is user " + std::to_string(unknown) + "'s, not yours" + used},
+        {"his own, his group may change it", true, Playing, 0664, openToOthers},
+        {"his own, everybody may change it", true, Playing, 0646, openToOthers},
+        {"root's, everybody may change it", true, 0, 0666, openToOthers},
+        {"another player's, outside a game-group install", false, Stranger, 0666, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        memterm::reset();
+        programArgs = {"-name", "Anna"};
+        writeFile("Keybindings.txt", "30 r\n");
+        writeFile(path, "10 q\n");
+        ASSERT_EQ(::chown(path.c_str(), c.owner, -1), 0);
+        ASSERT_EQ(::chmod(path.c_str(), c.mode), 0);
+        judgeOwnKeyBindingsAsGameGroupPlayer(c.gameGroup ? std::optional<uid_t>(Playing) : std::nullopt);
+        if (!c.passedOver.empty()) memterm::pushKey('k');
+        loadKeyBindings();
+        judgeOwnKeyBindingsAsGameGroupPlayer(std::nullopt);
+        if (c.passedOver.empty()) {
+            EXPECT_EQ(keyBindings[Rest], 'q');
+            EXPECT_EQ(quickMoveDelay, 10);
+            EXPECT_EQ(memterm::keysRead(), 0u);
+            continue;
+        }
+        EXPECT_EQ(keyBindings[Rest], 'r');
+        EXPECT_EQ(quickMoveDelay, 30);
+        const std::string next = "Press a key to go on.";
+        EXPECT_TRUE(memterm::printed(c.passedOver, centredColumn(c.passedOver), 20, Red)) << memterm::screenText();
+        EXPECT_TRUE(memterm::printed(next, centredColumn(next), 21, Red));
+        EXPECT_EQ(memterm::keysRead(), 1u);
+        // The start goes on with the rows given back.
+        EXPECT_EQ(memterm::rowText(20), std::string(80, ' '));
+        EXPECT_EQ(memterm::rowText(21), std::string(80, ' '));
+    }
+}
+
+// The line keeps to a row whatever the length of the player's name: the
+// front of the path gives way, never the file's name nor its owner.
+TEST_F(KeyBindingsLoaderTest, TheLineThatPassesAnotherPlayersFileOverFitsARow) {
+    if (::geteuid() != 0) GTEST_SKIP() << "files of another owner can be made by root only";
+    const std::string name = "Hallvard-the-Unwilling-of-the-Northern-Slopes";
+    const std::string path = "Data/" + name + "/Keybindings.txt";
+    programArgs = {"-name", name.c_str()};
+    writeFile("Keybindings.txt", "30 r\n");
+    writeFile(path, "10 q\n");
+    ASSERT_EQ(::chown(path.c_str(), Stranger, -1), 0);
+    judgeOwnKeyBindingsAsGameGroupPlayer(Playing);
+    memterm::pushKey('k');
+    loadKeyBindings();
+    judgeOwnKeyBindingsAsGameGroupPlayer(std::nullopt);
+    const std::string rest = "/Keybindings.txt is " + std::string(::getpwuid(Stranger)->pw_name) +
+                             "'s, not yours: the common ones are used.";
+    const std::vector<memterm::Print>& prints = memterm::printLog();
+    const auto line =
+        std::find_if(prints.begin(), prints.end(), [](const memterm::Print& print) { return print.y == 20; });
+    ASSERT_NE(line, prints.end());
+    EXPECT_EQ(line->x, 0);
+    EXPECT_EQ(line->text.size(), 80u) << line->text;
+    EXPECT_EQ(line->text.substr(0, 3), "...");
+    EXPECT_EQ(line->text.substr(line->text.size() - rest.size()), rest);
     EXPECT_EQ(keyBindings[Rest], 'r');
 }
 

@@ -25,6 +25,7 @@
 #include "tests/lifecycle/save_fixture.h"
 #include "tests/support/item_kinds_fixture.h"
 #include "tests/support/memory_terminal.h"
+#include "tests/support/users.h"
 
 namespace name_owner_test {
 
@@ -36,12 +37,6 @@ namespace fs = std::filesystem;
 constexpr uid_t Playing = 1000;
 constexpr uid_t Stranger = 1;
 
-// A user the system does not know, as one removed since he saved.
-uid_t removedUser() {
-    uid_t uid = 60000;
-    while (::getpwuid(uid) != nullptr) ++uid;
-    return uid;
-}
 
 // Gives what stands at the path (a link itself, never what it leads to) to
 // the user.
@@ -102,7 +97,7 @@ TEST_F(NameOwners, WhatMakesANameAnotherPlayers) {
     dataFolderOf("Cy", Playing);
     // Saves nobody may play: root's, and a removed user's.
     saveOf("Ros", 0);
-    saveOf("Uma", removedUser());
+    saveOf("Uma", userTheSystemDoesNotKnow());
     // A link of the stranger's to the player's own save, and one of the
     // player's to the stranger's: the link is looked at, never followed.
     ASSERT_EQ(::symlink("Cy.shd", "Dee.shd"), 0);

@@ -6,6 +6,7 @@
 
 #include "core/globals.h"
 #include "core/item_type.h"
+#include "core/key_bindings.h"
 #include "core/monster_type.h"
 #include "core/screen_copy.h"
 #include "core/startup.h"
@@ -69,6 +70,7 @@ void resetGameState() {
     injectScoresReadMemoryFault(0);
     actBetweenNameLookAndLock(nullptr);
     actBeforeCutPostMortemRemoval(nullptr);
+    judgeOwnKeyBindingsAsGameGroupPlayer(std::nullopt);
     saveName.clear();
     std::signal(SIGINT, SIG_DFL);
     std::signal(SIGTERM, SIG_DFL);
