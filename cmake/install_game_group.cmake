@@ -13,6 +13,12 @@
 #   SKARN_GAME_GROUP_MOVE  set by the check phase: true when the install
 #                        makes the game folder a game-group install, false
 #                        when it installs one again
+#   SKARN_SHUT_WAS       set by the shut phase: the owners and modes of the
+#                        folders it shut, as they were ("path|uid:gid|mode"
+#                        each), for a refusal of the prepare phase to name
+# and, from the operator's environment, SKARN_ALL_GAMES_STOPPED=1: every
+# game of an older folder has stopped, so processes the install may not
+# look at do not stop the move.
 # Each phase also runs alone (cmake -D...=... -P this file), so that a test
 # can act between two of them as a player would.
 #
@@ -33,21 +39,62 @@
 set(folder "${SKARN_GAME_FOLDER}")
 include("${CMAKE_CURRENT_LIST_DIR}/install_layout.cmake")
 
-# Fails the install with the text given (in pieces, put together), once
-# the folders the move shut are as they were again.
+# Stops the install with the text given (in pieces, put together) as its
+# own words, first; CMake's error line follows, short. A refusal of the
+# prepare phase of a move says that the older folder is left shut, and how
+# to open it again or finish the move.
 function(skarn_refuse)
   string(JOIN "" text ${ARGN})
-  skarn_put_back()
-  message(FATAL_ERROR "${text}")
+  string(STRIP "${text}" text)
+  if(SKARN_INSTALL_PHASE STREQUAL "prepare" AND SKARN_GAME_GROUP_MOVE)
+    string(APPEND text "\n\n${folder} is left shut to its players, as the move made it (root's, mode 755). "
+                       "To finish the move, mend what is said above and install again for ${SKARN_GAME_GROUP}: it "
+                       "moves the saves still in the folder into Saves/.")
+    if(NOT "${SKARN_SHUT_WAS}" STREQUAL "")
+      string(APPEND text " To open it to its players again instead (its games could no longer reach the saves "
+                         "already in Saves/), move Saves/ away and put back each folder's owner and mode:")
+      foreach(state IN LISTS SKARN_SHUT_WAS)
+        string(REGEX MATCH "^(.*)\\|([^|]*)\\|([^|]*)$" state "${state}")
+        set(path "${CMAKE_MATCH_1}")
+        set(owner "${CMAKE_MATCH_2}")
+        skarn_exact_mode("${CMAKE_MATCH_3}" mode)
+        string(REGEX REPLACE "/\\.$" "" path "${path}")
+        string(APPEND text "\n  chown ${owner} '${path}' && chmod ${mode} '${path}'")
+      endforeach()
+    endif()
+  endif()
+  message(NOTICE "\n${text}\n")
+  message(FATAL_ERROR "The install stopped, for the reason given above.")
+endfunction()
+
+# Runs a command; the error variable is set to what it said where it failed,
+# else emptied.
+function(skarn_try error_var)
+  execute_process(COMMAND ${ARGN} RESULT_VARIABLE result ERROR_VARIABLE error)
+  if(result EQUAL 0)
+    set(${error_var} "" PARENT_SCOPE)
+  else()
+    string(REPLACE ";" " " command "${ARGN}")
+    string(STRIP "${error}" error)
+    set(${error_var} "${command} failed: ${error}" PARENT_SCOPE)
+  endif()
 endfunction()
 
 # Runs a command that must succeed.
 function(skarn_run)
-  execute_process(COMMAND ${ARGN} RESULT_VARIABLE result ERROR_VARIABLE error)
-  if(NOT result EQUAL 0)
-    string(REPLACE ";" " " command "${ARGN}")
-    skarn_refuse("${command} failed: ${error}")
+  skarn_try(error ${ARGN})
+  if(NOT error STREQUAL "")
+    skarn_refuse("${error}")
   endif()
+endfunction()
+
+# A mode as stat(1) gives it ("755", "2775") for chmod(1) to set exactly:
+# five digits, for with fewer it keeps a folder's set-group-ID bit.
+function(skarn_exact_mode was var)
+  string(LENGTH "${was}" length)
+  math(EXPR pad "5 - ${length}")
+  string(REPEAT "0" ${pad} mode)
+  set(${var} "${mode}${was}" PARENT_SCOPE)
 endfunction()
 
 # What stands at the path, as stat(1) names it without following a link
@@ -89,32 +136,23 @@ function(skarn_only_roots path var)
 endfunction()
 
 # Gives a path its owner and group, then exactly its mode ("2770" and the
-# like: chmod(1) would keep a folder's set-group-ID bit that an older
-# install left). The path is a folder or a plain file checked just before,
-# in a folder only root may change.
-function(skarn_own path owner mode)
-  skarn_run(chown "${owner}" -- "${path}")
-  set(permissions "")
-  string(SUBSTRING "${mode}" 0 1 special)
-  if(special STREQUAL "2")
-    list(APPEND permissions SETGID)
+# like). The path is a folder or a plain file checked just before, in a
+# folder only root may change. The error variable is set to what failed,
+# else emptied.
+function(skarn_try_own path owner mode error_var)
+  skarn_exact_mode("${mode}" exact)
+  skarn_try(error chown "${owner}" -- "${path}")
+  if(error STREQUAL "")
+    skarn_try(error chmod "${exact}" -- "${path}")
   endif()
-  foreach(who OWNER:1 GROUP:2 WORLD:3)
-    string(REPLACE ":" ";" parts "${who}")
-    list(GET parts 0 name)
-    list(GET parts 1 at)
-    string(SUBSTRING "${mode}" ${at} 1 digit)
-    foreach(bit 4:READ 2:WRITE 1:EXECUTE)
-      string(REPLACE ":" ";" bits "${bit}")
-      list(GET bits 0 value)
-      list(GET bits 1 right)
-      math(EXPR set "${digit} & ${value}")
-      if(set)
-        list(APPEND permissions ${name}_${right})
-      endif()
-    endforeach()
-  endforeach()
-  file(CHMOD "${path}" PERMISSIONS ${permissions})
+  set(${error_var} "${error}" PARENT_SCOPE)
+endfunction()
+
+function(skarn_own path owner mode)
+  skarn_try_own("${path}" "${owner}" "${mode}" error)
+  if(NOT error STREQUAL "")
+    skarn_refuse("${error}")
+  endif()
 endfunction()
 
 # The owner:group of the layout with the game's group for GROUP.
@@ -146,53 +184,86 @@ function(skarn_own_folders group)
   endforeach()
 endfunction()
 
-# Puts the folders the move shut (skarn_shut: "path|uid:gid|mode" each)
-# back as they were, the last one first, and says so in one line.
-function(skarn_put_back)
-  if(NOT DEFINED skarn_shut OR skarn_shut STREQUAL "")
-    return()
-  endif()
-  set(states ${skarn_shut})
+# Puts the folders given ("path|uid:gid|mode" each, as the shut found
+# them) back as they were, the last one first, and sets the variable to
+# the lines that say so.
+function(skarn_put_back said_var)
+  set(states ${ARGN})
   list(REVERSE states)
   set(paths "")
+  set(said "")
   foreach(state IN LISTS states)
     string(REGEX MATCH "^(.*)\\|([^|]*)\\|([^|]*)$" state "${state}")
     set(path "${CMAKE_MATCH_1}")
     set(owner "${CMAKE_MATCH_2}")
     set(was "${CMAKE_MATCH_3}")
-    # Five digits set the mode exactly: with fewer, chmod(1) keeps a
-    # folder's set-group-ID bit.
-    string(LENGTH "${was}" length)
-    math(EXPR pad "5 - ${length}")
-    string(REPEAT "0" ${pad} mode)
-    string(APPEND mode "${was}")
-    execute_process(COMMAND chown -- "${owner}" "${path}" RESULT_VARIABLE owned ERROR_VARIABLE error)
-    execute_process(COMMAND chmod -- "${mode}" "${path}" RESULT_VARIABLE moded ERROR_VARIABLE error)
-    if(NOT owned EQUAL 0 OR NOT moded EQUAL 0)
-      message(STATUS "Could not put back the owner and mode of ${path} (${owner}, ${was}): ${error}")
+    skarn_exact_mode("${was}" mode)
+    skarn_try(error chown -- "${owner}" "${path}")
+    if(error STREQUAL "")
+      skarn_try(error chmod -- "${mode}" "${path}")
     endif()
     string(REGEX REPLACE "/\\.$" "" path "${path}")
-    list(PREPEND paths "${path}")
+    if(NOT error STREQUAL "")
+      string(APPEND said "Could not put back the owner and mode of ${path} (${owner}, ${was}): ${error}\n")
+    else()
+      list(PREPEND paths "${path}")
+    endif()
   endforeach()
   list(JOIN paths ", " paths)
-  message(STATUS "Put back as they were before the install, owner, group and mode: ${paths}")
+  if(NOT paths STREQUAL "")
+    string(APPEND said "Put back as they were before the install, owner, group and mode: ${paths}")
+  endif()
+  set(${said_var} "${said}" PARENT_SCOPE)
 endfunction()
 
-# Fails the move while a process runs in the game folder or has one of its
-# lock files held, as skarn_install_check games tells them.
-function(skarn_refuse_while_games_run)
+# Sets the variable to the refusal of a move while a process runs in the
+# game folder or has one of its files' locks held, as skarn_install_check
+# games tells them, or empties it. Processes the install may not look at,
+# and locks whose holder it cannot find, stop the move too, unless the
+# operator says that every game has stopped (SKARN_ALL_GAMES_STOPPED=1).
+function(skarn_games_in_play refusal_var)
   execute_process(COMMAND "${SKARN_INSTALL_CHECK}" games "${folder}" RESULT_VARIABLE result
                   OUTPUT_VARIABLE games ERROR_VARIABLE error OUTPUT_STRIP_TRAILING_WHITESPACE)
   if(NOT result EQUAL 0)
-    skarn_refuse("Looking for games in play in ${folder} failed: ${error}")
+    set(${refusal_var} "Looking for games in play in ${folder} failed: ${error}" PARENT_SCOPE)
+    return()
   endif()
-  if(NOT games STREQUAL "")
-    string(REPLACE "\n" "\n  " games "${games}")
-    skarn_refuse("Games of ${folder} are in play, or other processes work in it:\n  ${games}\n"
-                 "A game of the older folder could not save once the folder is root's: install for the game group "
-                 "once each of these has ended (a game at its title menu too: it holds no lock). "
-                 "\"${SKARN_INSTALL_CHECK} games ${folder}\" lists them again.")
+  # Every line of the games in sight comes before the first "Out of sight: ".
+  string(FIND "\n${games}" "\nOut of sight: " at)
+  if(at EQUAL -1)
+    set(seen "${games}")
+    set(unseen "")
+  else()
+    string(SUBSTRING "${games}" 0 ${at} seen)
+    string(SUBSTRING "${games}" ${at} -1 unseen)
+    string(STRIP "${seen}" seen)
   endif()
+  set(stopped FALSE)
+  if("$ENV{SKARN_ALL_GAMES_STOPPED}" STREQUAL "1")
+    set(stopped TRUE)
+  endif()
+  if(seen STREQUAL "" AND (unseen STREQUAL "" OR stopped))
+    if(NOT unseen STREQUAL "")
+      string(REPLACE "\n" "\n  " unseen "${unseen}")
+      message(STATUS "SKARN_ALL_GAMES_STOPPED=1 says every game has stopped; going on without knowing:\n  ${unseen}")
+    endif()
+    set(${refusal_var} "" PARENT_SCOPE)
+    return()
+  endif()
+  set(text "The install changes nothing while a game of ${folder} may be in play: a game of the older folder "
+           "could not save once the folder is root's. Install for the game group once each of these has ended "
+           "(a game at its title menu too: it holds no lock); \"${SKARN_INSTALL_CHECK} games ${folder}\" lists "
+           "them again.")
+  if(NOT unseen STREQUAL "")
+    string(APPEND text " Lines beginning \"Out of sight\" name what the install may not see: a process whose "
+                       "working folder, binary or open files it may not read (let it see them: run the install as "
+                       "root with the capability CAP_SYS_PTRACE, which a container's root may lack, or on the host, "
+                       "outside the container), and a held lock whose holder has ended or is out of sight (copy what "
+                       "must be kept of that file, then remove it). Where you know that every game of the folder has "
+                       "stopped, install again with SKARN_ALL_GAMES_STOPPED=1 in the environment.")
+  endif()
+  string(REPLACE "\n" "\n  " games "${games}")
+  set(${refusal_var} "${text}\n  ${games}" PARENT_SCOPE)
 endfunction()
 
 # The names of the game folder's files that a lock is held on, one a line.
@@ -205,10 +276,17 @@ function(skarn_held_locks var)
   set(${var} "${held}" PARENT_SCOPE)
 endfunction()
 
-# For the shell steps below: whether the list (one name a line, each
-# control character as '?', as skarn_install_check writes it) holds the
+# For the shell steps below: a name as one line of the install's report,
+# each control character as '?' (as skarn_install_check writes names).
+set(skarn_sh_shown [=[
+  shown() {
+    printf '%s' "$1" | tr '\000-\037\177' '?'
+  }
+]=])
+
+# And whether the list (one name a line, as shown() writes it) holds the
 # name whole. Two names that differ only there both count as listed.
-set(skarn_sh_listed [=[
+string(CONCAT skarn_sh_listed "${skarn_sh_shown}" [=[
   listed() {
     set -- "$(printf '%s' "$1" | tr '\000-\037\177' '?')" "$2"
     printf '%s\n' "$2" | (while IFS= read -r line; do [ "$line" = "$1" ] && exit 0; done; exit 1)
@@ -315,7 +393,10 @@ if(SKARN_INSTALL_PHASE STREQUAL "check")
     if(installed_group STREQUAL "")
       set(SKARN_GAME_GROUP_MOVE TRUE)
       if(IS_DIRECTORY "${folder}")
-        skarn_refuse_while_games_run()
+        skarn_games_in_play(refusal)
+        if(NOT refusal STREQUAL "")
+          skarn_refuse("${refusal}")
+        endif()
       endif()
     endif()
     message(STATUS "Installing for the game group ${SKARN_GAME_GROUP}: ${folder}")
@@ -327,7 +408,9 @@ elseif(SKARN_INSTALL_PHASE STREQUAL "shut")
   # owner and mode of the layout. What a player did up to then is seen by
   # the looks that follow; after it, he can make, rename or remove nothing
   # there, whatever folder of it he works in.
-  set(skarn_shut "")
+  # Whatever stops the move from here on first puts back what it shut.
+  set(shut "")
+  set(refusal "")
   if(SKARN_GAME_GROUP_MOVE AND IS_DIRECTORY "${folder}")
     foreach(entry IN LISTS SKARN_LAYOUT_FOLDERS)
       skarn_layout_entry("${entry}" name owner mode)
@@ -342,20 +425,25 @@ elseif(SKARN_INSTALL_PHASE STREQUAL "shut")
         if(kind STREQUAL "")
           continue()
         elseif(NOT kind STREQUAL "directory")
-          skarn_refuse("${path} is a ${kind}, not a folder: remove it, then install again.")
+          set(refusal "${path} is a ${kind}, not a folder: remove it, then install again.")
+          break()
         endif()
       endif()
       skarn_stat("${path}" "%u:%g|%a" state)
-      list(APPEND skarn_shut "${path}|${state}")
-      skarn_own("${path}" "${owner}" "${mode}")
+      list(APPEND shut "${path}|${state}")
+      skarn_try_own("${path}" "${owner}" "${mode}" refusal)
+      if(NOT refusal STREQUAL "")
+        break()
+      endif()
     endforeach()
     # Whatever started since the check stops the move as well.
-    skarn_refuse_while_games_run()
-    set(skarn_shut "")
+    if(refusal STREQUAL "")
+      skarn_games_in_play(refusal)
+    endif()
     # No install made a Saves/ that stands there now: a player made it while
     # the install ran. It is set aside, never taken for the game's.
-    execute_process(
-      COMMAND sh -c [=[
+    if(refusal STREQUAL "")
+      string(CONCAT script "${skarn_sh_shown}" [=[
         cd "$1" || exit 1
         [ -e Saves ] || [ -L Saves ] || exit 0
         aside=Saves.set-aside
@@ -364,15 +452,22 @@ elseif(SKARN_INSTALL_PHASE STREQUAL "shut")
           n=$((n + 1))
           aside="Saves.set-aside.$n"
         done
-        owner="$(stat -c %U:%G -- Saves)"
+        owner="$(shown "$(stat -c %U:%G -- Saves)")"
         mv -T -- Saves "$aside" || exit 1
         echo "-- Set aside, a Saves that no install made (of $owner, made while the install ran): $aside (look at what it holds, then remove it)"
-      ]=] skarn "${folder}"
-      RESULT_VARIABLE result)
-    if(NOT result EQUAL 0)
-      skarn_refuse("Setting aside ${folder}/Saves failed.")
+      ]=])
+      execute_process(COMMAND sh -c "${script}" skarn "${folder}" RESULT_VARIABLE result ERROR_VARIABLE error)
+      if(NOT result EQUAL 0)
+        string(STRIP "${error}" error)
+        set(refusal "Setting aside ${folder}/Saves, which a player made while the install ran, failed: ${error}")
+      endif()
+    endif()
+    if(NOT refusal STREQUAL "")
+      skarn_put_back(said ${shut})
+      skarn_refuse("${refusal}\n\n${said}")
     endif()
   endif()
+  set(SKARN_SHUT_WAS "${shut}")
 
 elseif(SKARN_INSTALL_PHASE STREQUAL "prepare")
   file(MAKE_DIRECTORY "${folder}")
@@ -401,25 +496,25 @@ elseif(SKARN_INSTALL_PHASE STREQUAL "prepare")
         [ -e "$f" ] || [ -L "$f" ] || continue
         listed "$f" "$3" && continue
         if [ -L "$f" ] || [ ! -f "$f" ] || [ "$(stat -c %h -- "$f")" != 1 ]; then
-          echo "-- Left in the game folder, not a plain file of its own: $f"
+          echo "-- Left in the game folder, not a plain file of its own: $(shown "$f")"
         elif [ -e "Saves/$f" ] || [ -L "Saves/$f" ]; then
-          echo "-- Left in the game folder, Saves/ has one of that name: $f"
+          echo "-- Left in the game folder, Saves/ has one of that name: $(shown "$f")"
         elif listed "$f.lock" "$4" || { [ "$f" = scores.shd ] && listed scores.lock "$4"; }; then
-          echo "-- Left in the game folder, its game is in play: $f"
+          echo "-- Left in the game folder, its game is in play: $(shown "$f")"
         else
           new="Saves/.$f.moving"
           rm -rf -- "$new" &&
             cp --preserve=ownership,timestamps -- "$f" "$new" &&
             chgrp -- "$2" "$new" && chmod 0640 -- "$new" &&
             mv -T -- "$new" "Saves/$f" && rm -f -- "$f" || exit 1
-          echo "-- Moved into Saves/: $f"
+          echo "-- Moved into Saves/: $(shown "$f")"
         fi
       done
     ]=])
   execute_process(COMMAND sh -c "${script}" skarn "${folder}" "${SKARN_GAME_GROUP}" "${installed_names}" "${held}"
-                  RESULT_VARIABLE result)
+                  RESULT_VARIABLE result ERROR_VARIABLE error)
   if(NOT result EQUAL 0)
-    skarn_refuse("Moving the saves of ${folder} into Saves/ failed.")
+    skarn_refuse("Moving the saves of ${folder} into Saves/ failed: ${error}")
   endif()
 
   # The names the install writes: each one is made anew. The files the
@@ -438,8 +533,13 @@ elseif(SKARN_INSTALL_PHASE STREQUAL "prepare")
     endif()
     if(before STREQUAL "keep" AND kind MATCHES "^regular" AND links STREQUAL "1")
       file(REMOVE "${path}.new")
-      file(COPY_FILE "${path}" "${path}.new")
-      file(RENAME "${path}.new" "${path}")
+      file(COPY_FILE "${path}" "${path}.new" RESULT failed)
+      if(failed EQUAL 0)
+        file(RENAME "${path}.new" "${path}" RESULT failed)
+      endif()
+      if(NOT failed EQUAL 0)
+        skarn_refuse("Keeping ${path} as a new file failed: ${failed}")
+      endif()
     elseif(kind STREQUAL "directory")
       message(STATUS "Removing a folder at ${path}")
       file(REMOVE_RECURSE "${path}")
@@ -456,24 +556,31 @@ elseif(SKARN_INSTALL_PHASE STREQUAL "prepare")
 
   # What the move leaves for the operator: what the old install's games
   # made, the players' own folders, now closed to the old players' group,
-  # and whatever else still belongs to that group, which its members may
-  # change.
+  # whatever else still belongs to that group, which its members may
+  # change, and whatever a player owns, which he may change whatever its
+  # group. Each name is one line of the report: the lists are read from
+  # find(1) as "OWNER:PATH" split by NUL, every other control character
+  # made a '?' (no user or group name holds a ':').
   if(SKARN_GAME_GROUP_MOVE)
     skarn_held_locks(held)
     string(CONCAT script "${skarn_sh_listed}" [=[
         cd "$1" || exit 1
         gid=$(getent group "$2" | cut -d: -f3)
+        lines() {
+          tr '\001-\037\177' '?' | tr '\000' '\n' | sort
+        }
         for f in *.lock *.tmp .*.tmp; do
           [ -e "$f" ] || [ -L "$f" ] || continue
+          of="$(shown "$(stat -c %U -- "$f")")"
           if listed "$f" "$3"; then
-            echo "-- Left in the game folder, held by a game that still runs: $f (remove it once that game has ended)"
+            echo "-- Left in the game folder, held by a game that still runs: $(shown "$f") (remove it once that game has ended), of $of"
           else
-            echo "-- Left in the game folder, of no use now (remove it): $f"
+            echo "-- Left in the game folder, of no use now (remove it): $(shown "$f"), of $of"
           fi
         done
         for d in Data/* Data/.[!.]*; do
           [ -e "$d" ] || [ -L "$d" ] || continue
-          echo "-- Kept, a player's own folder: $d/ of $(stat -c %U -- "$d") (see that it is the player's of that name)"
+          echo "-- Kept, a player's own folder: $(shown "$d")/ of $(shown "$(stat -c %U -- "$d")") (see that it is the player's of that name)"
           [ -d "$d" ] && [ ! -L "$d" ] || continue
           was="$(stat -c '%G, mode %a' -- "$d")"
           if [ "$(stat -c %g -- "$d")" != 0 ] && [ "$(stat -c %g -- "$d")" != "$gid" ]; then
@@ -482,18 +589,30 @@ elseif(SKARN_INSTALL_PHASE STREQUAL "prepare")
           chmod g-ws,o-w -- "$d" || exit 1
           now="$(stat -c '%G, mode %a' -- "$d")"
           [ "$now" = "$was" ] ||
-            echo "-- No longer open to its group and to others: $d/ (it was of the group $was; it is of the group $now)"
+            echo "-- No longer open to its group and to others: $(shown "$d")/ (it was of the group $(shown "$was"); it is of the group $(shown "$now"))"
+          # What the game would refuse to read there: a file of neither the
+          # folder's player nor root.
+          find "$d" -mindepth 1 ! -uid 0 ! -uid "$(stat -c %u -- "$d")" -printf '%u:%p\0' | lines |
+            while IFS=: read -r owner path; do
+              echo "-- In a player's folder, of another user (the game refuses it): $path of $owner (remove it, or give it to the folder's player with chown)"
+            done
         done
-        { find . -maxdepth 1 ! -name . ! -name Saves ! -name '*.lock' ! -name '*.tmp' ! -gid 0 ! -gid "$gid" -printf '%P|%g\n'
-          find Mortems Data ! -gid 0 ! -gid "$gid" -printf '%p|%g\n'; } | sort |
-        while IFS='|' read -r path owner_group; do
-          echo "-- Of the group $owner_group, neither root's nor the game's (its users may change it as its mode lets them): $path"
+        { find . -maxdepth 1 ! -name . ! -name Saves ! -name '*.lock' ! -name '*.tmp' ! -gid 0 ! -gid "$gid" -printf '%g:%P\0'
+          find Mortems Data ! -gid 0 ! -gid "$gid" -printf '%g:%p\0'; } | lines |
+        while IFS=: read -r group path; do
+          echo "-- Of the group $group, neither root's nor the game's (its users may change it as its mode lets them): $path"
+        done
+        { find . -maxdepth 1 ! -name . ! -name Saves ! -name '*.lock' ! -name '*.tmp' ! -uid 0 -printf '%u:%P\0'
+          find Mortems -mindepth 1 ! -uid 0 ! \( -type f -links 1 ! -path 'Mortems/*/*' \) -printf '%u:%p\0'
+          find Data -mindepth 1 -maxdepth 1 ! -type d ! -uid 0 -printf '%u:%p\0'; } | lines |
+        while IFS=: read -r owner path; do
+          echo "-- A player's, whatever its group (he may still change it): $path of $owner (look at it, then remove it or give it to root)"
         done
       ]=])
     execute_process(COMMAND sh -c "${script}" skarn "${folder}" "${SKARN_GAME_GROUP}" "${held}"
-                    RESULT_VARIABLE result)
+                    RESULT_VARIABLE result ERROR_VARIABLE error)
     if(NOT result EQUAL 0)
-      skarn_refuse("Looking for what the move left in ${folder} failed.")
+      skarn_refuse("Looking for what the move left in ${folder} failed: ${error}")
     endif()
   endif()
 

@@ -36,6 +36,7 @@
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 source "$here/lib.sh"
+source "$here/../tools/hold_lock.sh"
 game_dir="$1"
 build_dir="$(e2e_build_folder "$game_dir")"
 source_dir="$(sed -n 's/^CMAKE_HOME_DIRECTORY:INTERNAL=//p' "$build_dir/CMakeCache.txt")"
@@ -452,6 +453,18 @@ chgrp "$E2E_GROUP" "$older/Data" "$older/Data/Eve"
 chmod 2775 "$older/Data" "$older/Data/Eve"
 printf 'an old post-mortem' > "$older/Mortems/Old.txt"
 chgrp "$E2E_GROUP" "$older/Mortems/Old.txt"
+# The shut gives Mortems/ the set-group-ID bit; putting it back takes it away.
+chmod g-s "$older/Mortems"
+# Names a player chose write no line of the report: a save with a newline,
+# a file of the old group with a '|'. A file of a player's of the game's
+# group (his group once), and one of another player in his Data/Eve/.
+printf 'a save' > "$older/"$'Forged\n-- Keeping edited: Keybindings.txt.shd'
+touch "$older/a|b"
+chgrp "$E2E_GROUP" "$older/a|b"
+touch "$older/His"
+chown "$first:$group" "$older/His"
+touch "$older/Data/Eve/planted"
+chown "$second" "$older/Data/Eve/planted"
 old_save="$(md5sum < "$older/Old.shd")"
 
 # Owners, modes and links of everything under a prefix, and the bytes of
@@ -477,24 +490,7 @@ done
 $(diff <(echo "$before") <(snapshot_of "$old"))"
 rmdir "$older/Saves"
 
-# Holds the lock of the file from a process working elsewhere (its id in
-# $holder) until the script ends or stop_holder ends it.
-hold_lock() {
-  (cd / && exec 9<"$1" && flock 9 && exec sleep 60) </dev/null >/dev/null 2>&1 &
-  holder=$!
-  e2e_at_exit stop_holder "$holder"
-  for _ in $(seq 1 50); do
-    flock -n "$1" true || return 0
-    sleep 0.1
-  done
-  echo "the lock of $1 was not taken" >&2
-  exit 1
-}
-
-stop_holder() {
-  kill "$1" 2>/dev/null || true
-  wait "$1" 2>/dev/null || true
-}
+e2e_at_exit release_all_locks
 
 # Installs for the game group over the older folder, which must be
 # refused, saying the text, with nothing changed.
@@ -523,7 +519,7 @@ ln "$older/Old.shd.lock" "$older/Twin"
 expect_move_refused "whose game's lock file has a second name" "root, process $holder (sleep), playing Old"
 rm "$older/Twin" "$older/Old.shd.lock"
 expect_move_refused "whose game's lock file was removed" "root, process $holder (sleep), playing Old"
-stop_holder "$holder"
+release_lock "$holder"
 touch "$older/Old.shd.lock"
 E2E_GAME="runuser -u $first -- ./skarn" e2e_start "$older" 80 25
 trap e2e_two_players_cleanup EXIT
@@ -561,7 +557,62 @@ $(cat "$scratch/install.log")"
 fi
 [ "$(snapshot_of "$old")" = "$before" ] || fault "the shut over a game started after the check changed the older folder:
 $(diff <(echo "$before") <(snapshot_of "$old"))"
-stop_holder "$holder"
+release_lock "$holder"
+
+# The install's refusal comes first, in its own words; CMake's own lines
+# after it.
+awk '/Put back as they were/ { put = 1 } /CMake Error/ { exit !put }' "$scratch/install.log" ||
+  fault "the refusal did not come before CMake's lines: $(cat "$scratch/install.log")"
+
+# A set-aside that fails puts the folders back as well, and says so.
+mkdir "$scratch/failing"
+printf '#!/bin/sh\necho "$0: refused by the test" >&2\nexit 1\n' > "$scratch/failing/mv"
+chmod 755 "$scratch/failing/mv"
+install_phase check "$old" || fault "the check of the older folder failed: $(cat "$scratch/install.log")"
+runuser -u "$first" -- mkdir "$older/Saves"
+before="$(snapshot_of "$old")"
+if PATH="$scratch/failing:$PATH" install_phase shut "$old"; then
+  fault "the move went on though the player's Saves/ could not be set aside"
+else
+  install_said "Put back as they were before the install, owner, group and mode: $older, $older/Mortems, $older/Data" ||
+    fault "the failed set-aside did not say it put the folders back: $(cat "$scratch/install.log")"
+fi
+[ "$(snapshot_of "$old")" = "$before" ] || fault "the failed set-aside changed the older folder:
+$(diff <(echo "$before") <(snapshot_of "$old"))"
+rmdir "$older/Saves"
+
+# A process the install may not look at stops the move, unless the
+# operator says every game has stopped.
+(cd "$older" && exec sleep 60) </dev/null >/dev/null 2>&1 &
+hidden=$!
+lock_holders+=("$hidden")
+if SKARN_INSTALL_CHECK_UNREADABLE="/proc/$hidden/cwd /proc/$hidden/exe /proc/$hidden/fd" install_phase check "$old"; then
+  fault "the check went on while a process of the older folder was out of sight"
+else
+  for line in "Out of sight: root, process $hidden (sleep): its working folder, binary and open files may not be read" \
+      "CAP_SYS_PTRACE" "SKARN_ALL_GAMES_STOPPED=1"; do
+    install_said "$line" || fault "the check with a process out of sight did not say: $line
+$(cat "$scratch/install.log")"
+  done
+fi
+SKARN_ALL_GAMES_STOPPED=1 SKARN_INSTALL_CHECK_UNREADABLE="/proc/$hidden/cwd /proc/$hidden/exe /proc/$hidden/fd" \
+  install_phase check "$old" || fault "SKARN_ALL_GAMES_STOPPED=1 did not let the check go on: $(cat "$scratch/install.log")"
+release_lock "$hidden"
+
+# A failure after the shut, in the move itself, leaves the folder shut and
+# says so; the operator opens it again as it was, as the refusal tells.
+was="$(for path in "$older" "$older/Mortems" "$older/Data"; do stat -c "%u:%g 0%a %n" "$path"; done)"
+install_phase check "$old" && install_phase shut "$old" || fault "the shut failed: $(cat "$scratch/install.log")"
+mv "$scratch/failing/mv" "$scratch/failing/cp"
+if PATH="$scratch/failing:$PATH" install_phase prepare "$old"; then
+  fault "the move went on though its copies failed"
+else
+  install_said "$older is left shut to its players" && install_said "install again for $group" ||
+    fault "the failed move did not say the folder is left shut: $(cat "$scratch/install.log")"
+fi
+[ "$(stat -c '%U:%G %a' "$older")" = "root:root 755" ] || fault "the failed move did not leave the folder shut"
+rmdir "$older/Saves"
+while read -r owner mode path; do chown "$owner" "$path" && chmod "$mode" "$path"; done <<<"$was"
 
 install_game "$old" "$group" || { cat "$scratch/install.log" >&2; exit 1; }
 for name in Old.shd scores.shd; do
@@ -592,7 +643,11 @@ for line in "Left in the game folder, of no use now (remove it): Old.shd.lock" \
     "Kept, a player's own folder: Data/Eve/ of $first" \
     "No longer open to its group and to others: Data/Eve/ (it was of the group $E2E_GROUP, mode 2775; it is of the group root, mode 755)" \
     "Of the group $E2E_GROUP, neither root's nor the game's (its users may change it as its mode lets them)" \
-    ": Mortems/Old.txt"; do
+    ": Mortems/Old.txt" \
+    "-- Moved into Saves/: Forged?-- Keeping edited: Keybindings.txt.shd" \
+    "(its users may change it as its mode lets them): a|b" \
+    "-- A player's, whatever its group (he may still change it): His of $first" \
+    "-- In a player's folder, of another user (the game refuses it): Data/Eve/planted of $second"; do
   install_said "$line" || fault "the install did not say: $line"
 done
 E2E_GAME="runuser -u $second -- $old/bin/skarn" e2e_start "$old" 80 25 -scores
@@ -649,10 +704,14 @@ printf 'a save' > "$older2/Sub.shd"
 printf 'a hall of fame' > "$older2/scores.shd"
 chown "$first" "$older2/Sub.shd" "$older2/scores.shd"
 touch "$older2/scores.lock" "$older2/My Sub.shd.lock"
+# An earlier install's Saves.set-aside stays as it is: the new one takes
+# the next number.
+mkdir "$older2/Saves.set-aside"
+echo earlier > "$older2/Saves.set-aside/kept"
 install_phase check "$old2" || fault "the check of the player's folder failed: $(cat "$scratch/install.log")"
 runuser -u "$first" -- sh -c 'mkdir -m 700 "$1/Saves" && printf 12345 > "$1/Saves/scores.shd"' sh "$older2"
 install_phase shut "$old2" || fault "the shut of the player's folder failed: $(cat "$scratch/install.log")"
-install_said "Set aside, a Saves that no install made (of $first:$E2E_GROUP, made while the install ran): Saves.set-aside" ||
+install_said "Set aside, a Saves that no install made (of $first:$E2E_GROUP, made while the install ran): Saves.set-aside.2 " ||
   fault "the shut did not set aside the player's Saves/: $(cat "$scratch/install.log")"
 hold_lock "$older2/scores.lock"
 hold_lock "$older2/My Sub.shd.lock"
@@ -668,7 +727,9 @@ done
 install_said "of no use now (remove it): scores.lock" && fault "the move called a held scores.lock of no use"
 [ "$(stat -c '%U:%G %a' "$older2/Saves")" = "root:$group 2770" ] || fault "Saves/ is not the install's: $(stat -c '%U:%G %a' "$older2/Saves")"
 e2e_expect_no_file "$older2/Saves/scores.shd" || fault "the player's hall of fame went into Saves/"
-[ "$(cat "$older2/Saves.set-aside/scores.shd")" = 12345 ] || fault "the player's Saves/ was not set aside as it was"
+[ "$(cat "$older2/Saves.set-aside.2/scores.shd")" = 12345 ] || fault "the player's Saves/ was not set aside as it was"
+[ "$(ls "$older2/Saves.set-aside")" = kept ] && [ "$(cat "$older2/Saves.set-aside/kept")" = earlier ] ||
+  fault "the earlier Saves.set-aside was changed: $(ls -la "$older2/Saves.set-aside")"
 install_game "$old2" "$group" || { cat "$scratch/install.log" >&2; exit 1; }
 e2e_expect_no_file "$older2/Saves/Hard.shd" || fault "the install copied a hard-linked save into Saves/"
 [ "$older2/Hard.shd" -ef "$scratch/secret" ] || fault "the hard-linked save did not stay behind"

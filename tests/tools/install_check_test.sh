@@ -6,18 +6,23 @@
 # runs in the folder, with what it plays where that can be told: one
 # holding a lock file of it from elsewhere, one working in a folder of it,
 # one whose binary lay there (removed since), one started with "-name";
-# not one that only works elsewhere. "folder" prints the game's own
+# not one that only works elsewhere, nor in a folder beside it whose name
+# begins with its name. Both find a lock whatever devices the kernel's
+# lock table writes (btrfs writes other ones than stat gives). A process
+# whose /proc entries may not be read, and a lock whose holder has ended,
+# are named "Out of sight", never taken for nothing. A name with a newline
+# or a '|' is one line. "folder" prints the game's own
 # refusal of a game folder and its Saves/, nothing for a folder as a
 # game-group install leaves it (that case needs root, for the owners).
 #
 #   tests/tools/install_check_test.sh path/to/skarn_install_check
 set -euo pipefail
 check=$(realpath "$1")
+source "$(dirname "$0")/hold_lock.sh"
 work=$(mktemp -d "${TMPDIR:-/tmp}/skarn-check.XXXXXX")
-holders=()
+chmod 755 "$work"
 cleanup() {
-  local pid
-  for pid in ${holders[@]+"${holders[@]}"}; do kill "$pid" 2>/dev/null || true; done
+  release_all_locks
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -30,44 +35,58 @@ run_in() {
   shift
   (cd "$folder" && exec "$@") </dev/null >/dev/null 2>&1 &
   pid=$!
-  holders+=("$pid")
+  lock_holders+=("$pid")
 }
 
-# Holds the lock of the file from another folder until the test ends: the
-# sleep itself holds it, so that ending it lets go. Its id is in $pid.
-hold() {
-  (cd / && exec 9<"$1" && flock 9 && exec sleep 60) </dev/null >/dev/null 2>&1 &
-  pid=$!
-  holders+=("$pid")
-  for _ in $(seq 1 50); do
-    flock -n "$1" true || return 0
-    sleep 0.1
+# Fails unless the text holds each line of standard input whole.
+expect_lines() {
+  local what="$1" said="$2" line
+  while IFS= read -r line; do
+    grep -qFx -- "$line" <<<"$said" || { echo "$what did not say '$line', but: $said" >&2; failed=1; }
   done
-  echo "the lock of $1 was not taken" >&2
-  exit 1
 }
 
 mkdir "$work/game" "$work/game/Sub"
 touch "$work/game/Free.shd.lock" "$work/held" "$work/elsewhere"
-hold "$work/held"
-outside_holder=$pid
-hold "$work/elsewhere"
-hard_holder=$pid
+hold_lock "$work/held"
+outside_holder=$holder
+hold_lock "$work/elsewhere"
+hard_holder=$holder
 cp /dev/null "$work/game/Ann.shd.lock"
-hold "$work/game/Ann.shd.lock"
-ann_holder=$pid
+hold_lock "$work/game/Ann.shd.lock"
+ann_holder=$holder
 touch "$work/game/scores.lock"
-hold "$work/game/scores.lock"
-scores_holder=$pid
+hold_lock "$work/game/scores.lock"
+scores_holder=$holder
+# Names a player chose: one with a newline, one with a '|'.
+touch "$work/game/"$'Ne\nw.shd.lock' "$work/game/Pi|pe.shd.lock"
+hold_lock "$work/game/"$'Ne\nw.shd.lock'
+newline_holder=$holder
+hold_lock "$work/game/Pi|pe.shd.lock"
+pipe_holder=$holder
 ln -s "$work/held" "$work/game/Link.shd.lock"
 ln "$work/elsewhere" "$work/game/Hard.shd.lock"
 mkfifo "$work/game/Fifo.shd.lock"
 mkdir "$work/game/Folder.shd.lock"
 touch "$work/game/Ann.shd"
 
-said=$(timeout 10 "$check" locks "$work/game") || { echo "locks failed or hung (status $?)" >&2; failed=1; }
-expected=$'Ann.shd.lock\nHard.shd.lock\nscores.lock'
-[ "$said" = "$expected" ] || { echo "locks said '$said', expected '$expected'" >&2; failed=1; }
+# The kernel's lock table as this machine writes it, and as a file system
+# writes it whose stat gives other devices (btrfs): every device of the
+# table then differs from stat's; the mount table names the table's.
+copy_tables() {
+  sed -E 's/ [0-9a-f]+:[0-9a-f]+:([0-9]+) / 00:fff:\1 /' /proc/locks > "$work/locks-elsewhere"
+  sed -E 's/^([0-9]+ [0-9]+ )[0-9]+:[0-9]+ /\10:4095 /' /proc/self/mountinfo > "$work/mounts-elsewhere"
+}
+copy_tables
+grep -q ' 00:fff:' "$work/locks-elsewhere" || { echo "no lock table to rewrite" >&2; failed=1; }
+tables=("" "SKARN_INSTALL_CHECK_LOCK_TABLE=$work/locks-elsewhere"
+  "SKARN_INSTALL_CHECK_LOCK_TABLE=$work/locks-elsewhere SKARN_INSTALL_CHECK_MOUNT_TABLE=$work/mounts-elsewhere")
+
+expected=$'Ann.shd.lock\nHard.shd.lock\nNe?w.shd.lock\nPi|pe.shd.lock\nscores.lock'
+for table in "${tables[@]}"; do
+  said=$(env $table timeout 10 "$check" locks "$work/game") || { echo "locks failed or hung (status $?)" >&2; failed=1; }
+  [ "$said" = "$expected" ] || { echo "locks ${table:+with $table }said '$said', expected '$expected'" >&2; failed=1; }
+done
 
 if "$check" locks "$work/none" >/dev/null 2>&1; then
   echo "locks of a missing folder succeeded" >&2
@@ -90,23 +109,80 @@ run_in "$work/game" sh -c 'sleep 60; :' -name Zed
 named=$pid
 run_in / sleep 60
 elsewhere=$pid
-said=$(timeout 10 "$check" games "$work/game") || { echo "games failed or hung (status $?)" >&2; failed=1; }
-while IFS= read -r line; do
-  grep -qFx -- "$line" <<<"$said" || { echo "games did not say '$line', but: $said" >&2; failed=1; }
-done <<LINES
+# A folder beside it whose name begins with the game folder's.
+mkdir "$work/game-old"
+cp "$(command -v sleep)" "$work/game-old/skarn"
+run_in "$work/game-old" sleep 60
+beside=$pid
+run_in / "$work/game-old/skarn" 60
+beside_binary=$pid
+for table in "${tables[@]}"; do
+  said=$(env $table timeout 10 "$check" games "$work/game") || { echo "games failed or hung (status $?)" >&2; failed=1; }
+  expect_lines "games${table:+ with $table}" "$said" <<LINES
 $user, process $ann_holder (sleep), playing Ann
 $user, process $scores_holder (sleep), entering the hall of fame
 $user, process $hard_holder (sleep), playing Hard
+$user, process $newline_holder (sleep), playing Ne?w
+$user, process $pipe_holder (sleep), playing Pi|pe
 $user, process $sub_worker (sleep)
 $user, process $removed_binary (skarn)
 $user, process $named (sh), playing Zed
 LINES
-for pid in "$outside_holder" "$elsewhere"; do
-  if grep -qF ", process $pid " <<<"$said"; then
-    echo "games named process $pid, which works elsewhere: $said" >&2
+  for pid in "$outside_holder" "$elsewhere" "$beside" "$beside_binary"; do
+    if grep -qF ", process $pid " <<<"$said"; then
+      echo "games named process $pid, which works elsewhere: $said" >&2
+      failed=1
+    fi
+  done
+  if grep -q "Out of sight: a lock" <<<"$said"; then
+    echo "games${table:+ with $table} named a lock out of sight while each holder is in sight: $said" >&2
     failed=1
   fi
 done
+
+# A process whose working folder, binary or descriptors may not be read
+# (as a container's root without CAP_SYS_PTRACE finds other users') is
+# named with what could not be read, and so is a lock whose holder ended
+# after sending its descriptor away.
+run_in "$work/game" sleep 60
+hidden_worker=$pid
+touch "$work/game/Manual.txt"
+hold_lock "$work/game/Manual.txt"
+hidden_holder=$holder
+unreadable="/proc/$hidden_worker/cwd /proc/$hidden_worker/exe /proc/$hidden_worker/fd /proc/$hidden_holder/fd"
+said=$(SKARN_INSTALL_CHECK_UNREADABLE="$unreadable" timeout 10 "$check" games "$work/game") ||
+  { echo "games failed or hung (status $?)" >&2; failed=1; }
+expect_lines "games with processes out of sight" "$said" <<LINES
+Out of sight: $user, process $hidden_worker (sleep): its working folder, binary and open files may not be read (Permission denied)
+Out of sight: $user, process $hidden_holder (sleep): its open files may not be read (Permission denied)
+LINES
+grep -qE '^Out of sight: a lock on Manual.txt: its holder has ended or is out of sight \(process [0-9]+ took it\)$' \
+  <<<"$said" || { echo "games did not name the lock of a holder out of sight: $said" >&2; failed=1; }
+if awk '/^Out of sight: /{ out = 1; next } out { exit 1 }' <<<"$said"; then :; else
+  echo "games said a line after the lines out of sight: $said" >&2
+  failed=1
+fi
+release_lock "$hidden_holder"
+release_lock "$hidden_worker"
+if hold_lock_in_flight "$work/game/Manual.txt"; then
+  copy_tables
+  for table in "" "${tables[2]}"; do
+    said=$(env $table timeout 10 "$check" games "$work/game") || { echo "games failed or hung (status $?)" >&2; failed=1; }
+    grep -qE '^Out of sight: a lock on Manual.txt: its holder has ended or is out of sight \(process [0-9]+ took it\)$' \
+      <<<"$said" || { echo "games${table:+ with $table} did not name the lock sent away: $said" >&2; failed=1; }
+  done
+else
+  echo "a lock sent away is not checked: python3 is missing"
+fi
+if [ "$(id -u)" = 0 ] && command -v runuser >/dev/null && id nobody >/dev/null 2>&1; then
+  # Really out of sight: another user's check of root's process.
+  run_in "$work/game/Sub" sleep 60
+  said=$(runuser -u nobody -- timeout 10 "$check" games "$work/game") || { echo "nobody's games failed" >&2; failed=1; }
+  grep -qFx "Out of sight: root, process $pid (sleep): its working folder, binary and open files may not be read (Permission denied)" \
+    <<<"$said" || { echo "nobody's games did not name root's process $pid: $said" >&2; failed=1; }
+else
+  echo "a process of another user is not checked: it needs root, runuser and the user nobody"
+fi
 
 # folder: a game folder others may change, and one without Saves/.
 mkdir -m 0777 "$work/open"

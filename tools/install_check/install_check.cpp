@@ -5,11 +5,22 @@
 // skarn_install_check locks DIR
 //   Prints the name of every entry of DIR that a lock is held on, one a
 //   line (a control character in it as '?'), whatever its name or count
-//   of links. The kernel's lock table tells, so nothing in DIR is opened.
+//   of links. Nothing in DIR is opened: a lock is matched to its file by
+//   the descriptor that holds it, and by the kernel's lock table where no
+//   process in sight holds it.
 // skarn_install_check games DIR
-//   Prints one line for every process that runs in DIR (see printGames).
+//   Prints one line for every process that runs in DIR, then one for each
+//   process it may not look at and each held lock whose holder it cannot
+//   find (see printGames).
 // Exits 0 when it could answer, 1 with a message on standard error when
 // it could not.
+//
+// Tests put the answers of other machines in front of the check; an
+// install never sets these:
+//   SKARN_INSTALL_CHECK_LOCK_TABLE   a file read in place of /proc/locks
+//   SKARN_INSTALL_CHECK_MOUNT_TABLE  a file read in place of /proc/self/mountinfo
+//   SKARN_INSTALL_CHECK_UNREADABLE   /proc paths (/proc/PID/cwd, exe, fd), split by
+//                                    spaces, that read as if permission were denied
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -81,29 +92,119 @@ std::string shown(std::string text) {
     return oneLine(text);
 }
 
-// The files a lock is held on, from the kernel's lock table, with the
-// process each line names (0 where it is gone or not to be seen). A lock
-// waited for ("->") is not held.
-bool readHeldLocks(std::multimap<FileId, long>& held, std::string& error) {
-    std::ifstream table("/proc/locks");
-    if (!table) {
-        error = std::string("can't read /proc/locks: ") + std::strerror(errno);
+// The file of the kernel's at the path, or the one a test names instead.
+std::string kernelFile(const char* variable, const char* path) {
+    const char* instead = std::getenv(variable);
+    return instead != nullptr && *instead != '\0' ? instead : path;
+}
+
+// Whether a test has the /proc path read as if permission were denied, as
+// a container's root without CAP_SYS_PTRACE finds other users' processes.
+bool deniedByTest(const std::string& path) {
+    const char* paths = std::getenv("SKARN_INSTALL_CHECK_UNREADABLE");
+    if (paths == nullptr) return false;
+    std::istringstream words(paths);
+    std::string word;
+    while (words >> word)
+        if (word == path) return true;
+    return false;
+}
+
+bool isDenial(int error) { return error == EACCES || error == EPERM; }
+
+bool readText(const std::string& path, std::string& text, int& error) {
+    if (deniedByTest(path)) {
+        error = EACCES;
         return false;
     }
-    std::string line;
-    while (std::getline(table, line)) {
-        std::istringstream words(line);
-        std::string number, kind, advisory, access, file;
-        long pid = 0;
-        words >> number >> kind;
-        if (kind == "->") continue;
-        words >> advisory >> access >> pid >> file;
-        unsigned major = 0, minor = 0;
-        unsigned long long inode = 0;
-        if (std::sscanf(file.c_str(), "%x:%x:%llu", &major, &minor, &inode) != 3) continue;
-        held.emplace(FileId{::makedev(major, minor), static_cast<ino_t>(inode)}, pid);
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        error = errno;
+        return false;
     }
+    std::ostringstream read;
+    read << file.rdbuf();
+    text = read.str();
     return true;
+}
+
+std::string textOf(const std::string& path) {
+    std::string text;
+    int error = 0;
+    return readText(path, text, error) ? text : std::string();
+}
+
+bool readLink(const std::string& path, std::string& target, int& error) {
+    if (deniedByTest(path)) {
+        error = EACCES;
+        return false;
+    }
+    char read[PATH_MAX];
+    const ssize_t length = ::readlink(path.c_str(), read, sizeof read);
+    if (length < 0) {
+        error = errno;
+        return false;
+    }
+    target.assign(read, static_cast<std::size_t>(length));
+    return true;
+}
+
+// A held lock as a line of the kernel's lock table, or a "lock:" line of
+// a descriptor's fdinfo, tells it: "N: KIND MODE ACCESS PID MAJOR:MINOR:INODE
+// START END". The device is the file system's own, which is not always the
+// one stat gives (btrfs gives each subvolume one of its own).
+struct TableLock {
+    dev_t device = 0;
+    ino_t inode = 0;
+    long pid = 0;
+};
+
+// A lock waited for ("N: -> KIND ...") does not read as one.
+bool readLockLine(const std::string& line, TableLock& lock) {
+    char kind[32], mode[32], access[32];
+    long number = 0, pid = 0;
+    unsigned major = 0, minor = 0;
+    unsigned long long inode = 0;
+    if (std::sscanf(line.c_str(), " %ld: %31s %31s %31s %ld %x:%x:%llu", &number, kind, mode, access, &pid, &major,
+                    &minor, &inode) != 8)
+        return false;
+    lock = {::makedev(major, minor), static_cast<ino_t>(inode), pid};
+    return true;
+}
+
+bool readLockTable(std::vector<TableLock>& locks, std::string& error) {
+    const std::string path = kernelFile("SKARN_INSTALL_CHECK_LOCK_TABLE", "/proc/locks");
+    std::string text;
+    int failure = 0;
+    if (!readText(path, text, failure)) {
+        error = "can't read " + path + ": " + std::strerror(failure);
+        return false;
+    }
+    std::istringstream lines(text);
+    std::string line;
+    TableLock lock;
+    while (std::getline(lines, line))
+        if (readLockLine(line, lock)) locks.push_back(lock);
+    return true;
+}
+
+// The device the lock table names the files of the folder open at fd by:
+// its mount's file system's, as the mount table tells it. 0 where unknown.
+dev_t lockTableDevice(int fd) {
+    std::istringstream info(textOf("/proc/self/fdinfo/" + std::to_string(fd)));
+    std::string line;
+    long mount = -1;
+    while (std::getline(info, line))
+        if (std::sscanf(line.c_str(), "mnt_id: %ld", &mount) == 1) break;
+    if (mount < 0) return 0;
+    std::istringstream mounts(textOf(kernelFile("SKARN_INSTALL_CHECK_MOUNT_TABLE", "/proc/self/mountinfo")));
+    while (std::getline(mounts, line)) {
+        long id = 0, parent = 0;
+        unsigned major = 0, minor = 0;
+        if (std::sscanf(line.c_str(), "%ld %ld %u:%u", &id, &parent, &major, &minor) == 4 && id == mount)
+            return ::makedev(major, minor);
+    }
+    return 0;
 }
 
 // The entries of the folder open at folderFd, each file with its names
@@ -132,8 +233,9 @@ struct Folder {
     std::string path;      // as given
     std::string resolved;  // its path with no link in it, as /proc names files
     FileId id;
+    dev_t tableDevice = 0;  // its files' device in the lock table
     std::map<FileId, std::vector<std::string>> entries;
-    std::multimap<FileId, long> held;
+    std::vector<TableLock> table;  // every held lock of the system
 };
 
 bool openFolder(const std::string& path, Folder& folder, std::string& error) {
@@ -150,44 +252,20 @@ bool openFolder(const std::string& path, Folder& folder, std::string& error) {
         error = "can't list " + path + ": " + error;
         known = false;
     }
+    if (known) folder.tableDevice = lockTableDevice(fd);
     ::close(fd);
-    if (!known || !readHeldLocks(folder.held, error)) return false;
+    if (!known || !readLockTable(folder.table, error)) return false;
     folder.path = path;
     folder.resolved = resolved;
     folder.id = idOf(info);
     return true;
 }
 
-int printHeldLocks(const std::string& path) {
-    Folder folder;
-    std::string error;
-    if (!openFolder(path, folder, error)) return refuseToAnswer(error);
-    std::vector<std::string> held;
-    for (const auto& [id, names] : folder.entries)
-        if (folder.held.count(id) != 0) held.insert(held.end(), names.begin(), names.end());
-    std::sort(held.begin(), held.end());
-    for (const std::string& name : held) std::printf("%s\n", oneLine(name).c_str());
-    return 0;
-}
-
-// A path as /proc names it, without the mark of a file removed since.
-std::string withoutDeletedMark(std::string path) {
-    const std::string deleted = " (deleted)";
-    if (path.ends_with(deleted)) path.resize(path.size() - deleted.size());
-    return path;
-}
-
-// Whether the path, as /proc names it, is the folder's or lies below it.
-bool pathInside(const Folder& folder, const std::string& shownPath) {
-    const std::string path = withoutDeletedMark(shownPath);
+// Whether the path, as /proc names it, is the folder's or lies below it (a
+// file removed since keeps its path, with " (deleted)" after it).
+bool pathInside(const Folder& folder, const std::string& path) {
     if (folder.resolved == "/") return path.starts_with("/");
     return path == folder.resolved || path.starts_with(folder.resolved + "/");
-}
-
-std::string linkOf(const std::string& path) {
-    char target[PATH_MAX];
-    const ssize_t length = ::readlink(path.c_str(), target, sizeof target);
-    return length > 0 ? std::string(target, static_cast<std::size_t>(length)) : std::string();
 }
 
 // Whether the folder open at fd is the game folder or lies below it,
@@ -208,21 +286,46 @@ bool folderInside(const Folder& folder, int fd) {
     return inside;
 }
 
+// What the check learnt of one process.
+struct Process {
+    long pid = 0;
+    std::string proc;                // its folder in /proc
+    bool inside = false;             // it works in the folder
+    std::set<std::string> held;      // the held files of the folder it has open, by name (see heldFileName)
+    std::vector<std::string> unread; // what of it the check may not read
+    int denial = 0;                  // and why
+};
+
+void noteUnread(Process& process, const char* what, int error) {
+    process.unread.push_back(what);
+    process.denial = error;
+}
+
 // Whether the process works in the folder: its working folder or its
-// binary (removed or not, reached by any of its names) lies there.
-bool runsInFolder(const Folder& folder, const std::string& proc) {
-    const int cwd = ::open((proc + "/cwd").c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    if (cwd >= 0) {
-        const bool inside = folderInside(folder, cwd);
-        ::close(cwd);
-        if (inside) return true;
+// binary (removed or not, reached by any of its names) lies there. What
+// may not be read is noted, never taken for "elsewhere".
+bool runsInFolder(const Folder& folder, Process& process) {
+    std::string cwd;
+    int error = 0;
+    if (readLink(process.proc + "/cwd", cwd, error)) {
+        const int fd = ::open((process.proc + "/cwd").c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        const bool inside = fd >= 0 && folderInside(folder, fd);
+        if (fd >= 0) ::close(fd);
+        if (inside || pathInside(folder, cwd)) return true;
+    } else if (isDenial(error)) {
+        noteUnread(process, "working folder", error);
     }
-    if (pathInside(folder, linkOf(proc + "/cwd"))) return true;
-    const std::string binary = linkOf(proc + "/exe");
-    const std::size_t slash = binary.find_last_of('/');
-    if (slash != std::string::npos && pathInside(folder, binary.substr(0, slash == 0 ? 1 : slash))) return true;
-    struct stat info {};
-    return ::stat((proc + "/exe").c_str(), &info) == 0 && folder.entries.count(idOf(info)) != 0;
+    std::string binary;
+    if (readLink(process.proc + "/exe", binary, error)) {
+        const std::size_t slash = binary.find_last_of('/');
+        if (slash != std::string::npos && pathInside(folder, binary.substr(0, slash == 0 ? 1 : slash))) return true;
+        struct stat info {};
+        if (::stat((process.proc + "/exe").c_str(), &info) == 0 && folder.entries.count(idOf(info)) != 0)
+            return true;
+    } else if (isDenial(error)) {
+        noteUnread(process, "binary", error);
+    }
+    return false;
 }
 
 // The name of a held file as the line tells it: one of its names in the
@@ -234,35 +337,60 @@ std::string heldFileName(const Folder& folder, const FileId& id, const std::stri
             if (name == "scores.lock" || name.ends_with(".shd.lock")) return name;
         return entry->second.front();
     }
-    const std::string name = withoutDeletedMark(openedAs);
+    std::string name = openedAs;
+    const std::string deleted = " (deleted)";
+    if (name.ends_with(deleted)) name.resize(name.size() - deleted.size());
     return name.substr(name.find_last_of('/') + 1);
 }
 
-// The files of the folder a lock is held on that the process has open,
-// by their names (see heldFileName).
-std::set<std::string> heldFilesOpen(const Folder& folder, const std::string& proc, std::set<FileId>& seen) {
-    std::set<std::string> names;
-    DIR* fds = ::opendir((proc + "/fd").c_str());
-    if (fds == nullptr) return names;
-    while (const dirent* entry = ::readdir(fds)) {
-        if (entry->d_name[0] == '.') continue;
-        const std::string fd = proc + "/fd/" + entry->d_name;
-        struct stat info {};
-        if (::stat(fd.c_str(), &info) != 0 || folder.held.count(idOf(info)) == 0) continue;
-        const std::string openedAs = linkOf(fd);
-        if (folder.entries.count(idOf(info)) == 0 && !pathInside(folder, openedAs)) continue;
-        names.insert(heldFileName(folder, idOf(info), openedAs));
-        seen.insert(idOf(info));
-    }
-    ::closedir(fds);
-    return names;
-}
+// What the descriptors of every process in sight tell of the folder's locks.
+struct HeldFiles {
+    std::set<FileId> seen;  // the folder's files held through a descriptor in sight
+    std::set<std::pair<dev_t, ino_t>> elsewhere;  // held locks in sight on files outside the folder, as the table names them
+};
 
-std::string textOf(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
+// Looks at the process's descriptors: a file of the folder (an entry, or
+// one removed from it) counts as held through one when its fdinfo lists a
+// lock. stat of the descriptor gives the file's own device, whatever the
+// lock table writes; a descriptor that may not be read is noted.
+void lookAtDescriptors(const Folder& folder, const std::set<ino_t>& lockedInodes, Process& process,
+                       HeldFiles& heldFiles) {
+    const std::string fds = process.proc + "/fd";
+    DIR* list = deniedByTest(fds) ? nullptr : ::opendir(fds.c_str());
+    if (list == nullptr) {
+        const int error = deniedByTest(fds) ? EACCES : errno;
+        if (isDenial(error)) noteUnread(process, "open files", error);
+        return;
+    }
+    while (const dirent* entry = ::readdir(list)) {
+        if (entry->d_name[0] == '.') continue;
+        const std::string fd = fds + "/" + entry->d_name;
+        struct stat info {};
+        if (::stat(fd.c_str(), &info) != 0 || lockedInodes.count(info.st_ino) == 0) continue;
+        const FileId id = idOf(info);
+        std::string openedAs;
+        int error = 0;
+        const bool ofFolder =
+            folder.entries.count(id) != 0 || (readLink(fd, openedAs, error) && pathInside(folder, openedAs));
+        std::string fdinfo;
+        if (!readText(process.proc + "/fdinfo/" + entry->d_name, fdinfo, error)) {
+            if (isDenial(error)) noteUnread(process, "open files", error);
+            continue;
+        }
+        std::istringstream lines(fdinfo);
+        std::string line;
+        bool locked = false;
+        while (std::getline(lines, line)) {
+            TableLock lock;
+            if (!line.starts_with("lock:") || !readLockLine(line.substr(5), lock)) continue;
+            locked = true;
+            if (!ofFolder) heldFiles.elsewhere.insert({lock.device, lock.inode});
+        }
+        if (!locked || !ofFolder) continue;
+        process.held.insert(heldFileName(folder, id, openedAs));
+        heldFiles.seen.insert(id);
+    }
+    ::closedir(list);
 }
 
 // The user a process runs for (its real user), by name where it has one.
@@ -276,6 +404,15 @@ std::string userOf(const std::string& proc) {
         return user != nullptr ? shown(user->pw_name) : std::to_string(uid);
     }
     return "someone";
+}
+
+// "USER, process PID (COMMAND)".
+std::string processName(const Process& process) {
+    std::string name = userOf(process.proc) + ", process " + std::to_string(process.pid);
+    std::string command = textOf(process.proc + "/comm");
+    if (!command.empty() && command.back() == '\n') command.pop_back();
+    if (!command.empty()) name += " (" + shown(command) + ")";
+    return name;
 }
 
 // The argument after "-name" on the process's command line; empty without.
@@ -306,36 +443,102 @@ std::set<long> thisProcessAndItsParents() {
     return ancestors;
 }
 
+// Whether the lock of the table is on the file: the same inode, and the
+// device stat gives or the one the table gives the folder's file system.
+bool lockIsOn(const Folder& folder, const TableLock& lock, const FileId& id) {
+    return lock.inode == id.inode && (lock.device == id.device || (folder.tableDevice != 0 && lock.device == folder.tableDevice));
+}
+
+// Everything the check finds: each process in sight that works in the
+// folder or holds a lock of it, each it may not look at, and each file of
+// the folder whose lock no process in sight holds (with the process the
+// table says took it).
+struct Findings {
+    Folder folder;
+    std::vector<Process> games;
+    std::vector<Process> unseen;
+    std::set<FileId> held;                 // every held file of the folder
+    std::map<FileId, long> heldOutOfSight;  // those of them no descriptor in sight holds
+};
+
+bool find(const std::string& path, Findings& findings, std::string& error) {
+    Folder& folder = findings.folder;
+    if (!openFolder(path, folder, error)) return false;
+    std::set<ino_t> lockedInodes;
+    for (const TableLock& lock : folder.table) lockedInodes.insert(lock.inode);
+    DIR* processes = ::opendir("/proc");
+    if (processes == nullptr) {
+        error = std::string("can't list /proc: ") + std::strerror(errno);
+        return false;
+    }
+    const std::set<long> ancestors = thisProcessAndItsParents();
+    HeldFiles heldFiles;
+    while (const dirent* entry = ::readdir(processes)) {
+        char* end = nullptr;
+        Process process;
+        process.pid = std::strtol(entry->d_name, &end, 10);
+        if (process.pid <= 0 || *end != '\0') continue;
+        process.proc = std::string("/proc/") + entry->d_name;
+        // The install's own processes count only for the locks they hold.
+        const bool ancestor = ancestors.count(process.pid) != 0;
+        if (!ancestor) process.inside = runsInFolder(folder, process);
+        lookAtDescriptors(folder, lockedInodes, process, heldFiles);
+        if (process.inside || !process.held.empty())
+            findings.games.push_back(process);
+        else if (!ancestor && !process.unread.empty())
+            findings.unseen.push_back(process);
+    }
+    ::closedir(processes);
+    for (const auto& [id, names] : folder.entries) {
+        if (heldFiles.seen.count(id) != 0) findings.held.insert(id);
+        for (const TableLock& lock : folder.table) {
+            if (!lockIsOn(folder, lock, id) || heldFiles.elsewhere.count({lock.device, lock.inode}) != 0) continue;
+            findings.held.insert(id);
+            if (heldFiles.seen.count(id) == 0) findings.heldOutOfSight[id] = std::max(findings.heldOutOfSight[id], lock.pid);
+        }
+    }
+    return true;
+}
+
+int printHeldLocks(const std::string& path) {
+    Findings findings;
+    std::string error;
+    if (!find(path, findings, error)) return refuseToAnswer(error);
+    std::vector<std::string> held;
+    for (const FileId& id : findings.held) {
+        const std::vector<std::string>& names = findings.folder.entries.at(id);
+        held.insert(held.end(), names.begin(), names.end());
+    }
+    std::sort(held.begin(), held.end());
+    for (const std::string& name : held) std::printf("%s\n", oneLine(name).c_str());
+    return 0;
+}
+
+// A list of words as a reader says it: "a", "a and b", "a, b and c".
+std::string spoken(const std::vector<std::string>& words) {
+    std::string text;
+    for (std::size_t i = 0; i < words.size(); ++i)
+        text += (i == 0 ? "" : i + 1 == words.size() ? " and " : ", ") + words[i];
+    return text;
+}
+
 // One line for every process that works in the folder (runsInFolder) or
 // has open a file of it that a lock is held on, lock files under any name
 // included: "USER, process PID (COMMAND)" and, where known, ", playing
 // NAME" (from the NAME.shd.lock it holds, else its "-name NAME"), ",
 // entering the hall of fame" (scores.lock) and ", holding FILE" for
-// another file. Then one line for each held file of the folder whose
-// process was not found: "a process not found (PID), holding FILE".
+// another file. After them, each line that begins with "Out of sight: ",
+// which no line above can: each process the check may not look at, and
+// each held file of the folder whose holder it cannot find.
 int printGames(const std::string& path) {
-    Folder folder;
+    Findings findings;
     std::string error;
-    if (!openFolder(path, folder, error)) return refuseToAnswer(error);
-    DIR* processes = ::opendir("/proc");
-    if (processes == nullptr) return refuseToAnswer(std::string("can't list /proc: ") + std::strerror(errno));
-    const std::set<long> skipped = thisProcessAndItsParents();
-    std::map<long, std::string> lines;
-    std::set<FileId> seen;
-    while (const dirent* entry = ::readdir(processes)) {
-        char* end = nullptr;
-        const long pid = std::strtol(entry->d_name, &end, 10);
-        if (pid <= 0 || *end != '\0' || skipped.count(pid) != 0) continue;
-        const std::string proc = std::string("/proc/") + entry->d_name;
-        const std::set<std::string> held = heldFilesOpen(folder, proc, seen);
-        if (held.empty() && !runsInFolder(folder, proc)) continue;
-        std::string line = userOf(proc) + ", process " + entry->d_name;
-        std::string command = textOf(proc + "/comm");
-        if (!command.empty() && command.back() == '\n') command.pop_back();
-        if (!command.empty()) line += " (" + shown(command) + ")";
+    if (!find(path, findings, error)) return refuseToAnswer(error);
+    for (const Process& process : findings.games) {
+        std::string line = processName(process);
         std::string playing, others;
         bool scores = false;
-        for (const std::string& name : held) {
+        for (const std::string& name : process.held) {
             if (name == "scores.lock") {
                 scores = true;
             } else if (name.ends_with(".shd.lock") && name.size() > 9 && playing.empty()) {
@@ -344,20 +547,21 @@ int printGames(const std::string& path) {
                 others += ", holding " + shown(name);
             }
         }
-        if (playing.empty()) playing = nameArgument(proc);
+        if (playing.empty()) playing = nameArgument(process.proc);
         if (!playing.empty()) line += ", playing " + shown(playing);
         if (scores) line += ", entering the hall of fame";
-        lines[pid] = line + others;
+        std::printf("%s%s\n", line.c_str(), others.c_str());
     }
-    ::closedir(processes);
-    for (const auto& [pid, line] : lines) std::printf("%s\n", line.c_str());
-    for (const auto& [id, names] : folder.entries) {
-        const auto [first, last] = folder.held.equal_range(id);
-        if (first == last || seen.count(id) != 0) continue;
-        long pid = 0;
-        for (auto lock = first; lock != last; ++lock) pid = std::max(pid, lock->second);
-        std::printf("a process not found (%s), holding %s\n", pid > 0 ? std::to_string(pid).c_str() : "?",
-                    shown(heldFileName(folder, id, {})).c_str());
+    for (const Process& process : findings.unseen) {
+        std::vector<std::string> unread(process.unread.begin(), process.unread.end());
+        unread.erase(std::unique(unread.begin(), unread.end()), unread.end());
+        std::printf("Out of sight: %s: its %s may not be read (%s)\n", processName(process).c_str(),
+                    spoken(unread).c_str(), std::strerror(process.denial));
+    }
+    for (const auto& [id, pid] : findings.heldOutOfSight) {
+        const std::string taker = pid > 0 ? " (process " + std::to_string(pid) + " took it)" : "";
+        std::printf("Out of sight: a lock on %s: its holder has ended or is out of sight%s\n",
+                    shown(heldFileName(findings.folder, id, {})).c_str(), taker.c_str());
     }
     return 0;
 }
