@@ -54,12 +54,10 @@ function(skarn_refuse)
       string(APPEND text " To open it to its players again instead (its games could no longer reach the saves "
                          "already in Saves/), move Saves/ away and put back each folder's owner and mode:")
       foreach(state IN LISTS SKARN_SHUT_WAS)
-        string(REGEX MATCH "^(.*)\\|([^|]*)\\|([^|]*)$" state "${state}")
-        set(path "${CMAKE_MATCH_1}")
-        set(owner "${CMAKE_MATCH_2}")
-        skarn_exact_mode("${CMAKE_MATCH_3}" mode)
-        string(REGEX REPLACE "/\\.$" "" path "${path}")
-        string(APPEND text "\n  chown ${owner} '${path}' && chmod ${mode} '${path}'")
+        skarn_shut_state("${state}" path owner was)
+        skarn_exact_mode("${was}" mode)
+        skarn_shown_folder("${path}" shown)
+        string(APPEND text "\n  chown ${owner} '${shown}' && chmod ${mode} '${shown}'")
       endforeach()
     endif()
   endif()
@@ -184,6 +182,21 @@ function(skarn_own_folders group)
   endforeach()
 endfunction()
 
+# A folder as the shut found it ("path|uid:gid|mode"), in its parts.
+function(skarn_shut_state state path_var owner_var mode_var)
+  string(REGEX MATCH "^(.*)\\|([^|]*)\\|([^|]*)$" state "${state}")
+  set(${path_var} "${CMAKE_MATCH_1}" PARENT_SCOPE)
+  set(${owner_var} "${CMAKE_MATCH_2}" PARENT_SCOPE)
+  set(${mode_var} "${CMAKE_MATCH_3}" PARENT_SCOPE)
+endfunction()
+
+# A folder's path as the operator reads it: "DIR/." (the game folder itself,
+# even where its path is a link) shown as "DIR".
+function(skarn_shown_folder path var)
+  string(REGEX REPLACE "/\\.$" "" path "${path}")
+  set(${var} "${path}" PARENT_SCOPE)
+endfunction()
+
 # Puts the folders given ("path|uid:gid|mode" each, as the shut found
 # them) back as they were, the last one first, and sets the variable to
 # the lines that say so.
@@ -193,16 +206,9 @@ function(skarn_put_back said_var)
   set(paths "")
   set(said "")
   foreach(state IN LISTS states)
-    string(REGEX MATCH "^(.*)\\|([^|]*)\\|([^|]*)$" state "${state}")
-    set(path "${CMAKE_MATCH_1}")
-    set(owner "${CMAKE_MATCH_2}")
-    set(was "${CMAKE_MATCH_3}")
-    skarn_exact_mode("${was}" mode)
-    skarn_try(error chown -- "${owner}" "${path}")
-    if(error STREQUAL "")
-      skarn_try(error chmod -- "${mode}" "${path}")
-    endif()
-    string(REGEX REPLACE "/\\.$" "" path "${path}")
+    skarn_shut_state("${state}" path owner was)
+    skarn_try_own("${path}" "${owner}" "${was}" error)
+    skarn_shown_folder("${path}" path)
     if(NOT error STREQUAL "")
       string(APPEND said "Could not put back the owner and mode of ${path} (${owner}, ${was}): ${error}\n")
     else()
@@ -216,15 +222,30 @@ function(skarn_put_back said_var)
   set(${said_var} "${said}" PARENT_SCOPE)
 endfunction()
 
+# Asks skarn_install_check the question about the game folder: its answer
+# into the variable, and the error variable set to why it could not answer
+# (never empty then), else emptied.
+function(skarn_ask_check question answer_var error_var)
+  execute_process(COMMAND "${SKARN_INSTALL_CHECK}" ${question} "${folder}" RESULT_VARIABLE result
+                  OUTPUT_VARIABLE answer ERROR_VARIABLE error OUTPUT_STRIP_TRAILING_WHITESPACE)
+  set(${answer_var} "${answer}" PARENT_SCOPE)
+  if(result EQUAL 0)
+    set(${error_var} "" PARENT_SCOPE)
+  elseif(error STREQUAL "")
+    set(${error_var} "it ended with ${result}" PARENT_SCOPE)
+  else()
+    set(${error_var} "${error}" PARENT_SCOPE)
+  endif()
+endfunction()
+
 # Sets the variable to the refusal of a move while a process runs in the
 # game folder or has one of its files' locks held, as skarn_install_check
 # games tells them, or empties it. Processes the install may not look at,
 # and locks whose holder it cannot find, stop the move too, unless the
 # operator says that every game has stopped (SKARN_ALL_GAMES_STOPPED=1).
 function(skarn_games_in_play refusal_var)
-  execute_process(COMMAND "${SKARN_INSTALL_CHECK}" games "${folder}" RESULT_VARIABLE result
-                  OUTPUT_VARIABLE games ERROR_VARIABLE error OUTPUT_STRIP_TRAILING_WHITESPACE)
-  if(NOT result EQUAL 0)
+  skarn_ask_check(games games error)
+  if(NOT error STREQUAL "")
     set(${refusal_var} "Looking for games in play in ${folder} failed: ${error}" PARENT_SCOPE)
     return()
   endif()
@@ -268,9 +289,8 @@ endfunction()
 
 # The names of the game folder's files that a lock is held on, one a line.
 function(skarn_held_locks var)
-  execute_process(COMMAND "${SKARN_INSTALL_CHECK}" locks "${folder}" RESULT_VARIABLE result
-                  OUTPUT_VARIABLE held ERROR_VARIABLE error OUTPUT_STRIP_TRAILING_WHITESPACE)
-  if(NOT result EQUAL 0)
+  skarn_ask_check(locks held error)
+  if(NOT error STREQUAL "")
     skarn_refuse("Looking for games in play in ${folder} failed: ${error}")
   endif()
   set(${var} "${held}" PARENT_SCOPE)
@@ -288,7 +308,7 @@ set(skarn_sh_shown [=[
 # name whole. Two names that differ only there both count as listed.
 string(CONCAT skarn_sh_listed "${skarn_sh_shown}" [=[
   listed() {
-    set -- "$(printf '%s' "$1" | tr '\000-\037\177' '?')" "$2"
+    set -- "$(shown "$1")" "$2"
     printf '%s\n' "$2" | (while IFS= read -r line; do [ "$line" = "$1" ] && exit 0; done; exit 1)
   }
 ]=])
@@ -318,9 +338,8 @@ if(SKARN_INSTALL_PHASE STREQUAL "check")
       skarn_stat("${folder}/Saves" "%G" saves_group)
       skarn_refuse("${folder} is installed for the game group ${saves_group}: install it again as root.")
     endif()
-    execute_process(COMMAND "${SKARN_INSTALL_CHECK}" folder "${folder}" RESULT_VARIABLE result
-                    OUTPUT_VARIABLE refusal ERROR_VARIABLE error OUTPUT_STRIP_TRAILING_WHITESPACE)
-    if(NOT result EQUAL 0)
+    skarn_ask_check(folder refusal error)
+    if(NOT error STREQUAL "")
       skarn_refuse("Checking ${folder} for an earlier game-group install failed: ${error}")
     endif()
     if(NOT refusal STREQUAL "")

@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <cstring>
@@ -62,16 +61,9 @@ std::string cutToBytes(const std::string& text, std::size_t bytes) {
 constexpr std::size_t LineColumns = 80;
 constexpr std::string_view CutMark = "...";
 
-// "<path><rest>" within the 80 columns of a row: a path too long for it gives
-// up its front for "...", as fileFailureText does, and keeps its end, where
+// "<path><rest>" within the 80 columns of a row, the path's end kept, where
 // the file's name is.
-std::string pathLine(const std::string& path, const std::string& rest) {
-    if (path.size() + rest.size() <= LineColumns) return path + rest;
-    const std::size_t room = LineColumns - std::min(LineColumns, rest.size() + CutMark.size());
-    std::size_t from = path.size() - std::min(path.size(), room);
-    while (from < path.size() && (static_cast<unsigned char>(path[from]) & 0xC0) == 0x80) ++from;
-    return std::string(CutMark) + path.substr(from) + rest;
-}
+std::string pathLine(const std::string& path, const std::string& rest) { return lineWithPathCut("", path, rest); }
 
 // Why the player's own bindings file, as it was opened (info, the open file's
 // own status), may not give his game its orders: empty when it may. Only a

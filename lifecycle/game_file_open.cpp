@@ -78,10 +78,12 @@ const char* reasonText(int reason) {
 }  // namespace
 
 std::string fileFailureText(const char* verb, const std::string& path, int error) {
+    return lineWithPathCut(std::string("Can't ") + verb + " ", path, std::string(": ") + reasonText(error));
+}
+
+std::string lineWithPathCut(const std::string& front, const std::string& path, const std::string& back) {
     constexpr std::size_t RowWidth = 80;
     constexpr std::string_view Elision = "...";
-    const std::string front = std::string("Can't ") + verb + " ";
-    const std::string back = std::string(": ") + reasonText(error);
     std::string text = front + path + back;
     if (text.size() <= RowWidth) return text;
     const std::size_t room = RowWidth - std::min(RowWidth, front.size() + Elision.size() + back.size());

@@ -64,6 +64,11 @@ std::string unopenableFileText(const std::string& path, int error);
 // for it keeps the reason whole and the end of the path, where the file's
 // name is, after "..." ("Can't write ...ong-name.shd.tmp: File too large").
 std::string fileFailureText(const char* verb, const std::string& path, int error);
+// "<front><path><back>" within the 80 columns of a row, as those lines are
+// kept: a path too long for it gives up its front for "...", never in the
+// middle of a character of several bytes; where even the ends leave it no
+// room, the line is cut at the row's end.
+std::string lineWithPathCut(const std::string& front, const std::string& path, const std::string& back);
 
 // Every open of a path when no count is given.
 constexpr int EveryOpen = -1;

@@ -42,12 +42,8 @@ bool mapReserve() {
 
 bool takeMemoryReserve() {
     growStack();
-    if (reserve == nullptr && !mapReserve()) return false;
-    std::set_new_handler(onAllocationFailure);
-    return true;
+    return retakeMemoryReserve();
 }
-
-bool memoryReserveHeld() { return reserve != nullptr; }
 
 bool retakeMemoryReserve() {
     if (reserve != nullptr) return true;

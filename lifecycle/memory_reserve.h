@@ -11,8 +11,6 @@
 // fail; false where the address space has no room for it, which a game
 // cannot start without.
 bool takeMemoryReserve();
-// Whether the reserve is held, ready for the next need.
-bool memoryReserveHeld();
 // Takes the reserve again after it went to a need, if there is room for it
 // now; true when it is held afterwards.
 bool retakeMemoryReserve();

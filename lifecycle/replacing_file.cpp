@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <limits>
+#include <new>
 
 #include "lifecycle/game_file_open.h"
 #include "lifecycle/game_folder.h"
@@ -203,7 +204,15 @@ bool ReplacingFile::commit() {
     return true;
 }
 
-bool replaceFile(const std::string& path, const std::uint8_t* bytes, std::size_t size) {
-    ReplacingFile file(path);
-    return file.write(bytes, size) && file.commit();
+bool replaceFile(const std::string& path, const std::uint8_t* bytes, std::size_t size, std::string* failure) {
+    try {
+        ReplacingFile file(path);
+        if (file.write(bytes, size) && file.commit()) return true;
+        if (failure != nullptr) *failure = file.failureText();
+    } catch (const std::bad_alloc&) {
+        // The file being written went with the exception, the old one
+        // untouched.
+        if (failure != nullptr) *failure = ReplacingFile::outOfMemoryText(path);
+    }
+    return false;
 }

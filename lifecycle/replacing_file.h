@@ -11,8 +11,11 @@
 #include <string>
 
 // Replaces the file at path with the bytes. False, with the temporary file
-// removed and the old file untouched, when any step fails.
-bool replaceFile(const std::string& path, const std::uint8_t* bytes, std::size_t size);
+// removed and the old file untouched, when any step fails or no memory was
+// found for it; then, where failure is given, why, as failureText() and
+// outOfMemoryText() say it.
+bool replaceFile(const std::string& path, const std::uint8_t* bytes, std::size_t size,
+                 std::string* failure = nullptr);
 // "<path>.tmp": the temporary file of path. A writer killed before its
 // rename leaves it behind.
 std::string temporaryFilePath(const std::string& path);

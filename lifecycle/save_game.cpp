@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -54,9 +55,8 @@ std::string saveFailure;
 bool loadMemoryFault = false;
 
 // A save the game had to make and could not, while it goes on: why, shown at
-// the next command (noteSaveFailureGoingOn); empty when none is owed.
-std::string failureOwed;
-bool failureIsOwed = false;
+// the next command (noteSaveFailureGoingOn); none while none is owed.
+std::optional<std::string> failureOwed;
 
 // The failed save's lines on the message rows, until space is pressed; the
 // rows of the map and the panel stay as they are.
@@ -98,7 +98,7 @@ SaveRead parseSaveFile(const std::string& path, SavedGameButFloors& game, ImageV
         // A player's own limit on his memory may leave no room for the game:
         // the save is as sound as it was, only not loaded. The floors read
         // so far are blanked again, as after any load that stops part-way.
-        for (Floor& floor : dungeon) floor = Floor{};
+        blankDungeon();
         readError = ENOMEM;
     }
     ::close(fd);
@@ -211,15 +211,12 @@ bool writeSave() {
 
 std::string saveFailureText() { return saveFailure; }
 
-void noteSaveFailureGoingOn(const std::string& failure) {
-    failureOwed = failure;
-    failureIsOwed = true;
-}
+void noteSaveFailureGoingOn(const std::string& failure) { failureOwed = failure; }
 
 void showSaveFailureGoingOn() {
-    if (!failureIsOwed) return;
-    failureIsOwed = false;
-    showSaveFailure(std::exchange(failureOwed, std::string()));
+    if (!failureOwed) return;
+    const std::string failure = *std::exchange(failureOwed, std::nullopt);
+    showSaveFailure(failure);
 }
 
 bool saveGameAndQuit() {
@@ -296,7 +293,7 @@ bool loadGame(const char* name) {
     // is refused as any load that finds no memory, the save kept, and the
     // game goes on to the refusal instead of ending.
     if (memoryShortageRequest()) {
-        for (Floor& floor : dungeon) floor = Floor{};
+        blankDungeon();
         goOnAfterMemoryShortage();
         return refuseUnreadSave(name, ENOMEM);
     }
@@ -326,8 +323,7 @@ void injectLoadMemoryFault() { loadMemoryFault = true; }
 void resetSaveGameForTests() {
     loadMemoryFault = false;
     saveFailure.clear();
-    failureOwed.clear();
-    failureIsOwed = false;
+    failureOwed.reset();
 }
 
 void quitWithoutSavingCommand(Player&) {

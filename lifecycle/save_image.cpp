@@ -852,8 +852,12 @@ ImageVerdict readPackedSaveIntoDungeon(RunLengthReader& source, SavedGameButFloo
     // The floors read before the fault hold part of the save, which is no
     // game. A game loads only before it starts, when the dungeon is blank,
     // so blanking it puts it back as it was.
-    for (int f = 0; f < FloorCount; ++f) dungeon[f] = Floor{};
+    blankDungeon();
     return verdict;
+}
+
+void blankDungeon() {
+    for (Floor& floor : dungeon) floor = Floor{};
 }
 
 ImageVerdict readPackedSaveIntoDungeon(const std::uint8_t* packed, std::size_t size, std::size_t limit,

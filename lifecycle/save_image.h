@@ -260,6 +260,9 @@ ImageVerdict parsePackedSaveImage(const std::uint8_t* packed, std::size_t size, 
 // left blank, as a game's dungeon is before its start, the only time a game
 // loads, and nothing else has changed.
 ImageVerdict readPackedSaveIntoDungeon(RunLengthReader& source, SavedGameButFloors& head);
+// Blanks every floor of the dungeon, as before a game's start: what a load
+// that stops part-way leaves.
+void blankDungeon();
 // The same from packed bytes held in memory.
 ImageVerdict readPackedSaveIntoDungeon(const std::uint8_t* packed, std::size_t size, std::size_t limit,
                                        SavedGameButFloors& head);

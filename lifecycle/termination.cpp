@@ -102,21 +102,20 @@ std::vector<std::uint8_t> buildImage(bool commandDone) {
 // As writeSave, with a packed save kept from another moment; why it failed
 // goes into failure.
 bool writeKeptImage(const std::vector<std::uint8_t>& packed, std::string& failure) {
-    try {
-        ReplacingFile file(saveFilePath(saveName));
-        if (file.write(packed.data(), packed.size()) && file.commit()) return true;
-        failure = file.failureText();
-    } catch (const std::bad_alloc&) {
-        failure = ReplacingFile::outOfMemoryText(saveFilePath(saveName));
-    }
-    return false;
+    return replaceFile(saveFilePath(saveName), packed.data(), packed.size(), &failure);
 }
 
-// Ends a game saved for want of memory, saying so and where it is saved.
-[[noreturn]] void quitSayingSavedForMemory() {
-    const std::string line = std::string(std::strerror(ENOMEM)) + ". The game is saved in " +
-                             sharedFileShownPath(saveFilePath(saveName)) + ".";
-    quitSaying(line.c_str());
+// What a save made for want of memory comes to: saved, the program ends
+// saying so and where; not saved, the game goes on, the failure shown at
+// the next command, and the reserve is taken again where there is room.
+void quitIfSavedForMemory(bool saved, const std::string& failure) {
+    if (saved) {
+        const std::string line = std::string(std::strerror(ENOMEM)) + ". The game is saved in " +
+                                 sharedFileShownPath(saveFilePath(saveName)) + ".";
+        quitSaying(line.c_str());
+    }
+    noteSaveFailureGoingOn(failure);
+    goOnAfterMemoryShortage();
 }
 
 // The end of a request once the game has tried to save: a terminate signal
@@ -126,13 +125,11 @@ bool writeKeptImage(const std::vector<std::uint8_t>& packed, std::string& failur
 // in memory, which goes on, the failure shown at the next command.
 void endAfterSave(bool saved, const std::string& failure) {
     if (!memoryShortageRequest()) fatalQuit();
-    if (saved) quitSayingSavedForMemory();
-    if (terminateSignalled) {
+    if (!saved && terminateSignalled) {
         const std::string line = std::string(std::strerror(ENOMEM)) + ". Saving failed: " + failure;
         quitSaying(line.c_str());
     }
-    noteSaveFailureGoingOn(failure);
-    goOnAfterMemoryShortage();
+    quitIfSavedForMemory(saved, failure);
 }
 
 // Whether the next whole action finds no memory for its image (the tests'
@@ -156,9 +153,7 @@ void saveBeforeActionOrGoOn(bool commandDone) {
         const PlayerAsSaved asSaved(commandDone);
         saved = writeSave();
     }
-    if (saved) quitSayingSavedForMemory();
-    noteSaveFailureGoingOn(saveFailureText());
-    goOnAfterMemoryShortage();
+    quitIfSavedForMemory(saved, saveFailureText());
 }
 
 }  // namespace

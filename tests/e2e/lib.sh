@@ -530,6 +530,20 @@ e2e_write_launcher() {
   chmod 755 "$E2E_LAUNCHERS/$user"
 }
 
+# Installs the game of the build folder into the prefix for the game group
+# of e2e_make_a_game_group; where the install fails, prints what it said
+# and ends the script.
+e2e_install_for_game_group() {
+  local build_dir="$1" prefix="$2" log
+  log="$(mktemp)"
+  if ! SKARN_GAME_GROUP="$E2E_GAME_GROUP" cmake --install "$build_dir" --prefix "$prefix" >"$log" 2>&1; then
+    cat "$log" >&2
+    rm -f "$log"
+    exit 1
+  fi
+  rm -f "$log"
+}
+
 # Starts the game as the player in the shared folder, in tmux (80x25).
 e2e_start_as() {
   local user="$1"

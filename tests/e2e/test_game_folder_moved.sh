@@ -21,10 +21,7 @@ prefix="$E2E_SHARED"
 game="$prefix/skarn-hollows"
 moved="$prefix/skarn-hollows.moved"
 e2e_write_launcher "$player" 022 "$prefix/bin/skarn"
-log="$(mktemp)"
-e2e_at_exit rm -f "$log"
-SKARN_GAME_GROUP="$E2E_GAME_GROUP" cmake --install "$build_dir" --prefix "$prefix" >"$log" 2>&1 ||
-  { cat "$log" >&2; exit 1; }
+e2e_install_for_game_group "$build_dir" "$prefix"
 [ -d "$game/Saves" ] || { echo "the install made no $game/Saves" >&2; exit 1; }
 
 faults=0

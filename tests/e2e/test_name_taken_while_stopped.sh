@@ -24,8 +24,7 @@ e2e_write_launcher "$owner" 022 "$prefix/bin/skarn"
 e2e_write_launcher "$taker" 022 "$prefix/bin/skarn"
 scratch="$(mktemp -d)"
 e2e_at_exit rm -rf "$scratch"
-SKARN_GAME_GROUP="$E2E_GAME_GROUP" cmake --install "$build_dir" --prefix "$prefix" >"$scratch/install.log" 2>&1 ||
-  { cat "$scratch/install.log" >&2; exit 1; }
+e2e_install_for_game_group "$build_dir" "$prefix"
 
 # The owner saves Vera, then loads her from the title menu and plays on.
 e2e_start_as "$owner"
