@@ -15,7 +15,6 @@
 #include <cstdlib>
 #include <exception>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <optional>
 #include <set>
@@ -38,7 +37,11 @@ struct ProcessorTime {
 
 std::optional<ProcessorTime> processorTime(pid_t pid) {
     std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
-    const std::string stat((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    // Read through the stream, never its buffer alone: a process that ends
+    // between the open and the read makes the read fail (ESRCH), which the
+    // stream takes as a failed read where the bare buffer would throw.
+    std::string stat;
+    std::getline(file, stat);
     // The command name in parentheses may hold spaces; the fields after it
     // start with the state, and the user, system, waited-for children's
     // user and system times are the 12th to the 15th.
