@@ -10,7 +10,8 @@
 # begins with its name. Both find a lock whatever devices the kernel's
 # lock table writes (btrfs writes other ones than stat gives). A process
 # whose /proc entries may not be read, and a lock whose holder has ended,
-# are named "Out of sight", never taken for nothing. A name with a newline
+# are named "Out of sight", never taken for nothing; a kernel thread and a
+# process that has ended are no games and are not named. A name with a newline
 # or a '|' is one line. "folder" prints the game's own
 # refusal of a game folder and its Saves/, nothing for a folder as a
 # game-group install leaves it (that case needs root, for the owners).
@@ -174,12 +175,51 @@ if hold_lock_in_flight "$work/game/Manual.txt"; then
 else
   echo "a lock sent away is not checked: python3 is missing"
 fi
+# Fails where the check named a process that can be no game: a kernel
+# thread (kthreadd is process 2 where the kernel's threads are in sight) or
+# one that has ended.
+expect_no_ended_nor_kernel() {
+  local what="$1" said="$2" pid
+  for pid in "$zombie" $([ "$(cat /proc/2/comm 2>/dev/null)" = kthreadd ] && echo 2); do
+    if grep -qF ", process $pid " <<<"$said"; then
+      echo "$what named process $pid, which is a kernel thread or has ended: $said" >&2
+      failed=1
+    fi
+  done
+}
 if [ "$(id -u)" = 0 ] && command -v runuser >/dev/null && id nobody >/dev/null 2>&1; then
-  # Really out of sight: another user's check of root's process.
+  # Really out of sight: another user's check of root's process, which
+  # passes over a process of root's that ended in the folder.
+  run_in "$work/game" bash -c 'sleep 0 & exec sleep 60'
+  zombie_parent=$pid
+  zombie=
+  for _ in $(seq 1 50); do
+    zombie=$(pgrep -P "$zombie_parent" || true)
+    [ -n "$zombie" ] && [ "$(awk '{ print $3 }' "/proc/$zombie/stat" 2>/dev/null)" = Z ] && break
+    sleep 0.1
+  done
   run_in "$work/game/Sub" sleep 60
   said=$(runuser -u nobody -- timeout 10 "$check" games "$work/game") || { echo "nobody's games failed" >&2; failed=1; }
   grep -qFx "Out of sight: root, process $pid (sleep): its working folder, binary and open files may not be read (Permission denied)" \
     <<<"$said" || { echo "nobody's games did not name root's process $pid: $said" >&2; failed=1; }
+  expect_no_ended_nor_kernel "nobody's games" "$said"
+  if setpriv --inh-caps=-sys_ptrace --bounding-set=-sys_ptrace true 2>/dev/null; then
+    # As a container's root finds other users' processes: without
+    # CAP_SYS_PTRACE it may list their descriptors but not look at them.
+    run_in "$work/game/Sub" setpriv --reuid="$(id -u nobody)" --regid="$(id -g nobody)" --clear-groups sleep 60
+    players_game=$pid
+    for _ in $(seq 1 50); do
+      [ "$(stat -c %U "/proc/$players_game" 2>/dev/null)" = nobody ] && break
+      sleep 0.1
+    done
+    said=$(setpriv --inh-caps=-sys_ptrace --bounding-set=-sys_ptrace timeout 10 "$check" games "$work/game") ||
+      { echo "games without CAP_SYS_PTRACE failed" >&2; failed=1; }
+    grep -qFx "Out of sight: nobody, process $players_game (sleep): its working folder, binary and open files may not be read (Permission denied)" \
+      <<<"$said" || { echo "games without CAP_SYS_PTRACE did not name nobody's process $players_game: $said" >&2; failed=1; }
+    expect_no_ended_nor_kernel "games without CAP_SYS_PTRACE" "$said"
+  else
+    echo "a check without CAP_SYS_PTRACE is not made: setpriv may not drop it here"
+  fi
 else
   echo "a process of another user is not checked: it needs root, runuser and the user nobody"
 fi

@@ -290,6 +290,7 @@ bool folderInside(const Folder& folder, int fd) {
 struct Process {
     long pid = 0;
     std::string proc;                // its folder in /proc
+    std::string name;                // as processName tells it, taken while it ran
     bool inside = false;             // it works in the folder
     std::set<std::string> held;      // the held files of the folder it has open, by name (see heldFileName)
     std::vector<std::string> unread; // what of it the check may not read
@@ -366,7 +367,14 @@ void lookAtDescriptors(const Folder& folder, const std::set<ino_t>& lockedInodes
         if (entry->d_name[0] == '.') continue;
         const std::string fd = fds + "/" + entry->d_name;
         struct stat info {};
-        if (::stat(fd.c_str(), &info) != 0 || lockedInodes.count(info.st_ino) == 0) continue;
+        if (::stat(fd.c_str(), &info) != 0) {
+            // The list may be read where its descriptors may not (root
+            // without the right to look at other users' processes).
+            if (!isDenial(errno)) continue;
+            noteUnread(process, "open files", errno);
+            break;
+        }
+        if (lockedInodes.count(info.st_ino) == 0) continue;
         const FileId id = idOf(info);
         std::string openedAs;
         int error = 0;
@@ -404,6 +412,25 @@ std::string userOf(const std::string& proc) {
         return user != nullptr ? shown(user->pw_name) : std::to_string(uid);
     }
     return "someone";
+}
+
+// Whether the process can be no game: a kernel thread, or one that has
+// ended (gone, or a zombie). Its stat may be read whatever else may not, so
+// a check without the right to look at other users' processes does not
+// name these as out of sight.
+bool passedOver(const std::string& proc) {
+    std::string stat;
+    int error = 0;
+    if (!readText(proc + "/stat", stat, error)) return error == ENOENT || error == ESRCH;
+    // A live process's stat is never empty: this one ended while it was read.
+    if (stat.empty()) return true;
+    const std::size_t end = stat.rfind(')');
+    char state = 0;
+    unsigned long flags = 0;
+    if (end == std::string::npos || std::sscanf(stat.c_str() + end + 1, " %c %*d %*d %*d %*d %*d %lu", &state, &flags) != 2)
+        return false;
+    constexpr unsigned long KernelThread = 0x00200000;  // the kernel's PF_KTHREAD
+    return state == 'Z' || state == 'X' || (flags & KernelThread) != 0;
 }
 
 // "USER, process PID (COMMAND)".
@@ -479,16 +506,19 @@ bool find(const std::string& path, Findings& findings, std::string& error) {
         process.pid = std::strtol(entry->d_name, &end, 10);
         if (process.pid <= 0 || *end != '\0') continue;
         process.proc = std::string("/proc/") + entry->d_name;
+        if (passedOver(process.proc)) continue;
         // The install's own processes count only for the locks they hold.
         const bool ancestor = ancestors.count(process.pid) != 0;
         if (!ancestor) process.inside = runsInFolder(folder, process);
         lookAtDescriptors(folder, lockedInodes, process, heldFiles);
-        if (process.inside || !process.held.empty())
-            findings.games.push_back(process);
-        else if (!ancestor && !process.unread.empty())
-            findings.unseen.push_back(process);
+        const bool game = process.inside || !process.held.empty();
+        if (!game && (ancestor || process.unread.empty())) continue;
+        process.name = processName(process);
+        (game ? findings.games : findings.unseen).push_back(process);
     }
     ::closedir(processes);
+    // One that ended while the others were looked at is no game to wait for.
+    std::erase_if(findings.unseen, [](const Process& process) { return passedOver(process.proc); });
     for (const auto& [id, names] : folder.entries) {
         if (heldFiles.seen.count(id) != 0) findings.held.insert(id);
         for (const TableLock& lock : folder.table) {
@@ -535,7 +565,7 @@ int printGames(const std::string& path) {
     std::string error;
     if (!find(path, findings, error)) return refuseToAnswer(error);
     for (const Process& process : findings.games) {
-        std::string line = processName(process);
+        std::string line = process.name;
         std::string playing, others;
         bool scores = false;
         for (const std::string& name : process.held) {
@@ -555,7 +585,7 @@ int printGames(const std::string& path) {
     for (const Process& process : findings.unseen) {
         std::vector<std::string> unread(process.unread.begin(), process.unread.end());
         unread.erase(std::unique(unread.begin(), unread.end()), unread.end());
-        std::printf("Out of sight: %s: its %s may not be read (%s)\n", processName(process).c_str(),
+        std::printf("Out of sight: %s: its %s may not be read (%s)\n", process.name.c_str(),
                     spoken(unread).c_str(), std::strerror(process.denial));
     }
     for (const auto& [id, pid] : findings.heldOutOfSight) {
