@@ -8,7 +8,9 @@
 # one whose binary lay there (removed since), one started with "-name";
 # not one that only works elsewhere, nor in a folder beside it whose name
 # begins with its name. Both find a lock whatever devices the kernel's
-# lock table writes (btrfs writes other ones than stat gives). A process
+# lock table writes (btrfs writes other ones than stat gives), and where
+# the table leaves it out (a container's leaves out a lock whose taker
+# ended or lives in another container). A process
 # whose /proc entries may not be read, and a lock whose holder has ended,
 # are named "Out of sight", never taken for nothing; a kernel thread and a
 # process that has ended are no games and are not named. A name with a newline
@@ -79,9 +81,20 @@ copy_tables() {
   sed -E 's/^([0-9]+ [0-9]+ )[0-9]+:[0-9]+ /\10:4095 /' /proc/self/mountinfo > "$work/mounts-elsewhere"
 }
 copy_tables
-grep -q ' 00:fff:' "$work/locks-elsewhere" || { echo "no lock table to rewrite" >&2; failed=1; }
+# In a process namespace of its own (a container) the table leaves out a
+# lock whose taker has ended, as every lock here: the files still tell.
+# The line of a lock out of sight names its taker where the table does.
+taker=' \(process [0-9]+ took it\)'
+if ! grep -q ' 00:fff:' "$work/locks-elsewhere"; then
+  echo "the lock table shows none of the test's locks (a container's does so): the rewritten tables check the files alone"
+  taker="($taker)?"
+fi
+# And a table that shows none of them, as a container's shows a game's of
+# another container: the files tell, and the descriptors their holders.
+: >"$work/locks-none"
 tables=("" "SKARN_INSTALL_CHECK_LOCK_TABLE=$work/locks-elsewhere"
-  "SKARN_INSTALL_CHECK_LOCK_TABLE=$work/locks-elsewhere SKARN_INSTALL_CHECK_MOUNT_TABLE=$work/mounts-elsewhere")
+  "SKARN_INSTALL_CHECK_LOCK_TABLE=$work/locks-elsewhere SKARN_INSTALL_CHECK_MOUNT_TABLE=$work/mounts-elsewhere"
+  "SKARN_INSTALL_CHECK_LOCK_TABLE=$work/locks-none")
 
 expected=$'Ann.shd.lock\nHard.shd.lock\nNe?w.shd.lock\nPi|pe.shd.lock\nscores.lock'
 for table in "${tables[@]}"; do
@@ -117,6 +130,11 @@ run_in "$work/game-old" sleep 60
 beside=$pid
 run_in / "$work/game-old/skarn" 60
 beside_binary=$pid
+# A lock file removed while its game holds it: only the descriptor tells.
+touch "$work/game/Gone.shd.lock"
+hold_lock "$work/game/Gone.shd.lock"
+gone_holder=$holder
+rm "$work/game/Gone.shd.lock"
 for table in "${tables[@]}"; do
   said=$(env $table timeout 10 "$check" games "$work/game") || { echo "games failed or hung (status $?)" >&2; failed=1; }
   expect_lines "games${table:+ with $table}" "$said" <<LINES
@@ -128,6 +146,7 @@ $user, process $pipe_holder (sleep), playing Pi|pe
 $user, process $sub_worker (sleep)
 $user, process $removed_binary (skarn)
 $user, process $named (sh), playing Zed
+$user, process $gone_holder (sleep), playing Gone
 LINES
   for pid in "$outside_holder" "$elsewhere" "$beside" "$beside_binary"; do
     if grep -qF ", process $pid " <<<"$said"; then
@@ -157,7 +176,7 @@ expect_lines "games with processes out of sight" "$said" <<LINES
 Out of sight: $user, process $hidden_worker (sleep): its working folder, binary and open files may not be read (Permission denied)
 Out of sight: $user, process $hidden_holder (sleep): its open files may not be read (Permission denied)
 LINES
-grep -qE '^Out of sight: a lock on Manual.txt: its holder has ended or is out of sight \(process [0-9]+ took it\)$' \
+grep -qE '^Out of sight: a lock on Manual.txt: its holder has ended or is out of sight'"$taker"'$' \
   <<<"$said" || { echo "games did not name the lock of a holder out of sight: $said" >&2; failed=1; }
 if awk '/^Out of sight: /{ out = 1; next } out { exit 1 }' <<<"$said"; then :; else
   echo "games said a line after the lines out of sight: $said" >&2
@@ -167,9 +186,10 @@ release_lock "$hidden_holder"
 release_lock "$hidden_worker"
 if hold_lock_in_flight "$work/game/Manual.txt"; then
   copy_tables
-  for table in "" "${tables[2]}"; do
+  for table in "" "${tables[2]}" "${tables[3]}"; do
     said=$(env $table timeout 10 "$check" games "$work/game") || { echo "games failed or hung (status $?)" >&2; failed=1; }
-    grep -qE '^Out of sight: a lock on Manual.txt: its holder has ended or is out of sight \(process [0-9]+ took it\)$' \
+    [ "$table" = "${tables[3]}" ] && named_taker="" || named_taker=$taker
+    grep -qE '^Out of sight: a lock on Manual.txt: its holder has ended or is out of sight'"$named_taker"'$' \
       <<<"$said" || { echo "games${table:+ with $table} did not name the lock sent away: $said" >&2; failed=1; }
   done
 else

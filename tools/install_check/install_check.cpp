@@ -5,9 +5,10 @@
 // skarn_install_check locks DIR
 //   Prints the name of every entry of DIR that a lock is held on, one a
 //   line (a control character in it as '?'), whatever its name or count
-//   of links. Nothing in DIR is opened: a lock is matched to its file by
-//   the descriptor that holds it, and by the kernel's lock table where no
-//   process in sight holds it.
+//   of links. A lock is matched to its file by the descriptor that holds
+//   it, by the kernel's lock table where no process in sight holds it, and
+//   by asking each plain file of DIR itself (opened for reading, never
+//   written), which finds a lock the table leaves out.
 // skarn_install_check games DIR
 //   Prints one line for every process that runs in DIR, then one for each
 //   process it may not look at and each held lock whose holder it cannot
@@ -25,6 +26,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -236,7 +238,33 @@ struct Folder {
     dev_t tableDevice = 0;  // its files' device in the lock table
     std::map<FileId, std::vector<std::string>> entries;
     std::vector<TableLock> table;  // every held lock of the system
+    std::set<FileId> askedLocked;  // its files that said a lock is held on them
 };
+
+// Whether a lock is held on the plain file: a shared flock that cannot be
+// had, or a record lock in the way of a writer's. The kernel's lock table
+// leaves out a lock whose taker has ended or lives in another process
+// namespace (a game in another container on the same disk), as seen from
+// a container; the file itself tells. Only a plain file of the entries is
+// opened, and only while it is the file the entry named.
+bool lockHeldOn(int folderFd, const std::string& name, const FileId& id) {
+    struct stat info {};
+    if (::fstatat(folderFd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode)) return false;
+    constexpr int Flags = O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC;
+    int fd = ::openat(folderFd, name.c_str(), Flags | O_NOATIME);
+    if (fd < 0 && errno == EPERM) fd = ::openat(folderFd, name.c_str(), Flags);
+    if (fd < 0) return false;
+    bool held = false;
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && idOf(info) == id) {
+        struct flock record {};
+        record.l_type = F_WRLCK;
+        record.l_whence = SEEK_SET;
+        held = (::fcntl(fd, F_OFD_GETLK, &record) == 0 && record.l_type != F_UNLCK) ||
+               (::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK);
+    }
+    ::close(fd);
+    return held;
+}
 
 bool openFolder(const std::string& path, Folder& folder, std::string& error) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -253,6 +281,10 @@ bool openFolder(const std::string& path, Folder& folder, std::string& error) {
         known = false;
     }
     if (known) folder.tableDevice = lockTableDevice(fd);
+    if (known) {
+        for (const auto& [id, names] : folder.entries)
+            if (lockHeldOn(fd, names.front(), id)) folder.askedLocked.insert(id);
+    }
     ::close(fd);
     if (!known || !readLockTable(folder.table, error)) return false;
     folder.path = path;
@@ -374,12 +406,17 @@ void lookAtDescriptors(const Folder& folder, const std::set<ino_t>& lockedInodes
             noteUnread(process, "open files", errno);
             break;
         }
-        if (lockedInodes.count(info.st_ino) == 0) continue;
+        // A file of the folder's file system is looked at whatever the
+        // table says: a container's leaves out a lock whose taker has ended
+        // (a lock handed to a child), which the descriptor still tells.
+        const bool inTable = lockedInodes.count(info.st_ino) != 0;
+        if (!inTable && info.st_dev != folder.id.device) continue;
         const FileId id = idOf(info);
         std::string openedAs;
         int error = 0;
         const bool ofFolder =
             folder.entries.count(id) != 0 || (readLink(fd, openedAs, error) && pathInside(folder, openedAs));
+        if (!ofFolder && !inTable) continue;
         std::string fdinfo;
         if (!readText(process.proc + "/fdinfo/" + entry->d_name, fdinfo, error)) {
             if (isDenial(error)) noteUnread(process, "open files", error);
@@ -493,6 +530,7 @@ bool find(const std::string& path, Findings& findings, std::string& error) {
     if (!openFolder(path, folder, error)) return false;
     std::set<ino_t> lockedInodes;
     for (const TableLock& lock : folder.table) lockedInodes.insert(lock.inode);
+    for (const FileId& id : folder.askedLocked) lockedInodes.insert(id.inode);
     DIR* processes = ::opendir("/proc");
     if (processes == nullptr) {
         error = std::string("can't list /proc: ") + std::strerror(errno);
@@ -521,6 +559,10 @@ bool find(const std::string& path, Findings& findings, std::string& error) {
     std::erase_if(findings.unseen, [](const Process& process) { return passedOver(process.proc); });
     for (const auto& [id, names] : folder.entries) {
         if (heldFiles.seen.count(id) != 0) findings.held.insert(id);
+        if (folder.askedLocked.count(id) != 0) {
+            findings.held.insert(id);
+            if (heldFiles.seen.count(id) == 0) findings.heldOutOfSight.try_emplace(id, 0);
+        }
         for (const TableLock& lock : folder.table) {
             if (!lockIsOn(folder, lock, id) || heldFiles.elsewhere.count({lock.device, lock.inode}) != 0) continue;
             findings.held.insert(id);
