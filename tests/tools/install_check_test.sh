@@ -85,7 +85,7 @@ copy_tables
 # lock whose taker has ended, as every lock here: the files still tell.
 # The line of a lock out of sight names its taker where the table does.
 taker=' \(process [0-9]+ took it\)'
-if ! grep -q ' 00:fff:' "$work/locks-elsewhere"; then
+if ! grep -q " 00:fff:$(stat -c %i "$work/game/Ann.shd.lock") " "$work/locks-elsewhere"; then
   echo "the lock table shows none of the test's locks (a container's does so): the rewritten tables check the files alone"
   taker="($taker)?"
 fi
