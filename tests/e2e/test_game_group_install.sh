@@ -687,13 +687,16 @@ rmdir "$older2/Saves"
 # root's own, closed to the players) are not copied: their bytes would be
 # published to every player. The save stays behind, the default key
 # bindings take the other's place, and the other file is as it was.
-printf 'not for players\n' > "$scratch/secret"
-cp "$older2/Keybindings.txt" "$scratch/secret-keys"
-echo "# not for players" >> "$scratch/secret-keys"
-chmod 600 "$scratch/secret" "$scratch/secret-keys"
-ln "$scratch/secret" "$older2/Hard.shd"
-ln -f "$scratch/secret-keys" "$older2/Keybindings.txt"
-secrets="$(md5sum "$scratch/secret" "$scratch/secret-keys")"
+# They lie beside the older folder, on its file system, for the links.
+secret_dir="$(mktemp -d /tmp/skarn-secret.XXXXXX)"
+e2e_at_exit rm -rf "$secret_dir"
+printf 'not for players\n' > "$secret_dir/secret"
+cp "$older2/Keybindings.txt" "$secret_dir/secret-keys"
+echo "# not for players" >> "$secret_dir/secret-keys"
+chmod 600 "$secret_dir/secret" "$secret_dir/secret-keys"
+ln "$secret_dir/secret" "$older2/Hard.shd"
+ln -f "$secret_dir/secret-keys" "$older2/Keybindings.txt"
+secrets="$(md5sum "$secret_dir/secret" "$secret_dir/secret-keys")"
 # The move runs phase by phase. Between the check and the shut, the player
 # whose folder it was makes a Saves/ with a hall of fame of his own in it:
 # it is set aside, not taken. Between the shut and the move, games take
@@ -732,10 +735,10 @@ e2e_expect_no_file "$older2/Saves/scores.shd" || fault "the player's hall of fam
   fault "the earlier Saves.set-aside was changed: $(ls -la "$older2/Saves.set-aside")"
 install_game "$old2" "$group" || { cat "$scratch/install.log" >&2; exit 1; }
 e2e_expect_no_file "$older2/Saves/Hard.shd" || fault "the install copied a hard-linked save into Saves/"
-[ "$older2/Hard.shd" -ef "$scratch/secret" ] || fault "the hard-linked save did not stay behind"
+[ "$older2/Hard.shd" -ef "$secret_dir/secret" ] || fault "the hard-linked save did not stay behind"
 cmp -s "$older2/Keybindings.txt" "$older2/Keybindings.default.txt" ||
   fault "the hard-linked Keybindings.txt was not replaced by the default"
-[ "$(md5sum "$scratch/secret" "$scratch/secret-keys")" = "$secrets" ] || fault "the install changed the hard-linked files"
-[ "$(stat -c '%U:%G %a' "$scratch/secret-keys")" = "root:root 600" ] || fault "the install published the hard-linked key bindings"
+[ "$(md5sum "$secret_dir/secret" "$secret_dir/secret-keys")" = "$secrets" ] || fault "the install changed the hard-linked files"
+[ "$(stat -c '%U:%G %a' "$secret_dir/secret-keys")" = "root:root 600" ] || fault "the install published the hard-linked key bindings"
 
 exit "$faults"
