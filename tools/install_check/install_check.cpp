@@ -239,6 +239,9 @@ struct Folder {
     std::map<FileId, std::vector<std::string>> entries;
     std::vector<TableLock> table;  // every held lock of the system
     std::set<FileId> askedLocked;  // its files that said a lock is held on them
+    // The devices stat gives it and its entries: one on most file systems,
+    // but overlay gives its files the device of the layer they lie in.
+    std::set<dev_t> devices;
 };
 
 // Whether a lock is held on the plain file: a shared flock that cannot be
@@ -280,8 +283,8 @@ bool openFolder(const std::string& path, Folder& folder, std::string& error) {
         error = "can't list " + path + ": " + error;
         known = false;
     }
-    if (known) folder.tableDevice = lockTableDevice(fd);
     if (known) {
+        folder.tableDevice = lockTableDevice(fd);
         for (const auto& [id, names] : folder.entries)
             if (lockHeldOn(fd, names.front(), id)) folder.askedLocked.insert(id);
     }
@@ -290,6 +293,8 @@ bool openFolder(const std::string& path, Folder& folder, std::string& error) {
     folder.path = path;
     folder.resolved = resolved;
     folder.id = idOf(info);
+    folder.devices.insert(folder.id.device);
+    for (const auto& [id, names] : folder.entries) folder.devices.insert(id.device);
     return true;
 }
 
@@ -410,7 +415,7 @@ void lookAtDescriptors(const Folder& folder, const std::set<ino_t>& lockedInodes
         // table says: a container's leaves out a lock whose taker has ended
         // (a lock handed to a child), which the descriptor still tells.
         const bool inTable = lockedInodes.count(info.st_ino) != 0;
-        if (!inTable && info.st_dev != folder.id.device) continue;
+        if (!inTable && folder.devices.count(info.st_dev) == 0) continue;
         const FileId id = idOf(info);
         std::string openedAs;
         int error = 0;
@@ -451,21 +456,37 @@ std::string userOf(const std::string& proc) {
     return "someone";
 }
 
+// The fields of the process's stat after its command's name (which may hold
+// any character, a ')' too): from its state on, empty where the stat read
+// empty (the process ended as it was read); false, with why, where it could
+// not be read or holds no name.
+bool readStatFields(const std::string& proc, std::string& fields, int& error) {
+    std::string stat;
+    if (!readText(proc + "/stat", stat, error)) return false;
+    fields.clear();
+    if (stat.empty()) return true;
+    const std::size_t end = stat.rfind(')');
+    if (end == std::string::npos) {
+        error = EINVAL;
+        return false;
+    }
+    fields = stat.substr(end + 1);
+    return true;
+}
+
 // Whether the process can be no game: a kernel thread, or one that has
 // ended (gone, or a zombie). Its stat may be read whatever else may not, so
 // a check without the right to look at other users' processes does not
 // name these as out of sight.
 bool passedOver(const std::string& proc) {
-    std::string stat;
+    std::string fields;
     int error = 0;
-    if (!readText(proc + "/stat", stat, error)) return error == ENOENT || error == ESRCH;
+    if (!readStatFields(proc, fields, error)) return error == ENOENT || error == ESRCH;
     // A live process's stat is never empty: this one ended while it was read.
-    if (stat.empty()) return true;
-    const std::size_t end = stat.rfind(')');
+    if (fields.empty()) return true;
     char state = 0;
     unsigned long flags = 0;
-    if (end == std::string::npos || std::sscanf(stat.c_str() + end + 1, " %c %*d %*d %*d %*d %*d %lu", &state, &flags) != 2)
-        return false;
+    if (std::sscanf(fields.c_str(), " %c %*d %*d %*d %*d %*d %lu", &state, &flags) != 2) return false;
     constexpr unsigned long KernelThread = 0x00200000;  // the kernel's PF_KTHREAD
     return state == 'Z' || state == 'X' || (flags & KernelThread) != 0;
 }
@@ -498,10 +519,12 @@ std::string nameArgument(const std::string& proc) {
 std::set<long> thisProcessAndItsParents() {
     std::set<long> ancestors;
     for (long pid = ::getpid(); pid > 0 && ancestors.insert(pid).second;) {
-        const std::string stat = textOf("/proc/" + std::to_string(pid) + "/stat");
-        const std::size_t end = stat.rfind(')');
+        std::string fields;
+        int error = 0;
         long parent = 0;
-        if (end == std::string::npos || std::sscanf(stat.c_str() + end + 1, " %*c %ld", &parent) != 1) break;
+        if (!readStatFields("/proc/" + std::to_string(pid), fields, error) ||
+            std::sscanf(fields.c_str(), " %*c %ld", &parent) != 1)
+            break;
         pid = parent;
     }
     return ancestors;
