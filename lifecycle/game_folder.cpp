@@ -52,14 +52,6 @@ std::string folderOfThisProgram(std::string& refusal) {
     return path.substr(0, slash == 0 ? 1 : slash);
 }
 
-// Whether the folder carries the extended attribute: 1 when it does, 0 when
-// it does not (or its file system keeps no ACLs), -1 with errno when that
-// cannot be told.
-int hasAttribute(int fd, const char* name) {
-    if (::fgetxattr(fd, name, nullptr, 0) >= 0) return 1;
-    return errno == ENODATA || errno == ENOTSUP ? 0 : -1;
-}
-
 // Why the Saves folder (open at saves, named path) is not the game group's
 // alone; empty when it is.
 std::string savesFolderRefusal(int saves, const std::string& path, uid_t owner, gid_t group) {
@@ -74,16 +66,21 @@ std::string savesFolderRefusal(int saves, const std::string& path, uid_t owner, 
     // The mode does not tell everything: an access ACL may let named users
     // or groups in, and a default one gives its entries to every save and
     // lock file made there.
-    const int access = hasAttribute(saves, "system.posix_acl_access");
+    const int access = hasExtendedAttribute(saves, "system.posix_acl_access");
     if (access < 0) return "Can't read " + path + ": " + folderErrorText(errno);
     if (access > 0) return refused + " has an ACL, which may open it to others.";
-    const int inherited = hasAttribute(saves, "system.posix_acl_default");
+    const int inherited = hasExtendedAttribute(saves, "system.posix_acl_default");
     if (inherited < 0) return "Can't read " + path + ": " + folderErrorText(errno);
     if (inherited > 0) return refused + " has a default ACL, which the files made in it would take on.";
     return {};
 }
 
 }  // namespace
+
+int hasExtendedAttribute(int fd, const char* name) {
+    if (::fgetxattr(fd, name, nullptr, 0) >= 0) return 1;
+    return errno == ENODATA || errno == ENOTSUP ? 0 : -1;
+}
 
 std::string gameGroupFolderRefusal(int folderFd, const std::string& folder, uid_t owner, gid_t group, int* savesFd) {
     struct stat folderInfo {};

@@ -54,6 +54,11 @@ std::string sharedFileShownPath(const std::string& name);
 std::string gameGroupFolderRefusal(int folderFd, const std::string& folder, uid_t owner, gid_t group,
                                    int* savesFd = nullptr);
 
+// Whether the open file or folder carries the extended attribute (an ACL,
+// say): 1 when it does, 0 when it does not (or its file system keeps no
+// ACLs), -1 with errno when that cannot be told.
+int hasExtendedAttribute(int fd, const char* name);
+
 // For as long as one of these lives, files are opened and made with the
 // player's own rights, not the game group's: for the files a player keeps
 // for himself (his Data/NAME/ folder). Does nothing when the game does not

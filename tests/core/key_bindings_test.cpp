@@ -1,17 +1,21 @@
 #include "core/key_bindings.h"
 
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <stdexcept>
@@ -66,6 +70,8 @@ protected:
         runStallCount = 0;
         dungeon[0] = Floor{};
         rng.seed(1);
+        judgeOwnKeyBindingsAsGameGroupPlayer(std::nullopt);
+        injectKeyBindingsAccounts(std::nullopt);
     }
     static void writeFile(const fs::path& path, const std::string& bytes) {
         if (path.has_parent_path()) fs::create_directories(path.parent_path());
@@ -184,53 +190,125 @@ TEST_F(KeyBindingsLoaderTest, NamedPlayerUsesHisOwnFileFirst) {
 constexpr uid_t Playing = 1000;
 constexpr uid_t Stranger = 1;
 
+// The users and groups of a system that gives each user a private group:
+// anna (the one playing) and carl have theirs, root's is 0, and both of
+// them are in staff.
+constexpr gid_t AnnasGroup = 5000;
+constexpr uid_t Carl = 5001;
+constexpr gid_t CarlsGroup = 5001;
+constexpr gid_t Staff = 5050;
+constexpr gid_t AnnaNamedSetGroupIdGroup = 5060;  // "anna" too, nobody's primary
+constexpr gid_t UnknownGroup = 5999;
+KeyBindingsAccounts privateGroupAccounts() {
+    KeyBindingsAccounts accounts;
+    accounts.users = {{"anna", Playing, AnnasGroup}, {"root", 0, 0}, {"carl", Carl, CarlsGroup}};
+    accounts.groups = {{"anna", AnnasGroup, {}},
+                       {"root", 0, {}},
+                       {"carl", CarlsGroup, {}},
+                       {"staff", Staff, {"anna", "carl"}},
+                       {"anna", AnnaNamedSetGroupIdGroup, {}}};
+    return accounts;
+}
+
+const std::string passedOverPath = "Data/Anna/Keybindings.txt";
+const std::string commonUsed = ": the common ones are used.";
+const std::string openToOthers = passedOverPath + " may be changed by others" + commonUsed;
+const std::string lookItOver = "To use it, look it over, then chmod go-w it.";
+const std::string replaceIt = "To use your own, replace it with a file of yours that only you may change.";
+
+// Gives the file an ACL that lets a stranger change it; false where the
+// file system here keeps no ACLs.
+bool letStrangerIn(const std::string& path) {
+    const std::vector<std::uint8_t> acl = aclLettingIn(Stranger);
+    if (::setxattr(path.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0) == 0) return true;
+    EXPECT_EQ(errno, ENOTSUP) << std::strerror(errno);
+    return false;
+}
 
 // Another user's bindings file, or one that others may change, gives the
 // player's game no orders where the game runs for a game group: the common
-// file serves, after a line that names the file and why and a key. His own
-// and root's, that nobody else may change, are read; so is any file outside
-// a game-group install, as before.
+// file serves, after a line that names the file and why, one that says what
+// would make it read, and a key. His own and root's, that nobody else may
+// change, are read, and so are they where only the owner's private group
+// may (of his name, his primary group, nobody else's); so is any file
+// outside a game-group install, as before.
 TEST_F(KeyBindingsLoaderTest, AGameGroupPlayersOwnFileServesOnlyWhereItIsHisOrRootsAndClosedToOthers) {
     if (::geteuid() != 0) GTEST_SKIP() << "files of another owner can be made by root only";
     const passwd* stranger = ::getpwuid(Stranger);
     ASSERT_NE(stranger, nullptr);
     const std::string strangers = stranger->pw_name;
     const uid_t unknown = userTheSystemDoesNotKnow();
-    const std::string path = "Data/Anna/Keybindings.txt";
-    const std::string used = ": the common ones are used.";
-    const std::string openToOthers = path + " may be changed by others" + used;
+    const std::string& path = passedOverPath;
+    const auto withAccounts = [](const std::function<void(KeyBindingsAccounts&)>& change) {
+        KeyBindingsAccounts accounts = privateGroupAccounts();
+        change(accounts);
+        return accounts;
+    };
     struct Case {
         const char* what;
         bool gameGroup;
         uid_t owner;
+        gid_t group;
         mode_t mode;
         std::string passedOver;  // empty: the player's own file is read
+        std::string advice;
+        KeyBindingsAccounts accounts = privateGroupAccounts();
+        bool acl = false;  // an ACL lets the stranger change it too
     } cases[] = {
-        {"his own", true, Playing, 0644, ""},
-        {"his own, closed to everyone else", true, Playing, 0600, ""},
-        {"root's", true, 0, 0644, ""},
-        {"another player's", true, Stranger, 0644, path + " is " + strangers + "'s, not yours" + used},
-        {"another player's, closed to everyone else", true, Stranger, 0600,
-         path + " is " + strangers + "'s, not yours" + used},
-        {"of a user the system does not know", true, unknown, 0644,
-         path + " is user " + std::to_string(unknown) + "'s, not yours" + used},
-        {"his own, his group may change it", true, Playing, 0664, openToOthers},
-        {"his own, everybody may change it", true, Playing, 0646, openToOthers},
-        {"root's, everybody may change it", true, 0, 0666, openToOthers},
-        {"another player's, outside a game-group install", false, Stranger, 0666, ""},
+        {"his own", true, Playing, AnnasGroup, 0644, "", ""},
+        {"his own, closed to everyone else", true, Playing, AnnasGroup, 0600, "", ""},
+        {"root's", true, 0, 0, 0644, "", ""},
+        {"his own, his private group may change it", true, Playing, AnnasGroup, 0664, "", ""},
+        {"his own, his private group listing him may change it", true, Playing, AnnasGroup, 0664, "", "",
+         withAccounts([](KeyBindingsAccounts& a) { a.groups[0].members = {"anna"}; })},
+        {"root's, root's private group may change it", true, 0, 0, 0664, "", ""},
+        {"another player's", true, Stranger, AnnasGroup, 0644,
+         path + " is " + strangers + "'s, not yours" + commonUsed, replaceIt},
+        {"another player's, closed to everyone else", true, Stranger, AnnasGroup, 0600,
+         path + " is " + strangers + "'s, not yours" + commonUsed, replaceIt},
+        {"of a user the system does not know", true, unknown, AnnasGroup, 0644,
+         path + " is user " + std::to_string(unknown) + "'s, not yours" + commonUsed, replaceIt},
+        {"his own, a group with others may change it", true, Playing, Staff, 0664, openToOthers, lookItOver},
+        {"his own, his private group with another member may change it", true, Playing, AnnasGroup, 0664,
+         openToOthers, lookItOver,
+         withAccounts([](KeyBindingsAccounts& a) { a.groups[0].members = {"anna", "carl"}; })},
+        {"his own, his group is another user's primary one too", true, Playing, AnnasGroup, 0664, openToOthers,
+         lookItOver, withAccounts([](KeyBindingsAccounts& a) { a.users[2].primaryGroup = AnnasGroup; })},
+        {"his own, the users cannot all be read", true, Playing, AnnasGroup, 0664, openToOthers, lookItOver,
+         withAccounts([](KeyBindingsAccounts& a) { a.usersUnreadable = true; })},
+        {"his own, a group of his name, not his primary one", true, Playing, AnnaNamedSetGroupIdGroup, 0664,
+         openToOthers, lookItOver},
+        {"his own, his primary group of another name may change it", true, Playing, AnnasGroup, 0664, openToOthers,
+         lookItOver, withAccounts([](KeyBindingsAccounts& a) { a.groups[0].name = "users"; })},
+        {"his own, another user's private group may change it", true, Playing, CarlsGroup, 0664, openToOthers,
+         lookItOver},
+        {"his own, a group the system does not know may change it", true, Playing, UnknownGroup, 0664,
+         openToOthers, lookItOver},
+        {"his own, his private group and an ACL's user may change it", true, Playing, AnnasGroup, 0664,
+         openToOthers, lookItOver, privateGroupAccounts(), true},
+        {"his own, everybody may change it", true, Playing, AnnasGroup, 0646, openToOthers, lookItOver},
+        {"his own, his private group and everybody may change it", true, Playing, AnnasGroup, 0666, openToOthers,
+         lookItOver},
+        {"root's, everybody may change it", true, 0, 0, 0666, openToOthers, replaceIt},
+        {"root's, a group with others may change it", true, 0, Staff, 0664, openToOthers, replaceIt},
+        {"another player's, outside a game-group install", false, Stranger, Staff, 0666, "", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         memterm::reset();
         programArgs = {"-name", "Anna"};
         writeFile("Keybindings.txt", "30 r\n");
+        fs::remove(path);
         writeFile(path, "10 q\n");
-        ASSERT_EQ(::chown(path.c_str(), c.owner, -1), 0);
+        ASSERT_EQ(::chown(path.c_str(), c.owner, c.group), 0);
         ASSERT_EQ(::chmod(path.c_str(), c.mode), 0);
+        if (c.acl && !letStrangerIn(path)) continue;
         judgeOwnKeyBindingsAsGameGroupPlayer(c.gameGroup ? std::optional<uid_t>(Playing) : std::nullopt);
+        injectKeyBindingsAccounts(c.accounts);
         if (!c.passedOver.empty()) memterm::pushKey('k');
         loadKeyBindings();
         judgeOwnKeyBindingsAsGameGroupPlayer(std::nullopt);
+        injectKeyBindingsAccounts(std::nullopt);
         if (c.passedOver.empty()) {
             EXPECT_EQ(keyBindings[Rest], 'q');
             EXPECT_EQ(quickMoveDelay, 10);
@@ -240,13 +318,81 @@ TEST_F(KeyBindingsLoaderTest, AGameGroupPlayersOwnFileServesOnlyWhereItIsHisOrRo
         EXPECT_EQ(keyBindings[Rest], 'r');
         EXPECT_EQ(quickMoveDelay, 30);
         const std::string next = "Press a key to go on.";
+        EXPECT_LE(c.advice.size(), 80u);
         EXPECT_TRUE(memterm::printed(c.passedOver, centredColumn(c.passedOver), 20, Red)) << memterm::screenText();
-        EXPECT_TRUE(memterm::printed(next, centredColumn(next), 21, Red));
+        EXPECT_TRUE(memterm::printed(c.advice, centredColumn(c.advice), 21, Red)) << memterm::screenText();
+        EXPECT_TRUE(memterm::printed(next, centredColumn(next), 22, Red));
         EXPECT_EQ(memterm::keysRead(), 1u);
         // The start goes on with the rows given back.
-        EXPECT_EQ(memterm::rowText(20), std::string(80, ' '));
-        EXPECT_EQ(memterm::rowText(21), std::string(80, ' '));
+        for (int row = 20; row <= 22; ++row) EXPECT_EQ(memterm::rowText(row), std::string(80, ' ')) << row;
     }
+}
+
+// A user whose group, as the system's own files /etc/passwd and /etc/group
+// tell, is his private one: of his name, his primary group, with no other
+// member and nobody else's primary. Nothing where there is none.
+struct FileUser {
+    std::string name;
+    uid_t uid;
+    gid_t gid;
+};
+std::vector<std::vector<std::string>> colonFields(const char* path) {
+    std::vector<std::vector<std::string>> lines;
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);) {
+        std::vector<std::string> fields;
+        std::stringstream split(line);
+        for (std::string field; std::getline(split, field, ':');) fields.push_back(field);
+        if (line.ends_with(':')) fields.emplace_back();
+        lines.push_back(fields);
+    }
+    return lines;
+}
+std::optional<FileUser> userWithPrivateGroupInSystemFiles() {
+    const auto users = colonFields("/etc/passwd");
+    const auto groups = colonFields("/etc/group");
+    for (const auto& user : users) {
+        if (user.size() < 4 || user[0] == "root") continue;
+        const std::string& gid = user[3];
+        const bool shared = std::count_if(users.begin(), users.end(), [&](const auto& other) {
+                                return other.size() >= 4 && other[3] == gid;
+                            }) != 1;
+        const bool own = std::any_of(groups.begin(), groups.end(), [&](const auto& group) {
+            const bool alone = group.size() == 4 && (group[3].empty() || group[3] == user[0]);
+            return alone && group[0] == user[0] && group[2] == gid;
+        });
+        if (!shared && own) {
+            return FileUser{user[0], static_cast<uid_t>(std::stoul(user[2])), static_cast<gid_t>(std::stoul(gid))};
+        }
+    }
+    return std::nullopt;
+}
+
+// The private group is told from the system's own users and groups, the
+// whole list of users read to its end.
+TEST_F(KeyBindingsLoaderTest, ThePrivateGroupIsToldFromTheSystemsAccounts) {
+    if (::geteuid() != 0) GTEST_SKIP() << "files of another owner can be made by root only";
+    const std::optional<FileUser> user = userWithPrivateGroupInSystemFiles();
+    if (!user) GTEST_SKIP() << "no user here has a private group";
+    SCOPED_TRACE(user->name);
+    programArgs = {"-name", "Anna"};
+    writeFile("Keybindings.txt", "30 r\n");
+    writeFile(passedOverPath, "10 q\n");
+    ASSERT_EQ(::chmod(passedOverPath.c_str(), 0664), 0);
+    judgeOwnKeyBindingsAsGameGroupPlayer(user->uid);
+    ASSERT_EQ(::chown(passedOverPath.c_str(), user->uid, user->gid), 0);
+    loadKeyBindings();
+    EXPECT_EQ(keyBindings[Rest], 'q');
+    EXPECT_EQ(memterm::keysRead(), 0u);
+
+    // A group the system does not know is nobody's private one.
+    gid_t unknown = 60000;
+    while (::getgrgid(unknown) != nullptr) ++unknown;
+    ASSERT_EQ(::chown(passedOverPath.c_str(), user->uid, unknown), 0);
+    memterm::pushKey('k');
+    loadKeyBindings();
+    EXPECT_EQ(keyBindings[Rest], 'r');
+    EXPECT_TRUE(memterm::printed(openToOthers, centredColumn(openToOthers), 20, Red)) << memterm::screenText();
 }
 
 // The line keeps to a row whatever the length of the player's name: the

@@ -71,6 +71,7 @@ void resetGameState() {
     actBetweenNameLookAndLock(nullptr);
     actBeforeCutPostMortemRemoval(nullptr);
     judgeOwnKeyBindingsAsGameGroupPlayer(std::nullopt);
+    injectKeyBindingsAccounts(std::nullopt);
     saveName.clear();
     std::signal(SIGINT, SIG_DFL);
     std::signal(SIGTERM, SIG_DFL);
