@@ -680,8 +680,17 @@ sh -c "$reopen" || fault "the lines that open the folder again failed: $reopen"
   fault "the lines that open the folder again did not put it back as it was: $reopen"
 while read -r owner mode path; do chown "$owner" "$path" && chmod "$mode" "$path"; done <<<"$was"
 
-install_game "$old" "$group" || { cat "$scratch/install.log" >&2; exit 1; }
+# The move itself goes on past a process out of sight where the operator
+# says every game has stopped, and names it once, though it looks twice.
+(cd "$older" && exec sleep 60) </dev/null >/dev/null 2>&1 &
+hidden=$!
+lock_holders+=("$hidden")
+SKARN_ALL_GAMES_STOPPED=1 SKARN_INSTALL_CHECK_UNREADABLE="/proc/$hidden/cwd /proc/$hidden/exe /proc/$hidden/fd" \
+  install_game "$old" "$group" || { cat "$scratch/install.log" >&2; exit 1; }
+release_lock "$hidden"
 expect_no_cmake_warning "that moved an older install"
+[ "$(grep -c "process $hidden (sleep)" "$scratch/install.log")" = 1 ] ||
+  fault "the move did not name the process out of sight once: $(cat "$scratch/install.log")"
 for name in Old.shd scores.shd; do
   install_said "Moved into Saves/: $name" || fault "the install did not say it moved $name"
   actual="$(stat -c '%U:%G %a' "$older/Saves/$name" 2>/dev/null || echo missing)"
