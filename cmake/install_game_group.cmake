@@ -79,14 +79,9 @@ function(skarn_wrapped text var)
   set(${var} "${wrapped}" PARENT_SCOPE)
 endfunction()
 
-# Says the text (given in pieces, put together) to the operator as the
-# install's own words, in lines that fit a terminal.
-function(skarn_say)
-  set(text "")
-  math(EXPR last "${ARGC} - 1")
-  foreach(i RANGE ${last})
-    string(APPEND text "${ARGV${i}}")
-  endforeach()
+# Says the text to the operator as the install's own words, in lines that
+# fit a terminal.
+function(skarn_say text)
   skarn_wrapped("${text}" text)
   message(NOTICE "\n${text}\n")
 endfunction()
@@ -324,12 +319,13 @@ function(skarn_say_what_is_out_of_sight)
   if(sight STREQUAL "")
     return()
   endif()
-  skarn_say("Not every process that may use ${folder} is in sight of the install. ${sight}\n\n"
-            "A game of the folder that runs out of sight (on the host, or in another container that shares the "
-            "folder) is found only by the lock it holds while a character is in play. A game at its title menu "
-            "holds none: the move would go on, and that game could no longer save.\n\n"
-            "Make sure that no game of ${folder} runs anywhere the install cannot see, or run the install on "
-            "the host.")
+  string(CONCAT text "Not every process that may use ${folder} is in sight of the install. ${sight}\n\n"
+                     "A game of the folder that runs out of sight (on the host, or in another container that "
+                     "shares the folder) is found only by the lock it holds while a character is in play. A game "
+                     "at its title menu holds none: the move would go on, and that game could no longer save.\n\n"
+                     "Make sure that no game of ${folder} runs anywhere the install cannot see, or run the install "
+                     "on the host.")
+  skarn_say("${text}")
 endfunction()
 
 # Sets the variable to the refusal of a move while a process runs in the
@@ -360,8 +356,9 @@ function(skarn_games_in_play refusal_var)
     skarn_lines_not_in("${unseen}" "${SKARN_UNSEEN_SAID}" new)
     if(NOT new STREQUAL "")
       string(REPLACE "\n" "\n  " new "${new}")
-      skarn_say("SKARN_ALL_GAMES_STOPPED=1 says that every game has stopped, so the install goes on without "
-                "looking into these:\n  ${new}")
+      string(CONCAT text "SKARN_ALL_GAMES_STOPPED=1 says that every game has stopped, so the install goes on "
+                         "without looking into these:\n  ${new}")
+      skarn_say("${text}")
       set(SKARN_UNSEEN_SAID "${SKARN_UNSEEN_SAID}\n${unseen}" PARENT_SCOPE)
     endif()
     set(${refusal_var} "" PARENT_SCOPE)

@@ -658,6 +658,18 @@ fi
 SKARN_ALL_GAMES_STOPPED=1 SKARN_INSTALL_CHECK_UNREADABLE="/proc/$hidden/cwd /proc/$hidden/exe /proc/$hidden/fd" \
   install_phase check "$old" || fault "SKARN_ALL_GAMES_STOPPED=1 did not let the check go on: $(cat "$scratch/install.log")"
 release_lock "$hidden"
+# The refusal's words reach the operator whole, a ';' in a path too.
+mkdir -p "$scratch/semi;colon/skarn-hollows"
+(cd "$scratch/semi;colon/skarn-hollows" && exec sleep 60) </dev/null >/dev/null 2>&1 &
+hidden=$!
+lock_holders+=("$hidden")
+if install_phase check "$scratch/semi;colon"; then
+  fault "the check went on while a process worked in a folder whose path has a ';'"
+else
+  install_said "The install changes nothing while a game of $scratch/semi;colon/skarn-hollows may be in play" ||
+    fault "the refusal lost the ';' of its folder: $(cat "$scratch/install.log")"
+fi
+release_lock "$hidden"
 
 # A failure after the shut, in the move itself, leaves the folder shut and
 # says so; the operator opens it again as it was, as the refusal tells.
