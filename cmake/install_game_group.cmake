@@ -36,22 +36,73 @@
 # finish   gives the installed files their owners, then their modes (chown
 #          clears the set-group-ID bit).
 
+# The install's script runs with no policies of the project's: this file
+# asks for the CMake it is written for, in its own scope, so that a quoted
+# word in a comparison is never read as a variable of the same name.
+cmake_policy(VERSION 3.20)
+
 set(folder "${SKARN_GAME_FOLDER}")
 include("${CMAKE_CURRENT_LIST_DIR}/install_layout.cmake")
 
-# Stops the install with the text given (in pieces, put together) as its
-# own words, first; CMake's error line follows, short. A refusal of the
-# prepare phase of a move says that the older folder is left shut, and how
-# to open it again or finish the move.
+# The text in lines that fit a terminal of 80 columns: each line of it that
+# is longer is broken at spaces. A line that begins with spaces (a game, a
+# command to run) is a whole line of the list it is in, a name in it, so it
+# is left whole. Nothing passes through a CMake list, so a ';' stays.
+function(skarn_wrapped text var)
+  set(wrapped "")
+  while(NOT text STREQUAL "")
+    string(FIND "${text}" "\n" end)
+    if(end EQUAL -1)
+      set(line "${text}")
+      set(text "")
+    else()
+      string(SUBSTRING "${text}" 0 ${end} line)
+      math(EXPR end "${end} + 1")
+      string(SUBSTRING "${text}" ${end} -1 text)
+    endif()
+    string(LENGTH "${line}" length)
+    while(length GREATER 80 AND NOT line MATCHES "^ ")
+      string(SUBSTRING "${line}" 0 81 head)
+      string(FIND "${head}" " " cut REVERSE)
+      if(cut LESS 1)
+        break()
+      endif()
+      string(SUBSTRING "${line}" 0 ${cut} head)
+      math(EXPR cut "${cut} + 1")
+      string(SUBSTRING "${line}" ${cut} -1 line)
+      string(APPEND wrapped "${head}\n")
+      string(LENGTH "${line}" length)
+    endwhile()
+    string(APPEND wrapped "${line}\n")
+  endwhile()
+  string(REGEX REPLACE "\n$" "" wrapped "${wrapped}")
+  set(${var} "${wrapped}" PARENT_SCOPE)
+endfunction()
+
+# Says the text to the operator as the install's own words, in lines that
+# fit a terminal.
+function(skarn_say text)
+  skarn_wrapped("${text}" text)
+  message(NOTICE "\n${text}\n")
+endfunction()
+
+# Stops the install with the text given (in pieces, put together, each
+# whole, a ';' too) as its own words, first; CMake's error line follows,
+# short. A refusal of the prepare phase of a move says that the older
+# folder is left shut, and how to open it again or finish the move.
 function(skarn_refuse)
-  string(JOIN "" text ${ARGN})
+  set(text "")
+  math(EXPR last "${ARGC} - 1")
+  foreach(i RANGE ${last})
+    string(APPEND text "${ARGV${i}}")
+  endforeach()
   string(STRIP "${text}" text)
   if(SKARN_INSTALL_PHASE STREQUAL "prepare" AND SKARN_GAME_GROUP_MOVE)
     string(APPEND text "\n\n${folder} is left shut to its players, as the move made it (root's, mode 755). "
                        "To finish the move, mend what is said above and install again for ${SKARN_GAME_GROUP}: it "
                        "moves the saves still in the folder into Saves/.")
     if(NOT "${SKARN_SHUT_WAS}" STREQUAL "")
-      string(APPEND text " To open it to its players again instead (its games could no longer reach the saves "
+      string(APPEND text "\n\nTo open it to its players again instead (its games could no longer reach the saves "
                          "already in Saves/), move Saves/ away and put back each folder's owner and mode:")
       foreach(state IN LISTS SKARN_SHUT_WAS)
         skarn_shut_state("${state}" path owner was)
@@ -61,7 +112,7 @@ function(skarn_refuse)
       endforeach()
     endif()
   endif()
-  message(NOTICE "\n${text}\n")
+  skarn_say("${text}")
   message(FATAL_ERROR "The install stopped, for the reason given above.")
 endfunction()
 
@@ -238,18 +289,60 @@ function(skarn_ask_check question answer_var error_var)
   endif()
 endfunction()
 
+# The lines of the text that the other text does not hold whole.
+function(skarn_lines_not_in text said var)
+  set(new "")
+  string(APPEND text "\n")
+  while(NOT text STREQUAL "")
+    string(FIND "${text}" "\n" end)
+    string(SUBSTRING "${text}" 0 ${end} line)
+    math(EXPR end "${end} + 1")
+    string(SUBSTRING "${text}" ${end} -1 text)
+    string(FIND "\n${said}\n" "\n${line}\n" at)
+    if(at EQUAL -1 AND NOT line STREQUAL "")
+      string(APPEND new "${line}\n")
+    endif()
+  endwhile()
+  string(STRIP "${new}" new)
+  set(${var} "${new}" PARENT_SCOPE)
+endfunction()
+
+# Says, before a move changes anything, where the install cannot see every
+# process that may use the game folder: one of its games there is found only
+# by a lock it holds, and one at its title menu holds none.
+function(skarn_say_what_is_out_of_sight)
+  execute_process(COMMAND "${SKARN_INSTALL_CHECK}" sight RESULT_VARIABLE result OUTPUT_VARIABLE sight
+                  ERROR_VARIABLE error OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_STRIP_TRAILING_WHITESPACE)
+  if(NOT result EQUAL 0)
+    set(sight "Whether every process is in sight of the install could not be told (${error}).")
+  endif()
+  if(sight STREQUAL "")
+    return()
+  endif()
+  string(CONCAT text "Not every process that may use ${folder} is in sight of the install. ${sight}\n\n"
+                     "A game of the folder that runs out of sight (on the host, or in another container that "
+                     "shares the folder) is found only by the lock it holds while a character is in play. A game "
+                     "at its title menu holds none: the move would go on, and that game could no longer save.\n\n"
+                     "Make sure that no game of ${folder} runs anywhere the install cannot see, or run the install "
+                     "on the host.")
+  skarn_say("${text}")
+endfunction()
+
 # Sets the variable to the refusal of a move while a process runs in the
-# game folder or has one of its files' locks held, as skarn_install_check
-# games tells them, or empties it. Processes the install may not look at,
-# and locks whose holder it cannot find, stop the move too, unless the
-# operator says that every game has stopped (SKARN_ALL_GAMES_STOPPED=1).
+# game folder or a lock of one of its files is held, as skarn_install_check
+# games tells them, or empties it. A held lock is a game in play wherever
+# its holder runs: nothing passes it. Processes the install may not look
+# into stop the move too, unless the operator says that every game has
+# stopped (SKARN_ALL_GAMES_STOPPED=1); then they are named once, however
+# often the install looks (SKARN_UNSEEN_SAID keeps what it said).
 function(skarn_games_in_play refusal_var)
   skarn_ask_check(games games error)
   if(NOT error STREQUAL "")
     set(${refusal_var} "Looking for games in play in ${folder} failed: ${error}" PARENT_SCOPE)
     return()
   endif()
-  # Every line of the games in sight comes before the first "Out of sight: ".
+  # Every line of the games and held locks comes before the first "Out of
+  # sight: ".
   string(FIND "\n${games}" "\nOut of sight: " at)
   if(at EQUAL -1)
     set(seen "${games}")
@@ -259,32 +352,45 @@ function(skarn_games_in_play refusal_var)
     string(SUBSTRING "${games}" ${at} -1 unseen)
     string(STRIP "${seen}" seen)
   endif()
-  set(stopped FALSE)
-  if("$ENV{SKARN_ALL_GAMES_STOPPED}" STREQUAL "1")
-    set(stopped TRUE)
-  endif()
-  if(seen STREQUAL "" AND (unseen STREQUAL "" OR stopped))
-    if(NOT unseen STREQUAL "")
-      string(REPLACE "\n" "\n  " unseen "${unseen}")
-      message(STATUS "SKARN_ALL_GAMES_STOPPED=1 says every game has stopped; going on without knowing:\n  ${unseen}")
+  if(seen STREQUAL "" AND (unseen STREQUAL "" OR "$ENV{SKARN_ALL_GAMES_STOPPED}" STREQUAL "1"))
+    skarn_lines_not_in("${unseen}" "${SKARN_UNSEEN_SAID}" new)
+    if(NOT new STREQUAL "")
+      string(REPLACE "\n" "\n  " new "${new}")
+      string(CONCAT text "SKARN_ALL_GAMES_STOPPED=1 says that every game has stopped, so the install goes on "
+                         "without looking into these:\n  ${new}")
+      skarn_say("${text}")
+      set(SKARN_UNSEEN_SAID "${SKARN_UNSEEN_SAID}\n${unseen}" PARENT_SCOPE)
     endif()
     set(${refusal_var} "" PARENT_SCOPE)
     return()
   endif()
-  set(text "The install changes nothing while a game of ${folder} may be in play: a game of the older folder "
-           "could not save once the folder is root's. Install for the game group once each of these has ended "
-           "(a game at its title menu too: it holds no lock); \"${SKARN_INSTALL_CHECK} games ${folder}\" lists "
-           "them again.")
-  if(NOT unseen STREQUAL "")
-    string(APPEND text " Lines beginning \"Out of sight\" name what the install may not see: a process whose "
-                       "working folder, binary or open files it may not read (let it see them: run the install as "
-                       "root with the capability CAP_SYS_PTRACE, which a container's root may lack, or on the host, "
-                       "outside the container), and a held lock whose holder has ended or is out of sight (copy what "
-                       "must be kept of that file, then remove it). Where you know that every game of the folder has "
-                       "stopped, install again with SKARN_ALL_GAMES_STOPPED=1 in the environment.")
-  endif()
   string(REPLACE "\n" "\n  " games "${games}")
-  set(${refusal_var} "${text}\n  ${games}" PARENT_SCOPE)
+  string(CONCAT text "The install changes nothing while a game of ${folder} may be in play: a game of the "
+                     "older folder could not save once the folder is root's. Install for the game group once "
+                     "each of these has ended:\n  ${games}\n\n"
+                     "A game at its title menu counts too, though it holds no lock. This lists them again:\n"
+                     "  ${SKARN_INSTALL_CHECK} games '${folder}'")
+  if(seen MATCHES "(^|\n)A lock on ")
+    string(APPEND text "\n\nA lock held on a file of the folder is a game in play, wherever it runs: a line "
+                       "\"A lock on FILE, held by no process in sight\" is most likely a game in another "
+                       "container, or on the host, that shares the folder. It must end there, its player saving. "
+                       "Do not remove its lock file: the move would go on under that game, which could then save "
+                       "no more. (A process that keeps the lock's descriptor, sent into a socket, holds it too: "
+                       "fuser on the file, on the host, names it.)")
+  endif()
+  if(NOT unseen STREQUAL "")
+    string(APPEND text "\n\nLines beginning \"Out of sight\" name processes the install may not look into. "
+                       "Let it see them: run it as root with the capability CAP_SYS_PTRACE, which a container's "
+                       "root may lack, or on the host.")
+    if("$ENV{SKARN_ALL_GAMES_STOPPED}" STREQUAL "1")
+      string(APPEND text " SKARN_ALL_GAMES_STOPPED=1 passes these processes, never a game above.")
+    else()
+      string(APPEND text " Where you know that every game of the folder has stopped, install again with "
+                         "SKARN_ALL_GAMES_STOPPED=1 in the environment: it passes these processes, never a held "
+                         "lock.")
+    endif()
+  endif()
+  set(${refusal_var} "${text}" PARENT_SCOPE)
 endfunction()
 
 # The names of the game folder's files that a lock is held on, one a line.
@@ -412,6 +518,7 @@ if(SKARN_INSTALL_PHASE STREQUAL "check")
     if(installed_group STREQUAL "")
       set(SKARN_GAME_GROUP_MOVE TRUE)
       if(IS_DIRECTORY "${folder}")
+        skarn_say_what_is_out_of_sight()
         skarn_games_in_play(refusal)
         if(NOT refusal STREQUAL "")
           skarn_refuse("${refusal}")
@@ -428,7 +535,7 @@ elseif(SKARN_INSTALL_PHASE STREQUAL "shut")
   # the looks that follow; after it, he can make, rename or remove nothing
   # there, whatever folder of it he works in.
   # Whatever stops the move from here on first puts back what it shut.
-  set(shut "")
+  set(shut_folders "")
   set(refusal "")
   if(SKARN_GAME_GROUP_MOVE AND IS_DIRECTORY "${folder}")
     foreach(entry IN LISTS SKARN_LAYOUT_FOLDERS)
@@ -449,7 +556,7 @@ elseif(SKARN_INSTALL_PHASE STREQUAL "shut")
         endif()
       endif()
       skarn_stat("${path}" "%u:%g|%a" state)
-      list(APPEND shut "${path}|${state}")
+      list(APPEND shut_folders "${path}|${state}")
       skarn_try_own("${path}" "${owner}" "${mode}" refusal)
       if(NOT refusal STREQUAL "")
         break()
@@ -482,11 +589,11 @@ elseif(SKARN_INSTALL_PHASE STREQUAL "shut")
       endif()
     endif()
     if(NOT refusal STREQUAL "")
-      skarn_put_back(said ${shut})
+      skarn_put_back(said ${shut_folders})
       skarn_refuse("${refusal}\n\n${said}")
     endif()
   endif()
-  set(SKARN_SHUT_WAS "${shut}")
+  set(SKARN_SHUT_WAS "${shut_folders}")
 
 elseif(SKARN_INSTALL_PHASE STREQUAL "prepare")
   file(MAKE_DIRECTORY "${folder}")
@@ -588,6 +695,27 @@ elseif(SKARN_INSTALL_PHASE STREQUAL "prepare")
         lines() {
           tr '\001-\037\177' '?' | tr '\000' '\n' | sort
         }
+        # Whether the group (a number) is the user's (a number) own private
+        # group: his primary group, of his name, that no other user is in.
+        private_group() {
+          set -- "$1" "$2" "$(getent passwd "$1" | cut -d: -f1,4)" "$(getent group "$2")"
+          [ "${3#*:}" = "$2" ] && [ "${4%%:*}" = "${3%%:*}" ] || return 1
+          members="${4##*:}"
+          [ -z "$members" ] || [ "$members" = "${3%%:*}" ] || return 1
+          [ "$(getent passwd | awk -F: -v gid="$2" '$4 == gid' | wc -l)" = 1 ]
+        }
+        # The player's own key bindings in his folder, where the game passes
+        # them over: his or root's, and others may change them (anyone but
+        # him, or a group but his own private one).
+        own_bindings() {
+          k="$1/Keybindings.txt"
+          [ -f "$k" ] && [ ! -L "$k" ] || return 0
+          set -- "$1" "$(stat -c %u -- "$k")" "$(stat -c %g -- "$k")" "$(stat -c %a -- "$k")"
+          [ "$2" = 0 ] || [ "$2" = "$(stat -c %u -- "$1")" ] || return 0
+          if [ $((0$4 & 02)) != 0 ] || { [ $((0$4 & 020)) != 0 ] && ! private_group "$2" "$3"; }; then
+            echo "-- A player's own key bindings that others may change (the game passes them over): $(shown "$k") of $(shown "$(stat -c %U:%G -- "$k")"), mode $4 (chmod go-w on the file)"
+          fi
+        }
         for f in *.lock *.tmp .*.tmp; do
           [ -e "$f" ] || [ -L "$f" ] || continue
           of="$(shown "$(stat -c %U -- "$f")")"
@@ -615,6 +743,7 @@ elseif(SKARN_INSTALL_PHASE STREQUAL "prepare")
             while IFS=: read -r owner path; do
               echo "-- In a player's folder, of another user (the game refuses it): $path of $owner (remove it, or give it to the folder's player with chown)"
             done
+          own_bindings "$d"
         done
         { find . -maxdepth 1 ! -name . ! -name Saves ! -name '*.lock' ! -name '*.tmp' ! -gid 0 ! -gid "$gid" -printf '%g:%P\0'
           find Mortems Data ! -gid 0 ! -gid "$gid" -printf '%g:%p\0'; } | lines |

@@ -28,6 +28,14 @@ enum class NameOwner {
     NoUser,         // a save of a user who does not exist (any more)
 };
 
+// How long a claim waits for a name's lock before it calls the name in
+// play. Only a game in play holds that lock for long; a look holds it for
+// an instant, as the install's finder of games does, which asks each lock
+// file whether a lock is held on it with a shared lock of its own where
+// the kernel's lock table may leave one out (a container's). A start beside
+// such a look must not be refused for it.
+constexpr int NameLockWaitMs = 250;
+
 std::string claimedName;
 int claimFd = -1;
 // Why the last refused claim's lock file could not be opened (an errno value
@@ -138,7 +146,7 @@ bool claimPlayerName(const std::string& name) {
     refusedOwner = ownerOfName(cut);
     if (refusedOwner != NameOwner::FreeOrPlayers) return false;
     if (actionBeforeLock) std::exchange(actionBeforeLock, nullptr)();
-    const int fd = takeFileLock(nameLockPath(cut), 0);
+    const int fd = takeFileLock(nameLockPath(cut), NameLockWaitMs);
     // A lock file this game may not open may be another player's, who may be
     // playing the name right now, and anything else at its name may be a
     // trap; the refusal says why.

@@ -65,13 +65,25 @@ fault() {
 # Installs the game into the prefix given, for the group given (none: as
 # the folder is), as the README says: "make install" when the build is the
 # source folder's own, else "cmake --install". The output goes to
-# $scratch/install.log.
+# $scratch/install.log. The install runs under the command in install_in,
+# where it is set (a process namespace of its own, say).
+install_in=()
 install_game() {
   local into="$1" for_group="${2:-}"
   if [ "$build_dir" -ef "$source_dir/build" ]; then
-    make -s -C "$source_dir" install PREFIX="$into" ${for_group:+GAME_GROUP="$for_group"} >"$scratch/install.log" 2>&1
+    ${install_in[@]+"${install_in[@]}"} make -s -C "$source_dir" install PREFIX="$into" \
+      ${for_group:+GAME_GROUP="$for_group"} >"$scratch/install.log" 2>&1
   else
-    SKARN_GAME_GROUP="$for_group" cmake --install "$build_dir" --prefix "$into" >"$scratch/install.log" 2>&1
+    SKARN_GAME_GROUP="$for_group" ${install_in[@]+"${install_in[@]}"} cmake --install "$build_dir" --prefix "$into" \
+      >"$scratch/install.log" 2>&1
+  fi
+}
+
+# The install speaks in its own words only: no warning of CMake's, which
+# is meant for the game's developers.
+expect_no_cmake_warning() {
+  if grep -q "CMake Warning" "$scratch/install.log"; then
+    fault "the install $1 printed a warning of CMake's: $(cat "$scratch/install.log")"
   fi
 }
 
@@ -123,6 +135,7 @@ usermod -g "$E2E_GROUP" "$second"
 
 # --- The install as root makes the layout.
 install_game "$prefix" "$group" || { cat "$scratch/install.log" >&2; exit 1; }
+expect_no_cmake_warning "for a game group"
 while read -r path expected; do
   expected="${expected//GROUP/$group}"
   actual="$(stat -c '%U:%G %a' "$prefix/$path" 2>/dev/null || echo missing)"
@@ -411,6 +424,7 @@ sed -i 's/^? # Help/h # Help/' "$game/Keybindings.txt"
 grep -q '^h # Help' "$game/Keybindings.txt" || { echo "the help line of Keybindings.txt was not found" >&2; exit 1; }
 before="$(snapshot)"
 install_game "$prefix" || { cat "$scratch/install.log" >&2; exit 1; }
+expect_no_cmake_warning "again over a game-group install"
 [ "$(snapshot)" = "$before" ] || fault "installing again changed the layout or the saves:
 $(diff <(echo "$before") <(snapshot))"
 grep -q '^h # Help' "$game/Keybindings.txt" || fault "installing again replaced the edited Keybindings.txt"
@@ -465,6 +479,16 @@ touch "$older/His"
 chown "$first:$group" "$older/His"
 touch "$older/Data/Eve/planted"
 chown "$second" "$older/Data/Eve/planted"
+# The player's own key bindings, which the players' shared group may
+# change: the game passes them over. Another player's own, which only he
+# may change, it reads.
+touch "$older/Data/Eve/Keybindings.txt"
+chown "$first:$E2E_GROUP" "$older/Data/Eve/Keybindings.txt"
+chmod 664 "$older/Data/Eve/Keybindings.txt"
+mkdir "$older/Data/Fay"
+touch "$older/Data/Fay/Keybindings.txt"
+chown "$second" "$older/Data/Fay" "$older/Data/Fay/Keybindings.txt"
+chmod 644 "$older/Data/Fay/Keybindings.txt"
 old_save="$(md5sum < "$older/Old.shd")"
 
 # Owners, modes and links of everything under a prefix, and the bytes of
@@ -529,6 +553,42 @@ else
   fault "the older folder's game did not show its title menu"
 fi
 e2e_stop_session
+
+# An install in a process namespace of its own (a container's) sees neither
+# a game outside it nor, in the kernel's lock table, its lock. It says so
+# before it changes anything, and the lock of a game in play stops the
+# move all the same, also where the operator says every game has stopped;
+# the game then saves.
+if unshare --pid --fork --mount-proc true 2>/dev/null; then
+  E2E_GAME="runuser -u $first -- ./skarn" e2e_start "$older" 80 25 -name Ivy
+  trap e2e_two_players_cleanup EXIT
+  e2e_wait_for "Are you a battle-hardened veteran?"
+  e2e_choose "$E2E_DWARF_WARRIOR"
+  if e2e_wait_for "Good luck in the depths."; then
+    install_in=(unshare --pid --fork --mount-proc)
+    for stopped in "" 1; do
+      SKARN_ALL_GAMES_STOPPED=$stopped expect_move_refused \
+        "from a namespace of its own${stopped:+ with SKARN_ALL_GAMES_STOPPED=1}" \
+        "A lock on Ivy.shd.lock, held by no process in sight"
+      install_said "Not every process that may use $older is in sight of the install." ||
+        fault "the install in a namespace of its own did not say what it cannot see: $(cat "$scratch/install.log")"
+      install_said "Do not remove its lock file" ||
+        fault "the install did not warn against removing a held lock file: $(cat "$scratch/install.log")"
+      awk '/Not every process/ { said = 1 } /The install changes nothing/ { exit !said }' "$scratch/install.log" ||
+        fault "the install did not say what it cannot see first: $(cat "$scratch/install.log")"
+    done
+    install_in=()
+    e2e_save_and_quit || fault "the game outside the install's namespace did not save and quit"
+    [ "$(stat -c %U "$older/Ivy.shd" 2>/dev/null)" = "$first" ] ||
+      fault "the game outside the install's namespace did not save: $(ls -l "$older")"
+  else
+    fault "the older folder's game did not begin Ivy's game"
+    e2e_stop_session
+  fi
+  rm -f "$older/Ivy.shd" "$older/Ivy.shd.lock"
+else
+  echo "an install in a process namespace of its own is not tried: unshare may not make one here"
+fi
 
 # The install's phases one by one, as install.cmake runs them, so that a
 # player can act between two of them (into $scratch/install.log).
@@ -598,13 +658,24 @@ fi
 SKARN_ALL_GAMES_STOPPED=1 SKARN_INSTALL_CHECK_UNREADABLE="/proc/$hidden/cwd /proc/$hidden/exe /proc/$hidden/fd" \
   install_phase check "$old" || fault "SKARN_ALL_GAMES_STOPPED=1 did not let the check go on: $(cat "$scratch/install.log")"
 release_lock "$hidden"
+# The refusal's words reach the operator whole, a ';' in a path too.
+mkdir -p "$scratch/semi;colon/skarn-hollows"
+(cd "$scratch/semi;colon/skarn-hollows" && exec sleep 60) </dev/null >/dev/null 2>&1 &
+hidden=$!
+lock_holders+=("$hidden")
+if install_phase check "$scratch/semi;colon"; then
+  fault "the check went on while a process worked in a folder whose path has a ';'"
+else
+  install_said "The install changes nothing while a game of $scratch/semi;colon/skarn-hollows may be in play" ||
+    fault "the refusal lost the ';' of its folder: $(cat "$scratch/install.log")"
+fi
+release_lock "$hidden"
 
 # A failure after the shut, in the move itself, leaves the folder shut and
 # says so; the operator opens it again as it was, as the refusal tells.
 was="$(for path in "$older" "$older/Mortems" "$older/Data"; do stat -c "%u:%g 0%a %n" "$path"; done)"
-install_phase check "$old" && install_phase shut "$old" || fault "the shut failed: $(cat "$scratch/install.log")"
 mv "$scratch/failing/mv" "$scratch/failing/cp"
-if PATH="$scratch/failing:$PATH" install_phase prepare "$old"; then
+if PATH="$scratch/failing:$PATH" install_game "$old" "$group"; then
   fault "the move went on though its copies failed"
 else
   install_said "$older is left shut to its players" && install_said "install again for $group" ||
@@ -612,9 +683,26 @@ else
 fi
 [ "$(stat -c '%U:%G %a' "$older")" = "root:root 755" ] || fault "the failed move did not leave the folder shut"
 rmdir "$older/Saves"
+# The lines that open it again, run as the operator would, put back each
+# folder's owner, group and mode exactly.
+reopen="$(grep -E "^  chown [0-9]+:[0-9]+ '[^']*' && chmod [0-7]+ '[^']*'\$" "$scratch/install.log" || true)"
+[ "$(wc -l <<<"$reopen")" = 3 ] || fault "the failed move did not give a line to open each folder: $(cat "$scratch/install.log")"
+sh -c "$reopen" || fault "the lines that open the folder again failed: $reopen"
+[ "$(for path in "$older" "$older/Mortems" "$older/Data"; do stat -c "%u:%g 0%a %n" "$path"; done)" = "$was" ] ||
+  fault "the lines that open the folder again did not put it back as it was: $reopen"
 while read -r owner mode path; do chown "$owner" "$path" && chmod "$mode" "$path"; done <<<"$was"
 
-install_game "$old" "$group" || { cat "$scratch/install.log" >&2; exit 1; }
+# The move itself goes on past a process out of sight where the operator
+# says every game has stopped, and names it once, though it looks twice.
+(cd "$older" && exec sleep 60) </dev/null >/dev/null 2>&1 &
+hidden=$!
+lock_holders+=("$hidden")
+SKARN_ALL_GAMES_STOPPED=1 SKARN_INSTALL_CHECK_UNREADABLE="/proc/$hidden/cwd /proc/$hidden/exe /proc/$hidden/fd" \
+  install_game "$old" "$group" || { cat "$scratch/install.log" >&2; exit 1; }
+release_lock "$hidden"
+expect_no_cmake_warning "that moved an older install"
+[ "$(grep -c "process $hidden (sleep)" "$scratch/install.log")" = 1 ] ||
+  fault "the move did not name the process out of sight once: $(cat "$scratch/install.log")"
 for name in Old.shd scores.shd; do
   install_said "Moved into Saves/: $name" || fault "the install did not say it moved $name"
   actual="$(stat -c '%U:%G %a' "$older/Saves/$name" 2>/dev/null || echo missing)"
@@ -647,9 +735,11 @@ for line in "Left in the game folder, of no use now (remove it): Old.shd.lock" \
     "-- Moved into Saves/: Forged?-- Keeping edited: Keybindings.txt.shd" \
     "(its users may change it as its mode lets them): a|b" \
     "-- A player's, whatever its group (he may still change it): His of $first" \
-    "-- In a player's folder, of another user (the game refuses it): Data/Eve/planted of $second"; do
+    "-- In a player's folder, of another user (the game refuses it): Data/Eve/planted of $second" \
+    "-- A player's own key bindings that others may change (the game passes them over): Data/Eve/Keybindings.txt of $first:$E2E_GROUP, mode 664 (chmod go-w on the file)"; do
   install_said "$line" || fault "the install did not say: $line"
 done
+install_said "Data/Fay/Keybindings.txt of" && fault "the install listed key bindings that only their player may change"
 E2E_GAME="runuser -u $second -- $old/bin/skarn" e2e_start "$old" 80 25 -scores
 trap e2e_two_players_cleanup EXIT
 if e2e_wait_for "Hall of Fame"; then

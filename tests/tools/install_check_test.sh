@@ -10,15 +10,22 @@
 # begins with its name. Both find a lock whatever devices the kernel's
 # lock table writes (btrfs writes other ones than stat gives), and where
 # the table leaves it out (a container's leaves out a lock whose taker
-# ended or lives in another container). A process
-# whose /proc entries may not be read, and a lock whose holder has ended,
-# are named "Out of sight", never taken for nothing; a kernel thread and a
-# process that has ended are no games and are not named. A name with a newline
-# or a '|' is one line. "folder" prints the game's own
+# ended or lives in another container). A lock whose holder is out of sight
+# is named as held, with the process out of sight that took it; a process
+# whose /proc entries may not be read is named "Out of sight", never taken
+# for nothing, one that can be told to be a game on a line of its own, the
+# others shortly, and none twice; a kernel thread and a process that has
+# ended are no games and are not named. A name with a newline or a '|' is
+# one line. "sight" says so in a process namespace of its own. "folder"
+# prints the game's own
 # refusal of a game folder and its Saves/, nothing for a folder as a
 # game-group install leaves it (that case needs root, for the owners).
 #
-#   tests/tools/install_check_test.sh path/to/skarn_install_check
+# Given the game folder too, it checks that the finder's look costs no
+# player his name: a start while a look holds the name's lock file for a
+# moment, and starts beside the finder run in a loop, are not refused.
+#
+#   tests/tools/install_check_test.sh path/to/skarn_install_check [path/to/game]
 set -euo pipefail
 check=$(realpath "$1")
 source "$(dirname "$0")/hold_lock.sh"
@@ -154,12 +161,25 @@ LINES
       failed=1
     fi
   done
-  if grep -q "Out of sight: a lock" <<<"$said"; then
+  if grep -q "held by no process in sight" <<<"$said"; then
     echo "games${table:+ with $table} named a lock out of sight while each holder is in sight: $said" >&2
     failed=1
   fi
 done
 
+# Fails unless the check said, of the process given, that it is out of
+# sight: on a line of its own, or counted in the line of the others with
+# its user named.
+expect_out_of_sight() {
+  local what="$1" said="$2" pid="$3" line="$4" owner="$5"
+  grep -qFx "$line" <<<"$said" && return 0
+  if ! grep -qF ", process $pid " <<<"$said" &&
+    grep -qE "^Out of sight: [0-9]+ other processes, of (.* )?$owner(,| and )" <<<"$said"; then
+    return 0
+  fi
+  echo "$what did not name process $pid out of sight: $said" >&2
+  failed=1
+}
 # A process whose working folder, binary or descriptors may not be read
 # (as a container's root without CAP_SYS_PTRACE finds other users') is
 # named with what could not be read, and so is a lock whose holder ended
@@ -172,11 +192,11 @@ hidden_holder=$holder
 unreadable="/proc/$hidden_worker/cwd /proc/$hidden_worker/exe /proc/$hidden_worker/fd /proc/$hidden_holder/fd"
 said=$(SKARN_INSTALL_CHECK_UNREADABLE="$unreadable" timeout 10 "$check" games "$work/game") ||
   { echo "games failed or hung (status $?)" >&2; failed=1; }
-expect_lines "games with processes out of sight" "$said" <<LINES
-Out of sight: $user, process $hidden_worker (sleep): its working folder, binary and open files may not be read (Permission denied)
-Out of sight: $user, process $hidden_holder (sleep): its open files may not be read (Permission denied)
-LINES
-grep -qE '^Out of sight: a lock on Manual.txt: its holder has ended or is out of sight'"$taker"'$' \
+expect_out_of_sight "games with processes out of sight" "$said" "$hidden_worker" \
+  "Out of sight: $user, process $hidden_worker (sleep): its working folder, binary and open files may not be read (Permission denied)" "$user"
+expect_out_of_sight "games with processes out of sight" "$said" "$hidden_holder" \
+  "Out of sight: $user, process $hidden_holder (sleep): its open files may not be read (Permission denied)" "$user"
+grep -qE '^A lock on Manual.txt, held by no process in sight'"$taker"'$' \
   <<<"$said" || { echo "games did not name the lock of a holder out of sight: $said" >&2; failed=1; }
 if awk '/^Out of sight: /{ out = 1; next } out { exit 1 }' <<<"$said"; then :; else
   echo "games said a line after the lines out of sight: $said" >&2
@@ -189,7 +209,7 @@ if hold_lock_in_flight "$work/game/Manual.txt"; then
   for table in "" "${tables[2]}" "${tables[3]}"; do
     said=$(env $table timeout 10 "$check" games "$work/game") || { echo "games failed or hung (status $?)" >&2; failed=1; }
     [ "$table" = "${tables[3]}" ] && named_taker="" || named_taker=$taker
-    grep -qE '^Out of sight: a lock on Manual.txt: its holder has ended or is out of sight'"$named_taker"'$' \
+    grep -qE '^A lock on Manual.txt, held by no process in sight'"$named_taker"'$' \
       <<<"$said" || { echo "games${table:+ with $table} did not name the lock sent away: $said" >&2; failed=1; }
   done
 else
@@ -197,15 +217,17 @@ else
 fi
 # Fails where the check named a process that can be no game: a kernel
 # thread (kthreadd is process 2 where the kernel's threads are in sight) or
-# one that has ended.
+# one that has ended; or named a process twice.
 expect_no_ended_nor_kernel() {
-  local what="$1" said="$2" pid
+  local what="$1" said="$2" pid twice
   for pid in "$zombie" $([ "$(cat /proc/2/comm 2>/dev/null)" = kthreadd ] && echo 2); do
     if grep -qF ", process $pid " <<<"$said"; then
       echo "$what named process $pid, which is a kernel thread or has ended: $said" >&2
       failed=1
     fi
   done
+  twice=$(grep -oE ', process [0-9]+ ' <<<"$said" | sort | uniq -d)
+  [ -z "$twice" ] || { echo "$what named a process twice ($twice): $said" >&2; failed=1; }
 }
 if [ "$(id -u)" = 0 ] && command -v runuser >/dev/null && id nobody >/dev/null 2>&1; then
   # Really out of sight: another user's check of root's process, which
@@ -220,28 +242,97 @@ if [ "$(id -u)" = 0 ] && command -v runuser >/dev/null && id nobody >/dev/null 2
   done
   run_in "$work/game/Sub" sleep 60
   said=$(runuser -u nobody -- timeout 10 "$check" games "$work/game") || { echo "nobody's games failed" >&2; failed=1; }
-  grep -qFx "Out of sight: root, process $pid (sleep): its working folder, binary and open files may not be read (Permission denied)" \
-    <<<"$said" || { echo "nobody's games did not name root's process $pid: $said" >&2; failed=1; }
+  expect_out_of_sight "nobody's games" "$said" "$pid" \
+    "Out of sight: root, process $pid (sleep): its working folder, binary and open files may not be read (Permission denied)" root
   expect_no_ended_nor_kernel "nobody's games" "$said"
   if setpriv --inh-caps=-sys_ptrace --bounding-set=-sys_ptrace true 2>/dev/null; then
     # As a container's root finds other users' processes: without
     # CAP_SYS_PTRACE it may list their descriptors but not look at them.
-    run_in "$work/game/Sub" setpriv --reuid="$(id -u nobody)" --regid="$(id -g nobody)" --clear-groups sleep 60
+    # What can be told to be a game comes first: a held lock with the
+    # process that took it and holds it still, and a process started with
+    # "-name"; the others follow, shortly.
+    as_nobody=(setpriv --reuid="$(id -u nobody)" --regid="$(id -g nobody)" --clear-groups)
+    run_in "$work/game/Sub" "${as_nobody[@]}" sleep 60
     players_game=$pid
+    run_in / "${as_nobody[@]}" sh -c 'sleep 60; :' -name Kit
+    named_game=$pid
+    touch "$work/game/Tied.shd.lock"
+    run_in / "${as_nobody[@]}" flock "$work/game/Tied.shd.lock" sleep 60
+    tied_taker=$pid
     for _ in $(seq 1 50); do
-      [ "$(stat -c %U "/proc/$players_game" 2>/dev/null)" = nobody ] && break
+      [ "$(stat -c %U "/proc/$players_game" "/proc/$named_game" "/proc/$tied_taker" 2>/dev/null | sort -u)" = nobody ] &&
+        ! flock -n "$work/game/Tied.shd.lock" true && break
       sleep 0.1
     done
     said=$(setpriv --inh-caps=-sys_ptrace --bounding-set=-sys_ptrace timeout 10 "$check" games "$work/game") ||
       { echo "games without CAP_SYS_PTRACE failed" >&2; failed=1; }
-    grep -qFx "Out of sight: nobody, process $players_game (sleep): its working folder, binary and open files may not be read (Permission denied)" \
-      <<<"$said" || { echo "games without CAP_SYS_PTRACE did not name nobody's process $players_game: $said" >&2; failed=1; }
+    expect_lines "games without CAP_SYS_PTRACE" "$said" <<LINES
+A lock on Tied.shd.lock, held by no process in sight: nobody, process $tied_taker (flock) took it; its working folder, binary and open files may not be read (Permission denied)
+Out of sight: nobody, process $named_game (sh), playing Kit: its working folder, binary and open files may not be read (Permission denied)
+LINES
+    expect_out_of_sight "games without CAP_SYS_PTRACE" "$said" "$players_game" \
+      "Out of sight: nobody, process $players_game (sleep): its working folder, binary and open files may not be read (Permission denied)" nobody
+    if awk -v game="process $named_game " 'index($0, game) { seen = 1 } /^Out of sight: [0-9]+ other/ { exit !seen }' <<<"$said"; then :; else
+      echo "games without CAP_SYS_PTRACE named the others before the game: $said" >&2
+      failed=1
+    fi
     expect_no_ended_nor_kernel "games without CAP_SYS_PTRACE" "$said"
+    release_lock "$tied_taker"
   else
     echo "a check without CAP_SYS_PTRACE is not made: setpriv may not drop it here"
   fi
 else
   echo "a process of another user is not checked: it needs root, runuser and the user nobody"
+fi
+
+# sight: a process namespace of its own sees neither the host's processes
+# nor, in the kernel's lock table, their locks; the check says so.
+if unshare --pid --fork --mount-proc true 2>/dev/null; then
+  said=$(unshare --pid --fork --mount-proc "$check" sight)
+  case $said in
+    *"process namespace of its own"*) ;;
+    *) echo "sight in a process namespace of its own said '$said'" >&2; failed=1 ;;
+  esac
+else
+  echo "sight in a process namespace of its own is not checked: unshare may not make one here"
+fi
+
+# The finder asks a lock file with a shared lock of its own where the lock
+# table may miss one (a container's, or the tests' empty one): a game's
+# claim of the name waits that moment out. A lock held for good still
+# refuses the name.
+if [ -n "${2:-}" ]; then
+  claims="$work/claims"
+  mkdir "$claims"
+  cp -r "$2/." "$claims"
+  # Whether a start of the name Kit was refused as a name in play.
+  kit_refused() {
+    local said
+    said=$(cd "$claims" && TERM=dumb timeout 10 ./skarn -name Kit </dev/null 2>&1 >/dev/null) || true
+    [[ $said == *"Kit is already playing here."* ]]
+  }
+  touch "$claims/Kit.shd.lock"
+  (exec flock -s "$claims/Kit.shd.lock" sh -c 'touch "$1"; sleep 0.1' sh "$work/looking") &
+  lock_holders+=("$!")
+  for _ in $(seq 1 500); do
+    [ -e "$work/looking" ] && break
+    sleep 0.01
+  done
+  ! kit_refused || { echo "a start of Kit was refused while a look held its lock for a moment" >&2; failed=1; }
+  hold_lock "$claims/Kit.shd.lock"
+  kit_refused || { echo "a start of Kit was not refused while a game held its lock" >&2; failed=1; }
+  release_lock "$holder"
+  (while :; do SKARN_INSTALL_CHECK_LOCK_TABLE="$work/locks-none" "$check" games "$claims" >/dev/null 2>&1; done) &
+  finder=$!
+  lock_holders+=("$finder")
+  refused=0
+  for _ in $(seq 1 300); do
+    if kit_refused; then refused=$((refused + 1)); fi
+  done
+  release_lock "$finder"
+  [ "$refused" = 0 ] || { echo "$refused of 300 starts of Kit beside the finder were refused" >&2; failed=1; }
+else
+  echo "the finder beside name claims is not checked: no game folder given"
 fi
 
 # folder: a game folder others may change, and one without Saves/.
