@@ -13,8 +13,8 @@
 // the hall of fame's lock file.
 std::string nameLockPath(const std::string& name);
 // Takes the lock of the name (cut to the length a name has), waiting only
-// the moment another look at the lock may hold it, and keeps it until the program ends: true when the name is free or already
-// this game's, false when another game holds it (or the name cannot be
+// the moment another look at the lock may hold it, and keeps it until the
+// program ends: true when the name is free or already this game's, false when another game holds it (or the name cannot be
 // used, or it belongs to another player (nameOfAnotherPlayer, looked at
 // before anything is made, taken or removed, and again once the lock is
 // held: a game stopped for any time between the two never takes a name that
