@@ -232,15 +232,16 @@ int Player::rollDamage(bool ranged, bool thrown, bool secondHand) {
     return d;
 }
 
+bool triedDeathAgain(Monster& m) {
+    if (m.hitPoints > 0) return false;
+    m.handleDeath();
+    return true;
+}
+
 int Player::meleeStrike(Monster* monster, bool animate) {
     if (monster == nullptr) return 0;
     Monster& m = *monster;
-    // A monster whose death could not begin is dead, still listed: no blow
-    // falls on it, its death is tried again.
-    if (m.hitPoints <= 0) {
-        m.handleDeath();
-        return 0;
-    }
+    if (triedDeathAgain(m)) return 0;
     const bool demon = isNamedDemon(m.name);
 
     int critChance = (agility + agilityBoost) / 4 + extraMeleeCritical;
@@ -445,12 +446,9 @@ int Player::attackInDirection(int direction) {
     const int ty = y + directionDy(direction);
     Monster* m = findMonsterAt(tx, ty, floorIndex);
     if (m == nullptr) return 0;
-    // Its death could not begin when it fell: it is tried again, and the
-    // blow that felled it had its turn.
-    if (m->hitPoints <= 0) {
-        m->handleDeath();
-        return -1;
-    }
+    // The blow that felled it had its turn: the new try of its death takes
+    // none.
+    if (triedDeathAgain(*m)) return -1;
 
     if (horrorTurns >= 1 && m->ability == MonsterAbility::CausesFear) {
         appendWords("You're too horrified to hit that monster! ");

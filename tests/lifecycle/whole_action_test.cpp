@@ -15,8 +15,10 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "character/skill.h"
 #include "character/trait_training.h"
 #include "core/globals.h"
 #include "core/player.h"
@@ -664,6 +666,9 @@ TEST_F(UnbegunWholeActionTest, EveryRoadLeavesTheGameAsItWas) {
     // The hit roll of a blow; the rest of its draws are the same in every
     // child.
     const std::vector<int> aHit = {999};
+    // An arrow's: to-hit, damage, no critical, the possessed bow's check, no
+    // wear, the arrow's fate.
+    const std::vector<int> anArrowHit = {999, 0, 99, 1, 1, 5};
     const std::vector<Road> roads = {
         {"the ball of light's training, on the step onto it",
          [] {
@@ -720,6 +725,19 @@ TEST_F(UnbegunWholeActionTest, EveryRoadLeavesTheGameAsItWas) {
          "You prepare to rend flesh."},
         {"a step against a monster whose death is still to come", [this] { levellingKillEast(0); }, "6 ",
          "You kill the rat!"},
+        {"a shot at a monster whose death is still to come",
+         [this] {
+             player.target = levellingKillEast(0);
+             std::swap(player.mainWeapon, player.mainHandSwap);  // the kit's bow
+         },
+         "f ", "You kill the rat!"},
+        {"a throw at a monster whose death is still to come",
+         [this] {
+             player.target = levellingKillEast(0);
+             carry("dart", 3);
+             player.thrownWeapon = packIndex("dart");
+         },
+         "t ", "You kill the rat!"},
         {"a blow of the first of two hands that kills",
          [this] {
              levellingKillEast(1);
@@ -738,6 +756,20 @@ TEST_F(UnbegunWholeActionTest, EveryRoadLeavesTheGameAsItWas) {
              player.secondWeapon = packIndex("crude copper sword");
              player.updateDerivedStats();
          }},
+        {"a double shot's first arrow that kills",
+         [this] {
+             player.target = levellingKillEast(1);
+             std::swap(player.mainWeapon, player.mainHandSwap);
+             player.preparedAttack = SkillEffect::DoubleShot;
+         },
+         "f", "You kill the rat!", anArrowHit,
+         // Without the death a monster that lives through the arrow, and one
+         // arrow: the second would strike it. Either way the shot is spent.
+         [] {
+             monsterEast()->hitPoints = 1000;
+             player.preparedAttack = SkillEffect::None;
+         },
+         [] { monsterEast()->hitPoints -= 999; }},
     };
     for (const Road& road : roads) expectNothingChanged(road);
 }
