@@ -136,10 +136,10 @@ char chooseTrait(Player& p, bool trainingRoom) {
     return chosen.key;
 }
 
-void Player::trainTrait() {
+bool Player::trainTrait() {
     // The trait is raised before its last wait, the heal comes after it.
     const WholeActionScope wholeTraining;
-    if (!wholeTraining.begun()) return;
+    if (!wholeTraining.begun()) return false;
     drawDevelopmentFrame();
     drawAttributePanel(*this, false);
     drawTraitPanel(*this);
@@ -147,4 +147,5 @@ void Player::trainTrait() {
     hitPoints = maxHitPoints;
     specialPoints = maxSpecialPoints;
     updateDerivedStats();
+    return true;
 }

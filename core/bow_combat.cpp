@@ -107,6 +107,8 @@ int Player::shootCommand() {
         target = promptForTarget(" = shoot", true, 19, 0);
         if (target == nullptr) return iceBlockTargeted ? 1 : 0;
     }
+    // As a blow at it: no arrow leaves and no turn passes.
+    if (triedDeathAgain(*target)) return 0;
     if (horrorTurns >= 1 && target->ability == MonsterAbility::CausesFear) {
         refuse("You're too horrified to shoot at that monster! ");
         return 0;
@@ -119,9 +121,10 @@ int Player::shootCommand() {
     }
     if (prepared) flashStar(target->x, target->y, Magenta);
     shootAt(*target);
-    // A target killed by the first arrow takes no second one.
+    // A target killed by the first arrow takes no second one, nor does one
+    // whose death is still to come.
     if (!targetStillInView(*this)) target = nullptr;
-    if (target != nullptr) {
+    if (target != nullptr && target->hitPoints > 0) {
         if (countArrows() < 1) {
             appendWords("Not enough arrows. ");
         } else {
@@ -135,6 +138,7 @@ int Player::shootCommand() {
 }
 
 void Player::shootAt(Monster& m) {
+    if (triedDeathAgain(m)) return;
     const bool demon = isNamedDemon(m.name);
     const int bowPrefix = bowPrefixKind(*this);
 

@@ -42,10 +42,7 @@ int useStairs(Player& p, bool up) {
 
 int pickUpCommand(Player& p) {
     const Cell& cell = dungeon[p.floorIndex].at(p.x, p.y);
-    if (cell.items.empty() && cell.glyph == '|') {
-        p.useDungeonFeature();
-        return 1;
-    }
+    if (cell.items.empty() && cell.glyph == '|') return p.useDungeonFeature();
     if (p.pickUp() == 0) return 0;
     p.sortInventory();
     p.updateDerivedStats();

@@ -232,9 +232,16 @@ int Player::rollDamage(bool ranged, bool thrown, bool secondHand) {
     return d;
 }
 
+bool triedDeathAgain(Monster& m) {
+    if (m.hitPoints > 0) return false;
+    m.handleDeath();
+    return true;
+}
+
 int Player::meleeStrike(Monster* monster, bool animate) {
     if (monster == nullptr) return 0;
     Monster& m = *monster;
+    if (triedDeathAgain(m)) return 0;
     const bool demon = isNamedDemon(m.name);
 
     int critChance = (agility + agilityBoost) / 4 + extraMeleeCritical;
@@ -416,6 +423,8 @@ int Player::meleeStrike(Monster* monster, bool animate) {
             killingHand = blow;
             break;
         }
+        // Dead with its death still to come: the other hand does not strike.
+        if (m.hitPoints <= 0) break;
     }
 
     if (killingHand >= 0) {
@@ -437,6 +446,9 @@ int Player::attackInDirection(int direction) {
     const int ty = y + directionDy(direction);
     Monster* m = findMonsterAt(tx, ty, floorIndex);
     if (m == nullptr) return 0;
+    // The blow that felled it had its turn: the new try of its death takes
+    // none.
+    if (triedDeathAgain(*m)) return -1;
 
     if (horrorTurns >= 1 && m->ability == MonsterAbility::CausesFear) {
         appendWords("You're too horrified to hit that monster! ");

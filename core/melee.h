@@ -62,3 +62,8 @@ void pierceArmour(Monster& m, bool demon, const char* demonResists);
 
 // After a mad strike or shot: half the time 2 to 4 more turns of confusion.
 void confuseAfterMadAttack(Player& p);
+
+// A monster whose death could not begin (no memory for it) is dead and still
+// listed: no blow or missile falls on it. True for such a monster, once its
+// death has been tried again; the record may be gone afterwards.
+bool triedDeathAgain(Monster& m);

@@ -238,7 +238,8 @@ struct Player {
     // The quantity of the carried arrow stack; 0 without one.
     int countArrows() const;
 
-    // Melee: 1 a strike was made, -1 refused, 0 no monster in that direction.
+    // Melee: 1 a strike was made, -1 refused or a dead monster's death tried
+    // again (no time), 0 no monster in that direction.
     int attackInDirection(int direction);
     // Regeneration of hit and special points after every action.
     void regenerate();
@@ -275,16 +276,17 @@ struct Player {
     int useDungeonFeature();
     // The usable features, each acting on the cell under the player
     // (world/usable_features.cpp, spirit_veil.cpp, adventurer_body.cpp,
-    // blood_stand.cpp).
+    // blood_stand.cpp). The veil, the body and the pedestal answer false
+    // where their whole action could not begin: nothing happened.
     void useIceMirror();
     void kickSnowman();
     void diveIntoPool();
-    void lookBehindSpiritVeil();
-    void lootAdventurerBody();
+    bool lookBehindSpiritVeil();
+    bool lootAdventurerBody();
     void useBloodStand();
     // The pack index of the weapon or armour piece chosen, or -1.
     int chooseItemForBloodStand();
-    void readPedestalScroll();
+    bool readPedestalScroll();
     // The Goddess (world/altar.cpp): praying answers 1 when a prayer was
     // said; the picker answers a pack index, -2 to offer gold or -1 for
     // nothing, and the sacrifice offers what it chose (always 0).
@@ -305,8 +307,9 @@ struct Player {
     int rollToHit(bool thrown, int dodge, bool returnAccuracy);
     // One damage roll of melee (either hand), a shot or a throw.
     int rollDamage(bool ranged, bool thrown, bool secondWeapon);
-    // One strike of up to two blows; 0 when there is no monster, else 1.
-    // After a death the record may no longer exist (isLiveMonster tells).
+    // One strike of up to two blows; 0 when there is no monster or it is
+    // dead already (its death is tried again instead), else 1. After a
+    // death the record may no longer exist (isLiveMonster tells).
     int meleeStrike(Monster* monster, bool animate);
     // Returns only while the player lives on; the final death ends the program.
     void checkDeath(const char* deathText, int killerGlyph);
@@ -403,8 +406,9 @@ struct Player {
 
     // --- Progression screens (character/) ---
     // The training room: one trait step and a full heal. It neither clears
-    // the screen first nor draws the map afterwards.
-    void trainTrait();
+    // the screen first nor draws the map afterwards. False where it could
+    // not begin: nothing was trained.
+    bool trainTrait();
     // The skill-learning screen's page (frame and list, nothing selected) and
     // one list row followed by the requirement panel of that row.
     void drawSkillLearnPage(int page);
@@ -422,12 +426,14 @@ struct Player {
     // under the player; true when the last record of a pack of two or more
     // left (items/pick_up.cpp).
     bool dropItem(int index, bool wholeStack, bool showHint);
-    // Eats food, drinks a potion or zaps a wand (items/eating.cpp).
-    void useItem(int index);
-    void drinkPotion(int index);
+    // Eats food, drinks a potion or zaps a wand (items/eating.cpp); each
+    // answers false where nothing happened and no time passes (no item at
+    // the index, or a whole action that could not begin).
+    bool useItem(int index);
+    bool drinkPotion(int index);
     // Zaps the wand at the pack index: the charge, the message and the
     // effect of its kind (items/wand_zap.cpp).
-    void zapWand(int index);
+    bool zapWand(int index);
     // The holy-water and repair pickers (items/item_pickers.cpp). Blessing
     // answers 1 when an item was blessed; repairing with apply answers 1
     // when an item was repaired, without apply the pack index of the chosen
@@ -457,8 +463,9 @@ struct Player {
     void buyHeatingOrFood(int sage);
     void buyArrows(int sage);
     void buyResurrectionInsurance();
-    // The deep smith's forge (world/deep_smith.cpp).
-    void openSmithMenu();
+    // The deep smith's forge (world/deep_smith.cpp): the menu answers 1 when
+    // a turn passed.
+    int openSmithMenu();
     void smithRepairItem();
     void smithDestroyItem(int index);
     void smithExchangeMaterial();

@@ -51,6 +51,8 @@ int Player::throwCommand() {
         target = promptForTarget(" = throw", false, 19, 0);
         if (target == nullptr) return 0;
     }
+    // As a blow at it: the missile stays in the pack and no turn passes.
+    if (triedDeathAgain(*target)) return 0;
     if (horrorTurns >= 1 && target->ability == MonsterAbility::CausesFear) {
         refuseThrow("You're too horrified to throw at that monster! ");
         return 0;

@@ -78,14 +78,14 @@ void eat(Player& p, int index) {
 
 }  // namespace
 
-void Player::useItem(int index) {
-    if (index < 0 || index >= static_cast<int>(carriedItems.size())) return;
+bool Player::useItem(int index) {
+    if (index < 0 || index >= static_cast<int>(carriedItems.size())) return false;
     const int type = carriedItems[index].type;
-    if (type < 0 || type >= ItemTypeCount) return;
+    if (type < 0 || type >= ItemTypeCount) return false;
     switch (itemTypes[type].itemClass) {
-        case ClassPotion: drinkPotion(index); break;
-        case ClassWand: zapWand(index); break;
-        case ClassFood: eat(*this, index); break;
-        default: break;
+        case ClassPotion: return drinkPotion(index);
+        case ClassWand: return zapWand(index);
+        case ClassFood: eat(*this, index); return true;
+        default: return false;
     }
 }

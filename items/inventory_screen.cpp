@@ -140,7 +140,10 @@ After useSelected(Player& p, InventoryVisit& visit) {
     const int itemClass = kind.itemClass;
     if (itemClass == ClassPotion || itemClass == ClassFood || itemClass == ClassWand) {
         closeScreen(p);
-        p.useItem(index);
+        // A use that could not begin (no memory to keep the game from before
+        // it, nor to save it) takes no time; its failure shows at the next
+        // command.
+        if (!p.useItem(index)) return After::Close;
         p.sortInventory();
         p.updateDerivedStats();
         visit.timePassed = true;

@@ -338,14 +338,14 @@ void applyEffect(Drink& drink, int kind) {
 
 }  // namespace
 
-void Player::drinkPotion(int index) {
-    if (index < 0 || index >= static_cast<int>(carriedItems.size())) return;
+bool Player::drinkPotion(int index) {
+    if (index < 0 || index >= static_cast<int>(carriedItems.size())) return false;
     const int type = carriedItems[index].type;
-    if (type < 0 || type >= ItemTypeCount) return;
+    if (type < 0 || type >= ItemTypeCount) return false;
     Drink drink{*this, identifiedTypes[type] != 0};
     // Holy water and oil are gone before the item they work on is chosen.
     const WholeActionScope wholeDrink;
-    if (!wholeDrink.begun()) return;
+    if (!wholeDrink.begun()) return false;
 
     appendWords("You take the ");
     const std::string name = drink.wasKnown ? std::string(itemTypes[type].name) : potionAppearanceName(type);
@@ -355,4 +355,5 @@ void Player::drinkPotion(int index) {
     identifiedTypes[type] = 1;
     useUpOneCarriedItem(*this, index);
     applyEffect(drink, kind);
+    return true;
 }

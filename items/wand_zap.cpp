@@ -52,23 +52,23 @@ void runWandEffect(WandZap& zap, int kind) {
 
 }  // namespace
 
-void Player::zapWand(int index) {
-    if (index < 0 || index >= static_cast<int>(carriedItems.size())) return;
+bool Player::zapWand(int index) {
+    if (index < 0 || index >= static_cast<int>(carriedItems.size())) return false;
     const int type = carriedItems[index].type;
-    if (type < 0 || type >= ItemTypeCount) return;
+    if (type < 0 || type >= ItemTypeCount) return false;
 
     if (confusionTurns > 0) {
         const int draw = rng.below(3);
         if (draw != 0) {
             appendWords("You try to aim, but you are too confused to do it. ");
             returnToMapQuietly();
-            return;
+            return true;
         }
     }
 
     // The charge is spent before an aim or an item is asked for.
     const WholeActionScope wholeZap;
-    if (!wholeZap.begun()) return;
+    if (!wholeZap.begun()) return false;
     ItemData& wand = carriedItems[index];
     if (wand.durability > 0) {
         wand.durability -= 1;
@@ -82,7 +82,7 @@ void Player::zapWand(int index) {
             returnToMapQuietly();
             appendWords("Nothing happens. ");
             wand.knownEmpty = 1;
-            return;
+            return true;
         }
         // From here on the wand is gone; only its kind is used.
         useUpOneCarriedItem(*this, index);
@@ -91,4 +91,5 @@ void Player::zapWand(int index) {
 
     WandZap zap{*this, type};
     runWandEffect(zap, itemTypes[type].primaryValue);
+    return true;
 }

@@ -76,16 +76,16 @@ void springAmbush(const Player& p) {
 
 }  // namespace
 
-void Player::lootAdventurerBody() {
+bool Player::lootAdventurerBody() {
     Cell& cell = dungeon[floorIndex].at(x, y);
     if (cell.featureState == 0) {
         appendWords("It has already been looted. ");
-        return;
+        return true;
     }
     // The body is looted before the words of what the bag held wait for a
     // key.
     const WholeActionScope wholeLooting;
-    if (!wholeLooting.begun()) return;
+    if (!wholeLooting.begun()) return false;
     cell.featureState = 0;
     const int a = rng.below(3);
     const int b = rng.below(2);
@@ -96,4 +96,5 @@ void Player::lootAdventurerBody() {
     } else {
         springAmbush(*this);
     }
+    return true;
 }

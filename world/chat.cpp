@@ -11,8 +11,7 @@ int Player::chatWithAdjacentNpc() {
             if (!onMap(cellX, cellY)) continue;
             // A deep smith is a map cell of his own glyph.
             if (dungeon[floorIndex].at(cellX, cellY).glyph == '@') {
-                openSmithMenu();
-                return 1;
+                return openSmithMenu();
             }
             if (isSageAt(dx, dy, x, y, floorIndex)) return openSageMenu() != 0 ? 1 : 0;
         }

@@ -100,11 +100,11 @@ int repairBase(int itemType) {
     return std::max(1, base);
 }
 
-void Player::openSmithMenu() {
+int Player::openSmithMenu() {
     // A quick sale changes the pack while the list waits for the next one,
     // and a destroyed item is taken off (with its words) after the payment.
     const WholeActionScope wholeVisit;
-    if (!wholeVisit.begun()) return;
+    if (!wholeVisit.begun()) return 0;
     blankScreenRows(19, 21);
     printTextAt("\"Welcome to my forge adventurer! I offer thee the following services:\"", 4, 19, LightCyan);
     printTextAt("(R)epair an item     | (D)estroy a piece of cursed equipment   | (S)ell items", 1, 20, LightCyan);
@@ -112,19 +112,19 @@ void Player::openSmithMenu() {
     for (;;) {
         switch (readKey()) {
             case 'C':
-            case 'c': smithCraftItem(); return;
+            case 'c': smithCraftItem(); return 1;
             case 'D':
-            case 'd': smithDestroyItem(chooseEquippedItem()); return;
+            case 'd': smithDestroyItem(chooseEquippedItem()); return 1;
             case 'E':
-            case 'e': smithExchangeMaterial(); return;
+            case 'e': smithExchangeMaterial(); return 1;
             case 'R':
-            case 'r': smithRepairItem(); return;
+            case 'r': smithRepairItem(); return 1;
             case 'S':
-            case 's': sellItem(chooseItemToSell()); return;
+            case 's': sellItem(chooseItemToSell()); return 1;
             case 'Z':
             case 'z':
             case keys::Escape:
-            case '`': logSentence("\"Come back soon!\""); return;
+            case '`': logSentence("\"Come back soon!\""); return 1;
             default: break;
         }
     }

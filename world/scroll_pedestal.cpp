@@ -369,16 +369,16 @@ void cast(int spell) {
 
 }  // namespace
 
-void Player::readPedestalScroll() {
-    if (floorIndex < 0 || floorIndex >= FloorCount || !onMap(x, y)) return;
+bool Player::readPedestalScroll() {
+    if (floorIndex < 0 || floorIndex >= FloorCount || !onMap(x, y)) return true;
     Cell& cell = dungeon[floorIndex].at(x, y);
     if (cell.featureState != PedestalUnread) {
         appendWords("This scroll is blank. ");
-        return;
+        return true;
     }
     // The scroll is blank before its spell shows a floor or asks for a bet.
     const WholeActionScope wholeReading;
-    if (!wholeReading.begun()) return;
+    if (!wholeReading.begun()) return false;
     cell.featureState = PedestalBlank;
     appendWords(
         "As you read the last magical word, the writing bursts into flames and is consumed by the flames in "
@@ -388,4 +388,5 @@ void Player::readPedestalScroll() {
     // other spells keep equal chances.
     while (spell == SpellResurrectionBet && resurrectionBet != '-') spell = rng.below(PedestalSpellCount);
     cast(spell);
+    return true;
 }

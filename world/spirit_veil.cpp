@@ -153,20 +153,23 @@ bool applyOutcome(Player& p, int outcome, bool good) {
 
 }  // namespace
 
-void Player::lookBehindSpiritVeil() {
+bool Player::lookBehindSpiritVeil() {
     Cell& cell = dungeon[floorIndex].at(x, y);
-    appendWords("You take a look behind the spirit veil. ");
+    const char* const look = "You take a look behind the spirit veil. ";
     if (cell.featureState != 1) {
+        appendWords(look);
         appendWords("You only see the dungeon wall in front of you. ");
-        return;
+        return true;
     }
-    // The veil is spent before the words of what it does wait for a key.
+    // The veil is spent before the words of what it does wait for a key;
+    // a look that cannot begin says nothing.
     const WholeActionScope wholeLook;
-    if (!wholeLook.begun()) return;
+    if (!wholeLook.begun()) return false;
+    appendWords(look);
     cell.featureState = 0;
     for (;;) {
         const int outcome = rng.below(6);
         const int sign = rng.below(11);
-        if (applyOutcome(*this, outcome, sign >= 4)) return;
+        if (applyOutcome(*this, outcome, sign >= 4)) return true;
     }
 }

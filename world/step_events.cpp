@@ -108,6 +108,10 @@ void rollRandomTeleport(MessageLog& log) {
 void enterLightBall(MessageLog& log) {
     Floor& floor = dungeon[player.floorIndex];
     if (floor.at(player.x, player.y).glyph != '`') return;
+    // The ball's words, the training and the ball's end are one whole
+    // action: one that cannot begin leaves the ball where it was, unspoken.
+    const WholeActionScope wholeVisit;
+    if (!wholeVisit.begun()) return;
     appendWords(log,
                 "You carefully approach the weird levitating ball of light, but to your surprise it sucks you in "
                 "before you manage to react. Kaleidoscopic colors swirl in your eyes until you emerge into a small "
@@ -115,7 +119,7 @@ void enterLightBall(MessageLog& log) {
                 "train peacefully for a while to improve one of your traits further. ");
     waitForSpace();
     clearScreen();
-    player.trainTrait();
+    if (!player.trainTrait()) return;
     Cell& cell = floor.at(player.x, player.y);
     cell.glyph = ',';
     cell.colour = 5;

@@ -94,9 +94,9 @@ int Player::useDungeonFeature() {
                 useBloodStand();
             }
             return 1;
-        case '-': lookBehindSpiritVeil(); return 1;
+        case '-': return lookBehindSpiritVeil() ? 1 : 0;
         case ':': kickSnowman(); return 1;
-        case '?': readPedestalScroll(); return 1;
+        case '?': return readPedestalScroll() ? 1 : 0;
         case '_': {
             // A quick sacrifice gives its item up while the list waits for
             // the next one.
@@ -105,7 +105,7 @@ int Player::useDungeonFeature() {
             sacrificeAtAltar(chooseSacrifice());
             return 1;
         }
-        case '|': lootAdventurerBody(); return 1;
+        case '|': return lootAdventurerBody() ? 1 : 0;
         default: return 0;
     }
 }

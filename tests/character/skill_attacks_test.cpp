@@ -147,6 +147,38 @@ TEST_F(SkillAttacksTest, PenetratingShot) {
     EXPECT_EQ(player.preparedAttack, 0);
 }
 
+// A monster whose death could not begin (no memory for it) is dead and still
+// listed: the attack skills strike and shoot past it, and try its death again.
+TEST_F(SkillAttacksTest, AMonsterWhoseDeathIsStillToComeIsNotStruck) {
+    const struct Case {
+        const char* name;
+        int effect;
+        const char* keys;
+    } cases[] = {
+        {"Multistrike", 1, ""},
+        {"Multishot", 2, ""},
+        {"Penetrating strike", 17, "6"},
+        {"Penetrating shot", 18, "6"},
+    };
+    wieldBow();
+    neverHit();  // a blow or an arrow at it would miss
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setArrows(5);
+        messageLog = MessageLog{};
+        Monster* dead = addMonster(11, 10, "rat", 5);
+        dead->hitPoints = 0;
+        see();
+        EXPECT_EQ(use(c.effect, c.keys), 1);
+        EXPECT_FALSE(isLiveMonster(dead)) << "its death did not come";
+        EXPECT_NE(messages().find("You kill the rat!"), std::string::npos);
+        EXPECT_EQ(messages().find("miss"), std::string::npos);
+        EXPECT_EQ(player.countArrows(), 5);
+        if (isLiveMonster(dead)) dead->alive = 0;  // the next case is alone
+        purgeDeadMonsters();
+    }
+}
+
 TEST_F(SkillAttacksTest, LinesAndSweepsStopAtTheEdgeOfTheMap) {
     alwaysHit();
     const Spot corners[] = {{1, 1}, {78, 1}, {1, 17}, {78, 17}};

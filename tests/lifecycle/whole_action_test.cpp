@@ -13,9 +13,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "character/skill.h"
 #include "character/trait_training.h"
 #include "core/globals.h"
 #include "core/player.h"
@@ -502,6 +505,273 @@ TEST_F(WholeActionDeathTest, ScreensThatStayOpenAfterAChange) {
             {"the helmets after a pick", {'i', 'a', 'i'}, "bronze helmet", true},
         },
     });
+}
+
+// Every road to a whole action that cannot begin (no memory for the image of
+// the game before it, and the save made instead fails too) leaves the game
+// as it was: the real command through its keys, with the fault, is compared
+// in a child process with the game where the action's cause was never
+// there (no command at all, or the command that brought the action about
+// without it), byte for byte and by the message log. Where the command is
+// itself the action no time passes and the failed save shows at the next
+// command. A later whole action then finds no scope left open. A third
+// child plays the same keys without the fault, to show that the row does
+// reach its action.
+class UnbegunWholeActionTest : public WholeActionDeathTest {
+protected:
+    struct Road {
+        const char* name;
+        std::function<void()> prepare;
+        std::string keys;
+        // Shown, in the message log or on the screen, once the action begins.
+        const char* begunText;
+        std::vector<int> draws = {};
+        // For an action that comes of a command with an effect of its own (a
+        // step, a blow): takes the action's cause away, and puts it back
+        // once the command is done, for the game the command alone makes.
+        std::function<void()> withoutCause = nullptr;
+        std::function<void()> causeBack = nullptr;
+    };
+
+    static std::string messageLogText() {
+        std::string all;
+        for (const std::string& line : messageLog.history) all += stripColourCodes(line) + "\n";
+        for (const std::string& line : messageLog.lines) all += stripColourCodes(line) + "\n";
+        return all;
+    }
+    static bool everShown(const std::string& text) {
+        for (const memterm::Print& print : memterm::printLog())
+            if (print.text.find(text) != std::string::npos) return true;
+        return messageLogText().find(text) != std::string::npos;
+    }
+    static Bytes bytesOf(const std::string& text) { return Bytes(text.begin(), text.end()); }
+    static std::string textOf(const char* path) {
+        const Bytes bytes = readFileBytes(path);
+        return std::string(bytes.begin(), bytes.end());
+    }
+    // The save image a child left in the file, unpacked.
+    static Bytes unpacked(const char* path) {
+        const Bytes packed = readFileBytes(path);
+        Bytes image;
+        EXPECT_TRUE(rleDecode(packed.data(), packed.size(), image, MaxUnpackedSaveSize)) << path;
+        return image;
+    }
+
+    // Plays the keys through the player's turns of one action; answers
+    // whether the loop came back to read another command (no time passed).
+    static bool play(const Road& road) {
+        player.energy = player.actionCost;
+        memterm::reset();
+        scriptRandomAnswers(road.draws);
+        memterm::pushKeys(road.keys);
+        try {
+            runPlayerTurns();
+        } catch (const std::runtime_error&) {
+            return awaitingPlayerCommand();
+        }
+        return false;
+    }
+
+    void expectNothingChanged(const Road& road) {
+        SCOPED_TRACE(road.name);
+        for (const char* file : {"reference.image", "reference.log", "faulted.image", "faulted.log"})
+            std::filesystem::remove(file);
+        const ChildOutcome reference = runInChild([&] {
+            road.prepare();
+            see();
+            if (road.withoutCause) {
+                road.withoutCause();
+                play(road);
+                road.causeBack();
+            } else {
+                Road none = road;
+                none.keys.clear();
+                play(none);  // to the command prompt, the action paid
+            }
+            writeFileBytes("reference.image", buildImageAsSaved());
+            writeFileBytes("reference.log", bytesOf(messageLogText()));
+        });
+        ASSERT_TRUE(reference.exited && reference.exitCode == 0) << reference.errors;
+
+        const ChildOutcome faulted = runInChild([&] {
+            road.prepare();
+            see();
+            injectWholeActionMemoryFault();
+            injectWriteFault(WriteFault::AfterBytes, 0);
+            const bool noTimePassed = play(road);
+            writeFileBytes("faulted.image", buildImageAsSaved());
+            writeFileBytes("faulted.log", bytesOf(messageLogText()));
+            std::string wrong;
+            if (!road.withoutCause && !noTimePassed) wrong += "time passed; ";
+            if (memterm::pendingKeys() != 0) wrong += "keys were left unread; ";
+            if (everShown(road.begunText)) wrong += std::string("it showed \"") + road.begunText + "\"; ";
+            if (!road.withoutCause && !everShown("Saving failed, so the game goes on."))
+                wrong += "the next command did not show the failed save; ";
+            // An unbegun scope is not counted open: the next outermost one
+            // meets its own fault.
+            injectWholeActionMemoryFault();
+            injectWriteFault(WriteFault::AfterBytes, 0);
+            {
+                const WholeActionScope later;
+                if (later.begun()) wrong += "a later whole action began without memory: a scope was left open; ";
+            }
+            if (!wrong.empty()) {
+                std::fputs(wrong.c_str(), stderr);
+                std::_Exit(2);
+            }
+        });
+        EXPECT_TRUE(faulted.exited && faulted.exitCode == 0) << faulted.errors;
+        EXPECT_TRUE(sameImage(unpacked("reference.image"), unpacked("faulted.image")));
+        EXPECT_EQ(textOf("reference.log"), textOf("faulted.log"));
+
+        const ChildOutcome begun = runInChild([&] {
+            road.prepare();
+            see();
+            play(road);
+            if (everShown(road.begunText)) return;
+            std::fputs("without the fault the action did not begin either", stderr);
+            std::_Exit(2);
+        });
+        EXPECT_TRUE(begun.exited && begun.exitCode == 0) << begun.errors;
+    }
+
+    // A pack of nothing but what the row carries.
+    static void emptyPack() {
+        player.carriedItems.clear();
+        for (std::int32_t& slot : player.equipment) slot = -1;
+        player.updateDerivedStats();
+    }
+    static Cell& east() { return dungeon[player.floorIndex].at(player.x + 1, player.y); }
+    static Monster* monsterEast() { return findMonsterAt(player.x + 1, player.y, player.floorIndex); }
+    // A monster east whose death brings a level-up, and so is a whole action.
+    Monster* levellingKillEast(int hitPoints) {
+        player.experienceForNextLevel = 42;
+        player.experience = 41;
+        Monster* m = addMonster(player.x + 1, player.y, "rat", 1);
+        m->hitPoints = hitPoints;
+        m->experience = 5;
+        m->actionCost = 100;
+        return m;
+    }
+};
+
+TEST_F(UnbegunWholeActionTest, EveryRoadLeavesTheGameAsItWas) {
+    const auto feature = [](char glyph, int state) {
+        return [glyph, state] {
+            here().glyph = glyph;
+            here().featureState = state;
+        };
+    };
+    static Cell* ball = nullptr;
+    // The hit roll of a blow; the rest of its draws are the same in every
+    // child.
+    const std::vector<int> aHit = {999};
+    // An arrow's: to-hit, damage, no critical, the possessed bow's check, no
+    // wear, the arrow's fate.
+    const std::vector<int> anArrowHit = {999, 0, 99, 1, 1, 5};
+    const std::vector<Road> roads = {
+        {"the ball of light's training, on the step onto it",
+         [] {
+             ball = &east();
+             ball->glyph = '`';
+             ball->colour = White;
+         },
+         "6", "sucks you in", {}, [] { ball->glyph = '.'; },
+         [] { ball->glyph = ball->memoryGlyph = '`'; }},
+        {"the spirit veil", feature('-', 1), "u ", "You take a look behind the spirit veil."},
+        {"the scroll pedestal",
+         [feature] {
+             feature('?', PedestalUnread)();
+             player.resurrectionBet = '-';
+         },
+         "u ", "As you read the last magical word", {SpellSenseTraps}},
+        {"the adventurer's body", feature('|', 1), "u ", "You carefully open the bag", {0, 0}},
+        {"the adventurer's body by the pick-up key", feature('|', 1), "g ", "You carefully open the bag", {0, 0}},
+        {"the altar",
+         [feature] {
+             feature('_', 0)();
+             carry("lump of iron", 3);
+         },
+         "u ", "S = quick sacrifice"},
+        {"the deep smith", [] { east().glyph = '@'; }, "c ", "Welcome to my forge adventurer!"},
+        {"a sage", [] { sages = {cSage{player.x + 1, player.y, player.floorIndex, 100, 1}}; }, "c ",
+         "How may I help you today, traveller?"},
+        {"a potion used from the pack",
+         [] {
+             emptyPack();
+             carry("potion of holy water");
+         },
+         "iu ", "You take the"},
+        {"a wand used from the pack",
+         [] {
+             emptyPack();
+             carry("wand of identification", 1, 3);
+         },
+         "iu ", "You zap the"},
+        {"a drop from the pack",
+         [] {
+             emptyPack();
+             carry("lump of iron", 2);
+         },
+         "id z", "You drop the"},
+        {"a pick on the equipment screen",
+         [] {
+             emptyPack();
+             carry("bronze helmet");
+         },
+         "ei z", "bronze helmet"},
+        {"the skill-learning screen", [] {}, "L ", "Known   Name"},
+        {"the quick skill", [] { player.specialPoints = player.maxSpecialPoints = 20; }, "q ",
+         "You prepare to rend flesh."},
+        {"a step against a monster whose death is still to come", [this] { levellingKillEast(0); }, "6 ",
+         "You kill the rat!"},
+        {"a shot at a monster whose death is still to come",
+         [this] {
+             player.target = levellingKillEast(0);
+             std::swap(player.mainWeapon, player.mainHandSwap);  // the kit's bow
+         },
+         "f ", "You kill the rat!"},
+        {"a throw at a monster whose death is still to come",
+         [this] {
+             player.target = levellingKillEast(0);
+             carry("dart", 3);
+             player.thrownWeapon = packIndex("dart");
+         },
+         "t ", "You kill the rat!"},
+        {"a blow of the first of two hands that kills",
+         [this] {
+             levellingKillEast(1);
+             carry("crude copper sword");
+             player.secondWeapon = packIndex("crude copper sword");
+         },
+         "6", "You kill the rat!", aHit,
+         // Without the death a monster that lives through the blow, and one
+         // hand: the other would strike it.
+         [] {
+             monsterEast()->hitPoints = 1000;
+             player.secondWeapon = -1;
+         },
+         [this] {
+             monsterEast()->hitPoints -= 999;
+             player.secondWeapon = packIndex("crude copper sword");
+             player.updateDerivedStats();
+         }},
+        {"a double shot's first arrow that kills",
+         [this] {
+             player.target = levellingKillEast(1);
+             std::swap(player.mainWeapon, player.mainHandSwap);
+             player.preparedAttack = SkillEffect::DoubleShot;
+         },
+         "f", "You kill the rat!", anArrowHit,
+         // Without the death a monster that lives through the arrow, and one
+         // arrow: the second would strike it. Either way the shot is spent.
+         [] {
+             monsterEast()->hitPoints = 1000;
+             player.preparedAttack = SkillEffect::None;
+         },
+         [] { monsterEast()->hitPoints -= 999; }},
+    };
+    for (const Road& road : roads) expectNothingChanged(road);
 }
 
 }  // namespace whole_action_tests
