@@ -15,21 +15,8 @@ namespace {
 // never touched, so the reserve costs no memory.
 constexpr std::size_t ReserveSize = std::size_t{8} << 20;
 
-// How deep the stack is grown at the start.
-constexpr std::size_t StackGrown = std::size_t{1} << 20;
-
 void* reserve = nullptr;
 bool shortageRequest = false;
-
-// The stack is address space too, grown as calls go deeper: under a limit
-// with no room left a deeper call than any before would find it unable to
-// grow and end the program with a fault. It is grown here, once, deeper
-// than the game goes, while there is room.
-[[gnu::noinline]] void growStack() {
-    volatile char deep[StackGrown];
-    for (std::size_t page = 0; page < sizeof deep; page += 4096) deep[page] = 0;
-    deep[sizeof deep - 1] = 0;
-}
 
 bool mapReserve() {
     void* block = ::mmap(nullptr, ReserveSize, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
@@ -40,10 +27,7 @@ bool mapReserve() {
 
 }  // namespace
 
-bool takeMemoryReserve() {
-    growStack();
-    return retakeMemoryReserve();
-}
+bool takeMemoryReserve() { return retakeMemoryReserve(); }
 
 bool retakeMemoryReserve() {
     if (reserve != nullptr) return true;
