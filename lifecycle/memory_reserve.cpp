@@ -11,8 +11,8 @@ namespace {
 
 // Room enough for the largest need of one command (a whole action packs the
 // game into an image of about 1 MB that may double as it grows) and then a
-// save, which packs a stretch at a time. Only address space: the pages are
-// never touched, so the reserve costs no memory.
+// save, which packs a stretch at a time. The pages are never touched, so the
+// reserve costs no memory, only room under the player's limits.
 constexpr std::size_t ReserveSize = std::size_t{8} << 20;
 
 // How deep the stack is grown at the start.
@@ -31,8 +31,14 @@ bool shortageRequest = false;
     deep[sizeof deep - 1] = 0;
 }
 
+// Private and writable, as the heap is, so that it counts under every limit
+// the heap's growth meets: the address space (ulimit -v), the data (ulimit
+// -d, which leaves out a mapping that cannot be written) and the kernel's
+// strict overcommit accounting (which charges a writable private mapping
+// whatever MAP_NORESERVE asks). Given back, it is room for the heap again.
 bool mapReserve() {
-    void* block = ::mmap(nullptr, ReserveSize, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    void* block = ::mmap(nullptr, ReserveSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE,
+                         -1, 0);
     if (block == MAP_FAILED) return false;
     reserve = block;
     return true;
