@@ -3,7 +3,9 @@
 #include <sys/mman.h>
 
 #include <cstddef>
+#include <cstdlib>
 #include <new>
+#include <utility>
 
 #include "lifecycle/termination.h"
 
@@ -20,6 +22,14 @@ constexpr std::size_t StackGrown = std::size_t{1} << 20;
 
 void* reserve = nullptr;
 bool shortageRequest = false;
+
+// Heap kept for the throw of std::bad_alloc once the reserve is gone, and
+// for the few small needs of the catches it reaches: the exception itself
+// takes memory, and where none is left the runtime's own emergency pool is
+// all it has, which is missing where the limit left no room for it before
+// main. Without either the throw ends the program with an abort.
+constexpr std::size_t ThrowRoomSize = std::size_t{64} << 10;
+void* throwRoom = nullptr;
 
 // The stack is address space too, grown as calls go deeper: under a limit
 // with no room left a deeper call than any before would find it unable to
@@ -52,10 +62,10 @@ bool takeMemoryReserve() {
 }
 
 bool retakeMemoryReserve() {
-    if (reserve != nullptr) return true;
-    if (!mapReserve()) return false;
+    if (throwRoom == nullptr) throwRoom = std::malloc(ThrowRoomSize);
+    if (throwRoom == nullptr) return false;
     std::set_new_handler(onAllocationFailure);
-    return true;
+    return reserve != nullptr || mapReserve();
 }
 
 bool memoryShortageRequest() { return shortageRequest; }
@@ -71,13 +81,15 @@ void dropMemoryReserve() {
     std::set_new_handler(nullptr);
     if (reserve != nullptr) ::munmap(reserve, ReserveSize);
     reserve = nullptr;
+    std::free(std::exchange(throwRoom, nullptr));
     shortageRequest = false;
 }
 
 void onAllocationFailure() {
     if (reserve == nullptr) {
-        // Nothing left to give: the failure reaches the game's catches.
-        std::set_new_handler(nullptr);
+        // Nothing left to give: the failure reaches the game's catches,
+        // with room for the exception and their answers.
+        std::free(std::exchange(throwRoom, nullptr));
         throw std::bad_alloc();
     }
     ::munmap(reserve, ReserveSize);
