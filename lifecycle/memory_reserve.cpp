@@ -3,7 +3,9 @@
 #include <sys/mman.h>
 
 #include <cstddef>
+#include <cstdlib>
 #include <new>
+#include <utility>
 
 #include "lifecycle/termination.h"
 
@@ -11,15 +13,29 @@ namespace {
 
 // Room enough for the largest need of one command (a whole action packs the
 // game into an image of about 1 MB that may double as it grows) and then a
-// save, which packs a stretch at a time. Only address space: the pages are
-// never touched, so the reserve costs no memory.
+// save, which packs a stretch at a time. The pages are never touched, so the
+// reserve costs no memory, only room under the player's limits.
 constexpr std::size_t ReserveSize = std::size_t{8} << 20;
 
 void* reserve = nullptr;
 bool shortageRequest = false;
 
+// Heap kept for the throw of std::bad_alloc once the reserve is gone, and
+// for the few small needs of the catches it reaches: the exception itself
+// takes memory, and where none is left the runtime's own emergency pool is
+// all it has, which is missing where the limit left no room for it before
+// main. Without either the throw ends the program with an abort.
+constexpr std::size_t ThrowRoomSize = std::size_t{64} << 10;
+void* throwRoom = nullptr;
+
+// Private and writable, as the heap is, so that it counts under every limit
+// the heap's growth meets: the address space (ulimit -v), the data (ulimit
+// -d, which leaves out a mapping that cannot be written) and the kernel's
+// strict overcommit accounting (which charges a writable private mapping
+// whatever MAP_NORESERVE asks). Given back, it is room for the heap again.
 bool mapReserve() {
-    void* block = ::mmap(nullptr, ReserveSize, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    void* block = ::mmap(nullptr, ReserveSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE,
+                         -1, 0);
     if (block == MAP_FAILED) return false;
     reserve = block;
     return true;
@@ -30,10 +46,10 @@ bool mapReserve() {
 bool takeMemoryReserve() { return retakeMemoryReserve(); }
 
 bool retakeMemoryReserve() {
-    if (reserve != nullptr) return true;
-    if (!mapReserve()) return false;
+    if (throwRoom == nullptr) throwRoom = std::malloc(ThrowRoomSize);
+    if (throwRoom == nullptr) return false;
     std::set_new_handler(onAllocationFailure);
-    return true;
+    return reserve != nullptr || mapReserve();
 }
 
 bool memoryShortageRequest() { return shortageRequest; }
@@ -49,13 +65,15 @@ void dropMemoryReserve() {
     std::set_new_handler(nullptr);
     if (reserve != nullptr) ::munmap(reserve, ReserveSize);
     reserve = nullptr;
+    std::free(std::exchange(throwRoom, nullptr));
     shortageRequest = false;
 }
 
 void onAllocationFailure() {
     if (reserve == nullptr) {
-        // Nothing left to give: the failure reaches the game's catches.
-        std::set_new_handler(nullptr);
+        // Nothing left to give: the failure reaches the game's catches,
+        // with room for the exception and their answers.
+        std::free(std::exchange(throwRoom, nullptr));
         throw std::bad_alloc();
     }
     ::munmap(reserve, ReserveSize);
