@@ -332,9 +332,14 @@ int runGame(int argc, char** argv) {
     // full while the stack's room and the reserve could still be had.
     const StackRoom stack = makeStackRoom();
     if (stack == StackRoom::OverStackLimit) {
+        // Formatted into a line of its own and written whole: fprintf to
+        // the unbuffered standard error takes a frame of 8 KB, more than a
+        // small stack limit leaves.
         const std::size_t neededKb = stackLimitNeededKb();
-        std::fprintf(stderr, "The game needs a stack of about %zu KB: raise ulimit -s to %zu or more.\n", neededKb,
-                     neededKb);
+        char line[128];
+        std::snprintf(line, sizeof line, "The game needs a stack of about %zu KB: raise ulimit -s to %zu or more.\n",
+                      neededKb, neededKb);
+        std::fputs(line, stderr);
         return 1;
     }
     if (stack == StackRoom::NoAddressSpace || !takeMemoryReserve()) {
