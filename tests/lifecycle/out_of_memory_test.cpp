@@ -1,7 +1,8 @@
-// A player's own limit on his memory (ulimit -v) never aborts the game: a
-// want of memory that nothing on its way answers ends the program with the
-// terminal restored and why, and under a real limit on the address space
-// every road through the start, the load and the death ends so.
+// A player's own limit on his memory (ulimit -v, ulimit -d) never aborts the
+// game: a want of memory that nothing on its way answers ends the program
+// with the terminal restored and why, and under a real limit on the address
+// space or the data every road through the start, the load and the death
+// ends so.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -247,50 +248,54 @@ void reportTheLastScreen() {
 // Under limits where the game has started (or loaded) but cannot finish,
 // the load, the game and the death end each as the game's other faults do:
 // an exit, never an abort, and either the save kept, or the death entered,
-// or the reason said on standard error or on the last screen. The sizes
-// are spread below what a game with room to spare took.
-TEST_F(OutOfMemory, UnderARealAddressSpaceLimitTheLoadAndTheDeathNeverAbort) {
-    if (SanitizerBuild) GTEST_SKIP() << "the sanitizers' memory does not keep to an address-space limit";
+// or the reason said on standard error or on the last screen, under a
+// limit on the address space and on the data alike. The sizes are spread
+// below what a game with room to spare took.
+TEST_F(OutOfMemory, UnderARealLimitTheLoadAndTheDeathNeverAbort) {
+    if (SanitizerBuild) GTEST_SKIP() << "the sanitizers' memory does not keep to a limit on memory";
     const Limit limits[] = {
         {"from the start, small needs met", false, 1 << 10},
         {"from the start, no new need met", false, 64},
         {"from the load, small needs met", true, 1 << 10},
         {"from the load, no new need met", true, 64},
     };
-    for (const Limit& limit : limits) {
-        SCOPED_TRACE(limit.what);
-        limitDue = limit;
-        placeTheSave();
-        const ChildOutcome measured = runInChild([] {
-            roomGiven = std::size_t{256} << 20;
-            measuring = true;
-            scriptKeys(loadAndPlayOnKeys(), limitWhenDue);
-            std::atexit([] {
-                limitWhenDue(0);
-                std::fprintf(stderr, "most %zu", roomAtMost);
-            });
-            runTheGame();
-        });
-        ASSERT_TRUE(measured.exited && measured.exitCode == 1) << measured.errors;
-        ASSERT_TRUE(deathInHallOfFame() && postMortemWritten()) << "the game did not play to its end";
-        std::size_t most = 0;
-        ASSERT_EQ(std::sscanf(measured.errors.c_str(), "most %zu", &most), 1) << measured.errors;
-
-        for (int step = 0; step < 5; ++step) {
-            const std::size_t room = most * static_cast<std::size_t>(step) / 5;
-            SCOPED_TRACE("room " + std::to_string(room) + " of " + std::to_string(most));
+    for (const LimitKind& kind : {AddressSpaceLimit, DataLimit}) {
+        for (Limit limit : limits) {
+            SCOPED_TRACE(std::string(kind.what) + ", " + limit.what);
+            limit.kind = kind;
+            limitDue = limit;
             placeTheSave();
-            const ChildOutcome outcome = runInChild([room] {
-                roomGiven = room;
+            const ChildOutcome measured = runInChild([] {
+                roomGiven = std::size_t{256} << 20;
+                measuring = true;
                 scriptKeys(loadAndPlayOnKeys(), limitWhenDue);
-                std::atexit(reportTheLastScreen);
+                std::atexit([] {
+                    limitWhenDue(0);
+                    std::fprintf(stderr, "most %zu", roomAtMost);
+                });
                 runTheGame();
             });
-            EXPECT_TRUE(outcome.exited) << "ended by signal " << outcome.signal << ": " << outcome.errors;
-            EXPECT_EQ(outcome.exitCode, 1) << outcome.errors;
-            const bool saidWhy = outcome.errors.find("Cannot allocate memory") != std::string::npos ||
-                                 outcome.errors.find("the screen said why") != std::string::npos;
-            EXPECT_TRUE(saveKept() || deathInHallOfFame() || saidWhy) << outcome.errors;
+            ASSERT_TRUE(measured.exited && measured.exitCode == 1) << measured.errors;
+            ASSERT_TRUE(deathInHallOfFame() && postMortemWritten()) << "the game did not play to its end";
+            std::size_t most = 0;
+            ASSERT_EQ(std::sscanf(measured.errors.c_str(), "most %zu", &most), 1) << measured.errors;
+
+            for (int step = 0; step < 5; ++step) {
+                const std::size_t room = most * static_cast<std::size_t>(step) / 5;
+                SCOPED_TRACE("room " + std::to_string(room) + " of " + std::to_string(most));
+                placeTheSave();
+                const ChildOutcome outcome = runInChild([room] {
+                    roomGiven = room;
+                    scriptKeys(loadAndPlayOnKeys(), limitWhenDue);
+                    std::atexit(reportTheLastScreen);
+                    runTheGame();
+                });
+                EXPECT_TRUE(outcome.exited) << "ended by signal " << outcome.signal << ": " << outcome.errors;
+                EXPECT_EQ(outcome.exitCode, 1) << outcome.errors;
+                const bool saidWhy = outcome.errors.find("Cannot allocate memory") != std::string::npos ||
+                                     outcome.errors.find("the screen said why") != std::string::npos;
+                EXPECT_TRUE(saveKept() || deathInHallOfFame() || saidWhy) << outcome.errors;
+            }
         }
     }
 }
@@ -352,7 +357,7 @@ void reportARefusedLoad() {
 // rooms given cross the whole road evenly, and finely the most the game
 // took, where the load first fits and only the reserve lets it save.
 TEST_F(GameKeptUnderALimit, ATitleMenuGameIsSavedAtEveryLimitItLoadsUnder) {
-    if (SanitizerBuild) GTEST_SKIP() << "the sanitizers' memory does not keep to an address-space limit";
+    if (SanitizerBuild) GTEST_SKIP() << "the sanitizers' memory does not keep to a limit on memory";
     const std::string keys = "2Tester\nu      5 5 5 5";
     for (const LimitKind& kind : {AddressSpaceLimit, DataLimit}) {
         for (const bool fromTheLoad : {false, true}) {
