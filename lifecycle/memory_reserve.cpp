@@ -21,10 +21,10 @@ void* reserve = nullptr;
 bool shortageRequest = false;
 
 // Heap kept for the throw of std::bad_alloc once the reserve is gone, and
-// for the few small needs of the catches it reaches: the exception itself
-// takes memory, and where none is left the runtime's own emergency pool is
-// all it has, which is missing where the limit left no room for it before
-// main. Without either the throw ends the program with an abort.
+// for the few small needs of the catches it reaches. The exception takes
+// memory of its own; without any it has only the runtime's emergency pool,
+// which is missing where the limit left the heap no room before main, and
+// the throw aborts. A game whose heap has no room for this is not started.
 constexpr std::size_t ThrowRoomSize = std::size_t{64} << 10;
 void* throwRoom = nullptr;
 

@@ -1,7 +1,8 @@
-// A player's own limit on his memory (ulimit -v) never aborts the game: a
-// want of memory that nothing on its way answers ends the program with the
-// terminal restored and why, and under a real limit on the address space
-// every road through the start, the load and the death ends so.
+// A player's own limit on his memory (ulimit -v, ulimit -d) never aborts the
+// game: a want of memory that nothing on its way answers ends the program
+// with the terminal restored and why, and under a real limit on the address
+// space or the data every road through the start, the load and the death
+// ends so.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -152,12 +153,40 @@ std::size_t addressSpaceInUse() {
     return std::strtoull(text, nullptr, 10) * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
 }
 
+// The memory a data limit counts that the process holds now (its private
+// writable mappings and the heap, VmData), in bytes; read without taking
+// memory.
+std::size_t dataInUse() {
+    char text[4096] = {};
+    const int fd = ::open("/proc/self/status", O_RDONLY);
+    std::size_t got = 0;
+    while (fd >= 0 && got < sizeof text - 1) {
+        const ssize_t part = ::read(fd, text + got, sizeof text - 1 - got);
+        if (part <= 0) break;
+        got += static_cast<std::size_t>(part);
+    }
+    if (fd >= 0) ::close(fd);
+    const char* line = std::strstr(text, "\nVmData:");
+    if (line == nullptr) std::_Exit(3);
+    return std::strtoull(line + 8, nullptr, 10) << 10;
+}
+
 // Grows the stack, before the limit, deeper than the game goes: the stack is
 // part of the address space and could not grow under the limit.
 [[gnu::noinline]] void growStack() {
     volatile char deep[1 << 20];
     for (std::size_t page = 0; page < sizeof deep; page += 4096) deep[page] = 1;
 }
+
+// A limit a player may set on his game: the address space (ulimit -v), or
+// his data (ulimit -d), which counts only private writable memory.
+struct LimitKind {
+    const char* what;
+    int resource;
+    std::size_t (*inUse)();
+};
+constexpr LimitKind AddressSpaceLimit{"ulimit -v", RLIMIT_AS, addressSpaceInUse};
+constexpr LimitKind DataLimit{"ulimit -d", RLIMIT_DATA, dataInUse};
 
 // When the limit comes, and how much of the heap's free memory is taken
 // before it: the game's memory is then all new, where the forked test
@@ -171,45 +200,47 @@ struct Limit {
     // The smallest block of free memory taken: a new need the size of a
     // word fails then, while one of 1 KB leaves the small ones met.
     std::size_t smallestTaken;
+    LimitKind kind = AddressSpaceLimit;
 };
 Limit limitDue{};
 // The room the game is given from then on, and whether the limit is set.
 std::size_t roomGiven = 0;
 bool limited = false;
-// Where the address space stood once the heap's free memory was taken.
-std::size_t addressSpaceBase = 0;
-// Whether the address space is measured at each key from then on, and the
+// What the limit counted once the heap's free memory was taken.
+std::size_t roomBase = 0;
+// Whether the room in use is measured at each key from then on, and the
 // most it held above the base.
 bool measuring = false;
 std::size_t roomAtMost = 0;
 
-// Limits the address space to what the process holds now and the room
-// given more, once the heap's free memory is taken (and never given back).
-void limitAddressSpace() {
+// Limits the memory the limit due counts to what the process holds now and
+// the room given more, once the heap's free memory is taken (and never
+// given back).
+void limitMemory() {
     growStack();
-    rlimit limit{addressSpaceInUse(), RLIM_INFINITY};
-    if (::setrlimit(RLIMIT_AS, &limit) != 0) std::_Exit(3);
+    rlimit limit{limitDue.kind.inUse(), RLIM_INFINITY};
+    if (::setrlimit(limitDue.kind.resource, &limit) != 0) std::_Exit(3);
     for (std::size_t size = std::size_t{16} << 10; size >= limitDue.smallestTaken; size /= 4) {
         while (void* block = std::malloc(size)) *static_cast<volatile char*>(block) = 1;
     }
-    addressSpaceBase = addressSpaceInUse();
-    limit.rlim_cur = addressSpaceBase + roomGiven;
-    if (::setrlimit(RLIMIT_AS, &limit) != 0) std::_Exit(3);
+    roomBase = limitDue.kind.inUse();
+    limit.rlim_cur = roomBase + roomGiven;
+    if (::setrlimit(limitDue.kind.resource, &limit) != 0) std::_Exit(3);
     limited = true;
 }
 
 void limitWhenDue(std::size_t keysRead) {
-    if (!limited && (limitDue.fromTheLoad ? gameUnderWay : keysRead == 1)) limitAddressSpace();
+    if (!limited && (limitDue.fromTheLoad ? gameUnderWay : keysRead == 1)) limitMemory();
     if (!measuring || !limited) return;
-    const std::size_t inUse = addressSpaceInUse();
-    roomAtMost = std::max(roomAtMost, inUse > addressSpaceBase ? inUse - addressSpaceBase : 0);
+    const std::size_t inUse = limitDue.kind.inUse();
+    roomAtMost = std::max(roomAtMost, inUse > roomBase ? inUse - roomBase : 0);
 }
 
 // At the end of a limited game: whether its last screen (a refused load, a
 // post-mortem that could not be written) said why.
 void reportTheLastScreen() {
     const rlimit none{RLIM_INFINITY, RLIM_INFINITY};
-    ::setrlimit(RLIMIT_AS, &none);
+    ::setrlimit(limitDue.kind.resource, &none);
     std::fputs(memterm::findText("Cannot allocate memory") ? "; the screen said why" : "; the screen did not say why",
                stderr);
 }
@@ -217,50 +248,54 @@ void reportTheLastScreen() {
 // Under limits where the game has started (or loaded) but cannot finish,
 // the load, the game and the death end each as the game's other faults do:
 // an exit, never an abort, and either the save kept, or the death entered,
-// or the reason said on standard error or on the last screen. The sizes
-// are spread below what a game with room to spare took.
-TEST_F(OutOfMemory, UnderARealAddressSpaceLimitTheLoadAndTheDeathNeverAbort) {
-    if (SanitizerBuild) GTEST_SKIP() << "the sanitizers' memory does not keep to an address-space limit";
+// or the reason said on standard error or on the last screen, under a
+// limit on the address space and on the data alike. The sizes are spread
+// below what a game with room to spare took.
+TEST_F(OutOfMemory, UnderARealLimitTheLoadAndTheDeathNeverAbort) {
+    if (SanitizerBuild) GTEST_SKIP() << "the sanitizers' memory does not keep to a limit on memory";
     const Limit limits[] = {
         {"from the start, small needs met", false, 1 << 10},
         {"from the start, no new need met", false, 64},
         {"from the load, small needs met", true, 1 << 10},
         {"from the load, no new need met", true, 64},
     };
-    for (const Limit& limit : limits) {
-        SCOPED_TRACE(limit.what);
-        limitDue = limit;
-        placeTheSave();
-        const ChildOutcome measured = runInChild([] {
-            roomGiven = std::size_t{256} << 20;
-            measuring = true;
-            scriptKeys(loadAndPlayOnKeys(), limitWhenDue);
-            std::atexit([] {
-                limitWhenDue(0);
-                std::fprintf(stderr, "most %zu", roomAtMost);
-            });
-            runTheGame();
-        });
-        ASSERT_TRUE(measured.exited && measured.exitCode == 1) << measured.errors;
-        ASSERT_TRUE(deathInHallOfFame() && postMortemWritten()) << "the game did not play to its end";
-        std::size_t most = 0;
-        ASSERT_EQ(std::sscanf(measured.errors.c_str(), "most %zu", &most), 1) << measured.errors;
-
-        for (int step = 0; step < 5; ++step) {
-            const std::size_t room = most * static_cast<std::size_t>(step) / 5;
-            SCOPED_TRACE("room " + std::to_string(room) + " of " + std::to_string(most));
+    for (const LimitKind& kind : {AddressSpaceLimit, DataLimit}) {
+        for (Limit limit : limits) {
+            SCOPED_TRACE(std::string(kind.what) + ", " + limit.what);
+            limit.kind = kind;
+            limitDue = limit;
             placeTheSave();
-            const ChildOutcome outcome = runInChild([room] {
-                roomGiven = room;
+            const ChildOutcome measured = runInChild([] {
+                roomGiven = std::size_t{256} << 20;
+                measuring = true;
                 scriptKeys(loadAndPlayOnKeys(), limitWhenDue);
-                std::atexit(reportTheLastScreen);
+                std::atexit([] {
+                    limitWhenDue(0);
+                    std::fprintf(stderr, "most %zu", roomAtMost);
+                });
                 runTheGame();
             });
-            EXPECT_TRUE(outcome.exited) << "ended by signal " << outcome.signal << ": " << outcome.errors;
-            EXPECT_EQ(outcome.exitCode, 1) << outcome.errors;
-            const bool saidWhy = outcome.errors.find("Cannot allocate memory") != std::string::npos ||
-                                 outcome.errors.find("the screen said why") != std::string::npos;
-            EXPECT_TRUE(saveKept() || deathInHallOfFame() || saidWhy) << outcome.errors;
+            ASSERT_TRUE(measured.exited && measured.exitCode == 1) << measured.errors;
+            ASSERT_TRUE(deathInHallOfFame() && postMortemWritten()) << "the game did not play to its end";
+            std::size_t most = 0;
+            ASSERT_EQ(std::sscanf(measured.errors.c_str(), "most %zu", &most), 1) << measured.errors;
+
+            for (int step = 0; step < 5; ++step) {
+                const std::size_t room = most * static_cast<std::size_t>(step) / 5;
+                SCOPED_TRACE("room " + std::to_string(room) + " of " + std::to_string(most));
+                placeTheSave();
+                const ChildOutcome outcome = runInChild([room] {
+                    roomGiven = room;
+                    scriptKeys(loadAndPlayOnKeys(), limitWhenDue);
+                    std::atexit(reportTheLastScreen);
+                    runTheGame();
+                });
+                EXPECT_TRUE(outcome.exited) << "ended by signal " << outcome.signal << ": " << outcome.errors;
+                EXPECT_EQ(outcome.exitCode, 1) << outcome.errors;
+                const bool saidWhy = outcome.errors.find("Cannot allocate memory") != std::string::npos ||
+                                     outcome.errors.find("the screen said why") != std::string::npos;
+                EXPECT_TRUE(saveKept() || deathInHallOfFame() || saidWhy) << outcome.errors;
+            }
         }
     }
 }
@@ -300,46 +335,79 @@ void requestTheEndAfterTheAction(std::size_t keysRead) {
     if (keysRead == KeysBeforeTheRequest) onTerminateSignal(SIGTERM);
 }
 
-// A game loaded from the title menu is the only copy of its save. At every
-// limit on the address space, from the start or from the load, a game that
-// loads keeps its save through a whole action and a terminate request: the
-// save is on disk afterwards and loads. A load the limit does not allow is
-// refused and keeps the file.
-TEST_F(GameKeptUnderALimit, ATitleMenuGameIsSavedAtEveryLimitItLoadsUnder) {
-    if (SanitizerBuild) GTEST_SKIP() << "the sanitizers' memory does not keep to an address-space limit";
-    const std::string keys = "2Tester\nu      5 5 5 5";
-    for (const bool fromTheLoad : {false, true}) {
-        SCOPED_TRACE(fromTheLoad ? "from the load" : "from the start");
-        limitDue = {"", fromTheLoad, 64};
-        placeTheSave();
-        const ChildOutcome measured = runInChild([keys] {
-            roomGiven = std::size_t{256} << 20;
-            measuring = true;
-            scriptKeys(keys, requestTheEndAfterTheAction);
-            std::atexit([] {
-                limitWhenDue(0);
-                std::fprintf(stderr, "most %zu", roomAtMost);
-            });
-            runTheGame();
-        });
-        ASSERT_TRUE(measured.exited && measured.exitCode == 1) << measured.errors;
-        ASSERT_TRUE(saveLoads()) << "the game with room to spare was not saved";
-        std::size_t most = 0;
-        ASSERT_EQ(std::sscanf(measured.errors.c_str(), "most %zu", &most), 1) << measured.errors;
+// At the end of a limited game of GameKeptUnderALimit, the limit lifted:
+// "refused" on standard error where its load was refused for want of memory.
+void reportARefusedLoad() {
+    const rlimit none{RLIM_INFINITY, RLIM_INFINITY};
+    ::setrlimit(limitDue.kind.resource, &none);
+    for (const memterm::Print& print : memterm::printLog()) {
+        if (print.text == "Can't read Tester.shd: Cannot allocate memory") {
+            std::fputs("refused", stderr);
+            return;
+        }
+    }
+}
 
-        constexpr int Steps = 8;
-        for (int step = 0; step < Steps; ++step) {
-            const std::size_t room = most * static_cast<std::size_t>(step) / Steps;
-            SCOPED_TRACE("room " + std::to_string(room) + " of " + std::to_string(most));
+// A game loaded from the title menu is the only copy of its save. At every
+// limit a player may set on his memory (the address space, his data), from
+// the start or from the load, a game that loads keeps its save through a
+// whole action and a terminate request, and the reserve answers the same
+// way under both: the save is on disk afterwards and loads, and where the
+// game ran short it said so, or refused the load, keeping the file. The
+// rooms given cross the whole road evenly, and finely the most the game
+// took, where the load first fits and only the reserve lets it save.
+TEST_F(GameKeptUnderALimit, ATitleMenuGameIsSavedAtEveryLimitItLoadsUnder) {
+    if (SanitizerBuild) GTEST_SKIP() << "the sanitizers' memory does not keep to a limit on memory";
+    const std::string keys = "2Tester\nu      5 5 5 5";
+    for (const LimitKind& kind : {AddressSpaceLimit, DataLimit}) {
+        for (const bool fromTheLoad : {false, true}) {
+            SCOPED_TRACE(std::string(kind.what) + (fromTheLoad ? ", from the load" : ", from the start"));
+            limitDue = {"", fromTheLoad, 64, kind};
             placeTheSave();
-            const ChildOutcome outcome = runInChild([keys, room] {
-                roomGiven = room;
+            const ChildOutcome measured = runInChild([keys] {
+                roomGiven = std::size_t{256} << 20;
+                measuring = true;
                 scriptKeys(keys, requestTheEndAfterTheAction);
+                std::atexit([] {
+                    limitWhenDue(0);
+                    std::fprintf(stderr, "most %zu", roomAtMost);
+                });
                 runTheGame();
             });
-            EXPECT_TRUE(outcome.exited) << "ended by signal " << outcome.signal << ": " << outcome.errors;
-            EXPECT_EQ(outcome.exitCode, 1) << outcome.errors;
-            EXPECT_TRUE(saveLoads()) << outcome.errors;
+            ASSERT_TRUE(measured.exited && measured.exitCode == 1) << measured.errors;
+            ASSERT_TRUE(saveLoads()) << "the game with room to spare was not saved";
+            std::size_t most = 0;
+            ASSERT_EQ(std::sscanf(measured.errors.c_str(), "most %zu", &most), 1) << measured.errors;
+
+            constexpr int Steps = 8;
+            constexpr std::size_t FineStep = 4 << 10;
+            std::vector<std::size_t> rooms;
+            for (int step = 0; step < Steps; ++step) rooms.push_back(most * static_cast<std::size_t>(step) / Steps);
+            for (std::size_t room = most - std::min(most, 8 * FineStep); room < most + 8 * FineStep; room += FineStep) {
+                rooms.push_back(room);
+            }
+            for (const std::size_t room : rooms) {
+                SCOPED_TRACE("room " + std::to_string(room) + " of " + std::to_string(most));
+                placeTheSave();
+                const ChildOutcome outcome = runInChild([keys, room] {
+                    roomGiven = room;
+                    scriptKeys(keys, requestTheEndAfterTheAction);
+                    std::atexit(reportARefusedLoad);
+                    runTheGame();
+                });
+                EXPECT_TRUE(outcome.exited) << "ended by signal " << outcome.signal << ": " << outcome.errors;
+                EXPECT_EQ(outcome.exitCode, 1) << outcome.errors;
+                if (outcome.errors == "refused") {
+                    EXPECT_TRUE(saveKept());
+                } else {
+                    // Saved by the request, silently where the room was
+                    // enough, else saying why.
+                    EXPECT_TRUE(outcome.errors.empty() ||
+                                outcome.errors == "Cannot allocate memory. The game is saved in Tester.shd.\n")
+                        << outcome.errors;
+                }
+                EXPECT_TRUE(saveLoads()) << outcome.errors;
+            }
         }
     }
 }
@@ -356,7 +424,7 @@ TEST_F(OutOfMemory, ADataFileReadWithoutMemoryClosesItsFileAndSaysWhy) {
         ::close(nextFree);
         limitDue = {"", false, 64};
         roomGiven = 0;
-        limitAddressSpace();
+        limitMemory();
         const int reason = readGameFolderFile("items.shd", bytes);
         const int after = ::dup(0);
         std::_Exit(reason != ENOMEM ? 5 : after != nextFree ? 6 : 0);
