@@ -331,10 +331,10 @@ int runGame(int argc, char** argv) {
     // First of all, so that no need of the game finds the address space
     // full while the stack's room and the reserve could still be had.
     const StackRoom stack = makeStackRoom();
+    // The lines here are formatted apart and written with fputs: fprintf to
+    // the unbuffered standard error takes a frame of 8 KB, more than a small
+    // stack limit leaves, and the stack may have no room to grow.
     if (stack == StackRoom::OverStackLimit) {
-        // Formatted into a line of its own and written whole: fprintf to
-        // the unbuffered standard error takes a frame of 8 KB, more than a
-        // small stack limit leaves.
         const std::size_t neededKb = stackLimitNeededKb();
         char line[128];
         std::snprintf(line, sizeof line, "The game needs a stack of about %zu KB: raise ulimit -s to %zu or more.\n",
@@ -343,7 +343,8 @@ int runGame(int argc, char** argv) {
         return 1;
     }
     if (stack == StackRoom::NoAddressSpace || !takeMemoryReserve()) {
-        std::fprintf(stderr, "%s\n", wantOfMemoryText());
+        std::fputs(wantOfMemoryText(), stderr);
+        std::fputc('\n', stderr);
         return 1;
     }
     try {

@@ -16,7 +16,6 @@ constexpr std::size_t StackPage = 4096;
 // The stack limit is advised in steps of this many KB, and this much above
 // the depth at least: a start's stack differs a little with its arguments.
 constexpr std::size_t StackAdviceStepKb = 256;
-constexpr std::size_t StackAdviceLeastKb = 512;
 constexpr std::size_t StackAdviceMarginKb = 64;
 
 // The stack's top, or 0 where the kernel does not say. The kernel lays the
@@ -70,5 +69,5 @@ std::size_t stackLimitNeededKb() {
     const std::size_t depthKb = depthFromTop(__builtin_frame_address(0)) / 1024 + StackAdviceMarginKb;
     const std::size_t steps = (depthKb + StackAdviceStepKb - 1) / StackAdviceStepKb;
     const std::size_t advisedKb = steps * StackAdviceStepKb;
-    return advisedKb > StackAdviceLeastKb ? advisedKb : StackAdviceLeastKb;
+    return advisedKb > StackLimitAdvisedKb ? advisedKb : StackLimitAdvisedKb;
 }

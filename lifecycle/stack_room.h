@@ -32,6 +32,11 @@ enum class StackRoom {
 // leave room for it; without room it maps nothing and says which limit.
 StackRoom makeStackRoom();
 
+// The least stack limit the start advises, in KB: a round figure safely
+// above the least under which the title menu shows (about 290 KB).
+inline constexpr std::size_t StackLimitAdvisedKb = 512;
+
 // The stack limit, in KB, that holds the game's depth with what the stack
-// holds now: a round figure, 512 KB or more.
+// holds now: StackLimitAdvisedKb, or a larger round figure where the
+// arguments and the environment take much of the stack.
 std::size_t stackLimitNeededKb();
