@@ -1,15 +1,16 @@
 """Starts the real game under a player's own limits (ulimit -v on the address
 space, -d on data, -s on the stack), each swept from too little to load the
-game up to the limit at which it shows its title menu, and checks that
+game up to the limit at which it shows its first screen, and checks that
 wherever the game's own code runs it never ends by a signal: it shows its
-title menu, or ends with status 1 and the terminal as it found it (its
-modes, and the alternate screen left if it was entered), saying why in its
-own words in one line on standard error or on a last screen that waits for a
-key (which it is given). Where a want of memory is the reason the words
-begin "Cannot allocate memory" and name the limit swept with the figure to
-raise it to; a stack limit too low is named with its own figure. Each figure
-must be sound: the title menu shows under it. At the title menu the stack is
-mapped as deep as the game goes (VmStk), ahead of any deep call.
+title menu (or the hall of fame of -scores), or ends with status 1 and the
+terminal as it found it (its modes, and the alternate screen left if it was
+entered), saying why in its own words in one line on standard error or on a
+last screen that waits for a key (which it is given). Where a want of
+memory is the reason the words begin "Cannot allocate memory" and name the
+limit swept with the figure to raise it to; a stack limit too low is named
+with its own figure. Each figure must be sound: the first screen shows
+under it. There the stack is mapped as deep as the game goes (VmStk),
+ahead of any deep call.
 
 Usage: start_without_memory.py GAME_DIR
 
@@ -19,17 +20,19 @@ process with SIGSEGV, nothing written) or the dynamic loader cannot load a
 library (status 127 and its own line). The game is told apart from them by
 the loader itself: every start runs with LD_DEBUG=files, under which the
 loader writes "transferring control: ./skarn" just before it runs the
-program's code. A start without that line never ran the game's code; a
-start that shows the title menu without it fails the test, as the loader
+program's code. A start without that line never ran the game's code (at
+the least stack limits the loader itself faults on its stack before it); a
+start that shows its first screen without it fails the test, as the loader
 then cannot be relied on to say so.
 
 Each start runs on a pseudo-terminal of its own, 80x25, xterm-256color, its
 standard error on a pipe, four at a time. For each limit the least at which
-the title menu shows and the least at which the game's code runs are found
+the first screen shows and the least at which the game's code runs are found
 first; the starts from 256 KB below the latter up to the former are then
 tried in fine steps (8 KB, 1 KB for the stack), those below in steps of
-64 KB. The three sweeps, some 2,800 starts, take about 5 seconds on a quiet
-machine of 8 cores.
+64 KB. The limits on the address space and data are swept once more for
+"skarn -scores", whose first screen is the hall of fame. The five sweeps,
+some 5,200 starts, take about 11 seconds on a quiet machine of 8 cores.
 """
 
 import fcntl
@@ -44,6 +47,7 @@ import termios
 import time
 
 TITLE_MENU = b"Start a new adventure"
+HALL_OF_FAME = b"Hall of Fame"
 OUT_OF_MEMORY = "Cannot allocate memory"
 TERMINAL_REFUSED = "Can't open the terminal: "
 # A screen that says why and waits for a key before the game ends: the key
@@ -70,21 +74,28 @@ STACK_MAPPED_KB = 256
 
 class Limit:
     """A limit a player may set: its ulimit option, the least at which the
-    search for the title menu starts, the fine steps of its sweep, and the
-    advice the game gives under it."""
+    search for the first screen starts, the fine steps of its sweep, the
+    advice the game gives under it, and the game's argument and first screen
+    (the title menu, or the hall of fame of -scores)."""
 
-    def __init__(self, option, search_from_kb, fine_step_kb, advice):
+    def __init__(self, option, search_from_kb, fine_step_kb, advice, argument=None, shown=TITLE_MENU):
         self.option = option
         self.search_from_kb = search_from_kb
         self.fine_step_kb = fine_step_kb
         self.advice = re.compile(advice)
+        self.arguments = [argument] if argument else []
+        self.shown = shown
+        self.name = "ulimit %s%s" % (option, " (skarn %s)" % argument if argument else "")
 
 
+ADDRESS_SPACE_ADVICE = \
+    r"^Cannot allocate memory\. The game needs about \d+ MB of address space: raise ulimit -v to (\d+) or more\.$"
+DATA_ADVICE = r"^Cannot allocate memory\. The game needs about \d+ MB of data: raise ulimit -d to (\d+) or more\.$"
 LIMITS = [
-    Limit("-v", 16 << 10, 8,
-          r"^Cannot allocate memory\. The game needs about \d+ MB of address space: raise ulimit -v to (\d+) or more\.$"),
-    Limit("-d", 16 << 10, 8,
-          r"^Cannot allocate memory\. The game needs about \d+ MB of data: raise ulimit -d to (\d+) or more\.$"),
+    Limit("-v", 16 << 10, 8, ADDRESS_SPACE_ADVICE),
+    Limit("-d", 16 << 10, 8, DATA_ADVICE),
+    Limit("-v", 16 << 10, 8, ADDRESS_SPACE_ADVICE, "-scores", HALL_OF_FAME),
+    Limit("-d", 16 << 10, 8, DATA_ADVICE, "-scores", HALL_OF_FAME),
     # The stack's band is narrow: the loader's own start needs 8 to 16 KB of
     # it, and where the stack's top lies in its page varies from start to
     # start.
@@ -96,8 +107,9 @@ LIMITS = [
 class Start:
     """One start of the game under a limit, on a pseudo-terminal."""
 
-    def __init__(self, game_dir, option, limit_kb):
+    def __init__(self, game_dir, limit, limit_kb):
         self.limit_kb = limit_kb
+        self.shown_text = limit.shown
         self.master, slave = os.openpty()
         fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
         self.modes_before = termios.tcgetattr(self.master)
@@ -108,7 +120,8 @@ class Start:
         env.pop("LD_DEBUG", None)
         # The loader's output is asked of the game alone, not of the shell.
         self.process = subprocess.Popen(
-            ["bash", "-c", 'ulimit "$1" "$2" && LD_DEBUG=files exec ./skarn', "bash", option, str(limit_kb)],
+            ["bash", "-c", 'ulimit "$1" "$2" && shift 2 && LD_DEBUG=files exec ./skarn "$@"', "bash", limit.option,
+             str(limit_kb)] + limit.arguments,
             cwd=game_dir, env=env, stdin=slave, stdout=slave, stderr=error_write,
             start_new_session=True, close_fds=True)
         os.close(slave)
@@ -137,7 +150,7 @@ class Start:
             self.screen_ended = not data
             self.screen += data
             self.last_output = time.monotonic()
-            if TITLE_MENU in self.screen and not self.shown:
+            if self.shown_text in self.screen and not self.shown:
                 self.shown = True
                 self.stack_kb = mapped_stack_kb(self.process.pid)
         else:
@@ -178,11 +191,11 @@ class Start:
         all_lines = self.errors.decode(errors="replace").splitlines()
         handed_over = any(HANDED_OVER in line for line in all_lines if LOADER_DEBUG_LINE.match(line))
         lines = [line for line in all_lines if not LOADER_DEBUG_LINE.match(line)]
-        if self.shown or TITLE_MENU in self.screen:
+        if self.shown or limit.shown in self.screen:
             if not handed_over:
-                return "shown", "showed the title menu, but the loader never said it ran the game's code", None
+                return "shown", "showed its first screen, but the loader never said it ran the game's code", None
             if self.stack_kb is not None and self.stack_kb < STACK_MAPPED_KB:
-                return "shown", "the stack at the title menu is %d KB, not mapped %d KB deep" % (
+                return "shown", "the stack at the first screen is %d KB, not mapped %d KB deep" % (
                     self.stack_kb, STACK_MAPPED_KB), None
             return "shown", None, None
         if not handed_over:
@@ -241,7 +254,7 @@ def run_starts(game_dir, limit, limits_kb):
     outcomes = {}
     while waiting or running:
         while waiting and len(running) < RUNNING_AT_ONCE:
-            running.append(Start(game_dir, limit.option, waiting.pop(0)))
+            running.append(Start(game_dir, limit, waiting.pop(0)))
         fds = {fd: start for start in running for fd in start.fds()}
         ready = select.select(list(fds), [], [], 0.02)[0] if fds else []
         for fd in ready:
@@ -278,7 +291,7 @@ def sweep(game_dir, limit):
     while stage_of(game_dir, limit, high) != "shown":
         high *= 2
         if high > HIGHEST_KB:
-            print("ulimit %s: the game never showed its title menu" % limit.option, file=sys.stderr)
+            print("%s: the game never showed its first screen" % limit.name, file=sys.stderr)
             return 1
     shown_at = lowest_limit(game_dir, limit, 0, high, ("shown",))
     runs_at = lowest_limit(game_dir, limit, 0, shown_at, ("game", "shown"))
@@ -295,19 +308,19 @@ def sweep(game_dir, limit):
             advised.add(figure)
         if problem:
             failures += 1
-            print("ulimit %s %d: %s" % (limit.option, limit_kb, problem), file=sys.stderr)
+            print("%s %d: %s" % (limit.name, limit_kb, problem), file=sys.stderr)
     # The advice is sound where the title menu shows under each figure given.
     for figure in sorted(advised):
         if figure < shown_at or stage_of(game_dir, limit, figure) != "shown":
             failures += 1
-            print("ulimit %s: the game advised %d, under which its title menu does not show (it shows from %d)"
-                  % (limit.option, figure, shown_at), file=sys.stderr)
+            print("%s: the game advised %d, under which its first screen does not show (it shows from %d)"
+                  % (limit.name, figure, shown_at), file=sys.stderr)
     if shown_at > runs_at and not advised:
         failures += 1
-        print("ulimit %s: no start below %d said which limit to raise" % (limit.option, shown_at), file=sys.stderr)
+        print("%s: no start below %d said which limit to raise" % (limit.name, shown_at), file=sys.stderr)
     stages = sorted({outcome[0] for outcome in outcomes.values()})
-    print("ulimit %s: %d starts from %d KB to %d KB (%s; the game's code from %d KB, its title menu from %d KB, "
-          "advised %s) in %.1f s" % (limit.option, len(outcomes), min(outcomes), max(outcomes), ", ".join(stages),
+    print("%s: %d starts from %d KB to %d KB (%s; the game's code from %d KB, its first screen from %d KB, "
+          "advised %s) in %.1f s" % (limit.name, len(outcomes), min(outcomes), max(outcomes), ", ".join(stages),
                                      runs_at, shown_at, sorted(advised), time.monotonic() - began))
     return failures
 
