@@ -24,6 +24,7 @@
 #include "core/binary_file.h"
 #include "lifecycle/hall_of_fame.h"
 #include "lifecycle/memory_reserve.h"
+#include "lifecycle/replacing_file.h"
 #include "lifecycle/save_game.h"
 #include "lifecycle/save_image.h"
 #include "lifecycle/termination.h"
@@ -450,6 +451,29 @@ TEST_F(OutOfMemory, APackingWithoutMemoryLeavesTheSavesCounted) {
     EXPECT_EQ(player.timesSaved, counted);
     EXPECT_TRUE(writeSave());
     EXPECT_EQ(player.timesSaved, counted + 1);
+}
+
+// Every fault a test injects for a want of memory or a failing write is
+// gone after the reset between tests, used or not: a test that left one
+// set would fail the next one's first save, load or action.
+TEST_F(OutOfMemory, TheResetBetweenTestsTakesBackEveryInjectedFault) {
+    injectWholeActionMemoryFault();
+    injectLoadMemoryFault(true);
+    injectPackingMemoryFault();
+    injectScoresReadMemoryFault(3);
+    injectWriteFault(WriteFault::AfterBytes, 0);
+    resetGameState();
+    placeTheSave();
+    loadKindFiles();
+    memterm::reset();
+    ASSERT_TRUE(loadGame("Tester"));
+    ScoreEntry table[HallOfFameSize];
+    EXPECT_NE(readHallOfFame(table), ENOMEM);
+    {
+        const WholeActionScope action;
+        EXPECT_TRUE(action.begun());
+    }
+    EXPECT_TRUE(writeSave()) << saveFailureText();
 }
 
 }  // namespace out_of_memory_tests
