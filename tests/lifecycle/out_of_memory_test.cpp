@@ -144,6 +144,50 @@ TEST_F(OutOfMemory, AWantOfMemoryInTheMiddleOfAGameSavesItAndEndsSayingWhy) {
     }
 }
 
+// Where no game is under way to save (the title menu, the creation of a
+// character) and at an ending, a want of memory that drew on the reserve
+// ends the program at the next key saying why, every file as it was or the
+// ending finished whole. The shortage comes at the key of the case, or at
+// the first key read once the character is dead.
+std::size_t shortageKey = 0;
+bool shortageDone = false;
+
+void drawOnTheReserveAtTheShortageKey(std::size_t keysRead) {
+    if (shortageDone || (shortageKey != 0 ? keysRead != shortageKey : player.hitPoints >= 1)) return;
+    shortageDone = true;
+    onAllocationFailure();
+}
+
+TEST_F(OutOfMemory, AWantOfMemoryWithNoGameToSaveOrAtAnEndingEndsSayingWhy) {
+    struct Case {
+        const char* where;
+        std::string keys;
+        std::size_t shortageKey;  // 0: once dead
+        bool ending;
+    };
+    const Case cases[] = {
+        {"the title menu", "x5", 1, false},
+        {"the creation of a character", "1111", 2, false},
+        {"a death's ending", loadAndPlayOnKeys(), 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        placeTheSave();
+        shortageKey = c.shortageKey;
+        const std::string keys = c.keys;
+        const ChildOutcome outcome = runInChild([keys] {
+            scriptKeys(keys, drawOnTheReserveAtTheShortageKey);
+            runTheGame();
+        });
+        EXPECT_TRUE(outcome.exited) << "ended by signal " << outcome.signal << ": " << outcome.errors;
+        EXPECT_EQ(outcome.exitCode, 1);
+        EXPECT_EQ(outcome.errors, "Cannot allocate memory\n");
+        EXPECT_EQ(deathInHallOfFame(), c.ending);
+        EXPECT_EQ(postMortemWritten(), c.ending);
+        if (!c.ending) EXPECT_TRUE(saveKept());
+    }
+}
+
 // The address space the process holds now, in bytes; read without taking
 // memory, which may be all gone.
 std::size_t addressSpaceInUse() {
