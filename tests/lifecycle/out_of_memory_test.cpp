@@ -24,6 +24,7 @@
 #include "core/binary_file.h"
 #include "lifecycle/hall_of_fame.h"
 #include "lifecycle/memory_reserve.h"
+#include "lifecycle/replacing_file.h"
 #include "lifecycle/save_game.h"
 #include "lifecycle/save_image.h"
 #include "lifecycle/termination.h"
@@ -140,6 +141,50 @@ TEST_F(OutOfMemory, AWantOfMemoryInTheMiddleOfAGameSavesItAndEndsSayingWhy) {
                 EXPECT_TRUE(SaveTest::exists("Tester.shd"));
             }
         }
+    }
+}
+
+// Where no game is under way to save (the title menu, the creation of a
+// character) and at an ending, a want of memory that drew on the reserve
+// ends the program at the next key saying why, every file as it was or the
+// ending finished whole. The shortage comes at the key of the case, or at
+// the first key read once the character is dead.
+std::size_t shortageKey = 0;
+bool shortageDone = false;
+
+void drawOnTheReserveAtTheShortageKey(std::size_t keysRead) {
+    if (shortageDone || (shortageKey != 0 ? keysRead != shortageKey : player.hitPoints >= 1)) return;
+    shortageDone = true;
+    onAllocationFailure();
+}
+
+TEST_F(OutOfMemory, AWantOfMemoryWithNoGameToSaveOrAtAnEndingEndsSayingWhy) {
+    struct Case {
+        const char* where;
+        std::string keys;
+        std::size_t shortageKey;  // 0: once dead
+        bool ending;
+    };
+    const Case cases[] = {
+        {"the title menu", "x5", 1, false},
+        {"the creation of a character", "1111", 2, false},
+        {"a death's ending", loadAndPlayOnKeys(), 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        placeTheSave();
+        shortageKey = c.shortageKey;
+        const std::string keys = c.keys;
+        const ChildOutcome outcome = runInChild([keys] {
+            scriptKeys(keys, drawOnTheReserveAtTheShortageKey);
+            runTheGame();
+        });
+        EXPECT_TRUE(outcome.exited) << "ended by signal " << outcome.signal << ": " << outcome.errors;
+        EXPECT_EQ(outcome.exitCode, 1);
+        EXPECT_EQ(outcome.errors, "Cannot allocate memory\n");
+        EXPECT_EQ(deathInHallOfFame(), c.ending);
+        EXPECT_EQ(postMortemWritten(), c.ending);
+        if (!c.ending) EXPECT_TRUE(saveKept());
     }
 }
 
@@ -412,6 +457,97 @@ TEST_F(GameKeptUnderALimit, ATitleMenuGameIsSavedAtEveryLimitItLoadsUnder) {
     }
 }
 
+// The "go on" road through the real game. At the fault's key a need of the
+// game finds no memory and draws on the reserve (the handler is called as
+// a real shortage calls it); in some cases the whole action that key begins
+// then finds none for its image either, the reserve spent, and a terminate
+// signal comes with the shortage. The save the shortage asks for meets a
+// full disk. Without a signal the game goes on: the failure is shown before
+// the next command, the player plays on, and a later terminate request
+// saves him. With one, the game ends at its next safe point, saved where
+// that save can be written, else saying why.
+struct GoOnCase {
+    const char* what;
+    bool named;
+    std::string keys;
+    std::size_t faultKey;
+    bool wholeAction;
+    bool signalWithShortage;
+    // The key at which a terminate request comes later; 0 for none.
+    std::size_t laterSignalKey;
+};
+GoOnCase goOnDue{};
+// The first key read with the failed save's lines on the screen.
+std::size_t failureShownAtKey = 0;
+
+void shortageAndFullDiskAtTheFaultKey(std::size_t keysRead) {
+    if (failureShownAtKey == 0 && memterm::findText("Saving failed, so the game goes on. Press space.")) {
+        failureShownAtKey = keysRead;
+    }
+    if (keysRead == goOnDue.laterSignalKey) onTerminateSignal(SIGTERM);
+    if (keysRead != goOnDue.faultKey) return;
+    onAllocationFailure();
+    if (goOnDue.wholeAction) injectWholeActionMemoryFault();
+    if (goOnDue.signalWithShortage) onTerminateSignal(SIGTERM);
+    injectWriteFault(WriteFault::AfterBytes, 0);
+}
+
+TEST_F(GameKeptUnderALimit, AGameThatCouldNotSaveForWantOfMemoryGoesOnUnlessSignalled) {
+    placeTheSave();
+    int turnsSaved = 0;
+    {
+        resetGameState();
+        loadKindFiles();
+        memterm::reset();
+        ASSERT_TRUE(loadGame("Tester"));
+        turnsSaved = player.turnCount;
+        resetGameState();
+    }
+    const std::string fullDisk = "Can't write Tester.shd.tmp: No space left on device";
+    struct Expected {
+        std::string errors;
+        std::size_t shownAtKey;
+        std::size_t keysRead;
+        int turnsRested;  // at least; -1: the save from before kept
+    };
+    const std::pair<GoOnCase, Expected> cases[] = {
+        // The title menu's road: "2Tester\n" is eight keys, 'u' the ninth.
+        {{"a whole action, going on", false, "2Tester\nu 55555555", 9, true, false, 14},
+         {"", 10, 14, 4}},
+        {{"a whole action, signalled", false, "2Tester\nu 55555555", 9, true, true, 0}, {"", 0, 9, 0}},
+        // A named player rests; the shortage comes at his second rest.
+        {{"a rest, going on", true, "55 55555555", 2, false, false, 7}, {"", 3, 7, 5}},
+        {{"a rest, signalled", true, "55 55555555", 2, false, true, 0},
+         {"Cannot allocate memory. Saving failed: " + fullDisk + "\n", 0, 2, -1}},
+    };
+    for (const auto& [c, expected] : cases) {
+        SCOPED_TRACE(c.what);
+        placeTheSave();
+        goOnDue = c;
+        const ChildOutcome outcome = runInChild([] {
+            std::atexit([] { std::fprintf(stderr, "shown %zu read %zu", failureShownAtKey, memterm::keysRead()); });
+            scriptKeys(goOnDue.keys, shortageAndFullDiskAtTheFaultKey);
+            runTheGame(goOnDue.named ? "Tester" : nullptr);
+        });
+        EXPECT_TRUE(outcome.exited) << "ended by signal " << outcome.signal << ": " << outcome.errors;
+        EXPECT_EQ(outcome.exitCode, 1) << outcome.errors;
+        EXPECT_EQ(outcome.errors, expected.errors + "shown " + std::to_string(expected.shownAtKey) + " read " +
+                                      std::to_string(expected.keysRead));
+        if (expected.turnsRested < 0) {
+            EXPECT_TRUE(saveKept());
+            continue;
+        }
+        // Saved, the body unlooted: the action that found no memory did not
+        // begin.
+        loadKindFiles();
+        memterm::reset();
+        ASSERT_TRUE(loadGame("Tester")) << "not saved";
+        EXPECT_EQ(dungeon[player.floorIndex].at(player.x, player.y).featureState, 1);
+        EXPECT_GE(player.turnCount, turnsSaved + expected.turnsRested);
+        resetGameState();
+    }
+}
+
 // A data file's read that finds no memory for its bytes says why and
 // closes the file: the next descriptor opened is the one it had.
 TEST_F(OutOfMemory, ADataFileReadWithoutMemoryClosesItsFileAndSaysWhy) {
@@ -450,6 +586,29 @@ TEST_F(OutOfMemory, APackingWithoutMemoryLeavesTheSavesCounted) {
     EXPECT_EQ(player.timesSaved, counted);
     EXPECT_TRUE(writeSave());
     EXPECT_EQ(player.timesSaved, counted + 1);
+}
+
+// Every fault a test injects for a want of memory or a failing write is
+// gone after the reset between tests, used or not: a test that left one
+// set would fail the next one's first save, load or action.
+TEST_F(OutOfMemory, TheResetBetweenTestsTakesBackEveryInjectedFault) {
+    injectWholeActionMemoryFault();
+    injectLoadMemoryFault(true);
+    injectPackingMemoryFault();
+    injectScoresReadMemoryFault(3);
+    injectWriteFault(WriteFault::AfterBytes, 0);
+    resetGameState();
+    placeTheSave();
+    loadKindFiles();
+    memterm::reset();
+    ASSERT_TRUE(loadGame("Tester"));
+    ScoreEntry table[HallOfFameSize];
+    EXPECT_NE(readHallOfFame(table), ENOMEM);
+    {
+        const WholeActionScope action;
+        EXPECT_TRUE(action.begun());
+    }
+    EXPECT_TRUE(writeSave()) << saveFailureText();
 }
 
 }  // namespace out_of_memory_tests
