@@ -1,7 +1,11 @@
 #include "core/startup.h"
 
+#include <sys/resource.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -29,6 +33,7 @@
 #include "lifecycle/name_claim.h"
 #include "lifecycle/post_mortem.h"
 #include "lifecycle/save_game.h"
+#include "lifecycle/stack_room.h"
 #include "lifecycle/termination.h"
 #include "lifecycle/title_menu.h"
 #include "lifecycle/tutorial.h"
@@ -145,7 +150,7 @@ int recordGameStartTime() {
 void fatalQuit() {
     // A want of memory ends the program through the request it made, at
     // the game's next safe point: the player is told why.
-    if (memoryShortageRequest()) quitSaying(std::strerror(ENOMEM));
+    if (memoryShortageRequest()) quitSaying(wantOfMemoryText());
     leaveGame();
     std::exit(1);
 }
@@ -155,6 +160,62 @@ void quitSaying(const char* line) {
     std::fputs(line, stderr);
     std::fputc('\n', stderr);
     std::exit(1);
+}
+
+namespace {
+
+// A limit a player may set on the game's memory, and what the game needs
+// under it.
+struct MemoryLimit {
+    int resource;
+    const char* option;
+    std::size_t neededKb;
+    const char* what;
+};
+
+constexpr MemoryLimit memoryLimits[] = {
+    {RLIMIT_AS, "-v", AddressSpaceNeededKb, "of address space"},
+    {RLIMIT_DATA, "-d", DataNeededKb, "of data"},
+};
+
+// Whether the player set this limit lower than the game needs: only such a
+// limit is named, as raising it is then sound advice whatever else failed.
+bool limitBelowNeed(const MemoryLimit& limit) {
+    rlimit set{};
+    if (::getrlimit(limit.resource, &set) != 0 || set.rlim_cur == RLIM_INFINITY) return false;
+    return set.rlim_cur / 1024 < limit.neededKb;
+}
+
+}  // namespace
+
+const char* wantOfMemoryText() {
+    static char text[256];
+    std::size_t used = 0;
+    const auto add = [&](const char* piece) {
+        const int added = std::snprintf(text + used, sizeof text - used, "%s", piece);
+        if (added > 0) used = std::min(sizeof text - 1, used + static_cast<std::size_t>(added));
+    };
+    add(std::strerror(ENOMEM));
+    // The amounts first, then the limits to raise, each list joined by "and".
+    bool named = false;
+    for (const bool amounts : {true, false}) {
+        const char* joint = amounts ? ". The game needs about " : ": raise ";
+        for (const MemoryLimit& limit : memoryLimits) {
+            if (!limitBelowNeed(limit)) continue;
+            char piece[64];
+            if (amounts) {
+                std::snprintf(piece, sizeof piece, "%zu MB %s", limit.neededKb / 1024, limit.what);
+            } else {
+                std::snprintf(piece, sizeof piece, "ulimit %s to %zu", limit.option, limit.neededKb);
+            }
+            add(joint);
+            add(piece);
+            joint = " and ";
+            named = true;
+        }
+    }
+    if (named) add(" or more.");
+    return text;
 }
 
 void quitWithMessage(const std::string& text, int x, int y) {
@@ -268,9 +329,22 @@ int startAndRunGame(int argc, char** argv) {
 
 int runGame(int argc, char** argv) {
     // First of all, so that no need of the game finds the address space
-    // full while the reserve could still be had.
-    if (!takeMemoryReserve()) {
-        std::fprintf(stderr, "%s\n", std::strerror(ENOMEM));
+    // full while the stack's room and the reserve could still be had.
+    const StackRoom stack = makeStackRoom();
+    // The lines here are formatted apart and written with fputs: fprintf to
+    // the unbuffered standard error takes a frame of 8 KB, more than a small
+    // stack limit leaves, and the stack may have no room to grow.
+    if (stack == StackRoom::OverStackLimit) {
+        const std::size_t neededKb = stackLimitNeededKb();
+        char line[128];
+        std::snprintf(line, sizeof line, "The game needs a stack of about %zu KB: raise ulimit -s to %zu or more.\n",
+                      neededKb, neededKb);
+        std::fputs(line, stderr);
+        return 1;
+    }
+    if (stack == StackRoom::NoAddressSpace || !takeMemoryReserve()) {
+        std::fputs(wantOfMemoryText(), stderr);
+        std::fputc('\n', stderr);
         return 1;
     }
     try {
@@ -280,6 +354,6 @@ int runGame(int argc, char** argv) {
         // own limit on it). What the game holds may be half way through an
         // action, and a save needs more memory still: the program ends as
         // a killed one does, only with the terminal given back and why.
-        quitSaying(std::strerror(ENOMEM));
+        quitSaying(wantOfMemoryText());
     }
 }

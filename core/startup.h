@@ -1,6 +1,7 @@
 #pragma once
 // Start-up and the way out of the process.
 
+#include <cstddef>
 #include <string>
 
 // The program's entry point: takes the arguments, starts the game and runs
@@ -23,6 +24,16 @@ int recordGameStartTime();
 // fatalQuit, with the line (why) written to standard error once the
 // terminal is restored: "Cannot allocate memory".
 [[noreturn]] void quitSaying(const char* line);
+// What the start needs, in KB, under a player's own limits on the address
+// space (ulimit -v) and on data (ulimit -d): round figures safely above the
+// least under which this game shows its title menu.
+inline constexpr std::size_t AddressSpaceNeededKb = 32768;
+inline constexpr std::size_t DataNeededKb = 16384;
+// "Cannot allocate memory", and where the player set a limit lower than
+// the game needs, which to raise and to how much: "Cannot allocate memory.
+// The game needs about 32 MB of address space: raise ulimit -v to 32768 or
+// more." Takes no memory (a buffer of its own, overwritten by each call).
+const char* wantOfMemoryText();
 // Ends a game that cannot go on (a data file it cannot use, a terminal too
 // small, a dungeon that could not be built): the text in red at the column
 // and row, "Press a key to exit." on row 5, and out once a key is pressed.

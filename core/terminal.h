@@ -50,7 +50,8 @@ constexpr short Black = 0, Red = 1, Green = 2, Yellow = 3, Blue = 4, Magenta = 5
 // refresh or pause; fg paints the whole screen again. A terminal that cannot
 // be opened ends the program with status 1, its modes as they were, and one
 // line on standard error: "Can't open the terminal: Cannot allocate memory"
-// where curses found no memory for it, else one that names the type (TERM).
+// where curses found no memory for it (with the limit to raise, as
+// wantOfMemoryText says it), else one that names the type (TERM).
 TerminalWindow* terminalStart();
 // Restores the terminal; a second call does nothing.
 void terminalEnd();

@@ -19,6 +19,7 @@
 #include <iterator>
 #include <vector>
 
+#include "core/startup.h"
 #include "lifecycle/termination.h"
 
 static_assert(keys::Down == KEY_DOWN && keys::Up == KEY_UP && keys::Left == KEY_LEFT && keys::Right == KEY_RIGHT);
@@ -249,7 +250,7 @@ bool roomForCursesAfterStart() {
 [[noreturn]] void refuseTerminal(const char* type, int error, const termios* modesBefore) {
     if (modesBefore != nullptr) tcsetattr(STDOUT_FILENO, TCSANOW, modesBefore);
     if (error == ENOMEM) {
-        std::fprintf(stderr, "Can't open the terminal: %s\n", std::strerror(ENOMEM));
+        std::fprintf(stderr, "Can't open the terminal: %s\n", wantOfMemoryText());
     } else {
         std::fprintf(stderr, "Can't open the terminal: its type %s (TERM) is unknown here.\n", type);
     }

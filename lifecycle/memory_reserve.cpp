@@ -3,7 +3,9 @@
 #include <sys/mman.h>
 
 #include <cstddef>
+#include <cstdlib>
 #include <new>
+#include <utility>
 
 #include "lifecycle/termination.h"
 
@@ -11,28 +13,29 @@ namespace {
 
 // Room enough for the largest need of one command (a whole action packs the
 // game into an image of about 1 MB that may double as it grows) and then a
-// save, which packs a stretch at a time. Only address space: the pages are
-// never touched, so the reserve costs no memory.
+// save, which packs a stretch at a time. The pages are never touched, so the
+// reserve costs no memory, only room under the player's limits.
 constexpr std::size_t ReserveSize = std::size_t{8} << 20;
-
-// How deep the stack is grown at the start.
-constexpr std::size_t StackGrown = std::size_t{1} << 20;
 
 void* reserve = nullptr;
 bool shortageRequest = false;
 
-// The stack is address space too, grown as calls go deeper: under a limit
-// with no room left a deeper call than any before would find it unable to
-// grow and end the program with a fault. It is grown here, once, deeper
-// than the game goes, while there is room.
-[[gnu::noinline]] void growStack() {
-    volatile char deep[StackGrown];
-    for (std::size_t page = 0; page < sizeof deep; page += 4096) deep[page] = 0;
-    deep[sizeof deep - 1] = 0;
-}
+// Heap kept for the throw of std::bad_alloc once the reserve is gone, and
+// for the few small needs of the catches it reaches. The exception takes
+// memory of its own; without any it has only the runtime's emergency pool,
+// which is missing where the limit left the heap no room before main, and
+// the throw aborts. A game whose heap has no room for this is not started.
+constexpr std::size_t ThrowRoomSize = std::size_t{64} << 10;
+void* throwRoom = nullptr;
 
+// Private and writable, as the heap is, so that it counts under every limit
+// the heap's growth meets: the address space (ulimit -v), the data (ulimit
+// -d, which leaves out a mapping that cannot be written) and the kernel's
+// strict overcommit accounting (which charges a writable private mapping
+// whatever MAP_NORESERVE asks). Given back, it is room for the heap again.
 bool mapReserve() {
-    void* block = ::mmap(nullptr, ReserveSize, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    void* block = ::mmap(nullptr, ReserveSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE,
+                         -1, 0);
     if (block == MAP_FAILED) return false;
     reserve = block;
     return true;
@@ -40,16 +43,13 @@ bool mapReserve() {
 
 }  // namespace
 
-bool takeMemoryReserve() {
-    growStack();
-    return retakeMemoryReserve();
-}
+bool takeMemoryReserve() { return retakeMemoryReserve(); }
 
 bool retakeMemoryReserve() {
-    if (reserve != nullptr) return true;
-    if (!mapReserve()) return false;
+    if (throwRoom == nullptr) throwRoom = std::malloc(ThrowRoomSize);
+    if (throwRoom == nullptr) return false;
     std::set_new_handler(onAllocationFailure);
-    return true;
+    return reserve != nullptr || mapReserve();
 }
 
 bool memoryShortageRequest() { return shortageRequest; }
@@ -65,13 +65,15 @@ void dropMemoryReserve() {
     std::set_new_handler(nullptr);
     if (reserve != nullptr) ::munmap(reserve, ReserveSize);
     reserve = nullptr;
+    std::free(std::exchange(throwRoom, nullptr));
     shortageRequest = false;
 }
 
 void onAllocationFailure() {
     if (reserve == nullptr) {
-        // Nothing left to give: the failure reaches the game's catches.
-        std::set_new_handler(nullptr);
+        // Nothing left to give: the failure reaches the game's catches,
+        // with room for the exception and their answers.
+        std::free(std::exchange(throwRoom, nullptr));
         throw std::bad_alloc();
     }
     ::munmap(reserve, ReserveSize);

@@ -1,15 +1,15 @@
 #pragma once
-// A reserve of address space, taken at the start and given up to the first
-// need that finds no memory (a player's own limit on it, ulimit -v). That
-// need is then met, the command in hand finishes whole, and the game acts as
-// on a terminate request: it saves at its next safe point and ends saying
-// why (lifecycle/termination.h). Without the reserve a title-menu game,
+// A reserve of room for memory, taken at the start and given up to the first
+// need that finds no memory (a player's own limit on it, ulimit -v or -d).
+// That need is then met, the command in hand finishes whole, and the game
+// acts as on a terminate request: it saves at its next safe point and ends
+// saying why (lifecycle/termination.h). Without the reserve a title-menu game,
 // whose save its load took away, could find no memory for its save at the
 // very moment it must end. docs/memory.md says the whole policy.
 
 // Takes the reserve and makes the game's allocations give it up when they
-// fail; false where the address space has no room for it, which a game
-// cannot start without.
+// fail; false where the limits leave no room for it, which a game cannot
+// start without.
 bool takeMemoryReserve();
 // Takes the reserve again after it went to a need, if there is room for it
 // now; true when it is held afterwards.

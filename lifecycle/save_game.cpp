@@ -51,8 +51,9 @@ enum class SaveRead {
 std::string saveFailure;
 
 // Whether the next load meets no memory once it has read the floors
-// (injectLoadMemoryFault).
+// (injectLoadMemoryFault), and whether that need draws on the reserve.
 bool loadMemoryFault = false;
+bool loadFaultDrawsOnReserve = false;
 
 // A save the game had to make and could not, while it goes on: why, shown at
 // the next command (noteSaveFailureGoingOn); none while none is owed.
@@ -93,7 +94,12 @@ SaveRead parseSaveFile(const std::string& path, SavedGameButFloors& game, ImageV
             verdict = readPackedSaveIntoDungeon(source, game);
             readError = source.readError();
         }
-        if (std::exchange(loadMemoryFault, false)) throw std::bad_alloc();
+        // As a need that finds no memory: the allocation's failure handler
+        // draws on the reserve, or throws where it is spent.
+        if (std::exchange(loadMemoryFault, false)) {
+            if (!std::exchange(loadFaultDrawsOnReserve, false)) throw std::bad_alloc();
+            onAllocationFailure();
+        }
     } catch (const std::bad_alloc&) {
         // A player's own limit on his memory may leave no room for the game:
         // the save is as sound as it was, only not loaded. The floors read
@@ -318,10 +324,14 @@ bool loadGame(const char* name) {
     return true;
 }
 
-void injectLoadMemoryFault() { loadMemoryFault = true; }
+void injectLoadMemoryFault(bool drawsOnTheReserve) {
+    loadMemoryFault = true;
+    loadFaultDrawsOnReserve = drawsOnTheReserve;
+}
 
 void resetSaveGameForTests() {
     loadMemoryFault = false;
+    loadFaultDrawsOnReserve = false;
     saveFailure.clear();
     failureOwed.reset();
 }

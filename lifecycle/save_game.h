@@ -65,8 +65,9 @@ bool promptLoadGame();
 // game starts, the only time a game loads (lifecycle/save_image.h).
 bool loadGame(const char* name);
 // Makes the next load find no memory once it has read the save's floors
-// into the dungeon, as under a limit on the process's memory.
-void injectLoadMemoryFault();
+// into the dungeon, as under a limit on the process's memory: with the
+// reserve already spent (std::bad_alloc), or drawing on it.
+void injectLoadMemoryFault(bool drawsOnTheReserve = false);
 // Puts this file's state back as before a game (the tests' reset).
 void resetSaveGameForTests();
 // The quit command: ends the program on 'Y', returns on 'n' or 'N'.

@@ -1,16 +1,25 @@
 #include "core/startup.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "core/globals.h"
+#include "lifecycle/stack_room.h"
+#include "tests/support/child_process.h"
 #include "tests/support/game_fixture.h"
 #include "tests/support/memory_terminal.h"
 
@@ -211,6 +220,116 @@ TEST_F(EarlySignals, EndTheScreensBeforeTheGameWithTheTerminalRestoredAndNothing
             EXPECT_EQ(after, before);
         }
     }
+}
+
+// The limits a player may set on the game's memory, lowered (the soft limit
+// only) in a child process.
+void lowerLimit(int resource, rlim_t bytes) {
+    rlimit limit{};
+    if (::getrlimit(resource, &limit) != 0) std::_Exit(3);
+    limit.rlim_cur = bytes;
+    if (::setrlimit(resource, &limit) != 0) std::_Exit(3);
+}
+
+// A start without memory names each limit the player set lower than the
+// game needs, with the figure to raise it to; a limit above the need, or
+// none, is not named (the want lies elsewhere, and no figure is known).
+TEST_F(StartupTest, AWantOfMemoryNamesEachLimitSetLowerThanTheGameNeeds) {
+    if (SanitizerBuild) GTEST_SKIP() << "the sanitizer's own memory does not keep to a limit";
+    constexpr rlim_t MB = rlim_t{1} << 20;
+    const struct {
+        const char* what;
+        rlim_t addressSpace, data;
+        const char* said;
+    } cases[] = {
+        {"no limit", RLIM_INFINITY, RLIM_INFINITY, "Cannot allocate memory"},
+        {"the address space", 16 * MB, RLIM_INFINITY,
+         "Cannot allocate memory. The game needs about 32 MB of address space: raise ulimit -v to 32768 or more."},
+        {"data", RLIM_INFINITY, 8 * MB,
+         "Cannot allocate memory. The game needs about 16 MB of data: raise ulimit -d to 16384 or more."},
+        {"both", 31 * MB, 15 * MB,
+         "Cannot allocate memory. The game needs about 32 MB of address space and 16 MB of data: raise ulimit -v to "
+         "32768 and ulimit -d to 16384 or more."},
+        {"both above the need", 32 * MB, 16 * MB, "Cannot allocate memory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ChildOutcome outcome = runInChild([&c] {
+            lowerLimit(RLIMIT_AS, c.addressSpace);
+            lowerLimit(RLIMIT_DATA, c.data);
+            std::fputs(wantOfMemoryText(), stderr);
+        });
+        EXPECT_TRUE(outcome.exited && outcome.exitCode == 0) << outcome.errors;
+        EXPECT_EQ(outcome.errors, c.said);
+    }
+}
+
+// The manual and the README give the figures the game advises.
+TEST_F(StartupTest, TheManualAndTheReadmeGiveTheLimitsTheStartAdvises) {
+    const std::string figures[] = {"ulimit -v " + std::to_string(AddressSpaceNeededKb),
+                                   "ulimit -d " + std::to_string(DataNeededKb),
+                                   "ulimit -s " + std::to_string(StackLimitAdvisedKb)};
+    for (const char* file : {"/data/Manual.txt", "/README.md"}) {
+        std::ifstream in(std::string(SKARN_SOURCE_DIR) + file);
+        std::ostringstream text;
+        text << in.rdbuf();
+        for (const std::string& figure : figures) EXPECT_NE(text.str().find(figure), std::string::npos) << file << ": " << figure;
+    }
+}
+
+// The lowest address of the stack's mapping, from /proc/self/maps; 0 where
+// it is not listed.
+std::uintptr_t stackMappedFrom() {
+    std::ifstream maps("/proc/self/maps");
+    for (std::string line; std::getline(maps, line);) {
+        if (line.find("[stack]") != std::string::npos) return std::stoull(line, nullptr, 16);
+    }
+    return 0;
+}
+
+// The address space the process holds now, in bytes.
+rlim_t startupAddressSpaceInUse() {
+    std::ifstream statm("/proc/self/statm");
+    rlim_t pages = 0;
+    statm >> pages;
+    return pages * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE));
+}
+
+// Under a stack limit lower than the game goes the start maps nothing and
+// ends saying which limit to raise, to a figure that holds the game's depth;
+// where the address space has no room for the stack it ends for want of
+// memory; otherwise the stack is mapped as deep as the game goes below the
+// start, before anything else, so that no deeper call later can fault.
+TEST_F(StartupTest, TheStartMapsTheStackAsDeepAsTheGameGoesOrSaysWhichLimitToRaise) {
+    static char program[] = "skarn";
+    static char* argv[] = {program, nullptr};
+    const ChildOutcome overStack = runInChild([] {
+        lowerLimit(RLIMIT_STACK, 128 << 10);
+        std::_Exit(runGame(1, argv));
+    });
+    EXPECT_TRUE(overStack.exited && overStack.exitCode == 1) << overStack.errors;
+    std::smatch said;
+    ASSERT_TRUE(std::regex_match(overStack.errors, said,
+                                 std::regex("The game needs a stack of about (\\d+) KB: raise ulimit -s to \\1 or more\\.\n")))
+        << overStack.errors;
+    EXPECT_GE(std::stoul(said[1]) << 10, GameStackDepth + (64 << 10));
+
+    if (!SanitizerBuild) {
+        const ChildOutcome noRoom = runInChild([] {
+            lowerLimit(RLIMIT_AS, startupAddressSpaceInUse());
+            std::_Exit(runGame(1, argv));
+        });
+        EXPECT_TRUE(noRoom.exited && noRoom.exitCode == 1) << noRoom.errors;
+        EXPECT_EQ(noRoom.errors.rfind("Cannot allocate memory", 0), 0u) << noRoom.errors;
+    }
+
+    const ChildOutcome mapped = runInChild([] {
+        const auto here = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
+        if (makeStackRoom() != StackRoom::Made) std::_Exit(4);
+        const std::uintptr_t from = stackMappedFrom();
+        if (from == 0 || from > here - GameStackDepth) std::_Exit(5);
+    });
+    EXPECT_TRUE(mapped.exited && mapped.exitCode == 0) << "status " << mapped.exitCode << " " << mapped.errors;
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# A start without memory: under every address-space limit from too little
-# to load the game up to its title menu, the game's own code never aborts and
-# ends saying "Cannot allocate memory", the terminal as it was (see
-# start_without_memory.py). A terminal type curses does not know is named in
-# the game's words too.
+# A start without memory: under every limit on the address space, on data
+# and on the stack, from too little to load the game up to its title menu,
+# the game's own code never ends by a signal and ends saying why and which
+# limit to raise, the terminal as it was (see start_without_memory.py). A
+# terminal type curses does not know is named in the game's words too.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 game_dir="$(cd "$1" && pwd)"

@@ -9,16 +9,21 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <new>
+#include <string>
 
 #include "character/skill_table.h"
 #include "core/output.h"
 #include "lifecycle/file_lock.h"
 #include "lifecycle/game_file_open.h"
+#include "lifecycle/memory_reserve.h"
 #include "lifecycle/name_claim.h"
 #include "lifecycle/run_length.h"
 #include "lifecycle/save_game.h"
 #include "lifecycle/save_image.h"
+#include "lifecycle/termination.h"
 #include "tests/lifecycle/save_fixture.h"
+#include "tests/support/child_process.h"
 #include "tests/support/dungeon_fixture.h"
 #include "tests/support/memory_terminal.h"
 #include "tests/support/screen_at_exit.h"
@@ -495,6 +500,51 @@ TEST_F(LoadGame, ASaveWhoseGameFindsNoMemoryIsRefusedAndKept) {
     makeRunningGame();
     ASSERT_TRUE(loadGame("Tess"));
     EXPECT_STREQ(player.name, "Tess");
+}
+
+// A load whose need finds no memory while the reserve is held draws on it
+// and finishes, but the game it loaded could not be saved again: it is
+// refused as one that finds none, its floors blanked, and the game goes on
+// past the shortage, the reserve taken again and its request taken back,
+// so that the refusal's key leads on instead of ending the program.
+TEST_F(LoadGame, ALoadThatDrewOnTheReserveIsRefusedAndTheGameGoesOn) {
+    writePackedSave("Tess", image());
+    const Bytes file = readFile("Tess.shd");
+    makeRunningGame();
+    const Bytes blanked = image();
+    for (bool named : {false, true}) {
+        SCOPED_TRACE(named ? "named player" : "title menu");
+        // In a child: a shortage's request left standing ends the program at
+        // the refusal's key.
+        const ChildOutcome outcome = runInChild([named, &blanked] {
+            makeRunningGame();
+            programArgs = named ? std::vector<const char*>{"-name", "Tess"} : std::vector<const char*>{"Noargs"};
+            memterm::reset();
+            memterm::pushKey('k');
+            injectLoadMemoryFault(true);
+            const std::string text = "Can't read Tess.shd: Cannot allocate memory";
+            std::string wrong;
+            if (loadGame("Tess")) wrong += "loaded; ";
+            if (!memterm::printed(text, centredColumn(text), 5, Red)) wrong += "no refusal; ";
+            if (memterm::pendingKeys() != 0) wrong += "no key read; ";
+            if (!sameImage(blanked, image())) wrong += "the floors read kept; ";
+            if (memoryShortageRequest() || terminateRequested) wrong += "the request stands; ";
+            // Held again, the reserve meets the next need that finds no
+            // memory instead of letting it fail.
+            try {
+                onAllocationFailure();
+            } catch (const std::bad_alloc&) {
+                wrong += "the reserve not taken again; ";
+            }
+            std::fputs(wrong.c_str(), stderr);
+        });
+        EXPECT_TRUE(outcome.exited && outcome.exitCode == 0) << outcome.exitCode << " " << outcome.errors;
+        EXPECT_EQ(outcome.errors, "");
+        EXPECT_EQ(readFile("Tess.shd"), file);
+        const int lock = takeFileLock(nameLockPath("Tess"), 0);
+        EXPECT_GE(lock, 0) << "the refused load kept the name";
+        releaseFileLock(lock);
+    }
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
-// A player's own limit on his memory (ulimit -v) never aborts the game: a
-// want of memory that nothing on its way answers ends the program with the
-// terminal restored and why, and under a real limit on the address space
-// every road through the start, the load and the death ends so.
+// A player's own limit on his memory (ulimit -v, ulimit -d) never aborts the
+// game: a want of memory that nothing on its way answers ends the program
+// with the terminal restored and why, and under a real limit on the address
+// space or the data every road through the start, the load and the death
+// ends so.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -23,6 +24,7 @@
 #include "core/binary_file.h"
 #include "lifecycle/hall_of_fame.h"
 #include "lifecycle/memory_reserve.h"
+#include "lifecycle/replacing_file.h"
 #include "lifecycle/save_game.h"
 #include "lifecycle/save_image.h"
 #include "lifecycle/termination.h"
@@ -142,6 +144,50 @@ TEST_F(OutOfMemory, AWantOfMemoryInTheMiddleOfAGameSavesItAndEndsSayingWhy) {
     }
 }
 
+// Where no game is under way to save (the title menu, the creation of a
+// character) and at an ending, a want of memory that drew on the reserve
+// ends the program at the next key saying why, every file as it was or the
+// ending finished whole. The shortage comes at the key of the case, or at
+// the first key read once the character is dead.
+std::size_t shortageKey = 0;
+bool shortageDone = false;
+
+void drawOnTheReserveAtTheShortageKey(std::size_t keysRead) {
+    if (shortageDone || (shortageKey != 0 ? keysRead != shortageKey : player.hitPoints >= 1)) return;
+    shortageDone = true;
+    onAllocationFailure();
+}
+
+TEST_F(OutOfMemory, AWantOfMemoryWithNoGameToSaveOrAtAnEndingEndsSayingWhy) {
+    struct Case {
+        const char* where;
+        std::string keys;
+        std::size_t shortageKey;  // 0: once dead
+        bool ending;
+    };
+    const Case cases[] = {
+        {"the title menu", "x5", 1, false},
+        {"the creation of a character", "1111", 2, false},
+        {"a death's ending", loadAndPlayOnKeys(), 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        placeTheSave();
+        shortageKey = c.shortageKey;
+        const std::string keys = c.keys;
+        const ChildOutcome outcome = runInChild([keys] {
+            scriptKeys(keys, drawOnTheReserveAtTheShortageKey);
+            runTheGame();
+        });
+        EXPECT_TRUE(outcome.exited) << "ended by signal " << outcome.signal << ": " << outcome.errors;
+        EXPECT_EQ(outcome.exitCode, 1);
+        EXPECT_EQ(outcome.errors, "Cannot allocate memory\n");
+        EXPECT_EQ(deathInHallOfFame(), c.ending);
+        EXPECT_EQ(postMortemWritten(), c.ending);
+        if (!c.ending) EXPECT_TRUE(saveKept());
+    }
+}
+
 // The address space the process holds now, in bytes; read without taking
 // memory, which may be all gone.
 std::size_t addressSpaceInUse() {
@@ -152,12 +198,40 @@ std::size_t addressSpaceInUse() {
     return std::strtoull(text, nullptr, 10) * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
 }
 
+// The memory a data limit counts that the process holds now (its private
+// writable mappings and the heap, VmData), in bytes; read without taking
+// memory.
+std::size_t dataInUse() {
+    char text[4096] = {};
+    const int fd = ::open("/proc/self/status", O_RDONLY);
+    std::size_t got = 0;
+    while (fd >= 0 && got < sizeof text - 1) {
+        const ssize_t part = ::read(fd, text + got, sizeof text - 1 - got);
+        if (part <= 0) break;
+        got += static_cast<std::size_t>(part);
+    }
+    if (fd >= 0) ::close(fd);
+    const char* line = std::strstr(text, "\nVmData:");
+    if (line == nullptr) std::_Exit(3);
+    return std::strtoull(line + 8, nullptr, 10) << 10;
+}
+
 // Grows the stack, before the limit, deeper than the game goes: the stack is
 // part of the address space and could not grow under the limit.
 [[gnu::noinline]] void growStack() {
     volatile char deep[1 << 20];
     for (std::size_t page = 0; page < sizeof deep; page += 4096) deep[page] = 1;
 }
+
+// A limit a player may set on his game: the address space (ulimit -v), or
+// his data (ulimit -d), which counts only private writable memory.
+struct LimitKind {
+    const char* what;
+    int resource;
+    std::size_t (*inUse)();
+};
+constexpr LimitKind AddressSpaceLimit{"ulimit -v", RLIMIT_AS, addressSpaceInUse};
+constexpr LimitKind DataLimit{"ulimit -d", RLIMIT_DATA, dataInUse};
 
 // When the limit comes, and how much of the heap's free memory is taken
 // before it: the game's memory is then all new, where the forked test
@@ -171,45 +245,47 @@ struct Limit {
     // The smallest block of free memory taken: a new need the size of a
     // word fails then, while one of 1 KB leaves the small ones met.
     std::size_t smallestTaken;
+    LimitKind kind = AddressSpaceLimit;
 };
 Limit limitDue{};
 // The room the game is given from then on, and whether the limit is set.
 std::size_t roomGiven = 0;
 bool limited = false;
-// Where the address space stood once the heap's free memory was taken.
-std::size_t addressSpaceBase = 0;
-// Whether the address space is measured at each key from then on, and the
+// What the limit counted once the heap's free memory was taken.
+std::size_t roomBase = 0;
+// Whether the room in use is measured at each key from then on, and the
 // most it held above the base.
 bool measuring = false;
 std::size_t roomAtMost = 0;
 
-// Limits the address space to what the process holds now and the room
-// given more, once the heap's free memory is taken (and never given back).
-void limitAddressSpace() {
+// Limits the memory the limit due counts to what the process holds now and
+// the room given more, once the heap's free memory is taken (and never
+// given back).
+void limitMemory() {
     growStack();
-    rlimit limit{addressSpaceInUse(), RLIM_INFINITY};
-    if (::setrlimit(RLIMIT_AS, &limit) != 0) std::_Exit(3);
+    rlimit limit{limitDue.kind.inUse(), RLIM_INFINITY};
+    if (::setrlimit(limitDue.kind.resource, &limit) != 0) std::_Exit(3);
     for (std::size_t size = std::size_t{16} << 10; size >= limitDue.smallestTaken; size /= 4) {
         while (void* block = std::malloc(size)) *static_cast<volatile char*>(block) = 1;
     }
-    addressSpaceBase = addressSpaceInUse();
-    limit.rlim_cur = addressSpaceBase + roomGiven;
-    if (::setrlimit(RLIMIT_AS, &limit) != 0) std::_Exit(3);
+    roomBase = limitDue.kind.inUse();
+    limit.rlim_cur = roomBase + roomGiven;
+    if (::setrlimit(limitDue.kind.resource, &limit) != 0) std::_Exit(3);
     limited = true;
 }
 
 void limitWhenDue(std::size_t keysRead) {
-    if (!limited && (limitDue.fromTheLoad ? gameUnderWay : keysRead == 1)) limitAddressSpace();
+    if (!limited && (limitDue.fromTheLoad ? gameUnderWay : keysRead == 1)) limitMemory();
     if (!measuring || !limited) return;
-    const std::size_t inUse = addressSpaceInUse();
-    roomAtMost = std::max(roomAtMost, inUse > addressSpaceBase ? inUse - addressSpaceBase : 0);
+    const std::size_t inUse = limitDue.kind.inUse();
+    roomAtMost = std::max(roomAtMost, inUse > roomBase ? inUse - roomBase : 0);
 }
 
 // At the end of a limited game: whether its last screen (a refused load, a
 // post-mortem that could not be written) said why.
 void reportTheLastScreen() {
     const rlimit none{RLIM_INFINITY, RLIM_INFINITY};
-    ::setrlimit(RLIMIT_AS, &none);
+    ::setrlimit(limitDue.kind.resource, &none);
     std::fputs(memterm::findText("Cannot allocate memory") ? "; the screen said why" : "; the screen did not say why",
                stderr);
 }
@@ -217,50 +293,54 @@ void reportTheLastScreen() {
 // Under limits where the game has started (or loaded) but cannot finish,
 // the load, the game and the death end each as the game's other faults do:
 // an exit, never an abort, and either the save kept, or the death entered,
-// or the reason said on standard error or on the last screen. The sizes
-// are spread below what a game with room to spare took.
-TEST_F(OutOfMemory, UnderARealAddressSpaceLimitTheLoadAndTheDeathNeverAbort) {
-    if (SanitizerBuild) GTEST_SKIP() << "the sanitizers' memory does not keep to an address-space limit";
+// or the reason said on standard error or on the last screen, under a
+// limit on the address space and on the data alike. The sizes are spread
+// below what a game with room to spare took.
+TEST_F(OutOfMemory, UnderARealLimitTheLoadAndTheDeathNeverAbort) {
+    if (SanitizerBuild) GTEST_SKIP() << "the sanitizers' memory does not keep to a limit on memory";
     const Limit limits[] = {
         {"from the start, small needs met", false, 1 << 10},
         {"from the start, no new need met", false, 64},
         {"from the load, small needs met", true, 1 << 10},
         {"from the load, no new need met", true, 64},
     };
-    for (const Limit& limit : limits) {
-        SCOPED_TRACE(limit.what);
-        limitDue = limit;
-        placeTheSave();
-        const ChildOutcome measured = runInChild([] {
-            roomGiven = std::size_t{256} << 20;
-            measuring = true;
-            scriptKeys(loadAndPlayOnKeys(), limitWhenDue);
-            std::atexit([] {
-                limitWhenDue(0);
-                std::fprintf(stderr, "most %zu", roomAtMost);
-            });
-            runTheGame();
-        });
-        ASSERT_TRUE(measured.exited && measured.exitCode == 1) << measured.errors;
-        ASSERT_TRUE(deathInHallOfFame() && postMortemWritten()) << "the game did not play to its end";
-        std::size_t most = 0;
-        ASSERT_EQ(std::sscanf(measured.errors.c_str(), "most %zu", &most), 1) << measured.errors;
-
-        for (int step = 0; step < 5; ++step) {
-            const std::size_t room = most * static_cast<std::size_t>(step) / 5;
-            SCOPED_TRACE("room " + std::to_string(room) + " of " + std::to_string(most));
+    for (const LimitKind& kind : {AddressSpaceLimit, DataLimit}) {
+        for (Limit limit : limits) {
+            SCOPED_TRACE(std::string(kind.what) + ", " + limit.what);
+            limit.kind = kind;
+            limitDue = limit;
             placeTheSave();
-            const ChildOutcome outcome = runInChild([room] {
-                roomGiven = room;
+            const ChildOutcome measured = runInChild([] {
+                roomGiven = std::size_t{256} << 20;
+                measuring = true;
                 scriptKeys(loadAndPlayOnKeys(), limitWhenDue);
-                std::atexit(reportTheLastScreen);
+                std::atexit([] {
+                    limitWhenDue(0);
+                    std::fprintf(stderr, "most %zu", roomAtMost);
+                });
                 runTheGame();
             });
-            EXPECT_TRUE(outcome.exited) << "ended by signal " << outcome.signal << ": " << outcome.errors;
-            EXPECT_EQ(outcome.exitCode, 1) << outcome.errors;
-            const bool saidWhy = outcome.errors.find("Cannot allocate memory") != std::string::npos ||
-                                 outcome.errors.find("the screen said why") != std::string::npos;
-            EXPECT_TRUE(saveKept() || deathInHallOfFame() || saidWhy) << outcome.errors;
+            ASSERT_TRUE(measured.exited && measured.exitCode == 1) << measured.errors;
+            ASSERT_TRUE(deathInHallOfFame() && postMortemWritten()) << "the game did not play to its end";
+            std::size_t most = 0;
+            ASSERT_EQ(std::sscanf(measured.errors.c_str(), "most %zu", &most), 1) << measured.errors;
+
+            for (int step = 0; step < 5; ++step) {
+                const std::size_t room = most * static_cast<std::size_t>(step) / 5;
+                SCOPED_TRACE("room " + std::to_string(room) + " of " + std::to_string(most));
+                placeTheSave();
+                const ChildOutcome outcome = runInChild([room] {
+                    roomGiven = room;
+                    scriptKeys(loadAndPlayOnKeys(), limitWhenDue);
+                    std::atexit(reportTheLastScreen);
+                    runTheGame();
+                });
+                EXPECT_TRUE(outcome.exited) << "ended by signal " << outcome.signal << ": " << outcome.errors;
+                EXPECT_EQ(outcome.exitCode, 1) << outcome.errors;
+                const bool saidWhy = outcome.errors.find("Cannot allocate memory") != std::string::npos ||
+                                     outcome.errors.find("the screen said why") != std::string::npos;
+                EXPECT_TRUE(saveKept() || deathInHallOfFame() || saidWhy) << outcome.errors;
+            }
         }
     }
 }
@@ -300,47 +380,171 @@ void requestTheEndAfterTheAction(std::size_t keysRead) {
     if (keysRead == KeysBeforeTheRequest) onTerminateSignal(SIGTERM);
 }
 
-// A game loaded from the title menu is the only copy of its save. At every
-// limit on the address space, from the start or from the load, a game that
-// loads keeps its save through a whole action and a terminate request: the
-// save is on disk afterwards and loads. A load the limit does not allow is
-// refused and keeps the file.
-TEST_F(GameKeptUnderALimit, ATitleMenuGameIsSavedAtEveryLimitItLoadsUnder) {
-    if (SanitizerBuild) GTEST_SKIP() << "the sanitizers' memory does not keep to an address-space limit";
-    const std::string keys = "2Tester\nu      5 5 5 5";
-    for (const bool fromTheLoad : {false, true}) {
-        SCOPED_TRACE(fromTheLoad ? "from the load" : "from the start");
-        limitDue = {"", fromTheLoad, 64};
-        placeTheSave();
-        const ChildOutcome measured = runInChild([keys] {
-            roomGiven = std::size_t{256} << 20;
-            measuring = true;
-            scriptKeys(keys, requestTheEndAfterTheAction);
-            std::atexit([] {
-                limitWhenDue(0);
-                std::fprintf(stderr, "most %zu", roomAtMost);
-            });
-            runTheGame();
-        });
-        ASSERT_TRUE(measured.exited && measured.exitCode == 1) << measured.errors;
-        ASSERT_TRUE(saveLoads()) << "the game with room to spare was not saved";
-        std::size_t most = 0;
-        ASSERT_EQ(std::sscanf(measured.errors.c_str(), "most %zu", &most), 1) << measured.errors;
+// At the end of a limited game of GameKeptUnderALimit, the limit lifted:
+// "refused" on standard error where its load was refused for want of memory.
+void reportARefusedLoad() {
+    const rlimit none{RLIM_INFINITY, RLIM_INFINITY};
+    ::setrlimit(limitDue.kind.resource, &none);
+    for (const memterm::Print& print : memterm::printLog()) {
+        if (print.text == "Can't read Tester.shd: Cannot allocate memory") {
+            std::fputs("refused", stderr);
+            return;
+        }
+    }
+}
 
-        constexpr int Steps = 8;
-        for (int step = 0; step < Steps; ++step) {
-            const std::size_t room = most * static_cast<std::size_t>(step) / Steps;
-            SCOPED_TRACE("room " + std::to_string(room) + " of " + std::to_string(most));
+// A game loaded from the title menu is the only copy of its save. At every
+// limit a player may set on his memory (the address space, his data), from
+// the start or from the load, a game that loads keeps its save through a
+// whole action and a terminate request, and the reserve answers the same
+// way under both: the save is on disk afterwards and loads, and where the
+// game ran short it said so, or refused the load, keeping the file. The
+// rooms given cross the whole road evenly, and finely the most the game
+// took, where the load first fits and only the reserve lets it save.
+TEST_F(GameKeptUnderALimit, ATitleMenuGameIsSavedAtEveryLimitItLoadsUnder) {
+    if (SanitizerBuild) GTEST_SKIP() << "the sanitizers' memory does not keep to a limit on memory";
+    const std::string keys = "2Tester\nu      5 5 5 5";
+    for (const LimitKind& kind : {AddressSpaceLimit, DataLimit}) {
+        for (const bool fromTheLoad : {false, true}) {
+            SCOPED_TRACE(std::string(kind.what) + (fromTheLoad ? ", from the load" : ", from the start"));
+            limitDue = {"", fromTheLoad, 64, kind};
             placeTheSave();
-            const ChildOutcome outcome = runInChild([keys, room] {
-                roomGiven = room;
+            const ChildOutcome measured = runInChild([keys] {
+                roomGiven = std::size_t{256} << 20;
+                measuring = true;
                 scriptKeys(keys, requestTheEndAfterTheAction);
+                std::atexit([] {
+                    limitWhenDue(0);
+                    std::fprintf(stderr, "most %zu", roomAtMost);
+                });
                 runTheGame();
             });
-            EXPECT_TRUE(outcome.exited) << "ended by signal " << outcome.signal << ": " << outcome.errors;
-            EXPECT_EQ(outcome.exitCode, 1) << outcome.errors;
-            EXPECT_TRUE(saveLoads()) << outcome.errors;
+            ASSERT_TRUE(measured.exited && measured.exitCode == 1) << measured.errors;
+            ASSERT_TRUE(saveLoads()) << "the game with room to spare was not saved";
+            std::size_t most = 0;
+            ASSERT_EQ(std::sscanf(measured.errors.c_str(), "most %zu", &most), 1) << measured.errors;
+
+            constexpr int Steps = 8;
+            constexpr std::size_t FineStep = 4 << 10;
+            std::vector<std::size_t> rooms;
+            for (int step = 0; step < Steps; ++step) rooms.push_back(most * static_cast<std::size_t>(step) / Steps);
+            for (std::size_t room = most - std::min(most, 8 * FineStep); room < most + 8 * FineStep; room += FineStep) {
+                rooms.push_back(room);
+            }
+            for (const std::size_t room : rooms) {
+                SCOPED_TRACE("room " + std::to_string(room) + " of " + std::to_string(most));
+                placeTheSave();
+                const ChildOutcome outcome = runInChild([keys, room] {
+                    roomGiven = room;
+                    scriptKeys(keys, requestTheEndAfterTheAction);
+                    std::atexit(reportARefusedLoad);
+                    runTheGame();
+                });
+                EXPECT_TRUE(outcome.exited) << "ended by signal " << outcome.signal << ": " << outcome.errors;
+                EXPECT_EQ(outcome.exitCode, 1) << outcome.errors;
+                if (outcome.errors == "refused") {
+                    EXPECT_TRUE(saveKept());
+                } else {
+                    // Saved by the request, silently where the room was
+                    // enough, else saying why.
+                    EXPECT_TRUE(outcome.errors.empty() ||
+                                outcome.errors == "Cannot allocate memory. The game is saved in Tester.shd.\n")
+                        << outcome.errors;
+                }
+                EXPECT_TRUE(saveLoads()) << outcome.errors;
+            }
         }
+    }
+}
+
+// The "go on" road through the real game. At the fault's key a need of the
+// game finds no memory and draws on the reserve (the handler is called as
+// a real shortage calls it); in some cases the whole action that key begins
+// then finds none for its image either, the reserve spent, and a terminate
+// signal comes with the shortage. The save the shortage asks for meets a
+// full disk. Without a signal the game goes on: the failure is shown before
+// the next command, the player plays on, and a later terminate request
+// saves him. With one, the game ends at its next safe point, saved where
+// that save can be written, else saying why.
+struct GoOnCase {
+    const char* what;
+    bool named;
+    std::string keys;
+    std::size_t faultKey;
+    bool wholeAction;
+    bool signalWithShortage;
+    // The key at which a terminate request comes later; 0 for none.
+    std::size_t laterSignalKey;
+};
+GoOnCase goOnDue{};
+// The first key read with the failed save's lines on the screen.
+std::size_t failureShownAtKey = 0;
+
+void shortageAndFullDiskAtTheFaultKey(std::size_t keysRead) {
+    if (failureShownAtKey == 0 && memterm::findText("Saving failed, so the game goes on. Press space.")) {
+        failureShownAtKey = keysRead;
+    }
+    if (keysRead == goOnDue.laterSignalKey) onTerminateSignal(SIGTERM);
+    if (keysRead != goOnDue.faultKey) return;
+    onAllocationFailure();
+    if (goOnDue.wholeAction) injectWholeActionMemoryFault();
+    if (goOnDue.signalWithShortage) onTerminateSignal(SIGTERM);
+    injectWriteFault(WriteFault::AfterBytes, 0);
+}
+
+TEST_F(GameKeptUnderALimit, AGameThatCouldNotSaveForWantOfMemoryGoesOnUnlessSignalled) {
+    placeTheSave();
+    int turnsSaved = 0;
+    {
+        resetGameState();
+        loadKindFiles();
+        memterm::reset();
+        ASSERT_TRUE(loadGame("Tester"));
+        turnsSaved = player.turnCount;
+        resetGameState();
+    }
+    const std::string fullDisk = "Can't write Tester.shd.tmp: No space left on device";
+    struct Expected {
+        std::string errors;
+        std::size_t shownAtKey;
+        std::size_t keysRead;
+        int turnsRested;  // at least; -1: the save from before kept
+    };
+    const std::pair<GoOnCase, Expected> cases[] = {
+        // The title menu's road: "2Tester\n" is eight keys, 'u' the ninth.
+        {{"a whole action, going on", false, "2Tester\nu 55555555", 9, true, false, 14},
+         {"", 10, 14, 4}},
+        {{"a whole action, signalled", false, "2Tester\nu 55555555", 9, true, true, 0}, {"", 0, 9, 0}},
+        // A named player rests; the shortage comes at his second rest.
+        {{"a rest, going on", true, "55 55555555", 2, false, false, 7}, {"", 3, 7, 5}},
+        {{"a rest, signalled", true, "55 55555555", 2, false, true, 0},
+         {"Cannot allocate memory. Saving failed: " + fullDisk + "\n", 0, 2, -1}},
+    };
+    for (const auto& [c, expected] : cases) {
+        SCOPED_TRACE(c.what);
+        placeTheSave();
+        goOnDue = c;
+        const ChildOutcome outcome = runInChild([] {
+            std::atexit([] { std::fprintf(stderr, "shown %zu read %zu", failureShownAtKey, memterm::keysRead()); });
+            scriptKeys(goOnDue.keys, shortageAndFullDiskAtTheFaultKey);
+            runTheGame(goOnDue.named ? "Tester" : nullptr);
+        });
+        EXPECT_TRUE(outcome.exited) << "ended by signal " << outcome.signal << ": " << outcome.errors;
+        EXPECT_EQ(outcome.exitCode, 1) << outcome.errors;
+        EXPECT_EQ(outcome.errors, expected.errors + "shown " + std::to_string(expected.shownAtKey) + " read " +
+                                      std::to_string(expected.keysRead));
+        if (expected.turnsRested < 0) {
+            EXPECT_TRUE(saveKept());
+            continue;
+        }
+        // Saved, the body unlooted: the action that found no memory did not
+        // begin.
+        loadKindFiles();
+        memterm::reset();
+        ASSERT_TRUE(loadGame("Tester")) << "not saved";
+        EXPECT_EQ(dungeon[player.floorIndex].at(player.x, player.y).featureState, 1);
+        EXPECT_GE(player.turnCount, turnsSaved + expected.turnsRested);
+        resetGameState();
     }
 }
 
@@ -356,7 +560,7 @@ TEST_F(OutOfMemory, ADataFileReadWithoutMemoryClosesItsFileAndSaysWhy) {
         ::close(nextFree);
         limitDue = {"", false, 64};
         roomGiven = 0;
-        limitAddressSpace();
+        limitMemory();
         const int reason = readGameFolderFile("items.shd", bytes);
         const int after = ::dup(0);
         std::_Exit(reason != ENOMEM ? 5 : after != nextFree ? 6 : 0);
@@ -382,6 +586,29 @@ TEST_F(OutOfMemory, APackingWithoutMemoryLeavesTheSavesCounted) {
     EXPECT_EQ(player.timesSaved, counted);
     EXPECT_TRUE(writeSave());
     EXPECT_EQ(player.timesSaved, counted + 1);
+}
+
+// Every fault a test injects for a want of memory or a failing write is
+// gone after the reset between tests, used or not: a test that left one
+// set would fail the next one's first save, load or action.
+TEST_F(OutOfMemory, TheResetBetweenTestsTakesBackEveryInjectedFault) {
+    injectWholeActionMemoryFault();
+    injectLoadMemoryFault(true);
+    injectPackingMemoryFault();
+    injectScoresReadMemoryFault(3);
+    injectWriteFault(WriteFault::AfterBytes, 0);
+    resetGameState();
+    placeTheSave();
+    loadKindFiles();
+    memterm::reset();
+    ASSERT_TRUE(loadGame("Tester"));
+    ScoreEntry table[HallOfFameSize];
+    EXPECT_NE(readHallOfFame(table), ENOMEM);
+    {
+        const WholeActionScope action;
+        EXPECT_TRUE(action.begun());
+    }
+    EXPECT_TRUE(writeSave()) << saveFailureText();
 }
 
 }  // namespace out_of_memory_tests

@@ -15,6 +15,7 @@
 #include "lifecycle/hall_of_fame.h"
 #include "lifecycle/name_claim.h"
 #include "lifecycle/post_mortem.h"
+#include "lifecycle/replacing_file.h"
 #include "lifecycle/save_game.h"
 #include "lifecycle/save_image.h"
 #include "lifecycle/termination.h"
@@ -67,6 +68,7 @@ void resetGameState() {
     resetTerminationForTests();
     resetSaveGameForTests();
     injectPackingMemoryFault(false);
+    injectWriteFault(WriteFault::None);
     injectScoresReadMemoryFault(0);
     actBetweenNameLookAndLock(nullptr);
     actBeforeCutPostMortemRemoval(nullptr);

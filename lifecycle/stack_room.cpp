@@ -1,0 +1,73 @@
+#include "lifecycle/stack_room.h"
+
+#include <sys/auxv.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
+
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+// The frames between the caller's and the deep frame's far end: the deep
+// frame's own bookkeeping and the calls into it.
+constexpr std::size_t StackSlack = std::size_t{16} << 10;
+constexpr std::size_t StackPage = 4096;
+// The stack limit is advised in steps of this many KB, and this much above
+// the depth at least: a start's stack differs a little with its arguments.
+constexpr std::size_t StackAdviceStepKb = 256;
+constexpr std::size_t StackAdviceMarginKb = 64;
+
+// The stack's top, or 0 where the kernel does not say. The kernel lays the
+// program's file name (AT_EXECFN) last on the stack, under one null pointer
+// that ends it.
+std::uintptr_t stackTop() {
+    const unsigned long fileName = ::getauxval(AT_EXECFN);
+    if (fileName == 0) return 0;
+    const std::uintptr_t end =
+        fileName + std::strlen(reinterpret_cast<const char*>(fileName)) + 1 + sizeof(void*);
+    return (end + StackPage - 1) / StackPage * StackPage;
+}
+
+// How far below the stack's top the deep frame reaches from the caller's
+// frame (here), or 0 where the top cannot be told.
+std::size_t depthFromTop(const void* here) {
+    const std::uintptr_t top = stackTop();
+    const auto at = reinterpret_cast<std::uintptr_t>(here);
+    if (top == 0 || top < at) return 0;
+    return top - at + GameStackDepth + StackSlack;
+}
+
+// Touches a page at a time a frame as deep as the game goes, from its top
+// down, so that the kernel maps the stack that far once and for all.
+[[gnu::noinline]] void touchGameStackDepth() {
+    volatile char deep[GameStackDepth];
+    for (std::size_t at = sizeof deep; at > 0; at = at > StackPage ? at - StackPage : 0) deep[at - 1] = 0;
+    deep[0] = 0;
+}
+
+}  // namespace
+
+StackRoom makeStackRoom() {
+    const std::size_t depth = depthFromTop(__builtin_frame_address(0));
+    if (depth == 0) return StackRoom::NotLooked;
+    rlimit stack{};
+    if (::getrlimit(RLIMIT_STACK, &stack) != 0) return StackRoom::NotLooked;
+    if (stack.rlim_cur != RLIM_INFINITY && depth > stack.rlim_cur) return StackRoom::OverStackLimit;
+    // Room the size of the growth, held and given back just before it: the
+    // same limits (the address space, the kernel's strict accounting) count
+    // both, and nothing else takes memory in between.
+    const std::size_t growth = GameStackDepth + StackSlack;
+    void* room = ::mmap(nullptr, growth, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (room == MAP_FAILED) return StackRoom::NoAddressSpace;
+    ::munmap(room, growth);
+    touchGameStackDepth();
+    return StackRoom::Made;
+}
+
+std::size_t stackLimitNeededKb() {
+    const std::size_t depthKb = depthFromTop(__builtin_frame_address(0)) / 1024 + StackAdviceMarginKb;
+    const std::size_t steps = (depthKb + StackAdviceStepKb - 1) / StackAdviceStepKb;
+    const std::size_t advisedKb = steps * StackAdviceStepKb;
+    return advisedKb > StackLimitAdvisedKb ? advisedKb : StackLimitAdvisedKb;
+}

@@ -1,0 +1,42 @@
+#pragma once
+// The stack's room, made once at the start. The stack is address space too,
+// mapped as calls first go deeper: under a player's limit on the address
+// space (ulimit -v) a call deeper than any before could find no room left,
+// and under a stack limit (ulimit -s) lower than the game's deepest call it
+// could not grow at all; either ends the program with a fault, not words.
+// So the start maps the stack as deep as the game goes, where the limits
+// allow it, and otherwise ends saying which limit to raise (docs/memory.md).
+
+#include <cstddef>
+
+// How deep the game's calls go, with room to spare: its deepest (a load's
+// blanked dungeon, about 85 KB, below the title menu's frames) stays well
+// within it.
+inline constexpr std::size_t GameStackDepth = std::size_t{256} << 10;
+
+// What the start's look at the stack found.
+enum class StackRoom {
+    // The stack is mapped GameStackDepth below the caller's frames.
+    Made,
+    // The stack limit is lower than that depth and what the stack already
+    // holds (the arguments, the environment, the start's frames).
+    OverStackLimit,
+    // The address space has no room for the stack that deep.
+    NoAddressSpace,
+    // The stack's top could not be told: nothing was mapped, and the game
+    // goes on as a program whose stack grows as it is used.
+    NotLooked,
+};
+
+// Maps the stack GameStackDepth deep below the caller, where both limits
+// leave room for it; without room it maps nothing and says which limit.
+StackRoom makeStackRoom();
+
+// The least stack limit the start advises, in KB: a round figure safely
+// above the least under which the title menu shows (about 290 KB).
+inline constexpr std::size_t StackLimitAdvisedKb = 512;
+
+// The stack limit, in KB, that holds the game's depth with what the stack
+// holds now: StackLimitAdvisedKb, or a larger round figure where the
+// arguments and the environment take much of the stack.
+std::size_t stackLimitNeededKb();
