@@ -184,7 +184,9 @@ TEST_F(OutOfMemory, AWantOfMemoryWithNoGameToSaveOrAtAnEndingEndsSayingWhy) {
         EXPECT_EQ(outcome.errors, "Cannot allocate memory\n");
         EXPECT_EQ(deathInHallOfFame(), c.ending);
         EXPECT_EQ(postMortemWritten(), c.ending);
-        if (!c.ending) EXPECT_TRUE(saveKept());
+        if (!c.ending) {
+            EXPECT_TRUE(saveKept());
+        }
     }
 }
 
@@ -214,13 +216,6 @@ std::size_t dataInUse() {
     const char* line = std::strstr(text, "\nVmData:");
     if (line == nullptr) std::_Exit(3);
     return std::strtoull(line + 8, nullptr, 10) << 10;
-}
-
-// Grows the stack, before the limit, deeper than the game goes: the stack is
-// part of the address space and could not grow under the limit.
-[[gnu::noinline]] void growStack() {
-    volatile char deep[1 << 20];
-    for (std::size_t page = 0; page < sizeof deep; page += 4096) deep[page] = 1;
 }
 
 // A limit a player may set on his game: the address space (ulimit -v), or
@@ -262,7 +257,7 @@ std::size_t roomAtMost = 0;
 // the room given more, once the heap's free memory is taken (and never
 // given back).
 void limitMemory() {
-    growStack();
+    growStackBeforeLimit();
     rlimit limit{limitDue.kind.inUse(), RLIM_INFINITY};
     if (::setrlimit(limitDue.kind.resource, &limit) != 0) std::_Exit(3);
     for (std::size_t size = std::size_t{16} << 10; size >= limitDue.smallestTaken; size /= 4) {

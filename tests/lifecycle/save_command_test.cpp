@@ -158,18 +158,11 @@ struct HeldBlock {
     HeldBlock* next;
 };
 
-// Grows the stack, before the limit, to the depth a save needs and more:
-// the stack is part of the address space, and could not grow under it.
-[[gnu::noinline]] void growStack() {
-    volatile char deep[1 << 19];
-    std::memset(const_cast<char*>(deep), 1, sizeof deep);
-}
-
 // Limits the address space to what the process has now, and takes every
 // block of the size that its heap still holds, but one: room for the
 // failure's texts and the screen, far less than the packing asks for at once.
 HeldBlock* takeAllMemoryButALittle() {
-    growStack();
+    growStackBeforeLimit();
     std::ifstream statm("/proc/self/statm");
     unsigned long pages = 0;
     statm >> pages;

@@ -316,3 +316,9 @@ ChildOutcome runInChild(const std::function<void()>& body, const ChildWatchdog& 
     }
     return outcome;
 }
+
+[[gnu::noinline]] void growStackBeforeLimit() {
+    volatile char deep[std::size_t{1} << 20];
+    for (std::size_t page = 0; page < sizeof deep; page += 4096) deep[page] = 1;
+    deep[sizeof deep - 1] = 1;
+}

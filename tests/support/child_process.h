@@ -51,3 +51,8 @@ struct ChildWatchdog {
 // child its watchdog ended has `hung` set, signal SIGKILL, and says why in
 // `errors`. A child whose parent goes is ended too.
 ChildOutcome runInChild(const std::function<void()>& body, const ChildWatchdog& watchdog = {});
+
+// Grows a child's stack a megabyte deep, deeper than the game and the test
+// go, before the child limits its memory: the stack is address space too,
+// and could not grow under the limit.
+void growStackBeforeLimit();
