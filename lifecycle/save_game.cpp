@@ -219,6 +219,8 @@ std::string saveFailureText() { return saveFailure; }
 
 void noteSaveFailureGoingOn(const std::string& failure) { failureOwed = failure; }
 
+bool saveFailureOwed() { return failureOwed.has_value(); }
+
 void showSaveFailureGoingOn() {
     if (!failureOwed) return;
     const std::string failure = *std::exchange(failureOwed, std::nullopt);

@@ -37,6 +37,8 @@ std::string saveFailureText();
 // A save the game had to make and could not (for want of memory), while the
 // game goes on: its failure line is shown at the next command.
 void noteSaveFailureGoingOn(const std::string& failure);
+// Whether such a failure is noted and not yet shown.
+bool saveFailureOwed();
 // Shows the noted failure, if one is owed, as a requested save that failed
 // shows it: "Saving failed, so the game goes on. Press space." and why, on
 // the message rows, until space is pressed.

@@ -124,11 +124,14 @@ void quitIfSavedForMemory(bool saved, const std::string& failure) {
 // saved, saying so; a save it could not write is no reason to lose the game
 // in memory, which goes on, the failure shown at the next command.
 void endAfterSave(bool saved, const std::string& failure) {
-    if (!memoryShortageRequest()) fatalQuit();
-    if (!saved && terminateSignalled) {
+    // A shortage whose save failed went on; a signal's save that fails
+    // before its failure was shown still ends saying why.
+    const bool forMemory = memoryShortageRequest() || saveFailureOwed();
+    if (!saved && terminateSignalled && forMemory) {
         const std::string line = std::string(std::strerror(ENOMEM)) + ". Saving failed: " + failure;
         quitSaying(line.c_str());
     }
+    if (!memoryShortageRequest()) fatalQuit();
     quitIfSavedForMemory(saved, failure);
 }
 

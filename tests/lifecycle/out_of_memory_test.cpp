@@ -470,6 +470,9 @@ struct GoOnCase {
     bool signalWithShortage;
     // The key at which a terminate request comes later; 0 for none.
     std::size_t laterSignalKey;
+    // From the fault's key no save can be written at all (a file size
+    // limit), the one at the next safe point neither.
+    bool noSaveWritable = false;
 };
 GoOnCase goOnDue{};
 // The first key read with the failed save's lines on the screen.
@@ -485,6 +488,11 @@ void shortageAndFullDiskAtTheFaultKey(std::size_t keysRead) {
     if (goOnDue.wholeAction) injectWholeActionMemoryFault();
     if (goOnDue.signalWithShortage) onTerminateSignal(SIGTERM);
     injectWriteFault(WriteFault::AfterBytes, 0);
+    if (goOnDue.noSaveWritable) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit noFile{0, RLIM_INFINITY};
+        if (::setrlimit(RLIMIT_FSIZE, &noFile) != 0) std::_Exit(3);
+    }
 }
 
 TEST_F(GameKeptUnderALimit, AGameThatCouldNotSaveForWantOfMemoryGoesOnUnlessSignalled) {
@@ -514,6 +522,10 @@ TEST_F(GameKeptUnderALimit, AGameThatCouldNotSaveForWantOfMemoryGoesOnUnlessSign
         {{"a rest, going on", true, "55 55555555", 2, false, false, 7}, {"", 3, 7, 5}},
         {{"a rest, signalled", true, "55 55555555", 2, false, true, 0},
          {"Cannot allocate memory. Saving failed: " + fullDisk + "\n", 0, 2, -1}},
+        // The whole action's save fails and goes on; the signal's at the next
+        // safe point fails too, before the first failure was shown.
+        {{"a whole action, signalled, no save writable", true, "u 5", 1, true, true, 0, true},
+         {"Cannot allocate memory. Saving failed: Can't write Tester.shd.tmp: File too large\n", 0, 1, -1}},
     };
     for (const auto& [c, expected] : cases) {
         SCOPED_TRACE(c.what);
