@@ -14,8 +14,10 @@
 #                        makes the game folder a game-group install, false
 #                        when it installs one again
 #   SKARN_SHUT_WAS       set by the shut phase: the owners and modes of the
-#                        folders it shut, as they were ("path|uid:gid|mode"
-#                        each), for a refusal of the prepare phase to name
+#                        folders it shut, as they were ("name|uid:gid|mode"
+#                        each, the name within the game folder, which no
+#                        list can split), for a refusal of the prepare phase
+#                        to name
 # and, from the operator's environment, SKARN_ALL_GAMES_STOPPED=1: every
 # game of an older folder has stopped, so processes the install may not
 # look at do not stop the move.
@@ -116,24 +118,17 @@ function(skarn_refuse)
   message(FATAL_ERROR "The install stopped, for the reason given above.")
 endfunction()
 
-# Runs a command; the error variable is set to what it said where it failed,
-# else emptied.
-function(skarn_try error_var)
-  execute_process(COMMAND ${ARGN} RESULT_VARIABLE result ERROR_VARIABLE error)
+# Runs chown or chmod (the tool) with its value on the path; the error
+# variable is set to what it said where it failed, else emptied. Each
+# argument is passed on whole: a path may hold a ';', which a list of
+# arguments would split.
+function(skarn_try error_var tool value path)
+  execute_process(COMMAND ${tool} "${value}" -- "${path}" RESULT_VARIABLE result ERROR_VARIABLE error)
   if(result EQUAL 0)
     set(${error_var} "" PARENT_SCOPE)
   else()
-    string(REPLACE ";" " " command "${ARGN}")
     string(STRIP "${error}" error)
-    set(${error_var} "${command} failed: ${error}" PARENT_SCOPE)
-  endif()
-endfunction()
-
-# Runs a command that must succeed.
-function(skarn_run)
-  skarn_try(error ${ARGN})
-  if(NOT error STREQUAL "")
-    skarn_refuse("${error}")
+    set(${error_var} "${tool} ${value} -- ${path} failed: ${error}" PARENT_SCOPE)
   endif()
 endfunction()
 
@@ -190,9 +185,9 @@ endfunction()
 # else emptied.
 function(skarn_try_own path owner mode error_var)
   skarn_exact_mode("${mode}" exact)
-  skarn_try(error chown "${owner}" -- "${path}")
+  skarn_try(error chown "${owner}" "${path}")
   if(error STREQUAL "")
-    skarn_try(error chmod "${exact}" -- "${path}")
+    skarn_try(error chmod "${exact}" "${path}")
   endif()
   set(${error_var} "${error}" PARENT_SCOPE)
 endfunction()
@@ -233,10 +228,11 @@ function(skarn_own_folders group)
   endforeach()
 endfunction()
 
-# A folder as the shut found it ("path|uid:gid|mode"), in its parts.
+# A folder as the shut found it ("name|uid:gid|mode"), in its parts, the
+# name made the folder's path in the game folder.
 function(skarn_shut_state state path_var owner_var mode_var)
   string(REGEX MATCH "^(.*)\\|([^|]*)\\|([^|]*)$" state "${state}")
-  set(${path_var} "${CMAKE_MATCH_1}" PARENT_SCOPE)
+  set(${path_var} "${folder}/${CMAKE_MATCH_1}" PARENT_SCOPE)
   set(${owner_var} "${CMAKE_MATCH_2}" PARENT_SCOPE)
   set(${mode_var} "${CMAKE_MATCH_3}" PARENT_SCOPE)
 endfunction()
@@ -248,7 +244,7 @@ function(skarn_shown_folder path var)
   set(${var} "${path}" PARENT_SCOPE)
 endfunction()
 
-# Puts the folders given ("path|uid:gid|mode" each, as the shut found
+# Puts the folders given ("name|uid:gid|mode" each, as the shut found
 # them) back as they were, the last one first, and sets the variable to
 # the lines that say so.
 function(skarn_put_back said_var)
@@ -556,7 +552,7 @@ elseif(SKARN_INSTALL_PHASE STREQUAL "shut")
         endif()
       endif()
       skarn_stat("${path}" "%u:%g|%a" state)
-      list(APPEND shut_folders "${path}|${state}")
+      list(APPEND shut_folders "${name}|${state}")
       skarn_try_own("${path}" "${owner}" "${mode}" refusal)
       if(NOT refusal STREQUAL "")
         break()

@@ -672,7 +672,13 @@ fi
 release_lock "$hidden"
 
 # A failure after the shut, in the move itself, leaves the folder shut and
-# says so; the operator opens it again as it was, as the refusal tells.
+# says so; the operator opens it again as it was, as the refusal tells. The
+# folder lies where its path holds a ';' meanwhile, which none of the
+# install's lists may split.
+old_kept="$old"
+old="$old;moved"
+mv -T "$old_kept" "$old"
+older="$old/skarn-hollows"
 was="$(for path in "$older" "$older/Mortems" "$older/Data"; do stat -c "%u:%g 0%a %n" "$path"; done)"
 mv "$scratch/failing/mv" "$scratch/failing/cp"
 if PATH="$scratch/failing:$PATH" install_game "$old" "$group"; then
@@ -691,6 +697,9 @@ sh -c "$reopen" || fault "the lines that open the folder again failed: $reopen"
 [ "$(for path in "$older" "$older/Mortems" "$older/Data"; do stat -c "%u:%g 0%a %n" "$path"; done)" = "$was" ] ||
   fault "the lines that open the folder again did not put it back as it was: $reopen"
 while read -r owner mode path; do chown "$owner" "$path" && chmod "$mode" "$path"; done <<<"$was"
+mv -T "$old" "$old_kept"
+old="$old_kept"
+older="$old/skarn-hollows"
 
 # The move itself goes on past a process out of sight where the operator
 # says every game has stopped, and names it once, though it looks twice.
