@@ -373,8 +373,8 @@ function(skarn_games_in_play refusal_var)
                        "\"A lock on FILE, held by no process in sight\" is most likely a game in another "
                        "container, or on the host, that shares the folder. It must end there, its player saving. "
                        "Do not remove its lock file: the move would go on under that game, which could then save "
-                       "no more. (A process that keeps the lock's descriptor, sent into a socket, holds it too: "
-                       "fuser on the file, on the host, names it.)")
+                       "no more. (A lock's descriptor sent into a socket and not yet received holds it too, though "
+                       "no process shows it: the lock file stays until the lock is gone.)")
   endif()
   if(NOT unseen STREQUAL "")
     string(APPEND text "\n\nLines beginning \"Out of sight\" name processes the install may not look into. "
