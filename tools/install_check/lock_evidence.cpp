@@ -121,7 +121,8 @@ bool inodeMayBeLocked(const LockEvidence& evidence, ino_t inode) {
 // by another's silence: each misses locks the others see (the table a
 // container's, the file a lock sent away, the descriptors a process out of
 // sight). Its holder is out of sight unless a descriptor in sight holds it;
-// the table's taker is kept then, the latest where it names several.
+// the table's taker is kept then, the highest process number where it names
+// several.
 HeldFiles heldFiles(const Folder& folder, const LockEvidence& evidence) {
     HeldFiles result;
     for (const auto& [id, names] : folder.entries) {
