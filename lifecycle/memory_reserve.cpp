@@ -46,18 +46,18 @@ bool mapReserve() {
 bool takeMemoryReserve() { return retakeMemoryReserve(); }
 
 bool retakeMemoryReserve() {
-    if (throwRoom == nullptr) throwRoom = std::malloc(ThrowRoomSize);
-    if (throwRoom == nullptr) return false;
     std::set_new_handler(onAllocationFailure);
-    return reserve != nullptr || mapReserve();
+    // Each is taken where there is room for it, whatever came of the other.
+    if (throwRoom == nullptr) throwRoom = std::malloc(ThrowRoomSize);
+    const bool mapped = reserve != nullptr || mapReserve();
+    return mapped && throwRoom != nullptr;
 }
 
 bool memoryShortageRequest() { return shortageRequest; }
 
 void goOnAfterMemoryShortage() {
-    if (!shortageRequest) return;
-    shortageRequest = false;
-    dropShortageTerminateRequest();
+    // The need may have come after the reserve was spent, with no request.
+    if (std::exchange(shortageRequest, false)) dropShortageTerminateRequest();
     retakeMemoryReserve();
 }
 

@@ -11,16 +11,16 @@
 // fail; false where the limits leave no room for it, which a game cannot
 // start without.
 bool takeMemoryReserve();
-// Takes the reserve again after it went to a need, if there is room for it
-// now; true when it is held afterwards.
+// Takes the reserve and the heap kept for the throw again after they went
+// to a need, each where there is room for it now; true when both are held.
 bool retakeMemoryReserve();
 // Whether a need drew on the reserve and the game has not gone on past it
 // (goOnAfterMemoryShortage): the terminate request it made stands.
 bool memoryShortageRequest();
 // The game goes on after a want of memory it could not save for (a failed
 // save is no reason to lose the game in memory): the request the shortage
-// made is dropped, a terminate signal's stays, and the reserve is taken
-// again where there is room for it.
+// made (if the need drew on the reserve) is dropped, a terminate signal's
+// stays, and the reserve is taken again where there is room for it.
 void goOnAfterMemoryShortage();
 // Gives the reserve up and forgets the handler, as the game stood before
 // its start (the tests' reset).
