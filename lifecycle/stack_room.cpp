@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -29,13 +30,32 @@ std::uintptr_t stackTop() {
     return (end + StackPage - 1) / StackPage * StackPage;
 }
 
+// Where a start's stack cannot tell its top, the limit must leave this much
+// above the game's depth for what the stack already holds.
+constexpr std::size_t UnknownTopRoom = std::size_t{256} << 10;
+// No credible start holds more than this above its first frames, even under
+// an unlimited stack.
+constexpr std::size_t MostHeldAtStart = std::size_t{1} << 30;
+
+// The stack limit, or nothing where it cannot be read; RLIM_INFINITY where
+// there is none.
+std::optional<rlim_t> stackLimit() {
+    rlimit stack{};
+    if (::getrlimit(RLIMIT_STACK, &stack) != 0) return std::nullopt;
+    return stack.rlim_cur;
+}
+
 // How far below the stack's top the deep frame reaches from the caller's
-// frame (here), or 0 where the top cannot be told.
-std::size_t depthFromTop(const void* here) {
+// frame (here), or 0 where the top cannot be told or is not credible: a
+// stack already holding more than its limit allows (an emulator's or a
+// restored process's auxiliary vector may point elsewhere).
+std::size_t depthFromTop(const void* here, rlim_t limit) {
     const std::uintptr_t top = stackTop();
     const auto at = reinterpret_cast<std::uintptr_t>(here);
     if (top == 0 || top < at) return 0;
-    return top - at + GameStackDepth + StackSlack;
+    const std::size_t held = top - at;
+    if (held > MostHeldAtStart || (limit != RLIM_INFINITY && held > limit)) return 0;
+    return held + GameStackDepth + StackSlack;
 }
 
 // Touches a page at a time a frame as deep as the game goes, from its top
@@ -49,11 +69,17 @@ std::size_t depthFromTop(const void* here) {
 }  // namespace
 
 StackRoom makeStackRoom() {
-    const std::size_t depth = depthFromTop(__builtin_frame_address(0));
-    if (depth == 0) return StackRoom::NotLooked;
-    rlimit stack{};
-    if (::getrlimit(RLIMIT_STACK, &stack) != 0) return StackRoom::NotLooked;
-    if (stack.rlim_cur != RLIM_INFINITY && depth > stack.rlim_cur) return StackRoom::OverStackLimit;
+    const std::optional<rlim_t> limit = stackLimit();
+    if (!limit) return StackRoom::NotLooked;
+    const std::size_t depth = depthFromTop(__builtin_frame_address(0), *limit);
+    const bool unlimited = *limit == RLIM_INFINITY;
+    if (depth == 0) {
+        // Without its top the stack is grown only where the limit plainly
+        // holds the game's depth and whatever a start's stack holds.
+        if (!unlimited && *limit < GameStackDepth + StackSlack + UnknownTopRoom) return StackRoom::NotLooked;
+    } else if (!unlimited && depth > *limit) {
+        return StackRoom::OverStackLimit;
+    }
     // Room the size of the growth, held and given back just before it: the
     // same limits (the address space, the kernel's strict accounting) count
     // both, and nothing else takes memory in between.
@@ -66,7 +92,7 @@ StackRoom makeStackRoom() {
 }
 
 std::size_t stackLimitNeededKb() {
-    const std::size_t depthKb = depthFromTop(__builtin_frame_address(0)) / 1024 + StackAdviceMarginKb;
+    const std::size_t depthKb = depthFromTop(__builtin_frame_address(0), RLIM_INFINITY) / 1024 + StackAdviceMarginKb;
     const std::size_t steps = (depthKb + StackAdviceStepKb - 1) / StackAdviceStepKb;
     const std::size_t advisedKb = steps * StackAdviceStepKb;
     return advisedKb > StackLimitAdvisedKb ? advisedKb : StackLimitAdvisedKb;

@@ -23,8 +23,9 @@ enum class StackRoom {
     OverStackLimit,
     // The address space has no room for the stack that deep.
     NoAddressSpace,
-    // The stack's top could not be told: nothing was mapped, and the game
-    // goes on as a program whose stack grows as it is used.
+    // The stack's top could not be told and the limit does not plainly hold
+    // the game's depth, or the limit could not be read: nothing was mapped,
+    // and the game goes on as a program whose stack grows as it is used.
     NotLooked,
 };
 
