@@ -693,25 +693,19 @@ elseif(SKARN_INSTALL_PHASE STREQUAL "prepare")
         lines() {
           tr '\001-\037\177' '?' | tr '\000' '\n' | sort
         }
-        # Whether the group (a number) is the user's (a number) own private
-        # group: his primary group, of his name, that no other user is in.
-        private_group() {
-          set -- "$1" "$2" "$(getent passwd "$1" | cut -d: -f1,4)" "$(getent group "$2")"
-          [ "${3#*:}" = "$2" ] && [ "${4%%:*}" = "${3%%:*}" ] || return 1
-          members="${4##*:}"
-          [ -z "$members" ] || [ "$members" = "${3%%:*}" ] || return 1
-          [ "$(getent passwd | awk -F: -v gid="$2" '$4 == gid' | wc -l)" = 1 ]
-        }
-        # The player's own key bindings in his folder, where the game passes
-        # them over: his or root's, and others may change them (anyone but
-        # him, or a group but his own private one).
+        check="$4"
+        # The player's own key bindings in his folder that the game passes
+        # over: his or root's, and others may change them, as the game's
+        # own rule, asked of the install's check, tells.
         own_bindings() {
           k="$1/Keybindings.txt"
           [ -f "$k" ] && [ ! -L "$k" ] || return 0
-          set -- "$1" "$(stat -c %u -- "$k")" "$(stat -c %g -- "$k")" "$(stat -c %a -- "$k")"
-          [ "$2" = 0 ] || [ "$2" = "$(stat -c %u -- "$1")" ] || return 0
-          if [ $((0$4 & 02)) != 0 ] || { [ $((0$4 & 020)) != 0 ] && ! private_group "$2" "$3"; }; then
-            echo "-- A player's own key bindings that others may change (the game passes them over): $(shown "$k") of $(shown "$(stat -c %U:%G -- "$k")"), mode $4 (chmod go-w on the file)"
+          owner="$(stat -c %u -- "$k")"
+          [ "$owner" = 0 ] || [ "$owner" = "$(stat -c %u -- "$1")" ] || return 0
+          if ! changeable="$("$check" bindings "$k" 2>&1)"; then
+            echo "-- A player's own key bindings that could not be looked at: $(shown "$k") ($(shown "$changeable"))"
+          elif [ -n "$changeable" ]; then
+            echo "-- A player's own key bindings that others may change (the game passes them over): $(shown "$k") of $(shown "$(stat -c %U:%G -- "$k")"), mode $(stat -c %a -- "$k") (chmod go-w on the file)"
           fi
         }
         for f in *.lock *.tmp .*.tmp; do
@@ -756,7 +750,7 @@ elseif(SKARN_INSTALL_PHASE STREQUAL "prepare")
         done
       ]=])
     execute_process(COMMAND sh -c "${script}" skarn "${folder}" "${SKARN_GAME_GROUP}" "${held}"
-                    RESULT_VARIABLE result ERROR_VARIABLE error)
+                            "${SKARN_INSTALL_CHECK}" RESULT_VARIABLE result ERROR_VARIABLE error)
     if(NOT result EQUAL 0)
       skarn_refuse("Looking for what the move left in ${folder} failed: ${error}")
     endif()

@@ -181,9 +181,7 @@ OwnBindingsRefusal foreignBindingsRefusal(const std::string& path, int fd, const
         const std::size_t longestOwner = LineColumns - shortestPath - std::strlen(" is 's") - used.size();
         return {pathLine(path, " is " + cutToBytes(owner, longestOwner) + "'s" + used), replaceIt};
     }
-    const bool othersWrite = (info.st_mode & S_IWOTH) != 0;
-    const bool groupWrites = (info.st_mode & S_IWGRP) != 0;
-    if (othersWrite || (groupWrites && !onlyOwnerWritesThroughGroup(fd, info))) {
+    if (othersMayChangeOwnBindings(fd, info)) {
         // Only its owner can take the others' rights away; what they may
         // have put in it is his to look at first.
         const std::string closeIt = "To use it, look it over, then chmod go-w it.";
@@ -589,6 +587,12 @@ bool digitStep(int key, int& dx, int& dy) {
     dx = index % 3 - 1;
     dy = 1 - index / 3;
     return true;
+}
+
+bool othersMayChangeOwnBindings(int fd, const struct stat& info) {
+    const bool othersWrite = (info.st_mode & S_IWOTH) != 0;
+    const bool groupWrites = (info.st_mode & S_IWGRP) != 0;
+    return othersWrite || (groupWrites && !onlyOwnerWritesThroughGroup(fd, info));
 }
 
 void judgeOwnKeyBindingsAsGameGroupPlayer(std::optional<uid_t> player) { testedBindingsPlayer = player; }

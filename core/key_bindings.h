@@ -1,6 +1,7 @@
 #pragma once
 // Key bindings, the accessibility marker and command input.
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstddef>
@@ -77,6 +78,11 @@ KeyBindingsVerdict parseKeyBindings(const std::uint8_t* data, std::size_t size, 
 // ones are used."), one that says what would make it read, and a key to go
 // on.
 void loadKeyBindings();
+// Whether anybody but its owner may change a player's own bindings file, as
+// it was opened (fd, info its status): others may write it, or its group may
+// and is no private group of its owner's alone (or an ACL may let others
+// in). The game then passes it over; the install lists it.
+bool othersMayChangeOwnBindings(int fd, const struct stat& info);
 // For the tests, which run neither set-group-ID nor as a player: from now on
 // a named player's own bindings are judged as in a game run for a game group,
 // the one playing being the user given; std::nullopt puts the game's own way

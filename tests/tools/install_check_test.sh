@@ -16,7 +16,8 @@
 # for nothing, one that can be told to be a game on a line of its own, the
 # others shortly, and none twice; a kernel thread and a process that has
 # ended are no games and are not named. A name with a newline or a '|' is
-# one line. "sight" says so in a process namespace of its own. "folder"
+# one line. "sight" says so in a process namespace of its own. "bindings"
+# names a player's own key bindings that others may change. "folder"
 # prints the game's own
 # refusal of a game folder and its Saves/, nothing for a folder as a
 # game-group install leaves it (that case needs root, for the owners).
@@ -365,5 +366,48 @@ if [ "$(id -u)" = 0 ]; then
   esac
 else
   echo "the layout of a game-group install is not checked: it needs root"
+fi
+
+# bindings: a player's own key bindings are listed where the game passes
+# them over, by the game's own rule: others may write them, or their group
+# may and is not the owner's private group alone, or an ACL lets another
+# user in. A user with a private group (of his name, his primary one, no
+# member listed, nobody else's primary) is looked for on this system.
+private=$(awk -F: 'NR == FNR { name[$3] = $1; members[$3] = $4; next }
+                   { primaries[$4]++; user[$1] = $4 }
+                   END { for (u in user) if (name[user[u]] == u && members[user[u]] == "" && primaries[user[u]] == 1) { print u; exit } }' \
+  /etc/group /etc/passwd)
+if [ "$(id -u)" = 0 ] && [ -n "$private" ]; then
+  mkdir "$work/bindings"
+  # name | mode | with an ACL letting root in | listed
+  while IFS='|' read -r name mode acl listed; do
+    file="$work/bindings/$name"
+    touch "$file"
+    chown "$private:$private" "$file"
+    chmod "$mode" "$file"
+    if [ "$acl" = yes ] && ! python3 -c '
+import os, struct, sys
+entries = [(0x01, 6, 0xFFFFFFFF), (0x02, 6, 0), (0x04, 6, 0xFFFFFFFF), (0x10, 6, 0xFFFFFFFF), (0x20, 4, 0xFFFFFFFF)]
+os.setxattr(sys.argv[1], "system.posix_acl_access", struct.pack("<I", 2) + b"".join(struct.pack("<HHI", *e) for e in entries))
+' "$file" 2>/dev/null; then
+      echo "bindings with an ACL are not checked: this file system takes none"
+      continue
+    fi
+    said=$("$check" bindings "$file") || { echo "bindings of $name failed" >&2; failed=1; }
+    expected=""
+    [ "$listed" = no ] || expected="$file"
+    [ "$said" = "$expected" ] || { echo "bindings of $name said '$said', not '$expected'" >&2; failed=1; }
+  done <<TABLE
+only-his|644|no|no
+his-private-group|664|no|no
+others-write|646|no|yes
+private-group-and-others|666|no|yes
+private-group-with-an-acl|664|yes|yes
+TABLE
+  ln -s "$work/bindings/others-write" "$work/bindings/link"
+  [ -z "$("$check" bindings "$work/bindings/link")" ] || { echo "bindings followed a link" >&2; failed=1; }
+  [ -z "$("$check" bindings "$work/bindings/missing")" ] || { echo "bindings named a missing file" >&2; failed=1; }
+else
+  echo "a player's own key bindings are not checked: it needs root and a user with a private group"
 fi
 exit $failed

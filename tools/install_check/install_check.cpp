@@ -10,6 +10,11 @@
 //   Prints one line for every game of DIR it finds, then one for each
 //   held lock whose holder it cannot find, then what it may not look at
 //   (see printGames).
+// skarn_install_check bindings FILE
+//   Prints FILE where it is a plain file that the game, playing its
+//   owner's name, would pass over as a player's own key bindings because
+//   others may change it (core/key_bindings.h); nothing where they may not
+//   or nothing stands there.
 // skarn_install_check sight
 //   Prints one line on why not every process of the system is in sight
 //   of the check (a process namespace of its own, say); nothing when each
@@ -25,13 +30,19 @@
 //                                    /proc/self/ns/pid), split by spaces,
 //                                    that read as if permission were denied
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "core/key_bindings.h"
 #include "tools/install_check/finder.h"
 
 namespace {
@@ -181,6 +192,20 @@ int printGames(const std::string& path) {
     return 0;
 }
 
+int printChangeableBindings(const char* path) {
+    const int fd = ::open(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0 && (errno == ENOENT || errno == ELOOP)) return 0;
+    if (fd < 0) return refuseToAnswer(std::string("Can't open ") + path + ": " + std::strerror(errno));
+    struct stat info {};
+    const bool looked = ::fstat(fd, &info) == 0;
+    const int error = errno;
+    const bool listed = looked && S_ISREG(info.st_mode) && othersMayChangeOwnBindings(fd, info);
+    ::close(fd);
+    if (!looked) return refuseToAnswer(std::string("Can't look at ") + path + ": " + std::strerror(error));
+    if (listed) std::printf("%s\n", path);
+    return 0;
+}
+
 int printSight() {
     switch (processesInSight()) {
         case Sight::Every: break;
@@ -205,6 +230,7 @@ int main(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], "folder") == 0) return printFolderRefusal(argv[2]);
     if (argc == 3 && std::strcmp(argv[1], "locks") == 0) return printHeldLocks(argv[2]);
     if (argc == 3 && std::strcmp(argv[1], "games") == 0) return printGames(argv[2]);
+    if (argc == 3 && std::strcmp(argv[1], "bindings") == 0) return printChangeableBindings(argv[2]);
     if (argc == 2 && std::strcmp(argv[1], "sight") == 0) return printSight();
-    return refuseToAnswer("usage: skarn_install_check folder DIR | locks DIR | games DIR | sight");
+    return refuseToAnswer("usage: skarn_install_check folder DIR | locks DIR | games DIR | bindings FILE | sight");
 }
