@@ -56,6 +56,8 @@ PY
 }
 
 release_lock() {
+  # Its children too: a shell's sleep would outlive it in a removed folder.
+  pkill -P "$1" 2>/dev/null || true
   kill "$1" 2>/dev/null || true
   wait "$1" 2>/dev/null || true
 }
