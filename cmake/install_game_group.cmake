@@ -291,12 +291,18 @@ function(skarn_ask_check question answer_var error_var)
   endif()
 endfunction()
 
-# The lines of the text that the other text does not hold whole.
+# The lines of the text that the other text does not hold whole. The line
+# that counts the processes out of sight shortly counts as said where one
+# was, whatever its count: the processes it stands for are no news.
 function(skarn_lines_not_in text said var)
   set(new "")
+  set(count_line "\nOut of sight: [0-9]+ other processes")
   while(NOT text STREQUAL "")
     skarn_take_line(text line)
     string(FIND "\n${said}\n" "\n${line}\n" at)
+    if("\n${line}" MATCHES "${count_line}" AND "\n${said}" MATCHES "${count_line}")
+      set(at 0)
+    endif()
     if(at EQUAL -1 AND NOT line STREQUAL "")
       string(APPEND new "${line}\n")
     endif()
