@@ -313,8 +313,10 @@ endfunction()
 
 # Says, before a move changes anything, where the install cannot see every
 # process that may use the game folder: one of its games there is found only
-# by a lock it holds, and one at its title menu holds none.
-function(skarn_say_what_is_out_of_sight)
+# by a lock it holds, and one at its title menu holds none. The variable is
+# set to whether it said so.
+function(skarn_say_what_is_out_of_sight limited_var)
+  set(${limited_var} FALSE PARENT_SCOPE)
   execute_process(COMMAND "${SKARN_INSTALL_CHECK}" sight RESULT_VARIABLE result OUTPUT_VARIABLE sight
                   ERROR_VARIABLE error OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_STRIP_TRAILING_WHITESPACE)
   if(NOT result EQUAL 0)
@@ -323,6 +325,7 @@ function(skarn_say_what_is_out_of_sight)
   if(sight STREQUAL "")
     return()
   endif()
+  set(${limited_var} TRUE PARENT_SCOPE)
   string(CONCAT text "Not every process that may use ${folder} is in sight of the install. ${sight}\n\n"
                      "A game of the folder that runs out of sight (on the host, or in another container that "
                      "shares the folder) is found only by the lock it holds while a character is in play. A game "
@@ -522,8 +525,16 @@ if(SKARN_INSTALL_PHASE STREQUAL "check")
     if(installed_group STREQUAL "")
       set(SKARN_GAME_GROUP_MOVE TRUE)
       if(IS_DIRECTORY "${folder}")
-        skarn_say_what_is_out_of_sight()
+        skarn_say_what_is_out_of_sight(sight_limited)
         skarn_games_in_play(refusal)
+        # What the install cannot see it cannot vouch for: the operator says
+        # that every game has stopped, wherever it ran, before a move goes on.
+        if(refusal STREQUAL "" AND sight_limited AND NOT "$ENV{SKARN_ALL_GAMES_STOPPED}" STREQUAL "1")
+          string(CONCAT refusal "The install changes nothing until you have made sure of that. Where you know "
+                                "that every game of ${folder} has stopped, on the host and in every container "
+                                "that shares the folder, install again with SKARN_ALL_GAMES_STOPPED=1 in the "
+                                "environment: it passes what the install cannot see, never a held lock.")
+        endif()
         if(NOT refusal STREQUAL "")
           skarn_refuse("${refusal}")
         endif()

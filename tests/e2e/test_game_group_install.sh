@@ -40,6 +40,11 @@ source "$here/../tools/hold_lock.sh"
 game_dir="$1"
 build_dir="$(e2e_build_folder "$game_dir")"
 source_dir="$(sed -n 's/^CMAKE_HOME_DIRECTORY:INTERNAL=//p' "$build_dir/CMakeCache.txt")"
+# Where this test itself runs out of sight of some processes (in a container
+# of its own), a move stops unless the operator says every game has stopped:
+# the moves this test means to go on say so there.
+all_stopped_here=""
+[ -z "$("$build_dir/tools/install_check/skarn_install_check" sight)" ] || all_stopped_here=1
 
 e2e_make_two_users
 e2e_make_a_game_group
@@ -577,8 +582,12 @@ if unshare --pid --fork --mount-proc true 2>/dev/null; then
       awk '/Not every process/ { said = 1 } /The install changes nothing/ { exit !said }' "$scratch/install.log" ||
         fault "the install did not say what it cannot see first: $(cat "$scratch/install.log")"
     done
-    install_in=()
     e2e_save_and_quit || fault "the game outside the install's namespace did not save and quit"
+    # With no game in sight nor any lock held, what it cannot see still
+    # stops the move until the operator says every game has stopped.
+    expect_move_refused "from a namespace of its own, no game in sight" \
+      "that shares the folder, install again with SKARN_ALL_GAMES_STOPPED=1 in the environment: it passes"
+    install_in=()
     [ "$(stat -c %U "$older/Ivy.shd" 2>/dev/null)" = "$first" ] ||
       fault "the game outside the install's namespace did not save: $(ls -l "$older")"
   else
@@ -604,7 +613,8 @@ install_phase() {
 # follows the shut: the move stops there, and the folder, its Mortems/ and
 # Data/ are put back as they were.
 before="$(snapshot_of "$old")"
-install_phase check "$old" || fault "the check of the older folder failed: $(cat "$scratch/install.log")"
+SKARN_ALL_GAMES_STOPPED=$all_stopped_here install_phase check "$old" ||
+  fault "the check of the older folder failed: $(cat "$scratch/install.log")"
 hold_lock "$older/Old.shd.lock"
 if install_phase shut "$old"; then
   fault "the move went on while a game that started after the check held its lock"
@@ -628,7 +638,8 @@ awk '/Put back as they were/ { put = 1 } /CMake Error/ { exit !put }' "$scratch/
 mkdir "$scratch/failing"
 printf '#!/bin/sh\necho "$0: refused by the test" >&2\nexit 1\n' > "$scratch/failing/mv"
 chmod 755 "$scratch/failing/mv"
-install_phase check "$old" || fault "the check of the older folder failed: $(cat "$scratch/install.log")"
+SKARN_ALL_GAMES_STOPPED=$all_stopped_here install_phase check "$old" ||
+  fault "the check of the older folder failed: $(cat "$scratch/install.log")"
 runuser -u "$first" -- mkdir "$older/Saves"
 before="$(snapshot_of "$old")"
 if PATH="$scratch/failing:$PATH" install_phase shut "$old"; then
@@ -681,7 +692,7 @@ mv -T "$old_kept" "$old"
 older="$old/skarn-hollows"
 was="$(for path in "$older" "$older/Mortems" "$older/Data"; do stat -c "%u:%g 0%a %n" "$path"; done)"
 mv "$scratch/failing/mv" "$scratch/failing/cp"
-if PATH="$scratch/failing:$PATH" install_game "$old" "$group"; then
+if SKARN_ALL_GAMES_STOPPED=$all_stopped_here PATH="$scratch/failing:$PATH" install_game "$old" "$group"; then
   fault "the move went on though its copies failed"
 else
   install_said "$older is left shut to its players" && install_said "install again for $group" ||
@@ -810,7 +821,8 @@ touch "$older2/scores.lock" "$older2/My Sub.shd.lock"
 # the next number.
 mkdir "$older2/Saves.set-aside"
 echo earlier > "$older2/Saves.set-aside/kept"
-install_phase check "$old2" || fault "the check of the player's folder failed: $(cat "$scratch/install.log")"
+SKARN_ALL_GAMES_STOPPED=$all_stopped_here install_phase check "$old2" ||
+  fault "the check of the player's folder failed: $(cat "$scratch/install.log")"
 runuser -u "$first" -- sh -c 'mkdir -m 700 "$1/Saves" && printf 12345 > "$1/Saves/scores.shd"' sh "$older2"
 install_phase shut "$old2" || fault "the shut of the player's folder failed: $(cat "$scratch/install.log")"
 install_said "Set aside, a Saves that no install made (of $first:$E2E_GROUP, made while the install ran): Saves.set-aside.2 " ||
