@@ -17,6 +17,7 @@
 #include "core/globals.h"
 #include "core/item_type.h"
 #include "core/key_bindings.h"
+#include "core/line_wrap.h"
 #include "core/map_drawing.h"
 #include "core/monster_type.h"
 #include "core/output.h"
@@ -157,8 +158,7 @@ void fatalQuit() {
 
 void quitSaying(const char* line) {
     leaveGame();
-    std::fputs(line, stderr);
-    std::fputc('\n', stderr);
+    writeWrapped(stderr, line);
     std::exit(1);
 }
 
@@ -188,18 +188,18 @@ bool limitBelowNeed(const MemoryLimit& limit) {
 
 }  // namespace
 
-const char* wantOfMemoryText() {
+const char* memoryLimitAdvice() {
     static char text[256];
+    text[0] = '\0';
     std::size_t used = 0;
     const auto add = [&](const char* piece) {
         const int added = std::snprintf(text + used, sizeof text - used, "%s", piece);
         if (added > 0) used = std::min(sizeof text - 1, used + static_cast<std::size_t>(added));
     };
-    add(std::strerror(ENOMEM));
     // The amounts first, then the limits to raise, each list joined by "and".
     bool named = false;
     for (const bool amounts : {true, false}) {
-        const char* joint = amounts ? ". The game needs about " : ": raise ";
+        const char* joint = amounts ? "The game needs about " : ": raise ";
         for (const MemoryLimit& limit : memoryLimits) {
             if (!limitBelowNeed(limit)) continue;
             char piece[64];
@@ -215,6 +215,13 @@ const char* wantOfMemoryText() {
         }
     }
     if (named) add(" or more.");
+    return text;
+}
+
+const char* wantOfMemoryText() {
+    static char text[320];
+    const char* advice = memoryLimitAdvice();
+    std::snprintf(text, sizeof text, "%s%s%s", std::strerror(ENOMEM), advice[0] == '\0' ? "" : ". ", advice);
     return text;
 }
 
@@ -343,8 +350,7 @@ int runGame(int argc, char** argv) {
         return 1;
     }
     if (stack == StackRoom::NoAddressSpace || !takeMemoryReserve()) {
-        std::fputs(wantOfMemoryText(), stderr);
-        std::fputc('\n', stderr);
+        writeWrapped(stderr, wantOfMemoryText());
         return 1;
     }
     try {

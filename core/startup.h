@@ -22,7 +22,8 @@ int recordGameStartTime();
 // terminal and exits with status 1.
 [[noreturn]] void fatalQuit();
 // fatalQuit, with the line (why) written to standard error once the
-// terminal is restored: "Cannot allocate memory".
+// terminal is restored: "Cannot allocate memory"; broken between words
+// into lines of 80 columns.
 [[noreturn]] void quitSaying(const char* line);
 // What the start needs, in KB, under a player's own limits on the address
 // space (ulimit -v) and on data (ulimit -d): round figures safely above the
@@ -34,6 +35,10 @@ inline constexpr std::size_t DataNeededKb = 16384;
 // The game needs about 32 MB of address space: raise ulimit -v to 32768 or
 // more." Takes no memory (a buffer of its own, overwritten by each call).
 const char* wantOfMemoryText();
+// The advice alone, without the error's words: "The game needs about 32 MB
+// of address space: raise ulimit -v to 32768 or more."; empty where no limit
+// is set below the need. Takes no memory either (a buffer of its own).
+const char* memoryLimitAdvice();
 // Ends a game that cannot go on (a data file it cannot use, a terminal too
 // small, a dungeon that could not be built): the text in red at the column
 // and row, "Press a key to exit." on row 5, and out once a key is pressed.

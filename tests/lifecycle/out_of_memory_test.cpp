@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "core/globals.h"
+#include "core/line_wrap.h"
 #include "core/startup.h"
 #include "core/binary_file.h"
 #include "lifecycle/hall_of_fame.h"
@@ -521,11 +522,11 @@ TEST_F(GameKeptUnderALimit, AGameThatCouldNotSaveForWantOfMemoryGoesOnUnlessSign
         // A named player rests; the shortage comes at his second rest.
         {{"a rest, going on", true, "55 55555555", 2, false, false, 7}, {"", 3, 7, 5}},
         {{"a rest, signalled", true, "55 55555555", 2, false, true, 0},
-         {"Cannot allocate memory. Saving failed: " + fullDisk + "\n", 0, 2, -1}},
+         {"Cannot allocate memory. Saving failed: " + fullDisk, 0, 2, -1}},
         // The whole action's save fails and goes on; the signal's at the next
         // safe point fails too, before the first failure was shown.
         {{"a whole action, signalled, no save writable", true, "u 5", 1, true, true, 0, true},
-         {"Cannot allocate memory. Saving failed: Can't write Tester.shd.tmp: File too large\n", 0, 1, -1}},
+         {"Cannot allocate memory. Saving failed: Can't write Tester.shd.tmp: File too large", 0, 1, -1}},
     };
     for (const auto& [c, expected] : cases) {
         SCOPED_TRACE(c.what);
@@ -538,7 +539,12 @@ TEST_F(GameKeptUnderALimit, AGameThatCouldNotSaveForWantOfMemoryGoesOnUnlessSign
         });
         EXPECT_TRUE(outcome.exited) << "ended by signal " << outcome.signal << ": " << outcome.errors;
         EXPECT_EQ(outcome.exitCode, 1) << outcome.errors;
-        EXPECT_EQ(outcome.errors, expected.errors + "shown " + std::to_string(expected.shownAtKey) + " read " +
+        // The line on standard error is broken between words at 80 columns.
+        std::string errors;
+        if (!expected.errors.empty()) {
+            for (const std::string& line : wrapWords(expected.errors)) errors += line + "\n";
+        }
+        EXPECT_EQ(outcome.errors, errors + "shown " + std::to_string(expected.shownAtKey) + " read " +
                                       std::to_string(expected.keysRead));
         if (expected.turnsRested < 0) {
             EXPECT_TRUE(saveKept());
