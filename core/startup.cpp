@@ -178,12 +178,19 @@ constexpr MemoryLimit memoryLimits[] = {
     {RLIMIT_DATA, "-d", DataNeededKb, "of data"},
 };
 
-// Whether the player set this limit lower than the game needs: only such a
-// limit is named, as raising it is then sound advice whatever else failed.
-bool limitBelowNeed(const MemoryLimit& limit) {
+// The limit the player set, in KB; 0 where there is none (or it cannot be
+// read).
+std::size_t setLimitKb(const MemoryLimit& limit) {
     rlimit set{};
-    if (::getrlimit(limit.resource, &set) != 0 || set.rlim_cur == RLIM_INFINITY) return false;
-    return set.rlim_cur / 1024 < limit.neededKb;
+    if (::getrlimit(limit.resource, &set) != 0 || set.rlim_cur == RLIM_INFINITY) return 0;
+    // A limit below 1 KB is a limit all the same.
+    return std::max<std::size_t>(1, static_cast<std::size_t>(set.rlim_cur / 1024));
+}
+
+// Whether the player set this limit lower than the game needs.
+bool limitBelowNeed(const MemoryLimit& limit) {
+    const std::size_t kb = setLimitKb(limit);
+    return kb != 0 && kb < limit.neededKb;
 }
 
 }  // namespace
@@ -196,25 +203,45 @@ const char* memoryLimitAdvice() {
         const int added = std::snprintf(text + used, sizeof text - used, "%s", piece);
         if (added > 0) used = std::min(sizeof text - 1, used + static_cast<std::size_t>(added));
     };
+    // A limit below the game's need is named with that need. Where none is,
+    // the game may have needed more than usual (a long game's save): every
+    // limit the player set is named, with its need added on top of it, as
+    // room enough for the game's whole need again. Without any limit there
+    // is nothing the player could raise.
+    bool anyBelowNeed = false;
+    for (const MemoryLimit& limit : memoryLimits) anyBelowNeed = anyBelowNeed || limitBelowNeed(limit);
+    const auto named = [&](const MemoryLimit& limit) {
+        return anyBelowNeed ? limitBelowNeed(limit) : setLimitKb(limit) != 0;
+    };
     // The amounts first, then the limits to raise, each list joined by "and".
-    bool named = false;
+    bool any = false;
     for (const bool amounts : {true, false}) {
-        const char* joint = amounts ? "The game needs about " : ": raise ";
+        const char* joint = !amounts ? ": raise " : anyBelowNeed ? "The game needs about " : "The game needs more than the ";
         for (const MemoryLimit& limit : memoryLimits) {
-            if (!limitBelowNeed(limit)) continue;
+            if (!named(limit)) continue;
+            const std::size_t setKb = setLimitKb(limit);
             char piece[64];
             if (amounts) {
-                std::snprintf(piece, sizeof piece, "%zu MB %s", limit.neededKb / 1024, limit.what);
+                const std::size_t shownKb = anyBelowNeed ? limit.neededKb : setKb;
+                // Under 1 MB a figure in KB says more than "0 MB".
+                if (shownKb < 1024) {
+                    std::snprintf(piece, sizeof piece, "%zu KB %s", shownKb, limit.what);
+                } else {
+                    std::snprintf(piece, sizeof piece, "%zu MB %s", (shownKb + 1023) / 1024, limit.what);
+                }
             } else {
-                std::snprintf(piece, sizeof piece, "ulimit %s to %zu", limit.option, limit.neededKb);
+                const std::size_t raiseToKb =
+                    anyBelowNeed ? limit.neededKb : (setKb + 1023) / 1024 * 1024 + limit.neededKb;
+                std::snprintf(piece, sizeof piece, "ulimit %s to %zu", limit.option, raiseToKb);
             }
             add(joint);
             add(piece);
             joint = " and ";
-            named = true;
+            any = true;
         }
+        if (amounts && any && !anyBelowNeed) add(" it may have");
     }
-    if (named) add(" or more.");
+    if (any) add(" or more.");
     return text;
 }
 
@@ -342,10 +369,9 @@ int runGame(int argc, char** argv) {
     // the unbuffered standard error takes a frame of 8 KB, more than a small
     // stack limit leaves, and the stack may have no room to grow.
     if (stack == StackRoom::OverStackLimit) {
-        const std::size_t neededKb = stackLimitNeededKb();
         char line[128];
         std::snprintf(line, sizeof line, "The game needs a stack of about %zu KB: raise ulimit -s to %zu or more.\n",
-                      neededKb, neededKb);
+                      StackLimitAdvisedKb, StackLimitAdvisedKb);
         std::fputs(line, stderr);
         return 1;
     }

@@ -27,6 +27,8 @@ bool shortageRequest = false;
 // the throw aborts. A game whose heap has no room for this is not started.
 constexpr std::size_t ThrowRoomSize = std::size_t{64} << 10;
 void* throwRoom = nullptr;
+// Whether the next take of the throw's heap fails (injectThrowRoomFault).
+bool throwRoomFault = false;
 
 // Private and writable, as the heap is, so that it counts under every limit
 // the heap's growth meets: the address space (ulimit -v), the data (ulimit
@@ -43,12 +45,10 @@ bool mapReserve() {
 
 }  // namespace
 
-bool takeMemoryReserve() { return retakeMemoryReserve(); }
-
-bool retakeMemoryReserve() {
+bool takeMemoryReserve() {
     std::set_new_handler(onAllocationFailure);
     // Each is taken where there is room for it, whatever came of the other.
-    if (throwRoom == nullptr) throwRoom = std::malloc(ThrowRoomSize);
+    if (throwRoom == nullptr && !std::exchange(throwRoomFault, false)) throwRoom = std::malloc(ThrowRoomSize);
     const bool mapped = reserve != nullptr || mapReserve();
     return mapped && throwRoom != nullptr;
 }
@@ -58,7 +58,7 @@ bool memoryShortageRequest() { return shortageRequest; }
 void goOnAfterMemoryShortage() {
     // The need may have come after the reserve was spent, with no request.
     if (std::exchange(shortageRequest, false)) dropShortageTerminateRequest();
-    retakeMemoryReserve();
+    takeMemoryReserve();
 }
 
 void dropMemoryReserve() {
@@ -67,7 +67,10 @@ void dropMemoryReserve() {
     reserve = nullptr;
     std::free(std::exchange(throwRoom, nullptr));
     shortageRequest = false;
+    throwRoomFault = false;
 }
+
+void injectThrowRoomFault() { throwRoomFault = true; }
 
 void onAllocationFailure() {
     if (reserve == nullptr) {

@@ -7,13 +7,11 @@
 // whose save its load took away, could find no memory for its save at the
 // very moment it must end. docs/memory.md says the whole policy.
 
-// Takes the reserve and makes the game's allocations give it up when they
-// fail; false where the limits leave no room for it, which a game cannot
-// start without.
+// Takes the reserve and the heap kept for the throw, each where it is not
+// held already and there is room for it now (at the start, and again after
+// they went to a need), and makes the game's allocations give the reserve up
+// when they fail; true when both are held. A game cannot start without them.
 bool takeMemoryReserve();
-// Takes the reserve and the heap kept for the throw again after they went
-// to a need, each where there is room for it now; true when both are held.
-bool retakeMemoryReserve();
 // Whether a need drew on the reserve and the game has not gone on past it
 // (goOnAfterMemoryShortage): the terminate request it made stands.
 bool memoryShortageRequest();
@@ -25,6 +23,9 @@ void goOnAfterMemoryShortage();
 // Gives the reserve up and forgets the handler, as the game stood before
 // its start (the tests' reset).
 void dropMemoryReserve();
+// For the tests: the next take of the heap kept for the throw finds no
+// room, as under a limit that leaves none for it.
+void injectThrowRoomFault();
 // What a need that finds no memory does (installed by takeMemoryReserve):
 // gives up the reserve and requests the end, or, with the reserve already
 // gone, throws std::bad_alloc to the game's catches.

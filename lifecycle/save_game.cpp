@@ -282,7 +282,7 @@ bool loadGame(const char* name) {
     // the load has taken the file away: it is loaded only with the reserve
     // held that lets it save whenever it must end (lifecycle/
     // memory_reserve.h).
-    if (!retakeMemoryReserve()) return refuseUnreadSave(name, ENOMEM);
+    if (!takeMemoryReserve()) return refuseUnreadSave(name, ENOMEM);
     SavedGameButFloors game;
     ImageVerdict verdict = ImageVerdict::Damaged;
     int reason = 0;

@@ -14,10 +14,15 @@ namespace {
 // frame's own bookkeeping and the calls into it.
 constexpr std::size_t StackSlack = std::size_t{16} << 10;
 constexpr std::size_t StackPage = 4096;
-// The stack limit is advised in steps of this many KB, and this much above
-// the depth at least: a start's stack differs a little with its arguments.
-constexpr std::size_t StackAdviceStepKb = 256;
-constexpr std::size_t StackAdviceMarginKb = 64;
+// The advised limit holds the game's depth and the most a start refused for
+// its stack can hold above it. Under a limit L the kernel lets the
+// arguments and the environment take at most L / 4, and its vectors and the
+// start's frames take a few KB more; a start is refused where what it holds
+// and the depth exceed L. Together: what it holds stays below a third of the
+// depth and four times those few KB.
+constexpr std::size_t StartVectorsAndFrames = std::size_t{16} << 10;
+constexpr std::size_t MostHeldByRefusedStart = (GameStackDepth + StackSlack + 4 * StartVectorsAndFrames) / 3;
+static_assert(GameStackDepth + StackSlack + MostHeldByRefusedStart <= StackLimitAdvisedKb << 10);
 
 // The stack's top, or 0 where the kernel does not say. The kernel lays the
 // program's file name (AT_EXECFN) last on the stack, under one null pointer
@@ -89,11 +94,4 @@ StackRoom makeStackRoom() {
     ::munmap(room, growth);
     touchGameStackDepth();
     return StackRoom::Made;
-}
-
-std::size_t stackLimitNeededKb() {
-    const std::size_t depthKb = depthFromTop(__builtin_frame_address(0), RLIM_INFINITY) / 1024 + StackAdviceMarginKb;
-    const std::size_t steps = (depthKb + StackAdviceStepKb - 1) / StackAdviceStepKb;
-    const std::size_t advisedKb = steps * StackAdviceStepKb;
-    return advisedKb > StackLimitAdvisedKb ? advisedKb : StackLimitAdvisedKb;
 }

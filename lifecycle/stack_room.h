@@ -33,11 +33,10 @@ enum class StackRoom {
 // leave room for it; without room it maps nothing and says which limit.
 StackRoom makeStackRoom();
 
-// The least stack limit the start advises, in KB: a round figure safely
-// above the least under which the title menu shows (about 290 KB).
+// The stack limit the start advises, in KB: a round figure safely above the
+// least under which the title menu shows (about 290 KB). It holds the game's
+// depth whatever the arguments and the environment: the kernel starts no
+// program whose arguments and environment take more than a quarter of the
+// stack limit, so a start refused for its stack holds less than about 100
+// KB above its first frames, and the same start under this limit fits.
 inline constexpr std::size_t StackLimitAdvisedKb = 512;
-
-// The stack limit, in KB, that holds the game's depth with what the stack
-// holds now: StackLimitAdvisedKb, or a larger round figure where the
-// arguments and the environment take much of the stack.
-std::size_t stackLimitNeededKb();

@@ -231,10 +231,11 @@ void lowerLimit(int resource, rlim_t bytes) {
     if (::setrlimit(resource, &limit) != 0) std::_Exit(3);
 }
 
-// A start without memory names each limit the player set lower than the
-// game needs, with the figure to raise it to; a limit above the need, or
-// none, is not named (the want lies elsewhere, and no figure is known).
-TEST_F(StartupTest, AWantOfMemoryNamesEachLimitSetLowerThanTheGameNeeds) {
+// A want of memory names each limit the player set lower than the game
+// needs, with the figure to raise it to; where no limit is below the need,
+// every limit set is named, with room for the game's need on top of it;
+// without any limit there is nothing to raise.
+TEST_F(StartupTest, AWantOfMemoryNamesTheLimitsToRaiseAndTheFigures) {
     if (SanitizerBuild) GTEST_SKIP() << "the sanitizer's own memory does not keep to a limit";
     constexpr rlim_t MB = rlim_t{1} << 20;
     const struct {
@@ -250,7 +251,14 @@ TEST_F(StartupTest, AWantOfMemoryNamesEachLimitSetLowerThanTheGameNeeds) {
         {"both", 31 * MB, 15 * MB,
          "Cannot allocate memory. The game needs about 32 MB of address space and 16 MB of data: raise ulimit -v to "
          "32768 and ulimit -d to 16384 or more."},
-        {"both above the need", 32 * MB, 16 * MB, "Cannot allocate memory"},
+        {"one below the need, one above", 64 * MB, 15 * MB,
+         "Cannot allocate memory. The game needs about 16 MB of data: raise ulimit -d to 16384 or more."},
+        {"both above the need", 32 * MB, 16 * MB,
+         "Cannot allocate memory. The game needs more than the 32 MB of address space and 16 MB of data it may have: "
+         "raise ulimit -v to 65536 and ulimit -d to 32768 or more."},
+        {"data above the need, in part of a MB", RLIM_INFINITY, 20 * MB + MB / 2,
+         "Cannot allocate memory. The game needs more than the 21 MB of data it may have: raise ulimit -d to 37888 or "
+         "more."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

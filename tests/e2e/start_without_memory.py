@@ -217,16 +217,21 @@ class Start:
         # The game's line is on standard error, or on its last screen, which
         # waited for a key (and may be followed by the line).
         said_on_screen = self.key_sent and OUT_OF_MEMORY.encode() in self.screen
-        if len(lines) > 1 or not (lines or said_on_screen):
-            return "game", "standard error %r, expected one line saying why" % lines, None
+        if not (lines or said_on_screen):
+            return "game", "standard error empty, expected the game's words saying why", None
+        # The words are broken between words into lines of the terminal's
+        # width, and read back as one.
+        wide = [line for line in lines if len(line) > 80]
+        if wide:
+            return "game", "lines wider than 80 columns: %r" % wide, None
         advised = None
         if lines:
-            line = lines[0]
+            line = " ".join(lines)
             if line.startswith(TERMINAL_REFUSED):
                 line = line[len(TERMINAL_REFUSED):]
             found = limit.advice.match(line)
             if not found:
-                return "game", "said %r, expected the advice for ulimit %s" % (lines[0], limit.option), None
+                return "game", "said %r, expected the advice for ulimit %s" % (line, limit.option), None
             advised = int(found.group(1))
         if modes_after != self.modes_before:
             return "game", "the terminal's modes were left changed", advised
