@@ -119,7 +119,8 @@ void enterLightBall(MessageLog& log) {
                 "train peacefully for a while to improve one of your traits further. ");
     waitForSpace();
     clearScreen();
-    if (!player.trainTrait()) return;
+    // Within the visit's whole action the training's own always begins.
+    player.trainTrait();
     Cell& cell = floor.at(player.x, player.y);
     cell.glyph = ',';
     cell.colour = 5;

@@ -113,6 +113,17 @@ TEST_F(TargetingTest, TheChangeTargetCommandSetsOrClearsTheTarget) {
     player.changeTargetCommand();
     EXPECT_EQ(player.target, nullptr);
     EXPECT_EQ(memterm::rowText(19), std::string(80, ' '));
+
+    // 'z' on the cell of a monster out of sight clears the target too: no
+    // target is named that the player cannot see, nor is the monster.
+    player.target = bat;
+    dungeon[0].at(12, 10).visible = 0;
+    memterm::pushKeys("998z");
+    player.changeTargetCommand();
+    EXPECT_EQ(player.target, nullptr);
+    EXPECT_EQ(memterm::rowText(19), std::string(80, ' '));
+    EXPECT_EQ(memterm::rowText(20), std::string(80, ' '));
+    EXPECT_FALSE(memterm::findText("rat"));
 }
 
 TEST_F(TargetingTest, AnArcherShootsIceblocksDown) {
