@@ -337,7 +337,7 @@ int startAndRunGame(int argc, char** argv) {
     // its folders itself, trusting nothing the player controls.
     const std::string refusal = settleGameFolder();
     if (!refusal.empty()) {
-        std::fprintf(stderr, "%s\n", refusal.c_str());
+        writeWrapped(stderr, refusal.c_str());
         return 1;
     }
     takeProgramArgs(argc, argv);
@@ -352,7 +352,7 @@ int startAndRunGame(int argc, char** argv) {
     // Before the save is looked for, and before curses takes the terminal,
     // so that the refusal stands on it after the program ends.
     if (argIs(0, "-name") && !claimPlayerName(programArgs[1])) {
-        std::fprintf(stderr, "%s\n", nameRefusalText(programArgs[1]).c_str());
+        writeWrapped(stderr, nameRefusalText(programArgs[1]).c_str());
         return 1;
     }
     initGame();
