@@ -28,6 +28,7 @@
 #include "lifecycle/hall_of_fame.h"
 #include "lifecycle/character_creation.h"
 #include "lifecycle/character_name.h"
+#include "lifecycle/cpu_time.h"
 #include "lifecycle/game_file_open.h"
 #include "lifecycle/game_folder.h"
 #include "lifecycle/memory_reserve.h"
@@ -365,6 +366,9 @@ int runGame(int argc, char** argv) {
     // First of all, so that no need of the game finds the address space
     // full while the stack's room and the reserve could still be had.
     const StackRoom stack = makeStackRoom();
+    // Before the game can be under way: a limit on processor time warns in
+    // time for the save.
+    leaveTimeToSaveBeforeTheCpuLimit();
     // The lines here are formatted apart and written with fputs: fprintf to
     // the unbuffered standard error takes a frame of 8 KB, more than a small
     // stack limit leaves, and the stack may have no room to grow.

@@ -11,6 +11,7 @@
 #include <new>
 #include <ostream>
 
+#include "core/output.h"
 #include "lifecycle/replacing_file.h"
 #include "lifecycle/run_length.h"
 #include "lifecycle/save_game.h"
