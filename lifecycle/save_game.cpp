@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-#include "character/skill_table.h"
+#include "character/skill.h"
 #include "core/globals.h"
 #include "core/line_read.h"
 #include "core/line_wrap.h"
