@@ -204,6 +204,17 @@ bool ReplacingFile::commit() {
     return true;
 }
 
+bool ReplacingFile::flushWithoutRename() {
+    if (failed_) return false;
+    if (fault_ == WriteFault::Sync) {
+        noteFailure("write", temporary_, EIO);
+    } else if (::fsync(fd_) != 0) {
+        // Some file systems take a quota or the disk's room only here.
+        noteFailure("write", temporary_, errno);
+    }
+    return !failed_;
+}
+
 bool replaceFile(const std::string& path, const std::uint8_t* bytes, std::size_t size, std::string* failure) {
     try {
         ReplacingFile file(path);

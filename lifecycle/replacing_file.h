@@ -60,6 +60,11 @@ public:
     // not hold the file written (another player put something there between
     // the rename and its check): the next replacement renames over that.
     bool commit();
+    // Flushes what was written to the device and stops there: whether every
+    // write and the flush went through. A trial of the room a file needs
+    // (the file's size limit, the disk, a quota) that keeps the old file:
+    // the temporary file goes with the replacement.
+    bool flushWithoutRename();
     // Why the replacement failed, naming the failing step's path (the
     // temporary file, or the file itself when its name no longer held the
     // file written after the rename) as a shared file is shown
@@ -68,6 +73,9 @@ public:
     // space left on device", "Can't rename Saves/K.shd.tmp: ...", within 80
     // columns; empty while nothing failed.
     std::string failureText() const;
+    // The first failure's errno value or reason of lifecycle/
+    // game_file_open.h; 0 while nothing failed.
+    int failureReason() const { return failureError_; }
     // The same line for a replacement of the file at path that could not
     // get the memory it needed ("Can't write K.shd.tmp: Cannot allocate
     // memory"): it failed as a write of its temporary file.

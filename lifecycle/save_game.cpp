@@ -1,6 +1,7 @@
 #include "lifecycle/save_game.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,13 +10,17 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <new>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
+#include "character/skill.h"
 #include "core/globals.h"
 #include "core/line_read.h"
+#include "core/line_wrap.h"
 #include "core/map_drawing.h"
 #include "core/message_rows.h"
 #include "core/message_words.h"
@@ -31,6 +36,7 @@
 #include "lifecycle/run_length.h"
 #include "lifecycle/save_image.h"
 #include "lifecycle/termination.h"
+#include "monsters/monster.h"
 #include "monsters/monster_save.h"
 
 namespace {
@@ -134,18 +140,30 @@ bool reportMissingSave() {
     return false;
 }
 
-// Where the file is there but cannot be read the game neither loads it nor
-// takes it for missing: a new character would be saved over it.
-bool reportUnreadableSave(const std::string& path, int reason) {
-    const std::string text = unreadableFileText(sharedFileShownPath(path), reason);
-    // A named player has no menu to go back to.
+// A save that is kept and not loaded: the lines of why, each centred from
+// row 5 and broken between words within the 80 columns, then where the key
+// leads (a named player has no menu to go back to). Empty lines are left
+// out.
+bool reportKeptSave(const std::vector<std::string>& why) {
+    int row = 5;
+    for (const std::string& text : why) {
+        if (text.empty()) continue;
+        for (const std::string& line : wrapWords(text)) printTextAt(line, centredColumn(line), row++, Red);
+    }
     const std::string next = isNamedPlayerGame() ? "The file is left untouched. Press a key to exit."
                                                : "The file is left untouched. Press a key to return to the main menu";
-    printTextAt(text, centredColumn(text), 5, Red);
-    printTextAt(next, centredColumn(next), 6, Red);
+    printTextAt(next, centredColumn(next), row, Red);
     terminalRefresh();
     waitForAnyKey();
     return false;
+}
+
+// Where the file is there but cannot be read the game neither loads it nor
+// takes it for missing: a new character would be saved over it. A want of
+// memory names the limit to raise where the player set one too low.
+bool reportUnreadableSave(const std::string& path, int reason) {
+    return reportKeptSave({unreadableFileText(sharedFileShownPath(path), reason),
+                           reason == ENOMEM ? memoryLimitAdvice() : ""});
 }
 
 // A save there that this game could not read, for the reason: the name
@@ -175,6 +193,112 @@ bool reportDamagedSave(const char* name, const std::string& text) {
     waitForAnyKey();
     if (isNamedPlayerGame()) fatalQuit();
     return false;
+}
+
+// The running program's game, set aside while a game loaded from the title
+// menu is put in force to be tried (trySavingAgain), and put back where that
+// load is refused after all: a refused load changes nothing but the
+// dungeon, which is left blank. Dropped without putBack, the loaded game
+// stays and the one set aside is freed.
+class GameSetAside {
+public:
+    GameSetAside()
+        : sages_(std::move(sages)),
+          player_(std::move(player)),
+          monsters_(std::exchange(monsterList, nullptr)),
+          saveName_(saveName) {
+        std::move(std::begin(potionAppearances), std::end(potionAppearances), potions_);
+        std::move(std::begin(wandAppearances), std::end(wandAppearances), wands_);
+        std::move(std::begin(accessoryAppearances), std::end(accessoryAppearances), accessories_);
+        std::move(std::begin(skills), std::end(skills), skills_);
+    }
+    ~GameSetAside() {
+        if (putBack_) return;
+        // Freed as the game frees a list, so that nothing of the monsters'
+        // bookkeeping is left pointing into it.
+        Monster* loaded = std::exchange(monsterList, monsters_);
+        freeMonsterList();
+        monsterList = loaded;
+        rebuildMonsterIndex();
+    }
+    GameSetAside(const GameSetAside&) = delete;
+    GameSetAside& operator=(const GameSetAside&) = delete;
+
+    void putBack() {
+        putBack_ = true;
+        freeMonsterList();
+        monsterList = monsters_;
+        rebuildMonsterIndex();
+        sages = std::move(sages_);
+        player = std::move(player_);
+        std::move(std::begin(potions_), std::end(potions_), potionAppearances);
+        std::move(std::begin(wands_), std::end(wands_), wandAppearances);
+        std::move(std::begin(accessories_), std::end(accessories_), accessoryAppearances);
+        std::move(std::begin(skills_), std::end(skills_), skills);
+        saveName = saveName_;
+        blankDungeon();
+    }
+
+private:
+    std::vector<cSage> sages_;
+    Player player_;
+    Monster* monsters_;
+    std::string saveName_;
+    Appearance potions_[PotionAppearanceCount];
+    Appearance wands_[WandAppearanceCount];
+    AccessoryAppearance accessories_[AccessoryAppearanceCount];
+    Skill skills_[SkillCount];
+    bool putBack_ = false;
+};
+
+// Writes the next save of the running game whole into its temporary file,
+// as writeSave would, and removes it again: whether the game can be saved
+// as far as the file size limit, the disk and a quota go. Empty when it
+// can; else the failure's line, its errno value in reason.
+std::string trySavingAgain(int& reason) {
+    std::string failure;
+    ++player.timesSaved;
+    try {
+        ReplacingFile file(saveFilePath(saveName));
+        const bool written = writePackedSaveImage(
+            [&file](const std::uint8_t* piece, std::size_t size) { return file.write(piece, size); });
+        if (!written || !file.flushWithoutRename()) {
+            failure = file.failureText();
+            reason = file.failureReason();
+        }
+    } catch (const std::bad_alloc&) {
+        failure = ReplacingFile::outOfMemoryText(saveFilePath(saveName));
+        reason = ENOMEM;
+    }
+    --player.timesSaved;
+    return failure;
+}
+
+// What the save at path needs where its trial met the file size limit, a
+// full disk or a quota: "The save needs about 600 KB: raise ulimit -f to
+// 98304 or more." A save grows as the game goes on, so the limit advised
+// holds for any save this game loads (MaxPackedSaveSize); it is named only
+// where the player set it lower. Empty for other failures.
+std::string roomAdvice(const std::string& path, int reason) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return {};
+    // Rounded up to 100 KB, as bash's ulimit counts them.
+    constexpr std::uintmax_t Step = 100 * 1024;
+    const std::uintmax_t about = (static_cast<std::uintmax_t>(info.st_size) + Step - 1) / Step * 100;
+    const std::string needs = "The save needs about " + std::to_string(about) + " KB";
+    switch (reason) {
+        case EFBIG: {
+            rlimit limit{};
+            if (::getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY ||
+                limit.rlim_cur >= MaxPackedSaveSize) {
+                return {};
+            }
+            return needs + ": raise ulimit -f to " + std::to_string(MaxPackedSaveSize / 1024) + " or more.";
+        }
+        case ENOSPC: return needs + " free on its disk.";
+        case EDQUOT: return needs + " more of the disk quota.";
+        default: return {};
+    }
 }
 
 [[noreturn]] void refuseSave(const char* text, int x, int y, int exitX, int exitY) {
@@ -232,6 +356,15 @@ bool saveGameAndQuit() {
     blankScreenRow(19);
     printTextAt("Saved!", 0, 19, LightCyan);
     terminalRefresh();
+    // A save that drew on the reserve was written all the same: the end
+    // says where it is, besides the want of memory and its advice.
+    if (memoryShortageRequest()) {
+        const std::string advice = memoryLimitAdvice();
+        const std::string line = std::string(std::strerror(ENOMEM)) + ". The game is saved in " +
+                                 sharedFileShownPath(saveFilePath(saveName)) + "." +
+                                 (advice.empty() ? "" : " " + advice);
+        quitSaying(line.c_str());
+    }
     fatalQuit();
 }
 
@@ -315,10 +448,28 @@ bool loadGame(const char* name) {
         // ends, the save as it was.
         case ImageVerdict::OutOfMemory: refuseSave(MonsterMemoryText, 21, 5, 25, 6);
     }
+    GameSetAside runningGame;
     commitSavedGameButFloors(game);
     saveName = name;
-    // Outside the named-player mode a save is resumed once.
-    if (!isNamedPlayerGame()) removeSaveFile(saveName);
+    // Outside the named-player mode a save is resumed once: the game in
+    // memory is then its only copy, so the save goes only where the game
+    // can be written again.
+    if (!isNamedPlayerGame()) {
+        int reason = 0;
+        const std::string failure = trySavingAgain(reason);
+        if (memoryShortageRequest()) {
+            runningGame.putBack();
+            goOnAfterMemoryShortage();
+            return refuseUnreadSave(name, ENOMEM);
+        }
+        if (!failure.empty()) {
+            runningGame.putBack();
+            givePlayerNameBack(name);
+            return reportKeptSave({failure, roomAdvice(saveFilePath(name), reason),
+                                   "The game could not be saved again, so it is not loaded."});
+        }
+        removeSaveFile(saveName);
+    }
     player.applyTrainingToSkills(1);
     // From here on a terminate request or a hang-up saves it again, also at
     // the waits before its first command.

@@ -44,7 +44,10 @@ bool saveFailureOwed();
 // the message rows, until space is pressed.
 void showSaveFailureGoingOn();
 // Saves the whole game and ends the program; answers false, with the game
-// going on, when the save could not be written.
+// going on, when the save could not be written. A save that drew on the
+// reserve of memory ends saying where the game is saved, with the limit to
+// raise ("Cannot allocate memory. The game is saved in K.shd. The game
+// needs...").
 bool saveGameAndQuit();
 // The save command: 0 when the player declines or the save failed.
 int saveAndQuitCommand(Player& player);
@@ -64,7 +67,13 @@ bool promptLoadGame();
 // another version ends the program, a damaged save goes back to the title
 // menu or ends a named player's game. A refused save changes nothing of the
 // running program but its dungeon, which is left blank, as it is before a
-// game starts, the only time a game loads (lifecycle/save_image.h).
+// game starts, the only time a game loads (lifecycle/save_image.h). A want
+// of memory names the limit to raise where the player set one too low.
+// From the title menu, whose load takes the save away, the game is loaded
+// only where its next save can be written whole: where it cannot (a file
+// size limit below the save's size, a full disk, a quota) the load is
+// refused the same way, with the failed write's line ("Can't write
+// K.shd.tmp: File too large") and what the save needs.
 bool loadGame(const char* name);
 // Makes the next load find no memory once it has read the save's floors
 // into the dungeon, as under a limit on the process's memory: with the

@@ -2,10 +2,13 @@
 // and damaged images, which are refused with nothing of the running program
 // changed.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -18,6 +21,7 @@
 #include "lifecycle/game_file_open.h"
 #include "lifecycle/memory_reserve.h"
 #include "lifecycle/name_claim.h"
+#include "lifecycle/replacing_file.h"
 #include "lifecycle/run_length.h"
 #include "lifecycle/save_game.h"
 #include "lifecycle/save_image.h"
@@ -462,6 +466,128 @@ TEST_F(LoadGame, RefusalsShowTheirTextWaitForAKeyAndKeepTheSave) {
             releaseFileLock(lock);
         }
         EXPECT_EQ(readFile("Tess.shd"), file);
+    }
+}
+
+// What stands wrong on the screen of a refusal: a line that runs past the
+// 80 columns, or one of the lines expected (from row 5 down, centred) that
+// is not there.
+std::string refusalScreenFault(const std::vector<std::string>& lines) {
+    std::string wrong;
+    for (const memterm::Print& print : memterm::printLog()) {
+        if (print.x + print.text.size() > 80) wrong += "past 80 columns: " + print.text + "; ";
+    }
+    int row = 5;
+    for (const std::string& line : lines) {
+        if (!memterm::printed(line, centredColumn(line), row++, Red)) wrong += "not shown: " + line + "; ";
+    }
+    return wrong;
+}
+
+// A title-menu load takes the save away, so it goes ahead only where the
+// game's next save can be written whole. Where it cannot (a file size limit
+// below the save's size, a full disk, a failing device) the load is refused
+// with the failed write and what the save needs, and the save, the name and
+// the running game stay as they were; the figure advised lets it through.
+// Once a save can be written, the load takes the save and leaves no
+// temporary file. A named player's load keeps its save and needs no write.
+TEST_F(LoadGame, ATitleMenuLoadThatCouldNotBeSavedAgainIsRefusedAndKept) {
+    writePackedSave("Tess", image());
+    const Bytes file = readFile("Tess.shd");
+    const std::size_t size = file.size();
+    // A limit the save does not fit under, in bytes.
+    const rlim_t underTheSave = size / 2;
+    const std::string notLoaded = "The game could not be saved again, so it is not loaded.";
+    const std::string next = "The file is left untouched. Press a key to return to the main menu";
+    const struct {
+        const char* what;
+        std::function<void()> fault;
+        std::string failure;
+        // The advice's words around its figure, "" for none.
+        const char* advice;
+        bool named = false;
+    } cases[] = {
+        {"a file size limit",
+         [underTheSave] {
+             std::signal(SIGXFSZ, SIG_IGN);
+             const rlimit limit{underTheSave, RLIM_INFINITY};
+             if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) std::_Exit(3);
+         },
+         "Can't write Tess.shd.tmp: File too large", "The save needs about %zu KB: raise ulimit -f to %zu or more."},
+        {"a full disk", [] { injectWriteFault(WriteFault::AfterBytes, 0); },
+         "Can't write Tess.shd.tmp: No space left on device", "The save needs about %zu KB free on its disk."},
+        {"a full disk part-way", [size] { injectWriteFault(WriteFault::AfterBytes, size - 1); },
+         "Can't write Tess.shd.tmp: No space left on device", "The save needs about %zu KB free on its disk."},
+        {"a failing device", [] { injectWriteFault(WriteFault::Sync); },
+         "Can't write Tess.shd.tmp: Input/output error", ""},
+        {"a named player under a file size limit",
+         [underTheSave] {
+             std::signal(SIGXFSZ, SIG_IGN);
+             const rlimit limit{underTheSave, RLIM_INFINITY};
+             if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) std::_Exit(3);
+         },
+         "", "", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        scratch->write("Tess.shd", file);
+        // In a child: the limit on the file size is the process's.
+        const ChildOutcome outcome = runInChild([&c, &file, size, &notLoaded, &next] {
+            makeRunningGame();
+            if (c.named) programArgs = {"-name", "Tess"};
+            const Bytes running = image();
+            const std::uint64_t runningHash = dungeonHash();
+            memterm::reset();
+            memterm::pushKey('k');
+            c.fault();
+            std::string wrong;
+            if (c.named) {
+                if (!loadGame("Tess")) wrong += "the named load refused; ";
+                if (readFile("Tess.shd") != file) wrong += "the named load changed the save; ";
+                std::fputs(wrong.c_str(), stderr);
+                return;
+            }
+            if (loadGame("Tess")) wrong += "loaded; ";
+            if (memterm::pendingKeys() != 0) wrong += "no key read; ";
+            std::vector<std::string> lines = {c.failure};
+            std::size_t about = 0;
+            std::size_t figure = 0;
+            if (c.advice[0] != '\0') {
+                int row = 0;
+                if (!memterm::findText("The save needs about ", nullptr, &row) ||
+                    std::sscanf(memterm::rowText(row).c_str() + memterm::rowText(row).find("The"), c.advice, &about,
+                                &figure) < 1) {
+                    wrong += "no advice; ";
+                }
+                // The size said is the save's, rounded up.
+                if (about * 1024 < size || about * 1024 > size + 100 * 1024) wrong += "the size said is wrong; ";
+                char advice[120];
+                std::snprintf(advice, sizeof advice, c.advice, about, figure);
+                lines.push_back(advice);
+            }
+            lines.push_back(notLoaded);
+            lines.push_back(next);
+            wrong += refusalScreenFault(lines);
+            if (!sameImage(running, image()) || dungeonHash() != runningHash) wrong += "the running game changed; ";
+            if (saveName != "") wrong += "the name kept as the save's; ";
+            if (readFile("Tess.shd") != file) wrong += "the save changed; ";
+            if (exists("Tess.shd.tmp")) wrong += "the temporary file left; ";
+            const int lock = takeFileLock(nameLockPath("Tess"), 0);
+            if (lock < 0) wrong += "the name kept; ";
+            releaseFileLock(lock);
+            // Under the figure advised, or once the fault is used, it loads.
+            if (figure != 0) {
+                const rlimit raised{static_cast<rlim_t>(figure) * 1024, RLIM_INFINITY};
+                if (::setrlimit(RLIMIT_FSIZE, &raised) != 0) std::_Exit(3);
+            }
+            memterm::reset();
+            if (!loadGame("Tess")) wrong += "not loaded once it can be saved; ";
+            if (exists("Tess.shd")) wrong += "the loaded save kept; ";
+            if (exists("Tess.shd.tmp")) wrong += "the trial's temporary file left; ";
+            std::fputs(wrong.c_str(), stderr);
+        });
+        EXPECT_TRUE(outcome.exited && outcome.exitCode == 0) << outcome.exitCode << " " << outcome.errors;
+        EXPECT_EQ(outcome.errors, "");
     }
 }
 

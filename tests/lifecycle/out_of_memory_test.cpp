@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "core/globals.h"
+#include "core/output.h"
 #include "core/line_wrap.h"
 #include "core/startup.h"
 #include "core/binary_file.h"
@@ -338,6 +339,65 @@ TEST_F(OutOfMemory, UnderARealLimitTheLoadAndTheDeathNeverAbort) {
                 EXPECT_TRUE(saveKept() || deathInHallOfFame() || saidWhy) << outcome.errors;
             }
         }
+    }
+}
+
+// A load refused for want of memory names the limit the player set too low
+// and the figure to raise it to, under a limit on the address space, on the
+// data, or both, every line broken between words within the 80 columns.
+// Under each, the limit leaves the game its memory but no room for the
+// reserve a title-menu load needs.
+TEST_F(OutOfMemory, ALoadRefusedForWantOfMemoryNamesTheLimitToRaise) {
+    if (SanitizerBuild) GTEST_SKIP() << "the sanitizers' memory does not keep to a limit on memory";
+    const std::string vAdvice = "The game needs about 32 MB of address space: raise ulimit -v to 32768 or more.";
+    const std::string dAdvice = "The game needs about 16 MB of data: raise ulimit -d to 16384 or more.";
+    const std::string both =
+        "The game needs about 32 MB of address space and 16 MB of data: raise ulimit -v to 32768 and ulimit -d to "
+        "16384 or more.";
+    const struct {
+        const char* what;
+        bool addressSpace;
+        bool data;
+        std::string advice;
+    } cases[] = {
+        {"ulimit -v", true, false, vAdvice},
+        {"ulimit -d", false, true, dAdvice},
+        {"both", true, true, both},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        placeTheSave();
+        const ChildOutcome outcome = runInChild([&c] {
+            memterm::reset();
+            memterm::pushKey('k');
+            growStackBeforeLimit();
+            // A megabyte more than the process holds, and below the need.
+            const auto limitTo = [](int resource, std::size_t inUse, std::size_t neededKb) {
+                const rlimit limit{std::min(inUse + (std::size_t{1} << 20), neededKb * 1024 - 1024), RLIM_INFINITY};
+                if (::setrlimit(resource, &limit) != 0) std::_Exit(3);
+            };
+            if (c.addressSpace) limitTo(RLIMIT_AS, addressSpaceInUse(), AddressSpaceNeededKb);
+            if (c.data) limitTo(RLIMIT_DATA, dataInUse(), DataNeededKb);
+            std::string wrong;
+            if (loadGame("Tester")) wrong += "loaded; ";
+            std::vector<std::string> lines = {"Can't read Tester.shd: Cannot allocate memory"};
+            for (const std::string& line : wrapWords(c.advice)) lines.push_back(line);
+            lines.push_back("The file is left untouched. Press a key to return to the main menu");
+            int row = 5;
+            for (const std::string& line : lines) {
+                if (!memterm::printed(line, centredColumn(line), row++, Red)) wrong += "not shown: " + line + "; ";
+            }
+            for (const memterm::Print& print : memterm::printLog()) {
+                if (print.x + print.text.size() > 80) wrong += "past 80 columns: " + print.text + "; ";
+            }
+            const rlimit none{RLIM_INFINITY, RLIM_INFINITY};
+            ::setrlimit(RLIMIT_AS, &none);
+            ::setrlimit(RLIMIT_DATA, &none);
+            std::fputs(wrong.c_str(), stderr);
+        });
+        EXPECT_TRUE(outcome.exited && outcome.exitCode == 0) << outcome.exitCode << " " << outcome.errors;
+        EXPECT_EQ(outcome.errors, "");
+        EXPECT_TRUE(saveKept());
     }
 }
 

@@ -4,14 +4,19 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <new>
 #include <ostream>
+#include <string>
 
+#include "core/line_wrap.h"
 #include "core/output.h"
+#include "core/startup.h"
+#include "lifecycle/memory_reserve.h"
 #include "lifecycle/replacing_file.h"
 #include "lifecycle/run_length.h"
 #include "lifecycle/save_game.h"
@@ -82,6 +87,54 @@ TEST_F(SaveCommand, YesSavesSaysSoAndEnds) {
         player.timesSaved = 3;
         EXPECT_TRUE(sameImage(image(), unpack(readFile("Tess.shd"))));
         for (const char* leftover : {"Tess.shd.tmp", "TempLoadTess.shd"}) EXPECT_FALSE(exists(leftover)) << leftover;
+    }
+}
+
+// A save that had to draw on the reserve of memory is written all the same:
+// the game ends saying where it is saved, and where the player set a limit
+// on his memory too low, which to raise and to how much, broken between
+// words at 80 columns. Here the need comes once the save is in place, and
+// the limit with it, so that the save itself had the memory.
+TEST_F(SaveCommand, ASaveThatDrewOnTheReserveEndsSayingWhereTheGameIsSaved) {
+    if (SanitizerBuild) GTEST_SKIP() << "the sanitizers' memory does not keep to a limit on memory";
+    const std::string saved = "Cannot allocate memory. The game is saved in Tess.shd.";
+    const struct {
+        const char* what;
+        int resource;  // -1: no limit
+        std::size_t neededKb;
+        std::string advice;
+    } cases[] = {
+        {"no limit", -1, 0, ""},
+        {"ulimit -v", RLIMIT_AS, AddressSpaceNeededKb,
+         " The game needs about 32 MB of address space: raise ulimit -v to 32768 or more."},
+        {"ulimit -d", RLIMIT_DATA, DataNeededKb,
+         " The game needs about 16 MB of data: raise ulimit -d to 16384 or more."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::remove("Tess.shd");
+        const ChildOutcome outcome = runInChild([&c] {
+            memterm::reset();
+            memterm::pushKey('y');
+            if (!takeMemoryReserve()) std::_Exit(3);
+            actAtStep(ReplaceStep::Renamed, [&c] {
+                onAllocationFailure();
+                if (c.resource < 0) return;
+                const rlimit limit{static_cast<rlim_t>(c.neededKb - 1) * 1024, RLIM_INFINITY};
+                if (::setrlimit(c.resource, &limit) != 0) std::_Exit(4);
+            });
+            saveAndQuitCommand(player);
+            std::_Exit(5);
+        });
+        EXPECT_TRUE(outcome.exited) << "ended by signal " << outcome.signal << ": " << outcome.errors;
+        EXPECT_EQ(outcome.exitCode, 1);
+        std::string errors;
+        for (const std::string& line : wrapWords(saved + c.advice)) errors += line + "\n";
+        EXPECT_EQ(outcome.errors, errors);
+        player.timesSaved = 3;
+        EXPECT_TRUE(sameImage(image(), unpack(readFile("Tess.shd"))));
+        player.timesSaved = 2;
+        EXPECT_FALSE(exists("Tess.shd.tmp"));
     }
 }
 
