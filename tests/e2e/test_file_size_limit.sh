@@ -19,7 +19,7 @@ kb=$(( (size + 1023) / 1024 ))
 
 # The game started under the limit, in KB as ulimit counts it.
 limit_files() {
-  printf '#!/bin/sh\nulimit -f %s\nexec ./skarn "$@"\n' "$1" > "$fresh/limited.sh"
+  printf '#!/usr/bin/env bash\nulimit -f %s\nexec ./skarn "$@"\n' "$1" > "$fresh/limited.sh"
   chmod +x "$fresh/limited.sh"
 }
 
