@@ -13,7 +13,7 @@
 // skarn_install_check bindings FILE
 //   Prints FILE where it is a plain file that the game, playing its
 //   owner's name, would pass over as a player's own key bindings because
-//   others may change it (core/key_bindings.h); nothing where they may not
+//   others may change it (core/orders_file_rule.h); nothing where they may not
 //   or nothing stands there.
 // skarn_install_check sight
 //   Prints one line on why not every process of the system is in sight
@@ -42,7 +42,7 @@
 #include <string>
 #include <vector>
 
-#include "core/key_bindings.h"
+#include "core/orders_file_rule.h"
 #include "tools/install_check/finder.h"
 
 namespace {
@@ -199,7 +199,7 @@ int printChangeableBindings(const char* path) {
     struct stat info {};
     const bool looked = ::fstat(fd, &info) == 0;
     const int error = errno;
-    const bool listed = looked && S_ISREG(info.st_mode) && othersMayChangeOwnBindings(fd, info);
+    const bool listed = looked && S_ISREG(info.st_mode) && othersMayChangeFile(fd, info);
     ::close(fd);
     if (!looked) return refuseToAnswer(std::string("Can't look at ") + path + ": " + std::strerror(error));
     if (listed) std::printf("%s\n", path);
