@@ -60,30 +60,85 @@ macro(skarn_take_line text_var line_var)
   endif()
 endmacro()
 
+# Takes the first item of the text variable into the item variable, and
+# leaves the rest in the text: a line, and the lines after it that begin
+# with a blank, as the check breaks its items and as skarn_wrapped does.
+macro(skarn_take_item text_var item_var)
+  skarn_take_line(${text_var} ${item_var})
+  while(${text_var} MATCHES "^ ")
+    skarn_take_line(${text_var} skarn_item_more)
+    string(APPEND ${item_var} "\n${skarn_item_more}")
+  endwhile()
+endmacro()
+
+# The byte that stands for a blank no line may be broken at, in a path or a
+# command: the unit separator, which no name of the report holds (the shell
+# steps show every control character as '?').
+string(ASCII 31 skarn_unbroken_blank)
+
+# The text (a path, a command) with its blanks made ones that no line is
+# broken at.
+function(skarn_whole text var)
+  string(REPLACE " " "${skarn_unbroken_blank}" text "${text}")
+  set(${var} "${text}" PARENT_SCOPE)
+endfunction()
+
 # The text in lines that fit a terminal of 80 columns: each line of it that
-# is longer is broken at spaces. A line that begins with spaces (a game, a
-# command to run) is a whole line of the list it is in, a name in it, so it
-# is left whole. Nothing passes through a CMake list, so a ';' stays.
+# is longer is broken at blanks, its lines after the first begun with the
+# indent given (the third argument; none without). A path or a command is
+# never broken: the game folder, the launcher and the check are kept whole
+# wherever they stand, and so is what skarn_whole made whole; a line is
+# longer than 80 only where one of them is. A line that begins with blanks
+# (a game, a command to run) already stands as it should, and is left
+# whole. Nothing passes through a CMake list, so a ';' stays.
 function(skarn_wrapped text var)
+  # ARGV2 unset names the caller's, where it has one.
+  set(indent "")
+  if(ARGC GREATER 2)
+    set(indent "${ARGV2}")
+  endif()
+  string(LENGTH "${indent}" indent_length)
+  math(EXPR rest_width "80 - ${indent_length}")
+  foreach(name IN ITEMS folder SKARN_LAUNCHER SKARN_INSTALL_CHECK)
+    if(NOT "${${name}}" STREQUAL "")
+      skarn_whole("${${name}}" whole)
+      string(REPLACE "${${name}}" "${whole}" text "${text}")
+    endif()
+  endforeach()
   set(wrapped "")
   while(NOT text STREQUAL "")
     skarn_take_line(text line)
+    if(line MATCHES "^ ")
+      string(APPEND wrapped "${line}\n")
+      continue()
+    endif()
+    set(lead "")
+    set(width 80)
     string(LENGTH "${line}" length)
-    while(length GREATER 80 AND NOT line MATCHES "^ ")
-      string(SUBSTRING "${line}" 0 81 head)
+    while(length GREATER width)
+      # The last blank within the width ends the line; without one, the
+      # word runs on to the first blank after it.
+      math(EXPR within "${width} + 1")
+      string(SUBSTRING "${line}" 0 ${within} head)
       string(FIND "${head}" " " cut REVERSE)
       if(cut LESS 1)
-        break()
+        string(FIND "${line}" " " cut)
+        if(cut LESS 1)
+          break()
+        endif()
       endif()
       string(SUBSTRING "${line}" 0 ${cut} head)
-      math(EXPR cut "${cut} + 1")
       string(SUBSTRING "${line}" ${cut} -1 line)
-      string(APPEND wrapped "${head}\n")
+      string(REGEX REPLACE "^ +" "" line "${line}")
+      string(APPEND wrapped "${lead}${head}\n")
+      set(lead "${indent}")
+      set(width ${rest_width})
       string(LENGTH "${line}" length)
     endwhile()
-    string(APPEND wrapped "${line}\n")
+    string(APPEND wrapped "${lead}${line}\n")
   endwhile()
   string(REGEX REPLACE "\n$" "" wrapped "${wrapped}")
+  string(REPLACE "${skarn_unbroken_blank}" " " wrapped "${wrapped}")
   set(${var} "${wrapped}" PARENT_SCOPE)
 endfunction()
 
@@ -92,6 +147,21 @@ endfunction()
 function(skarn_say text)
   skarn_wrapped("${text}" text)
   message(NOTICE "\n${text}\n")
+endfunction()
+
+# Prints the items of the report (each begins with "-- ", its other lines,
+# where the check broke it already, with blanks) as the install's status
+# lines, each broken to fit a terminal, its other lines indented by three.
+function(skarn_report text)
+  while(NOT text STREQUAL "")
+    skarn_take_item(text line)
+    if(NOT line STREQUAL "")
+      skarn_wrapped("${line}" line "   ")
+      # message(STATUS) puts its own "-- " in front.
+      string(REGEX REPLACE "^-- " "" line "${line}")
+      message(STATUS "${line}")
+    endif()
+  endwhile()
 endfunction()
 
 # Stops the install with the text given (in pieces, put together, each
@@ -134,7 +204,8 @@ function(skarn_try error_var tool value path)
     set(${error_var} "" PARENT_SCOPE)
   else()
     string(STRIP "${error}" error)
-    set(${error_var} "${tool} ${value} -- ${path} failed: ${error}" PARENT_SCOPE)
+    skarn_whole("${tool} ${value} -- ${path}" command)
+    set(${error_var} "${command} failed: ${error}" PARENT_SCOPE)
   endif()
 endfunction()
 
@@ -291,14 +362,16 @@ function(skarn_ask_check question answer_var error_var)
   endif()
 endfunction()
 
-# The lines of the text that the other text does not hold whole. The line
-# that counts the processes out of sight shortly counts as said where one
-# was, whatever its count: the processes it stands for are no news.
+# The items of the text (each a line and the lines after it that begin with
+# a blank, as the check breaks them) that the other text does not hold
+# whole. The item that counts the processes out of sight shortly counts as
+# said where one was, whatever its count: the processes it stands for are
+# no news.
 function(skarn_lines_not_in text said var)
   set(new "")
   set(count_line "\nOut of sight: [0-9]+ other processes")
   while(NOT text STREQUAL "")
-    skarn_take_line(text line)
+    skarn_take_item(text line)
     string(FIND "\n${said}\n" "\n${line}\n" at)
     if("\n${line}" MATCHES "${count_line}" AND "\n${said}" MATCHES "${count_line}")
       set(at 0)
@@ -411,9 +484,14 @@ endfunction()
 
 # For the shell steps below: a name as one line of the install's report,
 # each control character as '?' (as skarn_install_check writes names).
+# And whole(): the same, each blank in it made one that no line of the
+# report is broken at (see skarn_whole).
 set(skarn_sh_shown [=[
   shown() {
     printf '%s' "$1" | tr '\000-\037\177' '?'
+  }
+  whole() {
+    shown "$1" | tr ' ' '\037'
   }
 ]=])
 
@@ -428,7 +506,8 @@ string(CONCAT skarn_sh_listed "${skarn_sh_shown}" [=[
 
 if(SKARN_INSTALL_PHASE STREQUAL "check")
   if(NOT EXISTS "${SKARN_INSTALL_CHECK}")
-    skarn_refuse("${SKARN_INSTALL_CHECK} is missing: build the game first (make game), then install again.")
+    skarn_whole("make game" make_game)
+    skarn_refuse("${SKARN_INSTALL_CHECK} is missing: build the game first (${make_game}), then install again.")
   endif()
   set(SKARN_GAME_GROUP "$ENV{SKARN_GAME_GROUP}")
   set(installed_group "")
@@ -461,9 +540,11 @@ if(SKARN_INSTALL_PHASE STREQUAL "check")
     endif()
     skarn_stat("${folder}/Saves" "%G" installed_group)
     if(installed_group STREQUAL "" OR installed_group STREQUAL "UNKNOWN")
+      skarn_whole("cmake --install" cmake_install)
+      skarn_whole("chgrp GROUP ${folder}/Saves" chgrp)
       skarn_refuse("${folder} is installed for a game group, but the group of ${folder}/Saves no longer exists: "
-                   "install it again with GAME_GROUP=GROUP (make) or SKARN_GAME_GROUP=GROUP (cmake --install) "
-                   "after chgrp GROUP ${folder}/Saves.")
+                   "install it again with GAME_GROUP=GROUP (make) or SKARN_GAME_GROUP=GROUP (${cmake_install}) "
+                   "after ${chgrp}.")
     endif()
     if(SKARN_GAME_GROUP STREQUAL "")
       set(SKARN_GAME_GROUP "${installed_group}")
@@ -480,7 +561,8 @@ if(SKARN_INSTALL_PHASE STREQUAL "check")
     execute_process(COMMAND getent group "${SKARN_GAME_GROUP}" RESULT_VARIABLE result
                     OUTPUT_VARIABLE entry OUTPUT_STRIP_TRAILING_WHITESPACE)
     if(NOT result EQUAL 0)
-      skarn_refuse("There is no group ${SKARN_GAME_GROUP}: make it first (groupadd ${SKARN_GAME_GROUP}), "
+      skarn_whole("groupadd ${SKARN_GAME_GROUP}" groupadd)
+      skarn_refuse("There is no group ${SKARN_GAME_GROUP}: make it first (${groupadd}), "
                    "and put no player into it.")
     endif()
     string(REGEX REPLACE "^[^:]*:[^:]*:([^:]*):.*$" "\\1" gid "${entry}")
@@ -500,11 +582,14 @@ if(SKARN_INSTALL_PHASE STREQUAL "check")
     list(REMOVE_DUPLICATES members)
     if(members)
       list(JOIN members ", " names)
+      skarn_whole("groupadd NEWGROUP" groupadd)
+      skarn_whole("gpasswd -d NAME ${SKARN_GAME_GROUP}" gpasswd)
+      skarn_whole("usermod -g OTHER NAME" usermod)
       skarn_refuse("The game group ${SKARN_GAME_GROUP} has users in it: ${names}. No player may be in the game's "
-                   "group: make a new group for the game (groupadd NEWGROUP) and install for that one. Taking "
-                   "each out of ${SKARN_GAME_GROUP} (gpasswd -d NAME ${SKARN_GAME_GROUP} for a member, usermod -g "
-                   "OTHER NAME for a user whose primary group it is) is not enough by itself: every shell and "
-                   "session he opened before keeps the group, so he must log in anew.")
+                   "group: make a new group for the game (${groupadd}) and install for that one. Taking each out "
+                   "of ${SKARN_GAME_GROUP} (${gpasswd} for a member, ${usermod} for a user whose primary group it "
+                   "is) is not enough by itself: every shell and session he opened before keeps the group, so he "
+                   "must log in anew.")
     endif()
     # A folder of the game's whose place something else has taken is left
     # for the operator to look at, before anything is changed.
@@ -540,7 +625,7 @@ if(SKARN_INSTALL_PHASE STREQUAL "check")
         endif()
       endif()
     endif()
-    message(STATUS "Installing for the game group ${SKARN_GAME_GROUP}: ${folder}")
+    skarn_report("-- Installing for the game group ${SKARN_GAME_GROUP}: ${folder}")
   endif()
 
 elseif(SKARN_INSTALL_PHASE STREQUAL "shut")
@@ -593,11 +678,13 @@ elseif(SKARN_INSTALL_PHASE STREQUAL "shut")
           n=$((n + 1))
           aside="Saves.set-aside.$n"
         done
-        owner="$(shown "$(stat -c %U:%G -- Saves)")"
+        owner="$(whole "$(stat -c %U:%G -- Saves)")"
         mv -T -- Saves "$aside" || exit 1
         echo "-- Set aside, a Saves that no install made (of $owner, made while the install ran): $aside (look at what it holds, then remove it)"
       ]=])
-      execute_process(COMMAND sh -c "${script}" skarn "${folder}" RESULT_VARIABLE result ERROR_VARIABLE error)
+      execute_process(COMMAND sh -c "${script}" skarn "${folder}" RESULT_VARIABLE result OUTPUT_VARIABLE said
+                      ERROR_VARIABLE error)
+      skarn_report("${said}")
       if(NOT result EQUAL 0)
         string(STRIP "${error}" error)
         set(refusal "Setting aside ${folder}/Saves, which a player made while the install ran, failed: ${error}")
@@ -637,23 +724,24 @@ elseif(SKARN_INSTALL_PHASE STREQUAL "prepare")
         [ -e "$f" ] || [ -L "$f" ] || continue
         listed "$f" "$3" && continue
         if [ -L "$f" ] || [ ! -f "$f" ] || [ "$(stat -c %h -- "$f")" != 1 ]; then
-          echo "-- Left in the game folder, not a plain file of its own: $(shown "$f")"
+          echo "-- Left in the game folder, not a plain file of its own: $(whole "$f")"
         elif [ -e "Saves/$f" ] || [ -L "Saves/$f" ]; then
-          echo "-- Left in the game folder, Saves/ has one of that name: $(shown "$f")"
+          echo "-- Left in the game folder, Saves/ has one of that name: $(whole "$f")"
         elif listed "$f.lock" "$4" || { [ "$f" = scores.shd ] && listed scores.lock "$4"; }; then
-          echo "-- Left in the game folder, its game is in play: $(shown "$f")"
+          echo "-- Left in the game folder, its game is in play: $(whole "$f")"
         else
           new="Saves/.$f.moving"
           rm -rf -- "$new" &&
             cp --preserve=ownership,timestamps -- "$f" "$new" &&
             chgrp -- "$2" "$new" && chmod 0640 -- "$new" &&
             mv -T -- "$new" "Saves/$f" && rm -f -- "$f" || exit 1
-          echo "-- Moved into Saves/: $(shown "$f")"
+          echo "-- Moved into Saves/: $(whole "$f")"
         fi
       done
     ]=])
   execute_process(COMMAND sh -c "${script}" skarn "${folder}" "${SKARN_GAME_GROUP}" "${installed_names}" "${held}"
-                  RESULT_VARIABLE result ERROR_VARIABLE error)
+                  RESULT_VARIABLE result OUTPUT_VARIABLE said ERROR_VARIABLE error)
+  skarn_report("${said}")
   if(NOT result EQUAL 0)
     skarn_refuse("Moving the saves of ${folder} into Saves/ failed: ${error}")
   endif()
@@ -682,14 +770,16 @@ elseif(SKARN_INSTALL_PHASE STREQUAL "prepare")
         skarn_refuse("Keeping ${path} as a new file failed: ${failed}")
       endif()
     elseif(kind STREQUAL "directory")
-      message(STATUS "Removing a folder at ${path}")
+      skarn_report("-- Removing a folder at ${path}")
       file(REMOVE_RECURSE "${path}")
     else()
       if(before STREQUAL "keep")
-        message(STATUS "Not kept, not a plain file of its own (a link, or a file with another name too, "
-                       "is not copied): ${name}")
+        skarn_whole("${name}" whole_name)
+        string(CONCAT text "-- Not kept, not a plain file of its own (a link, or a file with another name too, "
+                          "is not copied): ${whole_name}")
+        skarn_report("${text}")
       elseif(NOT kind MATCHES "^regular")
-        message(STATUS "Removing a ${kind} at ${path}")
+        skarn_report("-- Removing a ${kind} at ${path}")
       endif()
       file(REMOVE "${path}")
     endif()
@@ -699,44 +789,34 @@ elseif(SKARN_INSTALL_PHASE STREQUAL "prepare")
   # made, the players' own folders, now closed to the old players' group,
   # whatever else still belongs to that group, which its members may
   # change, and whatever a player owns, which he may change whatever its
-  # group. Each name is one line of the report: the lists are read from
-  # find(1) as "OWNER:PATH" split by NUL, every other control character
-  # made a '?' (no user or group name holds a ':').
+  # group. Each file is said once, and each name is one line of the
+  # report: the lists are read from find(1) as "OWNER:PATH" split by NUL,
+  # every other control character made a '?' (no user or group name holds
+  # a ':'). What is in a player's own Data/NAME/ is judged by the game's
+  # own rule of whose files may give his game its orders, asked of the
+  # install's check, which says what to do with each that it would not
+  # read as it is, its remedy one that lets the game read it.
   if(SKARN_GAME_GROUP_MOVE)
     skarn_held_locks(held)
     string(CONCAT script "${skarn_sh_listed}" [=[
         cd "$1" || exit 1
         gid=$(getent group "$2" | cut -d: -f3)
+        check="$4"
         lines() {
           tr '\001-\037\177' '?' | tr '\000' '\n' | sort
         }
-        check="$4"
-        # The player's own key bindings in his folder that the game passes
-        # over: his or root's, and others may change them, as the game's
-        # own rule, asked of the install's check, tells.
-        own_bindings() {
-          k="$1/Keybindings.txt"
-          [ -f "$k" ] && [ ! -L "$k" ] || return 0
-          owner="$(stat -c %u -- "$k")"
-          [ "$owner" = 0 ] || [ "$owner" = "$(stat -c %u -- "$1")" ] || return 0
-          if ! changeable="$("$check" bindings "$k" 2>&1)"; then
-            echo "-- A player's own key bindings that could not be looked at: $(shown "$k") ($(shown "$changeable"))"
-          elif [ -n "$changeable" ]; then
-            echo "-- A player's own key bindings that others may change (the game passes them over): $(shown "$k") of $(shown "$(stat -c %U:%G -- "$k")"), mode $(stat -c %a -- "$k") (chmod go-w on the file)"
-          fi
-        }
         for f in *.lock *.tmp .*.tmp; do
           [ -e "$f" ] || [ -L "$f" ] || continue
-          of="$(shown "$(stat -c %U -- "$f")")"
+          of="$(whole "$(stat -c %U -- "$f")")"
           if listed "$f" "$3"; then
-            echo "-- Left in the game folder, held by a game that still runs: $(shown "$f") (remove it once that game has ended), of $of"
+            echo "-- Left in the game folder, held by a game that still runs: $(whole "$f") (remove it once that game has ended), of $of"
           else
-            echo "-- Left in the game folder, of no use now (remove it): $(shown "$f"), of $of"
+            echo "-- Left in the game folder, of no use now (remove it): $(whole "$f"), of $of"
           fi
         done
         for d in Data/* Data/.[!.]*; do
           [ -e "$d" ] || [ -L "$d" ] || continue
-          echo "-- Kept, a player's own folder: $(shown "$d")/ of $(shown "$(stat -c %U -- "$d")") (see that it is the player's of that name)"
+          echo "-- Kept, a player's own folder: $(whole "$d")/ of $(whole "$(stat -c %U -- "$d")") (see that it is the player's of that name)"
           [ -d "$d" ] && [ ! -L "$d" ] || continue
           was="$(stat -c '%G, mode %a' -- "$d")"
           if [ "$(stat -c %g -- "$d")" != 0 ] && [ "$(stat -c %g -- "$d")" != "$gid" ]; then
@@ -745,29 +825,31 @@ elseif(SKARN_INSTALL_PHASE STREQUAL "prepare")
           chmod g-ws,o-w -- "$d" || exit 1
           now="$(stat -c '%G, mode %a' -- "$d")"
           [ "$now" = "$was" ] ||
-            echo "-- No longer open to its group and to others: $(shown "$d")/ (it was of the group $(shown "$was"); it is of the group $(shown "$now"))"
-          # What the game would refuse to read there: a file of neither the
-          # folder's player nor root.
-          find "$d" -mindepth 1 ! -uid 0 ! -uid "$(stat -c %u -- "$d")" -printf '%u:%p\0' | lines |
-            while IFS=: read -r owner path; do
-              echo "-- In a player's folder, of another user (the game refuses it): $path of $owner (remove it, or give it to the folder's player with chown)"
-            done
-          own_bindings "$d"
+            echo "-- No longer open to its group and to others: $(whole "$d")/ (it was of the group $(whole "$was"); it is of the group $(whole "$now"))"
+          if ! judged="$("$check" player-folder "$d" 2>&1)"; then
+            echo "-- A player's folder whose files could not be looked at: $(whole "$d")/ ($(shown "$judged"))"
+          elif [ -n "$judged" ]; then
+            printf '%s\n' "$judged"
+          fi
         done
-        { find . -maxdepth 1 ! -name . ! -name Saves ! -name '*.lock' ! -name '*.tmp' ! -gid 0 ! -gid "$gid" -printf '%g:%P\0'
-          find Mortems Data ! -gid 0 ! -gid "$gid" -printf '%g:%p\0'; } | lines |
+        # Of the old group, but neither a player's (said below) nor in a
+        # player's own folder (said above).
+        { find . -maxdepth 1 ! -name . ! -name Saves ! -name '*.lock' ! -name '*.tmp' ! -gid 0 ! -gid "$gid" -uid 0 -printf '%g:%P\0'
+          find Mortems ! -gid 0 ! -gid "$gid" \( -uid 0 -o -type f -links 1 ! -path 'Mortems/*/*' \) -printf '%g:%p\0'
+          find Data -maxdepth 1 ! -gid 0 ! -gid "$gid" \( -uid 0 -o -type d \) -printf '%g:%p\0'; } | lines |
         while IFS=: read -r group path; do
-          echo "-- Of the group $group, neither root's nor the game's (its users may change it as its mode lets them): $path"
+          echo "-- Of the group $(whole "$group"), neither root's nor the game's (its users may change it as its mode lets them): $(whole "$path")"
         done
         { find . -maxdepth 1 ! -name . ! -name Saves ! -name '*.lock' ! -name '*.tmp' ! -uid 0 -printf '%u:%P\0'
           find Mortems -mindepth 1 ! -uid 0 ! \( -type f -links 1 ! -path 'Mortems/*/*' \) -printf '%u:%p\0'
           find Data -mindepth 1 -maxdepth 1 ! -type d ! -uid 0 -printf '%u:%p\0'; } | lines |
         while IFS=: read -r owner path; do
-          echo "-- A player's, whatever its group (he may still change it): $path of $owner (look at it, then remove it or give it to root)"
+          echo "-- A player's, whatever its group (he may still change it): $(whole "$path") of $(whole "$owner") (look at it, then remove it or give it to root)"
         done
       ]=])
     execute_process(COMMAND sh -c "${script}" skarn "${folder}" "${SKARN_GAME_GROUP}" "${held}"
-                            "${SKARN_INSTALL_CHECK}" RESULT_VARIABLE result ERROR_VARIABLE error)
+                            "${SKARN_INSTALL_CHECK}" RESULT_VARIABLE result OUTPUT_VARIABLE said ERROR_VARIABLE error)
+    skarn_report("${said}")
     if(NOT result EQUAL 0)
       skarn_refuse("Looking for what the move left in ${folder} failed: ${error}")
     endif()
@@ -784,6 +866,7 @@ elseif(SKARN_INSTALL_PHASE STREQUAL "finish")
   endforeach()
   skarn_layout_entry("${SKARN_LAYOUT_LAUNCHER}" launcher owner mode)
   skarn_own("${SKARN_LAUNCHER}" "${owner}" "${mode}")
-  message(STATUS "Installed for the game group ${SKARN_GAME_GROUP}: ${folder}/skarn is set-group-ID, "
-                 "the saves and the hall of fame are in ${folder}/Saves")
+  string(CONCAT text "-- Installed for the game group ${SKARN_GAME_GROUP}: ${folder}/skarn is set-group-ID, "
+                    "the saves and the hall of fame are in ${folder}/Saves")
+  skarn_report("${text}")
 endif()

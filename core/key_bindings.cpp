@@ -1,22 +1,20 @@
 #include "core/key_bindings.h"
 
-#include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
-#include <cerrno>
 #include <climits>
 #include <cstring>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "core/binary_file.h"
 #include "core/globals.h"
 #include "core/message_rows.h"
+#include "core/orders_file_rule.h"
 #include "core/output.h"
 #include "core/quick_move.h"
 #include "core/screen_copy.h"
@@ -68,91 +66,6 @@ constexpr std::string_view CutMark = "...";
 // the file's name is.
 std::string pathLine(const std::string& path, const std::string& rest) { return lineWithPathCut("", path, rest); }
 
-// The tests' users and groups, used instead of the system's when set.
-std::optional<KeyBindingsAccounts> injectedAccounts;
-
-// The owner's name and primary group; nothing where he cannot be looked up.
-std::optional<KeyBindingsAccounts::User> ownerAccount(uid_t owner) {
-    if (injectedAccounts) {
-        for (const KeyBindingsAccounts::User& user : injectedAccounts->users) {
-            if (user.uid == owner) return user;
-        }
-        return std::nullopt;
-    }
-    const passwd* entry = ::getpwuid(owner);
-    if (entry == nullptr || entry->pw_name == nullptr) return std::nullopt;
-    return KeyBindingsAccounts::User{entry->pw_name, owner, entry->pw_gid};
-}
-
-// The group's name and listed members; nothing where it cannot be looked up.
-std::optional<KeyBindingsAccounts::Group> groupAccount(gid_t gid) {
-    if (injectedAccounts) {
-        for (const KeyBindingsAccounts::Group& group : injectedAccounts->groups) {
-            if (group.gid == gid) return group;
-        }
-        return std::nullopt;
-    }
-    const struct group* entry = ::getgrgid(gid);
-    if (entry == nullptr || entry->gr_name == nullptr) return std::nullopt;
-    KeyBindingsAccounts::Group found{entry->gr_name, gid, {}};
-    for (char** member = entry->gr_mem; member != nullptr && *member != nullptr; ++member) {
-        found.members.emplace_back(*member);
-    }
-    return found;
-}
-
-// Whether a user other than the owner has the group as his primary one,
-// which no member list shows: every user is looked at. Where the users
-// cannot all be read, nobody can say the group is the owner's alone: yes.
-bool groupIsAnotherUsersPrimary(uid_t owner, gid_t gid) {
-    if (injectedAccounts) {
-        if (injectedAccounts->usersUnreadable) return true;
-        for (const KeyBindingsAccounts::User& user : injectedAccounts->users) {
-            if (user.primaryGroup == gid && user.uid != owner) return true;
-        }
-        return false;
-    }
-    bool another = false;
-    ::setpwent();
-    for (;;) {
-        errno = 0;
-        const passwd* entry = ::getpwent();
-        if (entry == nullptr) {
-            another = errno != 0 && errno != ENOENT;  // ENOENT: no more users
-            break;
-        }
-        if (entry->pw_gid == gid && entry->pw_uid != owner) {
-            another = true;
-            break;
-        }
-    }
-    ::endpwent();
-    return another;
-}
-
-// Whether the group is the owner's private one, as distributions that give
-// each user his own group and a umask of 002 make it: of his name, his
-// primary group, and no other user's, listed or primary. A lookup that fails
-// answers no.
-bool isOwnersPrivateGroup(uid_t owner, gid_t gid) {
-    const std::optional<KeyBindingsAccounts::User> user = ownerAccount(owner);
-    if (!user || user->name.empty() || user->primaryGroup != gid) return false;
-    const std::optional<KeyBindingsAccounts::Group> group = groupAccount(gid);
-    if (!group || group->name != user->name) return false;
-    for (const std::string& member : group->members) {
-        if (member != user->name) return false;
-    }
-    return !groupIsAnotherUsersPrimary(owner, gid);
-}
-
-// Whether the group may change the open file (fd, its status info) without
-// anybody but its owner being able to: the group is his private one, and no
-// ACL gives others rights, whose mask the group bits would then be. An ACL
-// that cannot be looked for counts as one.
-bool onlyOwnerWritesThroughGroup(int fd, const struct stat& info) {
-    return hasExtendedAttribute(fd, "system.posix_acl_access") == 0 && isOwnersPrivateGroup(info.st_uid, info.st_gid);
-}
-
 // Why a player's own bindings file is passed over, and what would make it
 // read: both empty where it is read.
 struct OwnBindingsRefusal {
@@ -161,31 +74,33 @@ struct OwnBindingsRefusal {
 };
 
 // Why the player's own bindings file, as it was opened (fd, and info, the
-// open file's own status), may not give his game its orders. Only a file
-// of his own or of root's that nobody else may change serves (its owner's
-// private group aside), as a careful server refuses a key file that others
-// may change. The group and other write bits tell it even with an ACL,
-// whose mask they then are.
+// open file's own status), may not give his game its orders, by the rule of
+// orders_file_rule.h, as a careful server refuses a key file that others
+// may change.
 OwnBindingsRefusal foreignBindingsRefusal(const std::string& path, int fd, const struct stat& info) {
     const std::string used = ": the common ones are used.";
     // Safe whatever the file holds: a file of his own that only he may
     // change is read, and nothing of the one there is taken over unseen.
     const std::string replaceIt = "To use your own, replace it with a file of yours that only you may change.";
-    if (info.st_uid != playingUser() && info.st_uid != 0) {
-        // The line keeps at least "...Keybindings.txt" of the path: a long
-        // owner's name gives up "not yours" first, then its own end.
-        const std::size_t shortestPath = CutMark.size() + std::strlen("Keybindings.txt");
-        const std::string owner = userName(info.st_uid);
-        const std::string notYours = " is " + owner + "'s, not yours" + used;
-        if (shortestPath + notYours.size() <= LineColumns) return {pathLine(path, notYours), replaceIt};
-        const std::size_t longestOwner = LineColumns - shortestPath - std::strlen(" is 's") - used.size();
-        return {pathLine(path, " is " + cutToBytes(owner, longestOwner) + "'s" + used), replaceIt};
-    }
-    if (othersMayChangeOwnBindings(fd, info)) {
-        // Only its owner can take the others' rights away; what they may
-        // have put in it is his to look at first.
-        const std::string closeIt = "To use it, look it over, then chmod go-w it.";
-        return {pathLine(path, " may be changed by others" + used), info.st_uid == playingUser() ? closeIt : replaceIt};
+    switch (judgeOrdersFile(playingUser(), fd, info)) {
+        case OrdersFileVerdict::Serves: return {};
+        case OrdersFileVerdict::AnotherUsers: {
+            // The line keeps at least "...Keybindings.txt" of the path: a
+            // long owner's name gives up "not yours" first, then its own end.
+            const std::size_t shortestPath = CutMark.size() + std::strlen("Keybindings.txt");
+            const std::string owner = userName(info.st_uid);
+            const std::string notYours = " is " + owner + "'s, not yours" + used;
+            if (shortestPath + notYours.size() <= LineColumns) return {pathLine(path, notYours), replaceIt};
+            const std::size_t longestOwner = LineColumns - shortestPath - std::strlen(" is 's") - used.size();
+            return {pathLine(path, " is " + cutToBytes(owner, longestOwner) + "'s" + used), replaceIt};
+        }
+        case OrdersFileVerdict::OthersMayChange: {
+            // Only its owner can take the others' rights away; what they may
+            // have put in it is his to look at first.
+            const std::string closeIt = "To use it, look it over, then chmod go-w it.";
+            return {pathLine(path, " may be changed by others" + used),
+                    info.st_uid == playingUser() ? closeIt : replaceIt};
+        }
     }
     return {};
 }
@@ -589,15 +504,7 @@ bool digitStep(int key, int& dx, int& dy) {
     return true;
 }
 
-bool othersMayChangeOwnBindings(int fd, const struct stat& info) {
-    const bool othersWrite = (info.st_mode & S_IWOTH) != 0;
-    const bool groupWrites = (info.st_mode & S_IWGRP) != 0;
-    return othersWrite || (groupWrites && !onlyOwnerWritesThroughGroup(fd, info));
-}
-
 void judgeOwnKeyBindingsAsGameGroupPlayer(std::optional<uid_t> player) { testedBindingsPlayer = player; }
-
-void injectKeyBindingsAccounts(std::optional<KeyBindingsAccounts> accounts) { injectedAccounts = std::move(accounts); }
 
 int lowerCaseKey(int key) {
     if (key < 0 || key > UCHAR_MAX) return key;

@@ -1,14 +1,11 @@
 #pragma once
 // Key bindings, the accessibility marker and command input.
 
-#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <string>
-#include <vector>
 
 // The command numbers. The key-bindings file binds them in this order,
 // skipping NoCommand and Idle; the moves share their numbers with the
@@ -71,43 +68,16 @@ KeyBindingsVerdict parseKeyBindings(const std::uint8_t* data, std::size_t size, 
 // Reads "Keybindings.txt" (a named player's own file first) into
 // quickMoveDelay and keyBindings; a missing or bad file ends the program.
 // In a game run for a game group the player's own file serves only where it
-// is his or root's and nobody else may change it (its owner's private
-// group may: the group of his name, his primary one, with no other member);
-// any other is passed over for the common file, with a line that names it
-// and its owner ("Data/Anna/Keybindings.txt is bob's, not yours: the common
-// ones are used."), one that says what would make it read, and a key to go
-// on.
+// may give his game its orders (core/orders_file_rule.h); any other is
+// passed over for the common file, with a line that names it and its owner
+// ("Data/Anna/Keybindings.txt is bob's, not yours: the common ones are
+// used."), one that says what would make it read, and a key to go on.
 void loadKeyBindings();
-// Whether anybody but its owner may change a player's own bindings file, as
-// it was opened (fd, info its status): others may write it, or its group may
-// and is no private group of its owner's alone (or an ACL may let others
-// in). The game then passes it over; the install lists it.
-bool othersMayChangeOwnBindings(int fd, const struct stat& info);
 // For the tests, which run neither set-group-ID nor as a player: from now on
 // a named player's own bindings are judged as in a game run for a game group,
 // the one playing being the user given; std::nullopt puts the game's own way
 // back.
 void judgeOwnKeyBindingsAsGameGroupPlayer(std::optional<uid_t> player);
-// The users and groups a named player's own bindings are judged with, where
-// the tests give them instead of the system's.
-struct KeyBindingsAccounts {
-    struct User {
-        std::string name;
-        uid_t uid;
-        gid_t primaryGroup;
-    };
-    struct Group {
-        std::string name;
-        gid_t gid;
-        std::vector<std::string> members;
-    };
-    std::vector<User> users;
-    std::vector<Group> groups;
-    bool usersUnreadable = false;  // the walk through every user fails
-};
-// For the tests: whether a file's group is its owner's private group is
-// told from these accounts from now on; std::nullopt puts the system's back.
-void injectKeyBindingsAccounts(std::optional<KeyBindingsAccounts> accounts);
 // Whether the key is the one bound to the command. Keys are compared with the
 // bound symbols as signed bytes, so a symbol above 127 never matches; an
 // unbound entry matches nothing.

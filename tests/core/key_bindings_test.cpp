@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "core/globals.h"
+#include "core/orders_file_rule.h"
 #include "core/output.h"
 #include "tests/support/memory_terminal.h"
 #include "tests/support/users.h"
@@ -71,7 +72,7 @@ protected:
         dungeon[0] = Floor{};
         rng.seed(1);
         judgeOwnKeyBindingsAsGameGroupPlayer(std::nullopt);
-        injectKeyBindingsAccounts(std::nullopt);
+        injectOrdersRuleAccounts(std::nullopt);
     }
     static void writeFile(const fs::path& path, const std::string& bytes) {
         if (path.has_parent_path()) fs::create_directories(path.parent_path());
@@ -199,8 +200,8 @@ constexpr gid_t CarlsGroup = 5001;
 constexpr gid_t Staff = 5050;
 constexpr gid_t AnnaNamedSetGroupIdGroup = 5060;  // "anna" too, nobody's primary
 constexpr gid_t UnknownGroup = 5999;
-KeyBindingsAccounts privateGroupAccounts() {
-    KeyBindingsAccounts accounts;
+OrdersRuleAccounts privateGroupAccounts() {
+    OrdersRuleAccounts accounts;
     accounts.users = {{"anna", Playing, AnnasGroup}, {"root", 0, 0}, {"carl", Carl, CarlsGroup}};
     accounts.groups = {{"anna", AnnasGroup, {}},
                        {"root", 0, {}},
@@ -239,8 +240,8 @@ TEST_F(KeyBindingsLoaderTest, AGameGroupPlayersOwnFileServesOnlyWhereItIsHisOrRo
     const std::string strangers = stranger->pw_name;
     const uid_t unknown = userTheSystemDoesNotKnow();
     const std::string& path = passedOverPath;
-    const auto withAccounts = [](const std::function<void(KeyBindingsAccounts&)>& change) {
-        KeyBindingsAccounts accounts = privateGroupAccounts();
+    const auto withAccounts = [](const std::function<void(OrdersRuleAccounts&)>& change) {
+        OrdersRuleAccounts accounts = privateGroupAccounts();
         change(accounts);
         return accounts;
     };
@@ -252,7 +253,7 @@ TEST_F(KeyBindingsLoaderTest, AGameGroupPlayersOwnFileServesOnlyWhereItIsHisOrRo
         mode_t mode;
         std::string passedOver;  // empty: the player's own file is read
         std::string advice;
-        KeyBindingsAccounts accounts = privateGroupAccounts();
+        OrdersRuleAccounts accounts = privateGroupAccounts();
         bool acl = false;  // an ACL lets the stranger change it too
     } cases[] = {
         {"his own", true, Playing, AnnasGroup, 0644, "", ""},
@@ -260,7 +261,7 @@ TEST_F(KeyBindingsLoaderTest, AGameGroupPlayersOwnFileServesOnlyWhereItIsHisOrRo
         {"root's", true, 0, 0, 0644, "", ""},
         {"his own, his private group may change it", true, Playing, AnnasGroup, 0664, "", ""},
         {"his own, his private group listing him may change it", true, Playing, AnnasGroup, 0664, "", "",
-         withAccounts([](KeyBindingsAccounts& a) { a.groups[0].members = {"anna"}; })},
+         withAccounts([](OrdersRuleAccounts& a) { a.groups[0].members = {"anna"}; })},
         {"root's, root's private group may change it", true, 0, 0, 0664, "", ""},
         {"another player's", true, Stranger, AnnasGroup, 0644,
          path + " is " + strangers + "'s, not yours" + commonUsed, replaceIt},
@@ -271,15 +272,15 @@ TEST_F(KeyBindingsLoaderTest, AGameGroupPlayersOwnFileServesOnlyWhereItIsHisOrRo
         {"his own, a group with others may change it", true, Playing, Staff, 0664, openToOthers, lookItOver},
         {"his own, his private group with another member may change it", true, Playing, AnnasGroup, 0664,
          openToOthers, lookItOver,
-         withAccounts([](KeyBindingsAccounts& a) { a.groups[0].members = {"anna", "carl"}; })},
+         withAccounts([](OrdersRuleAccounts& a) { a.groups[0].members = {"anna", "carl"}; })},
         {"his own, his group is another user's primary one too", true, Playing, AnnasGroup, 0664, openToOthers,
-         lookItOver, withAccounts([](KeyBindingsAccounts& a) { a.users[2].primaryGroup = AnnasGroup; })},
+         lookItOver, withAccounts([](OrdersRuleAccounts& a) { a.users[2].primaryGroup = AnnasGroup; })},
         {"his own, the users cannot all be read", true, Playing, AnnasGroup, 0664, openToOthers, lookItOver,
-         withAccounts([](KeyBindingsAccounts& a) { a.usersUnreadable = true; })},
+         withAccounts([](OrdersRuleAccounts& a) { a.usersUnreadable = true; })},
         {"his own, a group of his name, not his primary one", true, Playing, AnnaNamedSetGroupIdGroup, 0664,
          openToOthers, lookItOver},
         {"his own, his primary group of another name may change it", true, Playing, AnnasGroup, 0664, openToOthers,
-         lookItOver, withAccounts([](KeyBindingsAccounts& a) { a.groups[0].name = "users"; })},
+         lookItOver, withAccounts([](OrdersRuleAccounts& a) { a.groups[0].name = "users"; })},
         {"his own, another user's private group may change it", true, Playing, CarlsGroup, 0664, openToOthers,
          lookItOver},
         {"his own, a group the system does not know may change it", true, Playing, UnknownGroup, 0664,
@@ -304,11 +305,11 @@ TEST_F(KeyBindingsLoaderTest, AGameGroupPlayersOwnFileServesOnlyWhereItIsHisOrRo
         ASSERT_EQ(::chmod(path.c_str(), c.mode), 0);
         if (c.acl && !letStrangerIn(path)) continue;
         judgeOwnKeyBindingsAsGameGroupPlayer(c.gameGroup ? std::optional<uid_t>(Playing) : std::nullopt);
-        injectKeyBindingsAccounts(c.accounts);
+        injectOrdersRuleAccounts(c.accounts);
         if (!c.passedOver.empty()) memterm::pushKey('k');
         loadKeyBindings();
         judgeOwnKeyBindingsAsGameGroupPlayer(std::nullopt);
-        injectKeyBindingsAccounts(std::nullopt);
+        injectOrdersRuleAccounts(std::nullopt);
         if (c.passedOver.empty()) {
             EXPECT_EQ(keyBindings[Rest], 'q');
             EXPECT_EQ(quickMoveDelay, 10);

@@ -33,6 +33,35 @@ TEST(LineWrap, BreaksOnlyBetweenWordsWithinTheWidth) {
     }
 }
 
+// A span given whole is never broken at its blanks, so a path with a space
+// stays on one line; the lines after the first take the indent, within the
+// width.
+TEST(LineWrap, KeepsSpansWholeAndIndentsTheLinesAfterTheFirst) {
+    const std::string path = "/srv/my games/skarn";
+    const std::string text = "Install into " + path + " now";
+    const std::size_t at = text.find(path);
+    const struct {
+        const char* what;
+        std::vector<WholeSpan> whole;
+        std::size_t width;
+        std::string indent;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"no span", {}, 20, "", {"Install into /srv/my", "games/skarn now"}},
+        {"the path whole", {{at, path.size()}}, 20, "", {"Install into", "/srv/my games/skarn", "now"}},
+        {"the path whole, longer than the width", {{at, path.size()}}, 10, "", {"Install", "into", path, "now"}},
+        {"an indent", {{at, path.size()}}, 20, "  ", {"Install into", "  /srv/my games/skarn", "  now"}},
+        {"the indent counts in the width", {}, 16, "    ", {"Install into", "    /srv/my", "    games/skarn", "    now"}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(wrapWords(text, c.whole, c.width, c.indent), c.lines) << c.what;
+    }
+    // Without spans or an indent it breaks as wrapWords always has.
+    for (const char* plain : {"raise ulimit -v to 32768 or more", "first\nsecond line here", ""}) {
+        EXPECT_EQ(wrapWords(plain, {}, 11, ""), wrapWords(plain, 11)) << plain;
+    }
+}
+
 TEST(LineWrap, WritesTheSameLinesToAStream) {
     const std::string text =
         "Cannot allocate memory. The game needs about 32 MB of address space and 16 MB of data: raise ulimit -v "

@@ -21,7 +21,10 @@
 # set-group-ID bit, the saves and the scores; with another group it fails.
 # An older group-writable install's saves and hall of fame move into
 # Saves/, where the game reads them, and the install says what it left
-# there; the players' own Data/NAME/ are closed to the old group. A Saves/
+# there, once each, every line within 80 columns; the players' own
+# Data/NAME/ are closed to the old group, and what the move advises of a
+# player's own key bindings, followed, lets his game read them (it says
+# nothing of those of his private group, which the game reads). A Saves/
 # a player made in an older folder (group-writable or his own) is no
 # game-group install's: refused before anything is changed, or set aside
 # when he makes it once the install has begun. Every game of the older
@@ -484,16 +487,31 @@ touch "$older/His"
 chown "$first:$group" "$older/His"
 touch "$older/Data/Eve/planted"
 chown "$second" "$older/Data/Eve/planted"
-# The player's own key bindings, which the players' shared group may
-# change: the game passes them over. Another player's own, which only he
-# may change, it reads.
-touch "$older/Data/Eve/Keybindings.txt"
+# The player's own key bindings (help on 'h'), which the players' shared
+# group may change: the game passes them over. Another player's own, which
+# only he may change, it reads, and so it does those of a player with a
+# private group (of his name, nobody else's) that this group may change.
+sed 's/^? # Help/h # Help/' "$older/Keybindings.default.txt" > "$older/Data/Eve/Keybindings.txt"
 chown "$first:$E2E_GROUP" "$older/Data/Eve/Keybindings.txt"
 chmod 664 "$older/Data/Eve/Keybindings.txt"
 mkdir "$older/Data/Fay"
 touch "$older/Data/Fay/Keybindings.txt"
 chown "$second" "$older/Data/Fay" "$older/Data/Fay/Keybindings.txt"
 chmod 644 "$older/Data/Fay/Keybindings.txt"
+loner="skarn$$p"
+if useradd -M -U -s /bin/sh "$loner" >/dev/null 2>&1; then
+  # userdel takes his private group with him, where the system made it so.
+  e2e_at_exit userdel "$loner"
+  e2e_at_exit sh -c 'groupdel "$1" 2>/dev/null || true' sh "$loner"
+  mkdir "$older/Data/Pia"
+  cp "$older/Data/Eve/Keybindings.txt" "$older/Data/Pia/Keybindings.txt"
+  chown "$loner" "$older/Data/Pia"
+  chown "$loner:$loner" "$older/Data/Pia/Keybindings.txt"
+  chmod 664 "$older/Data/Pia/Keybindings.txt"
+else
+  loner=""
+  echo "a player with a private group is not tried: useradd -U failed"
+fi
 old_save="$(md5sum < "$older/Old.shd")"
 
 # Owners, modes and links of everything under a prefix, and the bytes of
@@ -669,16 +687,24 @@ fi
 SKARN_ALL_GAMES_STOPPED=1 SKARN_INSTALL_CHECK_UNREADABLE="/proc/$hidden/cwd /proc/$hidden/exe /proc/$hidden/fd" \
   install_phase check "$old" || fault "SKARN_ALL_GAMES_STOPPED=1 did not let the check go on: $(cat "$scratch/install.log")"
 release_lock "$hidden"
-# The refusal's words reach the operator whole, a ';' in a path too.
-mkdir -p "$scratch/semi;colon/skarn-hollows"
-(cd "$scratch/semi;colon/skarn-hollows" && exec sleep 60) </dev/null >/dev/null 2>&1 &
+# The refusal's words reach the operator whole, a ';' in a path too, and a
+# path with blanks is never broken across lines; the other lines fit 80
+# columns.
+split="$scratch/semi;colon and a blank"
+mkdir -p "$split/skarn-hollows"
+(cd "$split/skarn-hollows" && exec sleep 60) </dev/null >/dev/null 2>&1 &
 hidden=$!
 lock_holders+=("$hidden")
-if install_phase check "$scratch/semi;colon"; then
+if install_phase check "$split"; then
   fault "the check went on while a process worked in a folder whose path has a ';'"
 else
-  install_said "The install changes nothing while a game of $scratch/semi;colon/skarn-hollows may be in play" ||
+  install_said "The install changes nothing while a game of $split/skarn-hollows may be in play" ||
     fault "the refusal lost the ';' of its folder: $(cat "$scratch/install.log")"
+  # In its words, and in the command that lists the games again.
+  [ "$(grep -cF "$split/skarn-hollows" "$scratch/install.log")" -ge 2 ] ||
+    fault "the refusal broke the path of its folder: $(cat "$scratch/install.log")"
+  wide="$(grep -vF "$split" "$scratch/install.log" | grep -v '^CMake Error' | awk 'length($0) > 80' || true)"
+  [ -z "$wide" ] || fault "the refusal printed lines wider than 80 columns: $wide"
 fi
 release_lock "$hidden"
 
@@ -756,10 +782,38 @@ for line in "Left in the game folder, of no use now (remove it): Old.shd.lock" \
     "(its users may change it as its mode lets them): a|b" \
     "-- A player's, whatever its group (he may still change it): His of $first" \
     "-- In a player's folder, of another user (the game refuses it): Data/Eve/planted of $second" \
-    "-- A player's own key bindings that others may change (the game passes them over): Data/Eve/Keybindings.txt of $first:$E2E_GROUP, mode 664 (chmod go-w on the file)"; do
+    "-- A player's own key bindings that others may change (the game passes them over): Data/Eve/Keybindings.txt of $first:$E2E_GROUP, mode 664 (look it over, then chmod go-w it)"; do
   install_said "$line" || fault "the install did not say: $line"
 done
-install_said "Data/Fay/Keybindings.txt of" && fault "the install listed key bindings that only their player may change"
+# One thing of each file of a player's own folder; nothing of a file the
+# game reads as it is.
+[ "$(grep -c "Data/Eve/Keybindings.txt" "$scratch/install.log")" = 1 ] ||
+  fault "the install did not say one thing of Data/Eve/Keybindings.txt: $(cat "$scratch/install.log")"
+for read in Data/Fay/Keybindings.txt Data/Pia/Keybindings.txt; do
+  install_said "$read" && fault "the install listed $read, which the game reads: $(cat "$scratch/install.log")"
+done
+wide="$(awk 'length($0) > 80' "$scratch/install.log")"
+[ -z "$wide" ] || fault "the install printed lines wider than 80 columns: $wide"
+
+# Whether the game of the user given, playing NAME, reads his own key
+# bindings in Data/NAME/: a new character's help opens at 'h'.
+expect_own_bindings_read() {
+  local user="$1" name="$2"
+  E2E_GAME="runuser -u $user -- $old/bin/skarn" e2e_start "$old" 80 25 -name "$name"
+  trap e2e_two_players_cleanup EXIT
+  if e2e_wait_for "Are you a battle-hardened veteran?"; then
+    e2e_choose "$E2E_DWARF_WARRIOR"
+    { e2e_wait_for "Good luck in the depths." && e2e_keys h && e2e_wait_for "h = This screen"; } ||
+      fault "the game of $user did not read Data/$name/Keybindings.txt: $(e2e_screen)"
+  else
+    fault "the game of $user did not begin a character named $name: $(e2e_screen)"
+  fi
+  e2e_stop_session
+}
+# The move's advice, followed, makes the game read the player's own.
+chmod go-w "$older/Data/Eve/Keybindings.txt"
+expect_own_bindings_read "$first" Eve
+[ -z "$loner" ] || expect_own_bindings_read "$loner" Pia
 E2E_GAME="runuser -u $second -- $old/bin/skarn" e2e_start "$old" 80 25 -scores
 trap e2e_two_players_cleanup EXIT
 if e2e_wait_for "Hall of Fame"; then

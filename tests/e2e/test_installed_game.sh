@@ -6,7 +6,8 @@
 # was started from. A second install over the folder in use keeps the save,
 # the scores file, the players' folders and an edited Keybindings.txt (the
 # game then opens the help with the edited key), and the installed game
-# loads the save.
+# loads the save. Under a small limit of open files the launcher reaches the
+# game wherever the game itself would start.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 source "$here/lib.sh"
@@ -28,6 +29,21 @@ for file in skarn items.shd monsters.shd floors.shd Keybindings.txt Keybindings.
 done
 [ -x "$prefix/bin/skarn" ] || { echo "the launcher $prefix/bin/skarn is missing" >&2; exit 1; }
 cmp -s "$installed/Manual.txt" "$game_dir/Manual.txt" || { echo "the installed manual is not the built one" >&2; exit 1; }
+
+# Under a small limit of open files the launcher reaches the game: it says
+# what the game says when started in its folder under the same limit (its
+# hall of fame, or its own refusal), never a shell's error.
+for limit in 4 6 8 10 11; do
+  (ulimit -n "$limit" && cd "$installed" && exec ./skarn -scores) </dev/null >"$elsewhere/game" 2>&1 && game=0 || game=$?
+  (ulimit -n "$limit" && cd "$elsewhere" && exec "$prefix/bin/skarn" -scores) </dev/null >"$elsewhere/launched" 2>&1 &&
+    launched=0 || launched=$?
+  if ! cmp -s "$elsewhere/game" "$elsewhere/launched" || [ "$game" != "$launched" ]; then
+    echo "under ulimit -n $limit the launcher ended with $launched and said: $(cat -v "$elsewhere/launched")" >&2
+    echo "where the game ended with $game and said: $(cat -v "$elsewhere/game")" >&2
+    exit 1
+  fi
+  rm "$elsewhere/game" "$elsewhere/launched"
+done
 
 # Starts the launcher in a tmux window of 80x25 with the working folder
 # "elsewhere", as e2e_start does for a game folder.

@@ -8,6 +8,7 @@
 #include "core/item_type.h"
 #include "core/key_bindings.h"
 #include "core/monster_type.h"
+#include "core/orders_file_rule.h"
 #include "core/screen_copy.h"
 #include "core/startup.h"
 #include "core/tick_loop.h"
@@ -73,7 +74,8 @@ void resetGameState() {
     actBetweenNameLookAndLock(nullptr);
     actBeforeCutPostMortemRemoval(nullptr);
     judgeOwnKeyBindingsAsGameGroupPlayer(std::nullopt);
-    injectKeyBindingsAccounts(std::nullopt);
+    injectOrdersRuleAccounts(std::nullopt);
+    replaceUserWalkStep(nullptr);
     saveName.clear();
     std::signal(SIGINT, SIG_DFL);
     std::signal(SIGTERM, SIG_DFL);

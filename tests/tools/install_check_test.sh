@@ -16,11 +16,14 @@
 # for nothing, one that can be told to be a game on a line of its own, the
 # others shortly, and none twice; a kernel thread and a process that has
 # ended are no games and are not named. A name with a newline or a '|' is
-# one line. "sight" says so in a process namespace of its own. "bindings"
-# names a player's own key bindings that others may change. "folder"
-# prints the game's own
-# refusal of a game folder and its Saves/, nothing for a folder as a
-# game-group install leaves it (that case needs root, for the owners).
+# one line. Each item of "games" is broken between words into lines of 78
+# columns at most, never inside a name, its lines after the first indented.
+# "sight" says so in a process namespace of its own. "player-folder" says
+# one thing of each file in a player's folder that the game would not read
+# as it is, by its own rule, and nothing of one it would. "folder" prints
+# the game's own refusal of a game folder and its Saves/, nothing for a
+# folder as a game-group install leaves it (that case needs root, for the
+# owners).
 #
 # Given the game folder too, it checks that the finder's look costs no
 # player his name: a start while a look holds the name's lock file for a
@@ -49,9 +52,17 @@ run_in() {
   lock_holders+=("$pid")
 }
 
-# Fails unless the text holds each line of standard input whole.
+# The items of an answer of "games", one a line: the lines of an item after
+# its first begin with blanks.
+items() {
+  awk '/^ / { sub(/^ +/, ""); item = item " " $0; next } NR > 1 { print item } { item = $0 } END { if (NR) print item }'
+}
+
+# Fails unless the text holds each line of standard input whole, as an
+# item of its own.
 expect_lines() {
-  local what="$1" said="$2" line
+  local what="$1" said line
+  said=$(items <<<"$2")
   while IFS= read -r line; do
     grep -qFx -- "$line" <<<"$said" || { echo "$what did not say '$line', but: $said" >&2; failed=1; }
   done
@@ -71,6 +82,11 @@ hold_lock "$work/game/scores.lock"
 scores_holder=$holder
 # Names a player chose: one with a newline, one with a '|'.
 touch "$work/game/"$'Ne\nw.shd.lock' "$work/game/Pi|pe.shd.lock"
+# And one whose name is a long one with blanks in it.
+spaced='a name with blanks that runs on past the end of a line here'
+touch "$work/game/$spaced"
+hold_lock "$work/game/$spaced"
+spaced_holder=$holder
 hold_lock "$work/game/"$'Ne\nw.shd.lock'
 newline_holder=$holder
 hold_lock "$work/game/Pi|pe.shd.lock"
@@ -104,7 +120,7 @@ tables=("" "SKARN_INSTALL_CHECK_LOCK_TABLE=$work/locks-elsewhere"
   "SKARN_INSTALL_CHECK_LOCK_TABLE=$work/locks-elsewhere SKARN_INSTALL_CHECK_MOUNT_TABLE=$work/mounts-elsewhere"
   "SKARN_INSTALL_CHECK_LOCK_TABLE=$work/locks-none")
 
-expected=$'Ann.shd.lock\nHard.shd.lock\nNe?w.shd.lock\nPi|pe.shd.lock\nscores.lock'
+expected=$'Ann.shd.lock\nHard.shd.lock\nNe?w.shd.lock\nPi|pe.shd.lock\n'"$spaced"$'\nscores.lock'
 for table in "${tables[@]}"; do
   said=$(env $table timeout 10 "$check" locks "$work/game") || { echo "locks failed or hung (status $?)" >&2; failed=1; }
   [ "$said" = "$expected" ] || { echo "locks ${table:+with $table }said '$said', expected '$expected'" >&2; failed=1; }
@@ -145,6 +161,12 @@ gone_holder=$holder
 rm "$work/game/Gone.shd.lock"
 for table in "${tables[@]}"; do
   said=$(env $table timeout 10 "$check" games "$work/game") || { echo "games failed or hung (status $?)" >&2; failed=1; }
+  # A line runs past 78 columns only where the name it holds is that long,
+  # and the name is never broken.
+  long=$(awk -v name="$spaced" 'length($0) > 78 && !index($0, name)' <<<"$said")
+  [ -z "$long" ] || { echo "games said lines wider than 78 columns: $long" >&2; failed=1; }
+  grep -qF -- "$spaced" <<<"$said" || { echo "games broke the name '$spaced': $said" >&2; failed=1; }
+  said=$(items <<<"$said")
   expect_lines "games${table:+ with $table}" "$said" <<LINES
 $user, process $ann_holder (sleep), playing Ann
 $user, process $scores_holder (sleep), entering the hall of fame
@@ -155,6 +177,7 @@ $user, process $sub_worker (sleep)
 $user, process $removed_binary (skarn)
 $user, process $named (sh), playing Zed
 $user, process $gone_holder (sleep), playing Gone
+$user, process $spaced_holder (sleep), holding $spaced
 LINES
   for pid in "$outside_holder" "$elsewhere" "$beside" "$beside_binary"; do
     if grep -qF ", process $pid " <<<"$said"; then
@@ -191,7 +214,7 @@ touch "$work/game/Manual.txt"
 hold_lock "$work/game/Manual.txt"
 hidden_holder=$holder
 unreadable="/proc/$hidden_worker/cwd /proc/$hidden_worker/exe /proc/$hidden_worker/fd /proc/$hidden_holder/fd"
-said=$(SKARN_INSTALL_CHECK_UNREADABLE="$unreadable" timeout 10 "$check" games "$work/game") ||
+said=$(SKARN_INSTALL_CHECK_UNREADABLE="$unreadable" timeout 10 "$check" games "$work/game" | items) ||
   { echo "games failed or hung (status $?)" >&2; failed=1; }
 expect_out_of_sight "games with processes out of sight" "$said" "$hidden_worker" \
   "Out of sight: $user, process $hidden_worker (sleep): its working folder, binary and open files may not be read (Permission denied)" "$user"
@@ -208,7 +231,7 @@ release_lock "$hidden_worker"
 if hold_lock_in_flight "$work/game/Manual.txt"; then
   copy_tables
   for table in "" "${tables[2]}" "${tables[3]}"; do
-    said=$(env $table timeout 10 "$check" games "$work/game") || { echo "games failed or hung (status $?)" >&2; failed=1; }
+    said=$(env $table timeout 10 "$check" games "$work/game" | items) || { echo "games failed or hung (status $?)" >&2; failed=1; }
     [ "$table" = "${tables[3]}" ] && named_taker="" || named_taker=$taker
     grep -qE '^A lock on Manual.txt, held by no process in sight'"$named_taker"'$' \
       <<<"$said" || { echo "games${table:+ with $table} did not name the lock sent away: $said" >&2; failed=1; }
@@ -242,7 +265,7 @@ if [ "$(id -u)" = 0 ] && command -v runuser >/dev/null && id nobody >/dev/null 2
     sleep 0.1
   done
   run_in "$work/game/Sub" sleep 60
-  said=$(runuser -u nobody -- timeout 10 "$check" games "$work/game") || { echo "nobody's games failed" >&2; failed=1; }
+  said=$(runuser -u nobody -- timeout 10 "$check" games "$work/game" | items) || { echo "nobody's games failed" >&2; failed=1; }
   expect_out_of_sight "nobody's games" "$said" "$pid" \
     "Out of sight: root, process $pid (sleep): its working folder, binary and open files may not be read (Permission denied)" root
   expect_no_ended_nor_kernel "nobody's games" "$said"
@@ -265,7 +288,7 @@ if [ "$(id -u)" = 0 ] && command -v runuser >/dev/null && id nobody >/dev/null 2
         ! flock -n "$work/game/Tied.shd.lock" true && break
       sleep 0.1
     done
-    said=$(setpriv --inh-caps=-sys_ptrace --bounding-set=-sys_ptrace timeout 10 "$check" games "$work/game") ||
+    said=$(setpriv --inh-caps=-sys_ptrace --bounding-set=-sys_ptrace timeout 10 "$check" games "$work/game" | items) ||
       { echo "games without CAP_SYS_PTRACE failed" >&2; failed=1; }
     expect_lines "games without CAP_SYS_PTRACE" "$said" <<LINES
 A lock on Tied.shd.lock, held by no process in sight: nobody, process $tied_taker (flock) took it; its working folder, binary and open files may not be read (Permission denied)
@@ -368,46 +391,86 @@ else
   echo "the layout of a game-group install is not checked: it needs root"
 fi
 
-# bindings: a player's own key bindings are listed where the game passes
-# them over, by the game's own rule: others may write them, or their group
-# may and is not the owner's private group alone, or an ACL lets another
-# user in. A user with a private group (of his name, his primary one, no
-# member listed, nobody else's primary) is looked for on this system.
+# player-folder: one item of each file of a player's folder that the game
+# would not read as it is, by its own rule (the player being the folder's
+# owner): his own or root's that others may write, or whose group may and
+# is not his private group alone, or that an ACL opens to another user;
+# and one of another user. Nothing of a file the game reads, his private
+# group's included, nor of a link. Each remedy, followed, leaves nothing to
+# say: the game then reads the file. A user with a private group (of his
+# name, his primary one, no member listed, nobody else's primary) is looked
+# for on this system.
 private=$(awk -F: 'NR == FNR { name[$3] = $1; members[$3] = $4; next }
                    { primaries[$4]++; user[$1] = $4 }
                    END { for (u in user) if (name[user[u]] == u && members[user[u]] == "" && primaries[user[u]] == 1) { print u; exit } }' \
   /etc/group /etc/passwd)
-if [ "$(id -u)" = 0 ] && [ -n "$private" ]; then
-  mkdir "$work/bindings"
-  # name | mode | with an ACL letting root in | listed
-  while IFS='|' read -r name mode acl listed; do
-    file="$work/bindings/$name"
-    touch "$file"
-    chown "$private:$private" "$file"
-    chmod "$mode" "$file"
+if [ "$(id -u)" = 0 ] && [ -n "$private" ] && id daemon >/dev/null 2>&1; then
+  mkdir "$work/players"
+  bindings_item() {
+    echo "-- A player's own key bindings that others may change (the game passes them over): $1/Keybindings.txt of $2, mode $3 (look it over, then chmod go-w it)"
+  }
+  # case | owner:group | mode | an ACL letting daemon in | what is said
+  while IFS='|' read -r name owner mode acl said; do
+    folder="$work/players/$name"
+    mkdir "$folder"
+    chown "$private" "$folder"
+    touch "$folder/Keybindings.txt"
+    chown "$owner" "$folder/Keybindings.txt"
+    chmod "$mode" "$folder/Keybindings.txt"
     if [ "$acl" = yes ] && ! python3 -c '
 import os, struct, sys
-entries = [(0x01, 6, 0xFFFFFFFF), (0x02, 6, 0), (0x04, 6, 0xFFFFFFFF), (0x10, 6, 0xFFFFFFFF), (0x20, 4, 0xFFFFFFFF)]
+entries = [(0x01, 6, 0xFFFFFFFF), (0x02, 6, int(sys.argv[2])), (0x04, 6, 0xFFFFFFFF), (0x10, 6, 0xFFFFFFFF), (0x20, 4, 0xFFFFFFFF)]
 os.setxattr(sys.argv[1], "system.posix_acl_access", struct.pack("<I", 2) + b"".join(struct.pack("<HHI", *e) for e in entries))
-' "$file" 2>/dev/null; then
-      echo "bindings with an ACL are not checked: this file system takes none"
+' "$folder/Keybindings.txt" "$(id -u daemon)" 2>/dev/null; then
+      echo "player-folder with an ACL is not checked: this file system takes none"
       continue
     fi
-    said=$("$check" bindings "$file") || { echo "bindings of $name failed" >&2; failed=1; }
-    expected=""
-    [ "$listed" = no ] || expected="$file"
-    [ "$said" = "$expected" ] || { echo "bindings of $name said '$said', not '$expected'" >&2; failed=1; }
+    case $said in
+      bindings) expected=$(bindings_item "$folder" "$owner" "$mode") ;;
+      another) expected="-- In a player's folder, of another user (the game refuses it): $folder/Keybindings.txt of ${owner%%:*} (remove it, or give it to $private with chown and take away the others' right to change it with chmod go-w)" ;;
+      *) expected="" ;;
+    esac
+    answer=$("$check" player-folder "$folder") || { echo "player-folder of $name failed" >&2; failed=1; }
+    [ "$(items <<<"$answer")" = "$expected" ] || { echo "player-folder of $name said '$answer', not '$expected'" >&2; failed=1; }
+    long=$(awk -v name="$folder/Keybindings.txt" 'length($0) > 80 && !index($0, name)' <<<"$answer")
+    [ -z "$long" ] || { echo "player-folder of $name said lines wider than 80 columns: $long" >&2; failed=1; }
+    # As the item advises.
+    case $said in
+      another) chown "$private" "$folder/Keybindings.txt" && chmod go-w "$folder/Keybindings.txt" ;;
+      bindings) chmod go-w "$folder/Keybindings.txt" ;;
+    esac
+    answer=$("$check" player-folder "$folder")
+    [ -z "$answer" ] || { echo "player-folder of $name, its remedy followed, said '$answer'" >&2; failed=1; }
   done <<TABLE
-only-his|644|no|no
-his-private-group|664|no|no
-others-write|646|no|yes
-private-group-and-others|666|no|yes
-private-group-with-an-acl|664|yes|yes
+only-his|$private:$private|644|no|-
+his-private-group|$private:$private|664|no|-
+roots|root:root|644|no|-
+others-write|$private:$private|646|no|bindings
+another-users-group|$private:daemon|664|no|bindings
+private-group-and-others|$private:$private|666|no|bindings
+private-group-with-an-acl|$private:$private|664|yes|bindings
+roots-of-another-users-group|root:daemon|664|no|bindings
+another-users|daemon:daemon|644|no|another
+another-users-open-to-all|daemon:daemon|666|no|another
 TABLE
-  ln -s "$work/bindings/others-write" "$work/bindings/link"
-  [ -z "$("$check" bindings "$work/bindings/link")" ] || { echo "bindings followed a link" >&2; failed=1; }
-  [ -z "$("$check" bindings "$work/bindings/missing")" ] || { echo "bindings named a missing file" >&2; failed=1; }
+  # A file deeper in, in a folder whose name has a blank: the path is never
+  # broken. A link of his is no file the game reads.
+  folder="$work/players/deeper"
+  mkdir -p "$folder/old notes of a player who keeps many"
+  touch "$folder/old notes of a player who keeps many/a file with a long name too"
+  chmod 666 "$folder/old notes of a player who keeps many/a file with a long name too"
+  ln -s /etc/passwd "$folder/Keybindings.txt"
+  chown -h -R "$private" "$folder"
+  answer=$("$check" player-folder "$folder")
+  path="$folder/old notes of a player who keeps many/a file with a long name too"
+  expected="-- In a player's folder, his own that others may change: $path of $private:$(id -gn root), mode 666 (look it over, then chmod go-w it)"
+  [ "$(items <<<"$answer")" = "$expected" ] || { echo "player-folder deeper said '$answer', not '$expected'" >&2; failed=1; }
+  grep -qF -- "$path" <<<"$answer" || { echo "player-folder broke the path '$path': $answer" >&2; failed=1; }
+  if "$check" player-folder "$work/players/missing" >/dev/null 2>&1; then
+    echo "player-folder of a missing folder succeeded" >&2
+    failed=1
+  fi
 else
-  echo "a player's own key bindings are not checked: it needs root and a user with a private group"
+  echo "a player's folder is not checked: it needs root, a user with a private group and the user daemon"
 fi
 exit $failed

@@ -13,6 +13,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "tools/install_check/report_text.h"
+
 namespace {
 
 // The fields of the process's stat after its command's name (which may hold
@@ -151,18 +153,6 @@ std::set<long> thisProcessAndItsParents() {
         pid = parent;
     }
     return ancestors;
-}
-
-std::string oneLine(std::string text) {
-    for (char& c : text)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
-    return text;
-}
-
-std::string shown(std::string text) {
-    constexpr std::size_t Longest = 64;
-    if (text.size() > Longest) text = text.substr(0, Longest) + "...";
-    return oneLine(text);
 }
 
 // Kernel threads live in the host's process namespace alone, so one in

@@ -43,13 +43,6 @@ std::string nameArgument(const std::string& proc);
 // started it), which are no games whatever their working folder.
 std::set<long> thisProcessAndItsParents();
 
-// A name as one line of an answer: each control character (a newline in a
-// file name, say) becomes a '?', as the install's shell steps write it too.
-std::string oneLine(std::string text);
-// A name in a line of "games", where a player's command line may be as
-// long as he likes: cut, and one line.
-std::string shown(std::string text);
-
 // Whether /proc shows every process of the system, which only the process
 // namespace of the host's kernel does.
 enum class Sight {
