@@ -101,6 +101,16 @@ void takeCrashStack() {
     ::sigaltstack(&stack, nullptr);
 }
 
+// Whether a handler is set already. A program started anew has none (its
+// start puts every caught signal back to its default), so one found was set
+// by a program that runs the game inside itself, as the tests do, and is
+// its own affair.
+bool handlerFound(int number) {
+    struct sigaction found {};
+    if (::sigaction(number, nullptr, &found) != 0) return false;
+    return (found.sa_flags & SA_SIGINFO) != 0 || (found.sa_handler != SIG_DFL && found.sa_handler != SIG_IGN);
+}
+
 void setDisposition(int number, const struct sigaction& action) {
     struct sigaction found {};
     if (::sigaction(number, &action, &found) != 0) return;
@@ -125,9 +135,11 @@ void installSignalAnswers(void (*savesAndEnds)(int)) {
         sigemptyset(&action.sa_mask);
         switch (entry.answer) {
             case Ignored:
+                if (handlerFound(entry.number)) continue;
                 action.sa_handler = SIG_IGN;
                 break;
             case SavesAndEnds:
+                if (handlerFound(entry.number)) continue;
                 action.sa_handler = savesAndEnds;
                 action.sa_flags = 0;  // no restart: a waiting key read returns at once
                 break;

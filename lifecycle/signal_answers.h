@@ -29,7 +29,8 @@ const SignalEntry* signalAnswers(std::size_t& count);
 
 // Gives each signal its answer (the crash handler on an alternate stack) and
 // keeps the terminal's modes as they are now, before the game changes them,
-// for a crash to put back. SIGTSTP is left to the terminal's start.
+// for a crash to put back. SIGTSTP is left to the terminal's start, and a
+// handler found set (by a program that runs the game inside itself) is kept.
 void installSignalAnswers(void (*savesAndEnds)(int));
 
 // The bytes that take the terminal out of the game's screen (curses' exit
