@@ -118,6 +118,38 @@ void setDisposition(int number, const struct sigaction& action) {
     dispositionChanged[number] = true;
 }
 
+// Sets the entry's answer; savesAndEnds is the handler of those that save
+// and end.
+void giveAnswer(const SignalEntry& entry, void (*savesAndEnds)(int)) {
+    struct sigaction action {};
+    sigemptyset(&action.sa_mask);
+    switch (entry.answer) {
+        case Ignored:
+            if (handlerFound(entry.number)) return;
+            action.sa_handler = SIG_IGN;
+            break;
+        case SavesAndEnds:
+            if (savesAndEnds == nullptr || handlerFound(entry.number)) return;
+            action.sa_handler = savesAndEnds;
+            action.sa_flags = 0;  // no restart: a waiting key read returns at once
+            break;
+        case Crash: {
+            // Whoever started the game had it ignore the signal: a sent one
+            // stays ignored, and the kernel ends a real fault anyway.
+            struct sigaction found {};
+            if (::sigaction(entry.number, nullptr, &found) == 0 && found.sa_handler == SIG_IGN) return;
+            action.sa_sigaction = onCrashSignal;
+            action.sa_flags = SA_SIGINFO | SA_ONSTACK;
+            break;
+        }
+        case Suspends:
+        case LeftAlone:
+        case CannotBeCaught:
+            return;
+    }
+    setDisposition(entry.number, action);
+}
+
 }  // namespace
 
 const SignalEntry* signalAnswers(std::size_t& count) {
@@ -130,34 +162,12 @@ void installSignalAnswers(void (*savesAndEnds)(int)) {
         modesKept[i] = ::tcgetattr(terminalDescriptors[i], &modesBeforeGame[i]) == 0;
     }
     takeCrashStack();
+    for (const SignalEntry& entry : signalTable) giveAnswer(entry, savesAndEnds);
+}
+
+void answerSignalsOfWrites() {
     for (const SignalEntry& entry : signalTable) {
-        struct sigaction action {};
-        sigemptyset(&action.sa_mask);
-        switch (entry.answer) {
-            case Ignored:
-                if (handlerFound(entry.number)) continue;
-                action.sa_handler = SIG_IGN;
-                break;
-            case SavesAndEnds:
-                if (handlerFound(entry.number)) continue;
-                action.sa_handler = savesAndEnds;
-                action.sa_flags = 0;  // no restart: a waiting key read returns at once
-                break;
-            case Crash: {
-                // Whoever started the game had it ignore the signal: a sent
-                // one stays ignored, and the kernel ends a real fault anyway.
-                struct sigaction found {};
-                if (::sigaction(entry.number, nullptr, &found) == 0 && found.sa_handler == SIG_IGN) continue;
-                action.sa_sigaction = onCrashSignal;
-                action.sa_flags = SA_SIGINFO | SA_ONSTACK;
-                break;
-            }
-            case Suspends:
-            case LeftAlone:
-            case CannotBeCaught:
-                continue;
-        }
-        setDisposition(entry.number, action);
+        if (entry.number == SIGPIPE || entry.number == SIGXFSZ) giveAnswer(entry, nullptr);
     }
 }
 

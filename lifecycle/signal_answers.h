@@ -33,6 +33,11 @@ const SignalEntry* signalAnswers(std::size_t& count);
 // handler found set (by a program that runs the game inside itself) is kept.
 void installSignalAnswers(void (*savesAndEnds)(int));
 
+// Gives the signals a failed write brings (SIGPIPE, SIGXFSZ) their answers
+// alone, before any file is written: a write then fails as an error the
+// game answers, from the very start.
+void answerSignalsOfWrites();
+
 // The bytes that take the terminal out of the game's screen (curses' exit
 // strings, worked out while curses runs), written by a crash while the game
 // holds the screen; noteGameScreenShown says when it does.
