@@ -291,6 +291,26 @@ TEST(CursesTerminal, TheRoomForCursesAfterItsStartCountsUnderALimitOnData) {
     EXPECT_TRUE(outcome.errors.starts_with("Can't open the terminal: Cannot allocate memory")) << outcome.errors;
 }
 
+// Under a limit on open files that leaves curses no descriptor for the
+// description of the terminal's type, the start says so and names the
+// limit to raise, in lines of 80 columns, instead of calling the type
+// unknown.
+TEST(CursesTerminal, ATerminalOpenedWithNoDescriptorLeftNamesTheLimitOnOpenFiles) {
+    const ChildOutcome outcome = runInChild([] {
+        takePseudoTerminal();
+        const int lowestFree = ::dup(STDIN_FILENO);
+        ::close(lowestFree);
+        const rlimit noMore{static_cast<rlim_t>(lowestFree), static_cast<rlim_t>(lowestFree)};
+        if (::setrlimit(RLIMIT_NOFILE, &noMore) != 0) ::_exit(2);
+        terminalStart();
+        report("FAIL the terminal started");
+    });
+    EXPECT_TRUE(outcome.exited && outcome.exitCode == 1) << outcome.errors;
+    EXPECT_EQ(outcome.errors,
+              "Can't open the terminal: Too many open files. The game needs about 64 open\n"
+              "files: raise ulimit -n to 64 or more.\n");
+}
+
 // Calls itself until the stack has no room left: the bound is never met.
 volatile long overflowBound = 1L << 40;
 long overflowTheStack(long depth) {
