@@ -3,8 +3,10 @@
 #include "core/terminal.h"
 
 #include <curses.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -19,7 +21,9 @@
 #include <iterator>
 #include <vector>
 
+#include "core/line_wrap.h"
 #include "core/startup.h"
+#include "lifecycle/signal_answers.h"
 #include "lifecycle/termination.h"
 
 static_assert(keys::Down == KEY_DOWN && keys::Up == KEY_UP && keys::Left == KEY_LEFT && keys::Right == KEY_RIGHT);
@@ -89,9 +93,11 @@ void actOnSuspendRequest() {
     suspendRequested = 0;
     if (isendwin()) return;
     endwin();
+    noteGameScreenShown(false);
     setSuspendAction(SIG_DFL);
     std::raise(SIGTSTP);  // the game stops here until it is continued
     setSuspendAction(onSuspendSignal);
+    noteGameScreenShown(true);
     clearok(curscr, TRUE);
     refreshNow();
 }
@@ -233,28 +239,90 @@ const char* terminalTypeName() {
 // What curses takes after it has opened the terminal (the colour tables, the
 // keypad's keys) is little, but curses ends the program with words of its own
 // and the terminal left in its modes where it finds no memory for it. The
-// room is looked for once, ahead: twice what it takes.
+// room is looked for once, ahead: twice what it takes. Private and writable,
+// as the heap is, so that a limit on data (ulimit -d) counts it; never
+// touched, so it costs no memory.
 constexpr std::size_t CursesRoomAfterStart = std::size_t{256} << 10;
 
 bool roomForCursesAfterStart() {
-    void* room = mmap(nullptr, CursesRoomAfterStart, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    void* room = mmap(nullptr, CursesRoomAfterStart, PROT_READ | PROT_WRITE,
+                      MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     if (room == MAP_FAILED) return false;
     munmap(room, CursesRoomAfterStart);
     return true;
 }
 
+// Descriptors the game may hold open at once, counting those of the
+// terminal, the save being written, the lock files and the hall of fame:
+// a round figure safely above the most it was seen to hold (docs/signals.md
+// says how it was measured).
+constexpr rlim_t OpenFilesNeeded = 64;
+
+// Whether the player's own limit on open files (ulimit -n) is lower than
+// the game needs: only then is raising it sound advice.
+bool openFilesLimitBelowNeed() {
+    rlimit set{};
+    return ::getrlimit(RLIMIT_NOFILE, &set) == 0 && set.rlim_cur != RLIM_INFINITY && set.rlim_cur < OpenFilesNeeded;
+}
+
+// Whether the process can open no more descriptors. Curses does not always
+// keep the error of its failed open of the terminal's description; this
+// asks again once curses has closed what it opened.
+bool noDescriptorLeft() {
+    const int descriptor = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    if (descriptor >= 0) {
+        ::close(descriptor);
+        return false;
+    }
+    return errno == EMFILE;
+}
+
 // Ends the program where the terminal cannot be opened, with the terminal's
 // modes as they were before and a line in the game's own words: a player
 // told only curses' "Error opening terminal" would look for a fault of his
-// terminal where his game found no memory (a limit he set on it).
+// terminal where his game found no memory or no descriptor (a limit he set
+// on it). The description of his terminal's type that curses could not open
+// for want of a descriptor is no unknown type.
 [[noreturn]] void refuseTerminal(const char* type, int error, const termios* modesBefore) {
     if (modesBefore != nullptr) tcsetattr(STDOUT_FILENO, TCSANOW, modesBefore);
+    char line[320];
     if (error == ENOMEM) {
-        std::fprintf(stderr, "Can't open the terminal: %s\n", wantOfMemoryText());
+        std::snprintf(line, sizeof line, "Can't open the terminal: %s", wantOfMemoryText());
+    } else if ((error == EMFILE || noDescriptorLeft()) && openFilesLimitBelowNeed()) {
+        std::snprintf(line, sizeof line,
+                      "Can't open the terminal: %s. The game needs about %d open files: raise ulimit -n to %d or more.",
+                      std::strerror(EMFILE), static_cast<int>(OpenFilesNeeded), static_cast<int>(OpenFilesNeeded));
+    } else if (error == EMFILE || error == ENFILE) {
+        // A limit high enough already, or the system's own table full:
+        // no figure would be sound.
+        std::snprintf(line, sizeof line, "Can't open the terminal: %s.", std::strerror(error));
     } else {
-        std::fprintf(stderr, "Can't open the terminal: its type %s (TERM) is unknown here.\n", type);
+        std::snprintf(line, sizeof line, "Can't open the terminal: its type %s (TERM) is unknown here.", type);
     }
+    writeWrapped(stderr, line);
     std::exit(1);
+}
+
+// The bytes endwin sends to leave the game's screen (its attributes off,
+// the keypad's mode, the cursor shown, the alternate screen left), worked
+// out now for a crash, which may not call curses. A delay the description
+// asks for ("$<5>") is left out: no terminal of today needs one.
+void keepScreenLeaving() {
+    char bytes[256];
+    std::size_t size = 0;
+    for (const char* capability : {"sgr0", "rmkx", "cnorm", "rmcup"}) {
+        const char* text = tigetstr(capability);
+        if (text == nullptr || text == reinterpret_cast<char*>(-1)) continue;
+        for (const char* at = text; *at != '\0'; ++at) {
+            if (at[0] == '$' && at[1] == '<' && std::strchr(at, '>') != nullptr) {
+                at = std::strchr(at, '>');
+                continue;
+            }
+            if (size == sizeof bytes) return;  // none rather than a part
+            bytes[size++] = *at;
+        }
+    }
+    keepScreenLeavingBytes(bytes, size);
 }
 
 // Curses' initscr, but one that never ends the program in curses' words.
@@ -271,6 +339,8 @@ WINDOW* openTerminal() {
         refuseTerminal(type, ENOMEM, modesBefore);
     }
     def_prog_mode();
+    keepScreenLeaving();
+    noteGameScreenShown(true);
     return stdscr;
 }
 
@@ -296,6 +366,7 @@ void terminalEnd() {
     // A second endwin would move the cursor again, over what was written on
     // the restored terminal since.
     if (!isendwin()) endwin();
+    noteGameScreenShown(false);
     // Out of curses the signal stops the game as it stops any program.
     if (suspendHandlerInstalled) setSuspendAction(SIG_DFL);
     suspendHandlerInstalled = false;

@@ -6,8 +6,9 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 #include <cstring>
+
+#include "lifecycle/signal_answers.h"
 
 namespace {
 
@@ -110,7 +111,7 @@ std::string gameGroupFolderRefusal(int folderFd, const std::string& folder, uid_
 std::string settleGameFolder() {
     // A limit on the size of files a player sets for himself makes a write
     // fail, which the game says and survives, instead of ending it.
-    std::signal(SIGXFSZ, SIG_IGN);
+    answerSignalsOfWrites();
     const bool standardOpen = openStandardDescriptors();
     // Only a game that runs with a group the player does not have trusts
     // nothing of his; one he starts with his own rights works where he runs it.

@@ -19,6 +19,7 @@
 #include "lifecycle/replacing_file.h"
 #include "lifecycle/save_game.h"
 #include "lifecycle/save_image.h"
+#include "lifecycle/signal_answers.h"
 
 volatile std::sig_atomic_t terminateRequested = 0;
 bool gameUnderWay = false;
@@ -105,31 +106,43 @@ bool writeKeptImage(const std::vector<std::uint8_t>& packed, std::string& failur
     return replaceFile(saveFilePath(saveName), packed.data(), packed.size(), &failure);
 }
 
+// The line, and after it which limit on memory to raise where the player
+// set one lower than the game needs.
+std::string withMemoryLimitAdvice(const std::string& line) {
+    const char* advice = memoryLimitAdvice();
+    if (advice[0] == '\0') return line;
+    return line + (line.ends_with('.') ? " " : ". ") + advice;
+}
+
 // What a save made for want of memory comes to: saved, the program ends
 // saying so and where; not saved, the game goes on, the failure shown at
 // the next command, and the reserve is taken again where there is room.
 void quitIfSavedForMemory(bool saved, const std::string& failure) {
     if (saved) {
-        const std::string line = std::string(std::strerror(ENOMEM)) + ". The game is saved in " +
-                                 sharedFileShownPath(saveFilePath(saveName)) + ".";
-        quitSaying(line.c_str());
+        quitSaying(withMemoryLimitAdvice(std::string(std::strerror(ENOMEM)) + ". The game is saved in " +
+                                         sharedFileShownPath(saveFilePath(saveName)) + ".")
+                       .c_str());
     }
     noteSaveFailureGoingOn(failure);
     goOnAfterMemoryShortage();
 }
 
 // The end of a request once the game has tried to save: a terminate signal
-// or a hang-up ends the program whatever came of the save, as nobody may be
-// there to read a message. A want of memory ends it only once the game is
-// saved, saying so; a save it could not write is no reason to lose the game
-// in memory, which goes on, the failure shown at the next command.
+// or a hang-up ends the program whatever came of the save, saying why where
+// the save failed (on the terminal, where one is left to read it). A want of
+// memory ends it only once the game is saved, saying so; a save it could not
+// write is no reason to lose the game in memory, which goes on, the failure
+// shown at the next command.
 void endAfterSave(bool saved, const std::string& failure) {
-    // A shortage whose save failed went on; a signal's save that fails
-    // before its failure was shown still ends saying why.
-    const bool forMemory = memoryShortageRequest() || saveFailureOwed();
-    if (!saved && terminateSignalled && forMemory) {
-        const std::string line = std::string(std::strerror(ENOMEM)) + ". Saving failed: " + failure;
-        quitSaying(line.c_str());
+    if (!saved && terminateSignalled) {
+        // A shortage whose save failed went on; a signal's save that fails
+        // before its failure was shown still ends saying so.
+        const bool forMemory = memoryShortageRequest() || saveFailureOwed();
+        if (forMemory) {
+            quitSaying(withMemoryLimitAdvice(std::string(std::strerror(ENOMEM)) + ". Saving failed: " + failure)
+                           .c_str());
+        }
+        quitSaying(failure.empty() ? "Saving failed." : ("Saving failed: " + failure).c_str());
     }
     if (!memoryShortageRequest()) fatalQuit();
     quitIfSavedForMemory(saved, failure);
@@ -149,7 +162,7 @@ bool wholeActionMemoryFault = false;
 void saveBeforeActionOrGoOn(bool commandDone) {
     if (player.hitPoints < 1) {
         if (isNamedPlayerGame()) removeSaveFile(saveName);
-        quitSaying(std::strerror(ENOMEM));
+        quitSaying(wantOfMemoryText());
     }
     bool saved = false;
     {
@@ -217,7 +230,7 @@ std::string writeEndingPostMortem(const char* deathText, int victory) {
 }
 
 void quitEndingWithoutMemory(const std::string& postMortemFailure) {
-    quitSaying(postMortemFailure.empty() ? std::strerror(ENOMEM) : postMortemFailure.c_str());
+    quitSaying(postMortemFailure.empty() ? wantOfMemoryText() : postMortemFailure.c_str());
 }
 
 void notePlayerTurnsOver(bool over) { playerTurnsOver = over; }
@@ -254,14 +267,10 @@ void requestTerminateForMemory() { terminateRequested = 1; }
 void dropShortageTerminateRequest() { terminateRequested = terminateSignalled; }
 
 void installTerminateHandler() {
-    struct sigaction action {};
-    action.sa_handler = onTerminateSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = 0;  // no restart: a waiting key read returns at once
-    sigaction(SIGTERM, &action, nullptr);
     // Closing the terminal window hangs up: handled like a terminate request
-    // instead of killing the game outright.
-    sigaction(SIGHUP, &action, nullptr);
+    // instead of killing the game outright, as is every signal that would
+    // end it and is no crash (lifecycle/signal_answers.h).
+    installSignalAnswers(onTerminateSignal);
 }
 
 void actOnTerminateRequest() {
@@ -317,4 +326,5 @@ void resetTerminationForTests() {
     stepOnPasses = 0;
     wholeActionMemoryFault = false;
     dropMemoryReserve();
+    restoreSignalDispositionsForTests();
 }

@@ -1,6 +1,7 @@
 #pragma once
-// The terminate signal, and the hang-up of the terminal, in both start
-// modes. The handler only notes the request; the game acts on it at a safe
+// The terminate signal, the hang-up of the terminal and the other signals
+// that save and end (lifecycle/signal_answers.h), in both start modes. The
+// handler only notes the request; the game acts on it at a safe
 // point (between actions, and in the terminal's blocking key read, which
 // every wait for a key goes through), where saving and leaving curses are
 // safe.
@@ -28,19 +29,23 @@ extern bool gameUnderWay;
 // terminal is gone: a dead terminal fails every read at once.
 constexpr int HangUpReadFailures = 100;
 
-// The handler of both the terminate signal and the hang-up signal.
+// The handler of every signal that saves and ends.
 void onTerminateSignal(int signalNumber);
-// Installs the handler for both signals so that a blocking key read is
-// interrupted.
+// Gives every signal its answer (lifecycle/signal_answers.h, docs/
+// signals.md), the handler of those that save and end such that a blocking
+// key read is interrupted.
 void installTerminateHandler();
-// When the signal came: saves the game (silently; a failed save leaves the
-// old one as it was) and ends the program. Inside a whole action
+// When the signal came: saves the game and ends the program; a save that
+// fails leaves the old one as it was, and the program ends with "Saving
+// failed: " and why on standard error. Inside a whole action
 // (WholeActionScope) the game saved is the one from before the action; an
 // ending under way is finished (EndingScope). Where the request came of a
 // want of memory, the program ends saying so on standard error, with the
 // file the game is saved in; a save that fails then leaves the game going
 // on, its failure shown at the next command (noteSaveFailureGoingOn), unless
-// a terminate signal or a hang-up came too. It returns at once without a
+// a terminate signal or a hang-up came too. Each ending for want of memory
+// names the limit to raise where the player set one below the game's need
+// (memoryLimitAdvice, core/startup.h). It returns at once without a
 // request, and with one at an acknowledgement read that presses on.
 void actOnTerminateRequest();
 
@@ -170,5 +175,5 @@ void resetTerminationForTests();
 std::string writeEndingPostMortem(const char* deathText, int victory);
 // Ends an ending that found no memory for its screens, its files left as
 // pressing on leaves them: the terminal restored, and on standard error the
-// post-mortem's failure where there is one, else "Cannot allocate memory".
+// post-mortem's failure where there is one, else wantOfMemoryText().
 [[noreturn]] void quitEndingWithoutMemory(const std::string& postMortemFailure);

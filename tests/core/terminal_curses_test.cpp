@@ -10,12 +10,17 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <functional>
 #include <string>
 
@@ -23,6 +28,7 @@
 #include "core/terminal.h"
 #include "lifecycle/termination.h"
 #include "tests/support/child_process.h"
+#include "tests/support/sanitizer_build.h"
 
 namespace terminal_curses_test {
 
@@ -178,6 +184,10 @@ TEST(CursesTerminal, APauseEndsSoonAfterTheTerminalIsGoneWithNoHangUpSignal) {
         if (paused >= 1000) report("FAIL the pause went on for " + std::to_string(paused) + " ms");
         if (!terminateRequested) report("FAIL the pause noted no request");
         if (hangUpSignals != 0) report("FAIL a hang-up signal came");
+        // Taken as the hang-up signal would be: a request that outlives the
+        // one a want of memory made, where the game goes on past it.
+        dropShortageTerminateRequest();
+        if (!terminateRequested) report("FAIL the hang-up was not taken as a signal");
         // The next key read acts on the request: no game under way, so the
         // program ends.
         terminalReadKey();
@@ -241,6 +251,131 @@ TEST(CursesTerminal, APauseKeepsItsLengthAndTheKeysTypedBeforeAndDuringIt) {
         });
         EXPECT_TRUE(outcome.exited && outcome.exitCode == 0) << c.what << "\n" << outcome.errors;
         EXPECT_EQ(outcome.errors, "") << c.what;
+    }
+}
+
+// The data the process holds now (VmData), in KB.
+long dataInUseKb() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with("VmData:")) return std::atol(line.c_str() + 7);
+    }
+    return -1;
+}
+
+// Curses' room after its start is looked for ahead in a mapping that a
+// limit on data (ulimit -d) counts: under a limit that leaves curses its
+// start but not that room, the terminal is refused for want of memory
+// instead of curses ending the game later in its own words.
+TEST(CursesTerminal, TheRoomForCursesAfterItsStartCountsUnderALimitOnData) {
+    if (SanitizerBuild) GTEST_SKIP() << "the sanitizers' memory does not keep to a limit on data";
+    const ChildOutcome measured = runInChild([] {
+        takePseudoTerminal();
+        terminalStart();
+        report(std::to_string(dataInUseKb()));
+        terminalEnd();
+    });
+    ASSERT_TRUE(measured.exited && measured.exitCode == 0) << measured.errors;
+    const long startedKb = std::atol(measured.errors.c_str());
+    ASSERT_GT(startedKb, 0) << measured.errors;
+    const ChildOutcome outcome = runInChild([startedKb] {
+        takePseudoTerminal();
+        // Half the room over what the start itself took.
+        const rlim_t limit = static_cast<rlim_t>(startedKb + 128) * 1024;
+        const rlimit data{limit, RLIM_INFINITY};
+        if (::setrlimit(RLIMIT_DATA, &data) != 0) ::_exit(2);
+        terminalStart();
+        report("FAIL the terminal started");
+    });
+    EXPECT_TRUE(outcome.exited && outcome.exitCode == 1) << outcome.errors;
+    EXPECT_TRUE(outcome.errors.starts_with("Can't open the terminal: Cannot allocate memory")) << outcome.errors;
+}
+
+// Under a limit on open files that leaves curses no descriptor for the
+// description of the terminal's type, the start says so and names the
+// limit to raise, in lines of 80 columns, instead of calling the type
+// unknown.
+TEST(CursesTerminal, ATerminalOpenedWithNoDescriptorLeftNamesTheLimitOnOpenFiles) {
+    const ChildOutcome outcome = runInChild([] {
+        takePseudoTerminal();
+        const int lowestFree = ::dup(STDIN_FILENO);
+        ::close(lowestFree);
+        const rlimit noMore{static_cast<rlim_t>(lowestFree), static_cast<rlim_t>(lowestFree)};
+        if (::setrlimit(RLIMIT_NOFILE, &noMore) != 0) ::_exit(2);
+        terminalStart();
+        report("FAIL the terminal started");
+    });
+    EXPECT_TRUE(outcome.exited && outcome.exitCode == 1) << outcome.errors;
+    EXPECT_EQ(outcome.errors,
+              "Can't open the terminal: Too many open files. The game needs about 64 open\n"
+              "files: raise ulimit -n to 64 or more.\n");
+}
+
+// Calls itself until the stack has no room left: the bound is never met.
+volatile long overflowBound = 1L << 40;
+long overflowTheStack(long depth) {
+    volatile char frame[1024];
+    frame[0] = static_cast<char>(depth);
+    if (depth < overflowBound) return overflowTheStack(depth + 1) + frame[0];
+    return frame[0];
+}
+
+// A crash (a fault of the program's own, a stack overflow, an abort, a
+// signal of a fault sent to it) gives the terminal back its modes from
+// before the game and leaves the game's screen, then ends the program by
+// that very signal.
+TEST(CursesTerminal, ACrashGivesTheTerminalBackAndEndsByItsSignal) {
+    struct Case {
+        const char* what;
+        int signalNumber;
+        void (*crash)();
+    };
+    const Case cases[] = {
+        {"a write through a null pointer", SIGSEGV, [] { *static_cast<volatile int*>(nullptr) = 1; }},
+        {"a stack overflow", SIGSEGV, [] { (void)overflowTheStack(0); }},
+        {"an abort", SIGABRT, [] { std::abort(); }},
+        {"a bus error sent", SIGBUS, [] { ::kill(::getpid(), SIGBUS); }},
+    };
+    for (const Case& c : cases) {
+        const ChildOutcome outcome = runInChild([&c] {
+            const int master = takePseudoTerminal();
+            termios before{};
+            ::tcgetattr(STDIN_FILENO, &before);
+            const pid_t game = ::fork();
+            if (game == 0) {
+                const rlimit noCore{0, 0};
+                ::setrlimit(RLIMIT_CORE, &noCore);
+                installTerminateHandler();
+                terminalStart();
+                terminalNoEcho();
+                terminalKeypad(true);
+                terminalRefresh();
+                c.crash();
+                ::_exit(0);
+            }
+            int status = 0;
+            ::waitpid(game, &status, 0);
+            std::string written;
+            pollfd output{master, POLLIN, 0};
+            while (::poll(&output, 1, 100) > 0) {
+                char buffer[4096];
+                const ssize_t got = ::read(master, buffer, sizeof buffer);
+                if (got <= 0) break;
+                written.append(buffer, static_cast<std::size_t>(got));
+            }
+            termios after{};
+            ::tcgetattr(STDIN_FILENO, &after);
+            if (!SanitizerBuild && !(WIFSIGNALED(status) && WTERMSIG(status) == c.signalNumber))
+                report(std::string("FAIL ended with status ") + std::to_string(status));
+            if (after.c_lflag != before.c_lflag || after.c_iflag != before.c_iflag ||
+                after.c_oflag != before.c_oflag || std::memcmp(after.c_cc, before.c_cc, sizeof after.c_cc) != 0)
+                report("FAIL the terminal's modes were left changed");
+            const std::size_t entered = written.find("\033[?1049h");
+            if (entered == std::string::npos || written.find("\033[?1049l", entered) == std::string::npos)
+                report("FAIL the game's screen was not left");
+        });
+        EXPECT_TRUE(outcome.exited && outcome.exitCode == 0) << c.what << "\n" << outcome.errors;
+        EXPECT_EQ(outcome.errors.find("FAIL"), std::string::npos) << c.what << "\n" << outcome.errors;
     }
 }
 

@@ -502,9 +502,13 @@ TEST_F(GameKeptUnderALimit, ATitleMenuGameIsSavedAtEveryLimitItLoadsUnder) {
                     EXPECT_TRUE(saveKept());
                 } else {
                     // Saved by the request, silently where the room was
-                    // enough, else saying why.
-                    EXPECT_TRUE(outcome.errors.empty() ||
-                                outcome.errors == "Cannot allocate memory. The game is saved in Tester.shd.\n")
+                    // enough, else saying why and, the limit being below
+                    // the game's need, which to raise.
+                    std::string said = outcome.errors;
+                    std::replace(said.begin(), said.end(), '\n', ' ');
+                    const std::string saved = "Cannot allocate memory. The game is saved in Tester.shd. ";
+                    EXPECT_TRUE(said.empty() || said == saved ||
+                                (said.starts_with(saved + "The game needs about ") && said.ends_with(" or more. ")))
                         << outcome.errors;
                 }
                 EXPECT_TRUE(saveLoads()) << outcome.errors;

@@ -1,21 +1,30 @@
 // The terminate and hang-up signals and a terminal that is gone end the game
 // at whatever key the game waits for; any other failed read lets the wait go
-// on.
+// on. Every other signal has its answer in one table, which the docs show.
 #include "lifecycle/termination.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <map>
 #include <optional>
+#include <string>
 
+#include "core/line_wrap.h"
 #include "core/player.h"
 #include "core/startup.h"
+#include "core/terminal.h"
 #include "core/tick_loop.h"
+#include "lifecycle/memory_reserve.h"
 #include "lifecycle/save_game.h"
+#include "lifecycle/signal_answers.h"
 #include "tests/core/play_fixture.h"
 #include "tests/support/child_process.h"
 #include "tests/support/file_bytes.h"
@@ -115,6 +124,136 @@ TEST_F(TerminationTest, OtherFailedReadsLetTheWaitGoOnUntilTheTerminalIsPlainlyG
         for (int read = 0; read < HangUpReadFailures; ++read) memterm::pushKey(keys::Error);
         runTick();
     });
+}
+
+// A request whose save fails ends saying why, once the terminal is given
+// back. The hang-up of a terminal that is gone (failed reads) must count as
+// a signal: while the game goes on past a save that failed for want of
+// memory, only a signal's request stays, and a hang-up taken as another
+// shortage's request would end in silence.
+TEST_F(TerminationTest, ARequestWhoseSaveFailsEndsSayingWhy) {
+    struct Case {
+        const char* what;
+        bool shortageGoingOn;
+        std::function<void()> request;
+        const char* errors;
+    };
+    const auto hangUp = [] {
+        for (int read = 0; read < HangUpReadFailures; ++read) memterm::pushKey(keys::Error);
+    };
+    const Case cases[] = {
+        {"a terminate signal", false, [] { memterm::pushSignal(SIGTERM); },
+         "Saving failed: Can't write Tester.shd.tmp: File too large"},
+        {"a user signal", false, [] { memterm::pushSignal(SIGUSR1); },
+         "Saving failed: Can't write Tester.shd.tmp: File too large"},
+        {"a terminal that is gone", false, hangUp, "Saving failed: Can't write Tester.shd.tmp: File too large"},
+        {"a terminal that is gone, the game going on past a shortage", true, hangUp,
+         "Cannot allocate memory. Saving failed: Can't write Tester.shd.tmp: File too large"},
+    };
+    saveName = "Tester";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove("Tester.shd");
+        memterm::reset();
+        const ChildOutcome outcome = runInChild([&c] {
+            installTerminateHandler();
+            gameUnderWay = true;
+            // No save can be written, the one the shortage asks for nor the
+            // request's.
+            const rlimit noFile{0, RLIM_INFINITY};
+            if (::setrlimit(RLIMIT_FSIZE, &noFile) != 0) std::_Exit(3);
+            if (c.shortageGoingOn) {
+                takeMemoryReserve();
+                onAllocationFailure();
+            }
+            c.request();
+            try {
+                terminalReadKey();
+            } catch (...) {
+            }
+            std::_Exit(4);  // the read went on
+        });
+        std::string expected;
+        for (const std::string& line : wrapWords(c.errors)) expected += line + "\n";
+        EXPECT_TRUE(outcome.exited && outcome.exitCode == 1) << outcome.exitCode << " " << outcome.signal;
+        EXPECT_EQ(outcome.errors, expected);
+        EXPECT_FALSE(std::filesystem::exists("Tester.shd"));
+    }
+}
+
+// The table names every signal from 1 to 31 once, in their order, by the
+// name the C library gives the number; docs/signals.md shows the same rows.
+TEST(SignalAnswers, TheSignalTableHasEverySignalOnceInOrderAsTheDocsSay) {
+    const std::map<SignalAnswer, std::string> answerWords = {
+        {SignalAnswer::Ignored, "ignored"},           {SignalAnswer::SavesAndEnds, "saves and ends"},
+        {SignalAnswer::Suspends, "suspends"},         {SignalAnswer::LeftAlone, "left alone"},
+        {SignalAnswer::CannotBeCaught, "cannot be caught"}, {SignalAnswer::Crash, "crash"},
+    };
+    std::size_t count = 0;
+    const SignalEntry* table = signalAnswers(count);
+    ASSERT_EQ(count, 31u);
+    std::vector<std::string> codeRows;
+    for (std::size_t i = 0; i < count; ++i) {
+        const SignalEntry& entry = table[i];
+        EXPECT_EQ(entry.number, static_cast<int>(i) + 1) << entry.name;
+        // The C library calls SIGIO by its other name.
+        const std::string abbreviation = entry.number == SIGIO ? "IO" : sigabbrev_np(entry.number);
+        EXPECT_EQ(std::string(entry.name), "SIG" + abbreviation);
+        codeRows.push_back("| `" + std::string(entry.name) + "` | " + answerWords.at(entry.answer) + " | " +
+                           entry.reason + " |");
+    }
+    std::ifstream doc(std::string(SKARN_SOURCE_DIR) + "/docs/signals.md");
+    ASSERT_TRUE(doc) << "docs/signals.md is missing";
+    std::vector<std::string> docRows;
+    for (std::string line; std::getline(doc, line);) {
+        if (line.starts_with("| `SIG")) docRows.push_back(line);
+    }
+    EXPECT_EQ(docRows, codeRows);
+}
+
+// Each answer is the disposition the game sets, and the tests' reset puts
+// back the ones it found.
+TEST(SignalAnswers, EachSignalGetsItsAnswerAndTheResetPutsBackWhatWasThere) {
+    const ChildOutcome outcome = runInChild([] {
+        std::size_t count = 0;
+        const SignalEntry* table = signalAnswers(count);
+        struct sigaction before[32] {};
+        for (int number = 1; number < 32; ++number) sigaction(number, nullptr, &before[number]);
+        installTerminateHandler();
+        for (std::size_t i = 0; i < count; ++i) {
+            const SignalEntry& entry = table[i];
+            struct sigaction now {};
+            sigaction(entry.number, nullptr, &now);
+            bool right = true;
+            switch (entry.answer) {
+                case SignalAnswer::Ignored:
+                    right = now.sa_handler == SIG_IGN;
+                    break;
+                case SignalAnswer::SavesAndEnds:
+                    right = now.sa_handler == onTerminateSignal && (now.sa_flags & SA_RESTART) == 0;
+                    break;
+                case SignalAnswer::Crash:
+                    right = (now.sa_flags & SA_ONSTACK) != 0 && (now.sa_flags & SA_SIGINFO) != 0 &&
+                            now.sa_sigaction != nullptr;
+                    break;
+                default:
+                    right = now.sa_handler == before[entry.number].sa_handler;
+                    break;
+            }
+            if (!right) std::fprintf(stderr, "%s has not its answer\n", entry.name);
+        }
+        stack_t stack{};
+        if (sigaltstack(nullptr, &stack) != 0 || (stack.ss_flags & SS_DISABLE) != 0)
+            std::fprintf(stderr, "no alternate stack\n");
+        resetTerminationForTests();
+        for (int number = 1; number < 32; ++number) {
+            struct sigaction now {};
+            sigaction(number, nullptr, &now);
+            if (now.sa_handler != before[number].sa_handler) std::fprintf(stderr, "%d not put back\n", number);
+        }
+    });
+    EXPECT_TRUE(outcome.exited && outcome.exitCode == 0) << outcome.errors;
+    EXPECT_EQ(outcome.errors, "");
 }
 
 // A fallen character who comes back is shown dead before he stands up: a
