@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
@@ -292,7 +291,6 @@ void initGame() {
     terminalNoEcho();
     terminalKeypad(true);
     if (terminalColumns() < 80 || terminalLines() < 25) refuseSmallTerminal();
-    std::signal(SIGINT, SIG_IGN);
     recordGameStartTime();
     monsterList = nullptr;
     loadMonsterTypes(monsterTypes);
