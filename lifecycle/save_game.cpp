@@ -358,13 +358,7 @@ bool saveGameAndQuit() {
     terminalRefresh();
     // A save that drew on the reserve was written all the same: the end
     // says where it is, besides the want of memory and its advice.
-    if (memoryShortageRequest()) {
-        const std::string advice = memoryLimitAdvice();
-        const std::string line = std::string(std::strerror(ENOMEM)) + ". The game is saved in " +
-                                 sharedFileShownPath(saveFilePath(saveName)) + "." +
-                                 (advice.empty() ? "" : " " + advice);
-        quitSaying(line.c_str());
-    }
+    if (memoryShortageRequest()) quitSavedForWantOfMemory();
     fatalQuit();
 }
 

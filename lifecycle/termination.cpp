@@ -118,11 +118,7 @@ std::string withMemoryLimitAdvice(const std::string& line) {
 // saying so and where; not saved, the game goes on, the failure shown at
 // the next command, and the reserve is taken again where there is room.
 void quitIfSavedForMemory(bool saved, const std::string& failure) {
-    if (saved) {
-        quitSaying(withMemoryLimitAdvice(std::string(std::strerror(ENOMEM)) + ". The game is saved in " +
-                                         sharedFileShownPath(saveFilePath(saveName)) + ".")
-                       .c_str());
-    }
+    if (saved) quitSavedForWantOfMemory();
     noteSaveFailureGoingOn(failure);
     goOnAfterMemoryShortage();
 }
@@ -175,6 +171,12 @@ void saveBeforeActionOrGoOn(bool commandDone) {
 }  // namespace
 
 std::vector<std::uint8_t> buildImageAsSaved() { return buildImage(false); }
+
+void quitSavedForWantOfMemory() {
+    quitSaying(withMemoryLimitAdvice(std::string(std::strerror(ENOMEM)) + ". The game is saved in " +
+                                     sharedFileShownPath(saveFilePath(saveName)) + ".")
+                   .c_str());
+}
 
 bool WholeActionScope::begun() const { return !notBegun; }
 

@@ -147,6 +147,12 @@ private:
 // its image.
 void injectWholeActionMemoryFault();
 
+// Ends the program once the game was saved for a want of memory, saying
+// so, where, and which limit to raise where the player set one lower than
+// the game needs: "Cannot allocate memory. The game is saved in K.shd. The
+// game needs about 16 MB of data: raise ulimit -d to 16384 or more."
+[[noreturn]] void quitSavedForWantOfMemory();
+
 // The packed save writeSave would write now, counting itself among the
 // saves (the count as it was afterwards, a packing that failed too); empty
 // where writeSave would write nothing (no game under way, no name).

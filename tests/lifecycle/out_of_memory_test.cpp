@@ -502,14 +502,16 @@ TEST_F(GameKeptUnderALimit, ATitleMenuGameIsSavedAtEveryLimitItLoadsUnder) {
                     EXPECT_TRUE(saveKept());
                 } else {
                     // Saved by the request, silently where the room was
-                    // enough, else saying why and, the limit being below
-                    // the game's need, which to raise.
+                    // enough, else saying why and which limit to raise:
+                    // to the game's need where the limit is below it, else
+                    // to more than the limit set.
                     std::string said = outcome.errors;
                     std::replace(said.begin(), said.end(), '\n', ' ');
                     const std::string saved = "Cannot allocate memory. The game is saved in Tester.shd. ";
-                    EXPECT_TRUE(said.empty() || said == saved ||
-                                (said.starts_with(saved + "The game needs about ") && said.ends_with(" or more. ")))
-                        << outcome.errors;
+                    const bool advised = (said.starts_with(saved + "The game needs about ") ||
+                                          said.starts_with(saved + "The game needs more than the ")) &&
+                                         said.ends_with(" or more. ");
+                    EXPECT_TRUE(said.empty() || advised) << outcome.errors;
                 }
                 EXPECT_TRUE(saveLoads()) << outcome.errors;
             }
