@@ -189,13 +189,20 @@ grep -qE 'file type is DYN' <<<"$segments" || fault "the installed binary is not
 grep -qw __stack_chk_fail <<<"$symbols" || fault "the installed binary has no stack canaries (__stack_chk_fail)"
 checked="$(grep -oE '__[a-z0-9_]+_chk' <<<"$symbols" | grep -v '^__stack_chk' || true)"
 [ -n "$checked" ] || fault "the installed binary calls none of the C library's checked functions (__*_chk)"
+# The game's refusal at its start: its words, broken between words into
+# lines of 80 columns at most.
+is_one_refusal() {
+  local said="$1"
+  [ -n "$said" ] || return 1
+  ! awk 'length > 80 { found = 1 } END { exit !found }' <<<"$said"
+}
 # A binary its group may change, or set-group-ID to another group, is
-# refused by the game itself at the start: one line, status 1.
+# refused by the game itself at the start: its refusal, status 1.
 expect_binary_refused() {
   local how="$1" status=0 said
   said="$(cd "$prefix" && timeout 10 "$E2E_LAUNCHERS/$second" -scores </dev/null 2>&1 >/dev/null)" || status=$?
   [ "$status" = 1 ] || fault "the game started with a binary $how: status $status"
-  [ -n "$said" ] && [ "$(echo "$said" | wc -l)" = 1 ] || fault "the game's refusal of a binary $how said: $said"
+  is_one_refusal "$said" || fault "the game's refusal of a binary $how said: $said"
 }
 chmod g+w "$game/skarn"
 expect_binary_refused "its group may change"
@@ -418,12 +425,12 @@ while IFS= read -r file; do
 done < "$scratch/mortems-made"
 
 # --- A Saves/ that others may enter is not as the install made it: the game
-# refuses to start, with one line, before it takes the terminal.
+# refuses to start, saying why, before it takes the terminal.
 chmod 2775 "$saves"
 status=0
 said="$(cd "$prefix" && timeout 10 "$E2E_LAUNCHERS/$second" -scores </dev/null 2>&1 >/dev/null)" || status=$?
 [ "$status" = 1 ] || fault "the game started with Saves/ open to others: status $status"
-[ -n "$said" ] && [ "$(echo "$said" | wc -l)" = 1 ] || fault "the game's refusal of an open Saves/ said: $said"
+is_one_refusal "$said" || fault "the game's refusal of an open Saves/ said: $said"
 chmod 2770 "$saves"
 
 # --- Installing again without the group keeps all of it; with another
