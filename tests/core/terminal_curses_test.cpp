@@ -306,9 +306,16 @@ TEST(CursesTerminal, ATerminalOpenedWithNoDescriptorLeftNamesTheLimitOnOpenFiles
         report("FAIL the terminal started");
     });
     EXPECT_TRUE(outcome.exited && outcome.exitCode == 1) << outcome.errors;
-    EXPECT_EQ(outcome.errors,
-              "Can't open the terminal: Too many open files. The game needs about 64 open\n"
-              "files: raise ulimit -n to 64 or more.\n");
+    const std::string said =
+        "Can't open the terminal: Too many open files. The game needs about 64 open\n"
+        "files: raise ulimit -n to 64 or more.\n";
+    // Without a descriptor the sanitizer's own checks at the exit may add
+    // words of theirs after the game's.
+    if (SanitizerBuild) {
+        EXPECT_TRUE(outcome.errors.starts_with(said)) << outcome.errors;
+    } else {
+        EXPECT_EQ(outcome.errors, said);
+    }
 }
 
 // Calls itself until the stack has no room left: the bound is never met.
@@ -337,6 +344,9 @@ TEST(CursesTerminal, ACrashGivesTheTerminalBackAndEndsByItsSignal) {
         {"a bus error sent", SIGBUS, [] { ::kill(::getpid(), SIGBUS); }},
     };
     for (const Case& c : cases) {
+        // The sanitizer's own check of a null pointer ends the program at the
+        // write, in its own words, before any fault.
+        if (SanitizerBuild && std::string(c.what) == "a write through a null pointer") continue;
         const ChildOutcome outcome = runInChild([&c] {
             const int master = takePseudoTerminal();
             termios before{};
