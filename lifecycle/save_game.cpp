@@ -251,26 +251,45 @@ private:
     bool putBack_ = false;
 };
 
+// How far a packed save of the running game goes: replacing the save, or
+// only written whole to its temporary file and flushed, which goes with it.
+enum class SaveWrite { Replace, Trial };
+
+// Packs the running game into its save a piece at a time, counting this
+// save in Player::timesSaved while it is packed and for good only once it
+// replaced the old one. True where it went through; else the failure's line
+// and its errno value, the old save untouched.
+bool packSave(SaveWrite how, std::string& failure, int& reason) {
+    ++player.timesSaved;
+    bool done = false;
+    try {
+        ReplacingFile file(saveFilePath(saveName));
+        const bool written = writePackedSaveImage(
+            [&file](const std::uint8_t* piece, std::size_t size) { return file.write(piece, size); });
+        done = written && (how == SaveWrite::Replace ? file.commit() : file.flushWithoutRename());
+        if (done && how == SaveWrite::Replace) return true;
+        if (!done) {
+            failure = file.failureText();
+            reason = file.failureReason();
+        }
+    } catch (const std::bad_alloc&) {
+        // Packing needs room a player's own limit on his memory may deny: the
+        // save fails as on a full disk, and the file being written went with
+        // the exception, the old save untouched.
+        failure = ReplacingFile::outOfMemoryText(saveFilePath(saveName));
+        reason = ENOMEM;
+    }
+    --player.timesSaved;
+    return done;
+}
+
 // Writes the next save of the running game whole into its temporary file,
 // as writeSave would, and removes it again: whether the game can be saved
 // as far as the file size limit, the disk and a quota go. Empty when it
 // can; else the failure's line, its errno value in reason.
 std::string trySavingAgain(int& reason) {
     std::string failure;
-    ++player.timesSaved;
-    try {
-        ReplacingFile file(saveFilePath(saveName));
-        const bool written = writePackedSaveImage(
-            [&file](const std::uint8_t* piece, std::size_t size) { return file.write(piece, size); });
-        if (!written || !file.flushWithoutRename()) {
-            failure = file.failureText();
-            reason = file.failureReason();
-        }
-    } catch (const std::bad_alloc&) {
-        failure = ReplacingFile::outOfMemoryText(saveFilePath(saveName));
-        reason = ENOMEM;
-    }
-    --player.timesSaved;
+    packSave(SaveWrite::Trial, failure, reason);
     return failure;
 }
 
@@ -321,22 +340,8 @@ bool writeSave() {
     // Without a name there is no file of this game to write.
     if (!usableName(saveName.c_str())) return false;
     saveFailure.clear();
-    ++player.timesSaved;
-    try {
-        // The packed save goes to the file a piece at a time as it is packed.
-        ReplacingFile file(saveFilePath(saveName));
-        const bool written = writePackedSaveImage(
-            [&file](const std::uint8_t* piece, std::size_t size) { return file.write(piece, size); });
-        if (written && file.commit()) return true;
-        saveFailure = file.failureText();
-    } catch (const std::bad_alloc&) {
-        // Packing needs room a player's own limit on his memory may deny: the
-        // save fails as on a full disk, and the file being written went with
-        // the exception, the old save untouched.
-        saveFailure = ReplacingFile::outOfMemoryText(saveFilePath(saveName));
-    }
-    --player.timesSaved;
-    return false;
+    int reason = 0;
+    return packSave(SaveWrite::Replace, saveFailure, reason);
 }
 
 std::string saveFailureText() { return saveFailure; }
