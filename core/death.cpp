@@ -66,7 +66,7 @@ std::string writeDeathPostMortem() {
 }
 
 [[noreturn]] void dieForGood(Player& p, const char* deathText) {
-    if (isNamedPlayerGame()) removeSaveFile(saveName);
+    forgetSavedGame();
     endingDeathText = deathText;
     std::memcpy(identifiedBeforeEnding, p.identifiedTypes, sizeof identifiedBeforeEnding);
     try {

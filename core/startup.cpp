@@ -30,6 +30,7 @@
 #include "lifecycle/cpu_time.h"
 #include "lifecycle/game_file_open.h"
 #include "lifecycle/game_folder.h"
+#include "lifecycle/loaded_game_copy.h"
 #include "lifecycle/memory_reserve.h"
 #include "lifecycle/name_claim.h"
 #include "lifecycle/post_mortem.h"
@@ -152,13 +153,19 @@ void fatalQuit() {
     // A want of memory ends the program through the request it made, at
     // the game's next safe point: the player is told why.
     if (memoryShortageRequest()) quitSaying(wantOfMemoryText());
+    // A game loaded from the title menu and never saved since is not lost
+    // with the program.
+    const char* loadedGameBack = putLoadedGameBack();
     leaveGame();
+    std::fputs(loadedGameBack, stderr);
     std::exit(1);
 }
 
 void quitSaying(const char* line) {
+    const char* loadedGameBack = putLoadedGameBack();
     leaveGame();
     writeWrapped(stderr, line);
+    std::fputs(loadedGameBack, stderr);
     std::exit(1);
 }
 

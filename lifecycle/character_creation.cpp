@@ -296,7 +296,7 @@ void askName(Player& p, bool random, const std::string& sentence) {
             refuseName(NameRefusalRow, "You can't use a saved character's name.", 20, second.c_str(),
                        centredColumn(second));
         };
-        if (somethingAtPath(saveFilePath(typed).c_str())) {
+        if (gameSavedUnder(typed)) {
             refuseSavedName();
             continue;
         }
@@ -314,7 +314,7 @@ void askName(Player& p, bool random, const std::string& sentence) {
         }
         // A game of that name may have saved and ended since the look above;
         // the claim itself refused it were the save another player's.
-        if (somethingAtPath(saveFilePath(typed).c_str())) {
+        if (gameSavedUnder(typed)) {
             givePlayerNameBack(typed);
             refuseSavedName();
             continue;

@@ -14,6 +14,7 @@
 #include "lifecycle/file_lock.h"
 #include "lifecycle/game_file_open.h"
 #include "lifecycle/game_folder.h"
+#include "lifecycle/loaded_game_copy.h"
 #include "lifecycle/replacing_file.h"
 #include "lifecycle/save_game.h"
 
@@ -57,9 +58,12 @@ uid_t nameClaimingPlayer() { return testedGameGroupPlayer ? *testedGameGroupPlay
 // for his: a save of his own is always there to be seen. A save of root's
 // or of a user the system no longer knows is nobody's to play: an operator
 // copied it in and did not give it to its player, or its player left.
+// Where no save is there, the copy a title-menu load kept of one counts as
+// the save (lifecycle/loaded_game_copy.h).
 NameOwner ownerOfSave(const std::string& cut, uid_t playing) {
     struct stat info {};
-    if (::lstat(saveFilePath(cut).c_str(), &info) != 0) {
+    if (::lstat(saveFilePath(cut).c_str(), &info) != 0 &&
+        (errno != ENOENT || ::lstat(loadedCopyPath(cut).c_str(), &info) != 0)) {
         return errno == ENOENT ? NameOwner::FreeOrPlayers : NameOwner::AnotherPlayer;
     }
     if (info.st_uid == playing) return NameOwner::FreeOrPlayers;

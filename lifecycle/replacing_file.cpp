@@ -24,8 +24,8 @@ WriteFault takeFault() {
     return fault;
 }
 
-// The rename is only lasting once the folder's entry is on the device too.
-// Some file systems refuse to sync a folder; the file itself is safe then.
+}  // namespace
+
 void syncFolderOf(const std::string& path) {
     const std::size_t slash = path.find_last_of('/');
     const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
@@ -34,6 +34,8 @@ void syncFolderOf(const std::string& path) {
     (void)::fsync(fd);
     ::close(fd);
 }
+
+namespace {
 
 // Removes whatever stands at the temporary file's name: a file a killed
 // writer left, or a link, a FIFO or an empty folder another player of a
@@ -164,19 +166,7 @@ bool ReplacingFile::commit() {
         return false;
     }
     replaceFileCheckpoint(ReplaceStep::Written, written_);
-    if (fault_ == WriteFault::Sync) {
-        noteFailure("write", temporary_, EIO);
-    } else if (::fsync(fd_) != 0) {
-        noteFailure("write", temporary_, errno);
-    } else {
-        replaceFileCheckpoint(ReplaceStep::Synced, written_);
-    }
-    const int closed = ::close(fd_);
-    const int closeError = errno;
-    fd_ = -1;
-    if (!failed_ && fault_ == WriteFault::Close) noteFailure("write", temporary_, EIO);
-    if (!failed_ && closed != 0) noteFailure("write", temporary_, closeError);
-    if (failed_) return false;
+    if (!flushAndClose(true)) return false;
     replaceFileCheckpoint(ReplaceStep::Closed, written_);
     // Another player may have put something of his own at the temporary's
     // name since it was made (a link, to become the file renamed into place):
@@ -204,15 +194,27 @@ bool ReplacingFile::commit() {
     return true;
 }
 
-bool ReplacingFile::flushWithoutRename() {
-    if (failed_) return false;
+bool ReplacingFile::flushAndClose(bool atCheckpoints) {
+    // Some file systems take a quota or the disk's room only at the flush,
+    // and a network one only at the close.
     if (fault_ == WriteFault::Sync) {
         noteFailure("write", temporary_, EIO);
     } else if (::fsync(fd_) != 0) {
-        // Some file systems take a quota or the disk's room only here.
         noteFailure("write", temporary_, errno);
+    } else if (atCheckpoints) {
+        replaceFileCheckpoint(ReplaceStep::Synced, written_);
     }
+    const int closed = ::close(fd_);
+    const int closeError = errno;
+    fd_ = -1;
+    if (!failed_ && fault_ == WriteFault::Close) noteFailure("write", temporary_, EIO);
+    if (!failed_ && closed != 0) noteFailure("write", temporary_, closeError);
     return !failed_;
+}
+
+bool ReplacingFile::flushWithoutRename() {
+    if (failed_) return false;
+    return flushAndClose(false);
 }
 
 bool replaceFile(const std::string& path, const std::uint8_t* bytes, std::size_t size, std::string* failure) {

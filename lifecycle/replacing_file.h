@@ -16,6 +16,10 @@
 // outOfMemoryText() say it.
 bool replaceFile(const std::string& path, const std::uint8_t* bytes, std::size_t size,
                  std::string* failure = nullptr);
+// A rename is only lasting once the folder's entry is on the device too:
+// flushes the folder of path. Some file systems refuse to sync a folder;
+// the file itself is safe then.
+void syncFolderOf(const std::string& path);
 // "<path>.tmp": the temporary file of path. A writer killed before its
 // rename leaves it behind.
 std::string temporaryFilePath(const std::string& path);
@@ -60,8 +64,8 @@ public:
     // not hold the file written (another player put something there between
     // the rename and its check): the next replacement renames over that.
     bool commit();
-    // Flushes what was written to the device and stops there: whether every
-    // write and the flush went through. A trial of the room a file needs
+    // Flushes what was written to the device, closes it and stops there:
+    // whether every write, the flush and the close went through. A trial of the room a file needs
     // (the file's size limit, the disk, a quota) that keeps the old file:
     // the temporary file goes with the replacement.
     bool flushWithoutRename();
@@ -88,6 +92,9 @@ private:
     bool temporaryIsOurs(int* reason = nullptr) const;
     // Whether the name holds the file written; why not into reason.
     bool holdsFileWritten(const std::string& name, int& reason) const;
+    // Flushes the temporary file to the device and closes it, noting a
+    // failure of either; at the commit's checkpoints where atCheckpoints.
+    bool flushAndClose(bool atCheckpoints);
     // Keeps the first failure: the step's verb, its path and the reason.
     void noteFailure(const char* verb, const std::string& path, int reason);
 

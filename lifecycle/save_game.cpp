@@ -13,6 +13,7 @@
 #include <iterator>
 #include <new>
 #include <optional>
+#include <type_traits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,6 +31,7 @@
 #include "lifecycle/character_name.h"
 #include "lifecycle/game_file_open.h"
 #include "lifecycle/game_folder.h"
+#include "lifecycle/loaded_game_copy.h"
 #include "lifecycle/memory_reserve.h"
 #include "lifecycle/name_claim.h"
 #include "lifecycle/replacing_file.h"
@@ -200,6 +202,13 @@ bool reportDamagedSave(const char* name, const std::string& text) {
 // load is refused after all: a refused load changes nothing but the
 // dungeon, which is left blank. Dropped without putBack, the loaded game
 // stays and the one set aside is freed.
+//
+// The load's commit takes the fields of the player that belong to this run
+// (commitSavedGameButFloors) from the player moved away here: a move leaves
+// a scalar as it was, which is all that lets them through unchanged.
+static_assert(std::is_scalar_v<decltype(Player::actedThisTurn)> && std::is_scalar_v<decltype(Player::iceBlockTargeted)> &&
+              std::is_scalar_v<decltype(Player::keypadDigit)> && std::is_scalar_v<decltype(Player::dotKeyBound)> &&
+              std::is_scalar_v<decltype(Player::greetingShown)>);
 class GameSetAside {
 public:
     GameSetAside()
@@ -267,7 +276,12 @@ bool packSave(SaveWrite how, std::string& failure, int& reason) {
         const bool written = writePackedSaveImage(
             [&file](const std::uint8_t* piece, std::size_t size) { return file.write(piece, size); });
         done = written && (how == SaveWrite::Replace ? file.commit() : file.flushWithoutRename());
-        if (done && how == SaveWrite::Replace) return true;
+        if (done && how == SaveWrite::Replace) {
+            // The save now holds the game: the copy a title-menu load kept
+            // of it is behind it.
+            dropLoadedGameCopy();
+            return true;
+        }
         if (!done) {
             failure = file.failureText();
             reason = file.failureReason();
@@ -334,7 +348,16 @@ bool somethingAtPath(const char* path) { return !nothingThere(gameFileOpenError(
 
 std::string saveFilePath(const std::string& name) { return name + ".shd"; }
 
+bool gameSavedUnder(const std::string& name) {
+    return somethingAtPath(saveFilePath(name).c_str()) || somethingAtPath(loadedCopyPath(name).c_str());
+}
+
 void removeSaveFile(const std::string& name) { std::remove(saveFilePath(name).c_str()); }
+
+void forgetSavedGame() {
+    if (isNamedPlayerGame()) removeSaveFile(saveName);
+    dropLoadedGameCopy();
+}
 
 bool writeSave() {
     // Without a name there is no file of this game to write.
@@ -404,12 +427,26 @@ bool promptLoadGame() {
 bool loadGame(const char* name) {
     // A name that could lead out of the folder opens nothing.
     if (!usableName(name)) return reportMissingSave();
+    // The title menu loads nothing of a name whose last load's copy is still
+    // there (its game ended unseen): a second load would bury it.
+    const bool copyLooked = !isNamedPlayerGame();
     // A name with no save is not claimed: a mistyped name leaves no lock
     // file behind.
-    if (!somethingAtPath(saveFilePath(name).c_str())) return reportMissingSave();
+    if (!somethingAtPath(saveFilePath(name).c_str()) &&
+        !(copyLooked && somethingAtPath(loadedCopyPath(name).c_str()))) {
+        return reportMissingSave();
+    }
     // Another game playing this name may write its save at any moment: the
     // save is read only once the name is this game's.
     if (!claimPlayerName(name)) return reportNameInUse(name);
+    if (copyLooked && somethingAtPath(loadedCopyPath(name).c_str())) {
+        givePlayerNameBack(name);
+        return reportKeptSave(loadedCopyRefusal(name, somethingAtPath(saveFilePath(name).c_str())));
+    }
+    if (!somethingAtPath(saveFilePath(name).c_str())) {
+        givePlayerNameBack(name);
+        return reportMissingSave();
+    }
     // A game loaded from the title menu is the only copy of its save once
     // the load has taken the file away: it is loaded only with the reserve
     // held that lets it save whenever it must end (lifecycle/
@@ -450,9 +487,10 @@ bool loadGame(const char* name) {
     GameSetAside runningGame;
     commitSavedGameButFloors(game);
     saveName = name;
-    // Outside the named-player mode a save is resumed once: the game in
-    // memory is then its only copy, so the save goes only where the game
-    // can be written again.
+    // Outside the named-player mode a save is resumed once: it goes aside,
+    // out of every load's reach, and only where the game can be written
+    // again; until a save of the game replaces it, it is what an end whose
+    // save fails puts back.
     if (!isNamedPlayerGame()) {
         int reason = 0;
         const std::string failure = trySavingAgain(reason);
@@ -467,7 +505,13 @@ bool loadGame(const char* name) {
             return reportKeptSave({failure, roomAdvice(saveFilePath(name), reason),
                                    "The game could not be saved again, so it is not loaded."});
         }
-        removeSaveFile(saveName);
+        int asideReason = 0;
+        if (!setLoadedGameAside(saveName, asideReason)) {
+            runningGame.putBack();
+            givePlayerNameBack(name);
+            return reportKeptSave({fileFailureText("rename", sharedFileShownPath(saveFilePath(name)), asideReason),
+                                   "The game could not be set aside, so it is not loaded."});
+        }
     }
     player.applyTrainingToSkills(1);
     // From here on a terminate request or a hang-up saves it again, also at
@@ -486,6 +530,7 @@ void resetSaveGameForTests() {
     loadFaultDrawsOnReserve = false;
     saveFailure.clear();
     failureOwed.reset();
+    dropLoadedGameCopy();
 }
 
 void quitWithoutSavingCommand(Player&) {
@@ -493,7 +538,7 @@ void quitWithoutSavingCommand(Player&) {
     printTextAt("Do you really want to quit without saving? (Y/n)", 0, 20, LightCyan);
     terminalRefresh();
     if (readYesOrNo(YesKeys::CapitalOnly, TypedAhead::Kept)) {
-        if (isNamedPlayerGame()) removeSaveFile(saveName);
+        forgetSavedGame();
         fatalQuit();
     }
     blankScreenRow(20);

@@ -21,8 +21,15 @@ constexpr std::size_t MaxUnpackedSaveSize = std::size_t{64} << 20;
 bool somethingAtPath(const char* path);
 // "<name>.shd".
 std::string saveFilePath(const std::string& name);
+// Whether a saved game of the name is there: its save, or the copy a
+// title-menu load kept of it (lifecycle/loaded_game_copy.h).
+bool gameSavedUnder(const std::string& name);
 // Removes "<name>.shd".
 void removeSaveFile(const std::string& name);
+// A game that ended for good (a death, a quit without saving) leaves no
+// save to load: a named player's save goes, and so does the copy a load
+// from the title menu kept (lifecycle/loaded_game_copy.h).
+void forgetSavedGame();
 // Writes the running game to the save of saveName, replacing the old one
 // only once the new one is whole. Player::timesSaved counts this save; on
 // failure (a full disk, no memory to pack it in) it is put back, the old

@@ -14,6 +14,7 @@
 #include "lifecycle/character_name.h"
 #include "lifecycle/game_file_open.h"
 #include "lifecycle/game_folder.h"
+#include "lifecycle/loaded_game_copy.h"
 #include "lifecycle/memory_reserve.h"
 #include "lifecycle/post_mortem.h"
 #include "lifecycle/replacing_file.h"
@@ -103,7 +104,9 @@ std::vector<std::uint8_t> buildImage(bool commandDone) {
 // As writeSave, with a packed save kept from another moment; why it failed
 // goes into failure.
 bool writeKeptImage(const std::vector<std::uint8_t>& packed, std::string& failure) {
-    return replaceFile(saveFilePath(saveName), packed.data(), packed.size(), &failure);
+    if (!replaceFile(saveFilePath(saveName), packed.data(), packed.size(), &failure)) return false;
+    dropLoadedGameCopy();
+    return true;
 }
 
 // The line, and after it which limit on memory to raise where the player
@@ -157,7 +160,7 @@ bool wholeActionMemoryFault = false;
 // not saved, as on that road.
 void saveBeforeActionOrGoOn(bool commandDone) {
     if (player.hitPoints < 1) {
-        if (isNamedPlayerGame()) removeSaveFile(saveName);
+        forgetSavedGame();
         quitSaying(wantOfMemoryText());
     }
     bool saved = false;
@@ -295,9 +298,9 @@ void actOnTerminateRequest() {
         return;
     }
     if (player.hitPoints < 1) {
-        // Only a named player's save outlives its loading; in the other mode
-        // a file of that name belongs to another game.
-        if (isNamedPlayerGame()) removeSaveFile(saveName);
+        // A dead character is put back by no file: a named player's save
+        // goes, and so does a title-menu load's copy.
+        forgetSavedGame();
         fatalQuit();
     }
     bool saved = false;

@@ -9,6 +9,7 @@
 #include "core/screen_copy.h"
 #include "core/startup.h"
 #include "lifecycle/hall_of_fame_entry.h"
+#include "lifecycle/loaded_game_copy.h"
 #include "lifecycle/post_mortem.h"
 #include "lifecycle/termination.h"
 
@@ -103,8 +104,10 @@ std::string leaveVictoryFiles() {
 
 void showEnding() {
     // The game is won: from here on a request finishes it, and never saves it
-    // with the floor of a won game, which no load accepts.
+    // with the floor of a won game, which no load accepts. Nor does an end
+    // put a title-menu load's copy back: a won game is over.
     victoryRecorded = false;
+    dropLoadedGameCopy();
     try {
         const EndingScope ending(finishVictory);
         clearScreen();

@@ -116,8 +116,8 @@ void failAtTheKeyWithoutMemory(std::size_t keysRead) {
 // reserve: the command finishes, and the game saves at its next wait and
 // ends saying so, the terminal restored. Only where the reserve is already
 // spent does the want reach the game's last catch, which ends it unsaved (the
-// state may be half way through an action): a named player's save is then
-// the one he had.
+// state may be half way through an action): the save is then the one he had,
+// a title-menu game's put back as its load found it.
 TEST_F(OutOfMemory, AWantOfMemoryInTheMiddleOfAGameSavesItAndEndsSayingWhy) {
     for (const bool spent : {false, true}) {
         for (const char* name : {static_cast<const char*>(nullptr), "Tester"}) {
@@ -136,8 +136,12 @@ TEST_F(OutOfMemory, AWantOfMemoryInTheMiddleOfAGameSavesItAndEndsSayingWhy) {
             EXPECT_EQ(outcome.exitCode, 1);
             EXPECT_FALSE(deathInHallOfFame());
             if (spent) {
-                EXPECT_EQ(outcome.errors, "Cannot allocate memory\nterminal ended 1");
-                EXPECT_EQ(saveKept(), name != nullptr);
+                // A title-menu game's save comes back as the load found it.
+                EXPECT_EQ(outcome.errors, name ? "Cannot allocate memory\nterminal ended 1"
+                                               : "Cannot allocate memory\nThe game as it was loaded is back in "
+                                                 "Tester.shd.\nterminal ended 1");
+                EXPECT_TRUE(saveKept());
+                EXPECT_FALSE(SaveTest::exists("Tester.shd.loaded"));
             } else {
                 EXPECT_EQ(outcome.errors, "Cannot allocate memory. The game is saved in Tester.shd.\nterminal ended 1");
                 EXPECT_TRUE(SaveTest::exists("Tester.shd"));

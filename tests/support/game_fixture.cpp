@@ -1,6 +1,7 @@
 #include "tests/support/game_fixture.h"
 
 #include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -68,6 +69,12 @@ void resetGameState() {
     // of the game: a test that leaves one set never reaches the next.
     resetTerminationForTests();
     resetSaveGameForTests();
+    // The copy a title-menu load keeps of its save stays on disk where a
+    // game ends unseen, as a test's child process does: the next load of the
+    // name would be refused for it.
+    for (const auto& entry : std::filesystem::directory_iterator(".")) {
+        if (entry.path().filename().string().ends_with(".shd.loaded")) std::filesystem::remove(entry.path());
+    }
     injectPackingMemoryFault(false);
     injectWriteFault(WriteFault::None);
     injectScoresReadMemoryFault(0);
