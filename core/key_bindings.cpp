@@ -168,9 +168,9 @@ int readOwnBindingsFile(const std::string& path, std::vector<std::uint8_t>& data
 // game's common file serves, and so it does where his are not his to give
 // orders (ownFilesJudged), and so it does there where his is no plain file
 // or another user's he may not read: another player could plant one in a
-// folder open to him. Elsewhere, one that is there but is not read (no
-// plain file: a link, a FIFO would hold every start; or one that cannot be
-// read) ends the start.
+// folder open to him. In any other game, one that is there but is not read
+// (no plain file: a link, a FIFO would hold every start; or one that cannot
+// be read) ends the start.
 std::vector<std::uint8_t> readBindingsFile() {
     std::vector<std::uint8_t> data;
     if (isNamedPlayerGame()) {

@@ -834,20 +834,27 @@ expect_own_bindings_read() {
 chmod go-w "$older/Data/Eve/Keybindings.txt"
 expect_own_bindings_read "$first" Eve
 [ -z "$loner" ] || expect_own_bindings_read "$loner" Pia
-# A link at his own key bindings: his game starts with the common ones,
-# saying so; with the link replaced by a file of his as the move advises,
-# it reads his own.
-E2E_GAME="runuser -u $second -- $old/bin/skarn" e2e_start "$old" 80 25 -name Gil
-trap e2e_two_players_cleanup EXIT
-if e2e_wait_for "Data/Gil/Keybindings.txt is a symbolic link: the common ones are used."; then
-  e2e_keys Space
-  e2e_wait_for "Are you a battle-hardened veteran?" || fault "the game of Gil did not go on: $(e2e_screen)"
-else
-  fault "the game of Gil did not pass his linked key bindings over: $(e2e_screen)"
-fi
-e2e_stop_session
+# A link at his own key bindings, and another player's file there that he
+# may not read: his game starts with the common ones, saying why; with a
+# file of his there, as the move advises, it reads his own.
+expect_gil_passed_over() {
+  local why="$1"
+  E2E_GAME="runuser -u $second -- $old/bin/skarn" e2e_start "$old" 80 25 -name Gil
+  trap e2e_two_players_cleanup EXIT
+  if e2e_wait_for "Data/Gil/Keybindings.txt $why: the common ones are used."; then
+    e2e_keys Space
+    e2e_wait_for "Are you a battle-hardened veteran?" || fault "the game of Gil did not go on: $(e2e_screen)"
+  else
+    fault "the game of Gil did not pass his key bindings over ($why): $(e2e_screen)"
+  fi
+  e2e_stop_session
+}
+expect_gil_passed_over "is a symbolic link"
 rm "$older/Data/Gil/Keybindings.txt"
 cp "$scratch/gil-keys" "$older/Data/Gil/Keybindings.txt"
+chown "$first" "$older/Data/Gil/Keybindings.txt"
+chmod 600 "$older/Data/Gil/Keybindings.txt"
+expect_gil_passed_over "is $first's, not yours"
 chown "$second" "$older/Data/Gil/Keybindings.txt"
 expect_own_bindings_read "$second" Gil
 E2E_GAME="runuser -u $second -- $old/bin/skarn" e2e_start "$old" 80 25 -scores
