@@ -30,6 +30,13 @@ include(${CMAKE_CURRENT_LIST_DIR}/install_layout.cmake)
 # builds it too.
 add_dependencies(skarn skarn_install_check)
 
+# Before anything else, a game folder whose path the install cannot keep
+# (a backslash in it) is refused.
+install(CODE "
+  set(SKARN_GAME_FOLDER \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${SKARN_INSTALL_FOLDER}\")
+  include(\"${CMAKE_CURRENT_LIST_DIR}/install_folder_path.cmake\")
+")
+
 # A game folder installed for a game group (SKARN_GAME_GROUP=GROUP in the
 # environment of the install, or the group of an existing game-group
 # install) belongs to root, its binary is set-group-ID to the group, and the

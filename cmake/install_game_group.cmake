@@ -712,22 +712,23 @@ elseif(SKARN_INSTALL_PHASE STREQUAL "prepare")
   skarn_held_locks(held)
 
   # An older install let the players write in the game folder itself: its
-  # saves and its hall of fame lie there. They move into Saves/ (a name
-  # Saves/ has already stays where it is), each a plain file of its own:
-  # a link or a second name of another file stays behind. Each goes in as
-  # a new file with its bytes and its owner, whole before it takes its
-  # name, so that no player who had the old one open can write into it.
-  # Lock files and left temporaries stay where they are.
+  # saves (with the games as loaded, NAME.shd.loaded) and its hall of fame
+  # lie there. They move into Saves/ (a name Saves/ has already stays where
+  # it is), each a plain file of its own: a link or a second name of another
+  # file stays behind. Each goes in as a new file with its bytes and its
+  # owner, whole before it takes its name, so that no player who had the old
+  # one open can write into it. Lock files and left temporaries stay where
+  # they are.
   string(CONCAT script "${skarn_sh_listed}" [=[
       cd "$1" || exit 1
-      for f in *.shd; do
+      for f in *.shd *.shd.loaded; do
         [ -e "$f" ] || [ -L "$f" ] || continue
         listed "$f" "$3" && continue
         if [ -L "$f" ] || [ ! -f "$f" ] || [ "$(stat -c %h -- "$f")" != 1 ]; then
           echo "-- Left in the game folder, not a plain file of its own: $(whole "$f")"
         elif [ -e "Saves/$f" ] || [ -L "Saves/$f" ]; then
           echo "-- Left in the game folder, Saves/ has one of that name: $(whole "$f")"
-        elif listed "$f.lock" "$4" || { [ "$f" = scores.shd ] && listed scores.lock "$4"; }; then
+        elif listed "${f%.loaded}.lock" "$4" || { [ "$f" = scores.shd ] && listed scores.lock "$4"; }; then
           echo "-- Left in the game folder, its game is in play: $(whole "$f")"
         else
           new="Saves/.$f.moving"

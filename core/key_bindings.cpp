@@ -1,5 +1,6 @@
 #include "core/key_bindings.h"
 
+#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -73,16 +74,18 @@ struct OwnBindingsRefusal {
     std::string advice;
 };
 
-// Why the player's own bindings file, as it was opened (fd, and info, the
-// open file's own status), may not give his game its orders, by the rule of
-// orders_file_rule.h, as a careful server refuses a key file that others
-// may change.
-OwnBindingsRefusal foreignBindingsRefusal(const std::string& path, int fd, const struct stat& info) {
-    const std::string used = ": the common ones are used.";
-    // Safe whatever the file holds: a file of his own that only he may
-    // change is read, and nothing of the one there is taken over unseen.
-    const std::string replaceIt = "To use your own, replace it with a file of yours that only you may change.";
-    switch (judgeOrdersFile(playingUser(), fd, info)) {
+constexpr std::string_view CommonUsed = ": the common ones are used.";
+// Safe whatever the file holds: a file of his own that only he may change
+// is read, and nothing of the one there is taken over unseen.
+constexpr std::string_view ReplaceIt = "To use your own, replace it with a file of yours that only you may change.";
+
+// Why the player's own bindings file (info its status), judged so by the
+// rule of orders_file_rule.h, may not give his game its orders, as a
+// careful server refuses a key file that others may change.
+OwnBindingsRefusal refusalOfVerdict(const std::string& path, OrdersFileVerdict verdict, const struct stat& info) {
+    const std::string used(CommonUsed);
+    const std::string replaceIt(ReplaceIt);
+    switch (verdict) {
         case OrdersFileVerdict::Serves: return {};
         case OrdersFileVerdict::AnotherUsers: {
             // The line keeps at least "...Keybindings.txt" of the path: a
@@ -105,6 +108,26 @@ OwnBindingsRefusal foreignBindingsRefusal(const std::string& path, int fd, const
     return {};
 }
 
+// Why what stands at the name of the player's own bindings file, which did
+// not open as a plain file for the reason given, is passed over: anything
+// but a plain file, whoever's, and a plain file of another user's that the
+// player may not read, as one he may read would be. Empty where the refusal
+// stands: nothing there, or his own or root's that cannot be read. The file
+// is never read, so this second look at the name only chooses the words.
+OwnBindingsRefusal unopenedBindingsRefusal(const std::string& path, int reason) {
+    struct stat info {};
+    if (nothingThere(reason) || ::fstatat(gameFolderDescriptor(), path.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+        return {};
+    const std::string kind = noPlainFileKind(info.st_mode);
+    if (!kind.empty()) {
+        return {pathLine(path, " is " + kind + std::string(CommonUsed)),
+                "To use your own, replace it with a plain file of yours that only you may change."};
+    }
+    if (info.st_uid != playingUser() && info.st_uid != 0)
+        return refusalOfVerdict(path, OrdersFileVerdict::AnotherUsers, info);
+    return {};
+}
+
 // Says why the player's own bindings are passed over and what would make
 // them read, and goes on at a key.
 void showPassedOver(const OwnBindingsRefusal& refusal) {
@@ -121,15 +144,20 @@ void showPassedOver(const OwnBindingsRefusal& refusal) {
 // folder with his own rights: 0, or why not, as readGameFolderFile answers.
 // Where his files are judged by whose they are, the file is judged as it
 // was opened, never by a second look at its name, and one that may not give
-// his game its orders is left unread, with passedOver set to why.
+// his game its orders is left unread, with passedOver set to why; so is
+// anything there that is no plain file, or another user's he may not read
+// (0 then).
 int readOwnBindingsFile(const std::string& path, std::vector<std::uint8_t>& data, OwnBindingsRefusal& passedOver) {
     data.clear();
     const PlayersOwnRights playersOwn;
     int reason = 0;
     struct stat info {};
     const int fd = openPlainFileToReadAt(gameFolderDescriptor(), path.c_str(), reason, &info);
-    if (fd < 0) return reason;
-    if (ownFilesJudged()) passedOver = foreignBindingsRefusal(path, fd, info);
+    if (fd < 0) {
+        if (ownFilesJudged()) passedOver = unopenedBindingsRefusal(path, reason);
+        return passedOver.reason.empty() ? reason : 0;
+    }
+    if (ownFilesJudged()) passedOver = refusalOfVerdict(path, judgeOrdersFile(playingUser(), fd, info), info);
     if (passedOver.reason.empty()) reason = readOpenFile(fd, data);
     ::close(fd);
     return reason;
@@ -138,9 +166,11 @@ int readOwnBindingsFile(const std::string& path, std::vector<std::uint8_t>& data
 // The bytes of the bindings file. A named player may keep bindings of his
 // own beside his other files, read with his own rights; without them the
 // game's common file serves, and so it does where his are not his to give
-// orders (ownFilesJudged). One that is there but is not read (no plain
-// file: a link, a FIFO would hold every start; or one that cannot be read)
-// ends the start.
+// orders (ownFilesJudged), and so it does there where his is no plain file
+// or another user's he may not read: another player could plant one in a
+// folder open to him. In any other game, one that is there but is not read
+// (no plain file: a link, a FIFO would hold every start; or one that cannot
+// be read) ends the start.
 std::vector<std::uint8_t> readBindingsFile() {
     std::vector<std::uint8_t> data;
     if (isNamedPlayerGame()) {

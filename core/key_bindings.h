@@ -71,7 +71,8 @@ KeyBindingsVerdict parseKeyBindings(const std::uint8_t* data, std::size_t size, 
 // may give his game its orders (core/orders_file_rule.h); any other is
 // passed over for the common file, with a line that names it and its owner
 // ("Data/Anna/Keybindings.txt is bob's, not yours: the common ones are
-// used."), one that says what would make it read, and a key to go on.
+// used."), one that says what would make it read, and a key to go on; so is
+// anything there that is no plain file ("... is a symbolic link: ...").
 void loadKeyBindings();
 // For the tests, which run neither set-group-ID nor as a player: from now on
 // a named player's own bindings are judged as in a game run for a game group,

@@ -104,6 +104,16 @@ OrdersFileVerdict judgeOrdersFile(uid_t player, int fd, const struct stat& info)
     return othersMayChangeFile(fd, info) ? OrdersFileVerdict::OthersMayChange : OrdersFileVerdict::Serves;
 }
 
+std::string noPlainFileKind(mode_t mode) {
+    if (S_ISREG(mode)) return "";
+    if (S_ISLNK(mode)) return "a symbolic link";
+    if (S_ISFIFO(mode)) return "a FIFO";
+    if (S_ISSOCK(mode)) return "a socket";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+    if (S_ISDIR(mode)) return "a folder";
+    return "no plain file";
+}
+
 void injectOrdersRuleAccounts(std::optional<OrdersRuleAccounts> accounts) { injectedAccounts = std::move(accounts); }
 
 void replaceUserWalkStep(passwd* (*step)()) { testedUserWalkStep = step; }

@@ -22,6 +22,12 @@ enum class OrdersFileVerdict {
 // The verdict on the open file (fd, info its status) for the player given.
 OrdersFileVerdict judgeOrdersFile(uid_t player, int fd, const struct stat& info);
 
+// What stands at the name of a player's orders file where it is no plain
+// file, whoever's it is ("a symbolic link", "a FIFO", "a socket", "a
+// device", "a folder"): it gives his game no orders, and is passed over.
+// Empty for a plain file.
+std::string noPlainFileKind(mode_t mode);
+
 // Whether anybody but its owner may change the open file: others may write
 // it, or its group may and is not its owner's private group, or an ACL may
 // let others in (the group bits are then its mask). An ACL that cannot be

@@ -3,7 +3,9 @@
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -421,6 +423,60 @@ TEST_F(KeyBindingsLoaderTest, TheLineThatPassesAnotherPlayersFileOverFitsARow) {
     EXPECT_EQ(line->text.substr(0, 3), "...");
     EXPECT_EQ(line->text.substr(line->text.size() - rest.size()), rest);
     EXPECT_EQ(keyBindings[Rest], 'r');
+}
+
+// Where the game runs for a game group, anything at the name of the
+// player's own bindings that is no plain file (a link, to a file or
+// dangling, a FIFO, a socket, a folder), whoever's it is, gives his game no
+// orders and does not end its start: the common file serves, after a line
+// that names it, one that says what would make his own read, and a key.
+TEST_F(KeyBindingsLoaderTest, AGameGroupPlayersOwnBindingsThatAreNoPlainFileArePassedOver) {
+    if (::geteuid() != 0) GTEST_SKIP() << "files of another owner can be made by root only";
+    const std::string& path = passedOverPath;
+    writeFile("good-keys", "10 q\n");
+    struct Kind {
+        const char* what;
+        std::function<void()> plant;
+    } kinds[] = {
+        {"a symbolic link", [&] { fs::create_symlink(fs::absolute("good-keys"), path); }},
+        {"a symbolic link", [&] { fs::create_symlink(fs::absolute("gone"), path); }},
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0); }},
+        {"a socket",
+         [&] {
+             const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+             sockaddr_un address{};
+             address.sun_family = AF_UNIX;
+             std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+             ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+             ::close(fd);
+         }},
+        {"a folder", [&] { fs::create_directories(path); }},
+    };
+    const std::string advice = "To use your own, replace it with a plain file of yours that only you may change.";
+    for (const Kind& kind : kinds) {
+        for (const uid_t owner : {Playing, Stranger, uid_t{0}}) {
+            SCOPED_TRACE(std::string(kind.what) + " of user " + std::to_string(owner));
+            memterm::reset();
+            programArgs = {"-name", "Anna"};
+            writeFile("Keybindings.txt", "30 r\n");
+            fs::remove_all(path);
+            fs::create_directories(fs::path(path).parent_path());
+            kind.plant();
+            ASSERT_EQ(::lchown(path.c_str(), owner, -1), 0);
+            judgeOwnKeyBindingsAsGameGroupPlayer(Playing);
+            memterm::pushKey('k');
+            loadKeyBindings();
+            judgeOwnKeyBindingsAsGameGroupPlayer(std::nullopt);
+            const std::string line = path + " is " + kind.what + commonUsed;
+            EXPECT_EQ(keyBindings[Rest], 'r');
+            EXPECT_EQ(quickMoveDelay, 30);
+            EXPECT_LE(advice.size(), 80u);
+            EXPECT_TRUE(memterm::printed(line, centredColumn(line), 20, Red)) << memterm::screenText();
+            EXPECT_TRUE(memterm::printed(advice, centredColumn(advice), 21, Red)) << memterm::screenText();
+            EXPECT_EQ(memterm::keysRead(), 1u);
+        }
+    }
+    fs::remove_all(path);
 }
 
 // In a death test the child checks the screen as it exits and reports on

@@ -19,15 +19,17 @@
 # his own Data/NAME/. The game refuses to start where Saves/ is open to
 # others. Installing again without the group keeps owners, modes, the
 # set-group-ID bit, the saves and the scores; with another group it fails.
-# An older group-writable install's saves and hall of fame move into
-# Saves/, where the game reads them, and the install says what it left
-# there, once each, every line within 80 columns; the players' own
-# Data/NAME/ are closed to the old group, and what the move advises of a
-# player's own key bindings, followed, lets his game read them (it says
-# nothing of those of his private group, which the game reads). A Saves/
-# a player made in an older folder (group-writable or his own) is no
-# game-group install's: refused before anything is changed, or set aside
-# when he makes it once the install has begun. Every game of the older
+# An older group-writable install's saves, games as loaded
+# (NAME.shd.loaded) and hall of fame move into Saves/, where the game reads
+# them, and the install says what it left there, once each, every line
+# within 80 columns; the players' own Data/NAME/ are closed to the old
+# group, and what the move advises of a player's own key bindings,
+# followed, lets his game read them (it says nothing of those of his
+# private group, which the game reads); of a link at his key bindings it
+# says what to do, and his game starts with the common ones until it is
+# done. A Saves/ a player made in an older folder (group-writable or his
+# own) is no game-group install's: refused before anything is changed, or
+# set aside when he makes it once the install has begun. Every game of the older
 # folder stops the move with nothing changed: at its title menu, or
 # holding a lock file renamed, linked or removed meanwhile, and also one
 # that starts after the check (the install puts the folder back as it
@@ -464,8 +466,9 @@ chgrp "$E2E_GROUP" "$older"
 chmod 2775 "$older"
 python3 "$here/scores_file.py" "$older/scores.shd" "27|7|13|dwarven|warrior|He froze to death.|Brom"
 printf 'an old save' > "$older/Old.shd"
-chown "$first" "$older/scores.shd" "$older/Old.shd"
-chmod 600 "$older/scores.shd" "$older/Old.shd"
+printf 'an old game as loaded' > "$older/Old.shd.loaded"
+chown "$first" "$older/scores.shd" "$older/Old.shd" "$older/Old.shd.loaded"
+chmod 600 "$older/scores.shd" "$older/Old.shd" "$older/Old.shd.loaded"
 touch "$older/Old.shd.lock" "$older/scores.lock"
 # A player of the older folder replaced the key bindings with his own file.
 cp "$older/Keybindings.txt" "$scratch/keys"
@@ -473,6 +476,7 @@ echo "# his" >> "$scratch/keys"
 chown "$first" "$scratch/keys"
 mv "$scratch/keys" "$older/Keybindings.txt"
 ln -s /etc/passwd "$older/Link.shd"
+ln -s /etc/passwd "$older/Link.shd.loaded"
 touch "$older/Old.shd.tmp"
 # The operator gave the first player his own folder; it and Data/ are open
 # to the old players' group, as is a post-mortem.
@@ -505,6 +509,13 @@ mkdir "$older/Data/Fay"
 touch "$older/Data/Fay/Keybindings.txt"
 chown "$second" "$older/Data/Fay" "$older/Data/Fay/Keybindings.txt"
 chmod 644 "$older/Data/Fay/Keybindings.txt"
+# A player who keeps his own key bindings elsewhere and links them in: the
+# game passes the link over, and the move says what would make it read.
+sed 's/^? # Help/h # Help/' "$older/Keybindings.default.txt" > "$scratch/gil-keys"
+chown "$second" "$scratch/gil-keys"
+mkdir "$older/Data/Gil"
+ln -s "$scratch/gil-keys" "$older/Data/Gil/Keybindings.txt"
+chown -h "$second" "$older/Data/Gil" "$older/Data/Gil/Keybindings.txt"
 loner="skarn$$p"
 if useradd -M -U -s /bin/sh "$loner" >/dev/null 2>&1; then
   # userdel takes his private group with him, where the system made it so.
@@ -756,7 +767,7 @@ release_lock "$hidden"
 expect_no_cmake_warning "that moved an older install"
 [ "$(grep -c "process $hidden (sleep)" "$scratch/install.log")" = 1 ] ||
   fault "the move did not name the process out of sight once: $(cat "$scratch/install.log")"
-for name in Old.shd scores.shd; do
+for name in Old.shd Old.shd.loaded scores.shd; do
   install_said "Moved into Saves/: $name" || fault "the install did not say it moved $name"
   actual="$(stat -c '%U:%G %a' "$older/Saves/$name" 2>/dev/null || echo missing)"
   [ "$actual" = "$first:$group 640" ] || fault "the moved $name is $actual, expected $first:$group 640"
@@ -773,10 +784,10 @@ Data/Eve $first:root 755
 Keybindings.txt root:root 644
 LAYOUT
 grep -qx "# his" "$older/Keybindings.txt" || fault "the edited Keybindings.txt was not kept"
-for left in Old.shd.lock scores.lock Link.shd; do
+for left in Old.shd.lock scores.lock Link.shd Link.shd.loaded; do
   [ -e "$older/$left" ] || [ -L "$older/$left" ] || fault "the install removed $left"
 done
-[ -L "$older/Saves/Link.shd" ] && fault "the install moved a link into Saves/"
+[ -L "$older/Saves/Link.shd" ] || [ -L "$older/Saves/Link.shd.loaded" ] && fault "the install moved a link into Saves/"
 # What the move left, or changed, is said, for the operator to look at.
 for line in "Left in the game folder, of no use now (remove it): Old.shd.lock" \
     "Left in the game folder, of no use now (remove it): scores.lock" \
@@ -786,6 +797,8 @@ for line in "Left in the game folder, of no use now (remove it): Old.shd.lock" \
     "Of the group $E2E_GROUP, neither root's nor the game's (its users may change it as its mode lets them)" \
     ": Mortems/Old.txt" \
     "-- Moved into Saves/: Forged?-- Keeping edited: Keybindings.txt.shd" \
+    "-- Left in the game folder, not a plain file of its own: Link.shd.loaded" \
+    "-- A player's own key bindings that are no plain file (the game passes them over): Data/Gil/Keybindings.txt, a symbolic link of $second (remove it, or replace it with a plain file of $second's that only he may change)" \
     "(its users may change it as its mode lets them): a|b" \
     "-- A player's, whatever its group (he may still change it): His of $first" \
     "-- In a player's folder, of another user (the game refuses it): Data/Eve/planted of $second" \
@@ -821,6 +834,29 @@ expect_own_bindings_read() {
 chmod go-w "$older/Data/Eve/Keybindings.txt"
 expect_own_bindings_read "$first" Eve
 [ -z "$loner" ] || expect_own_bindings_read "$loner" Pia
+# A link at his own key bindings, and another player's file there that he
+# may not read: his game starts with the common ones, saying why; with a
+# file of his there, as the move advises, it reads his own.
+expect_gil_passed_over() {
+  local why="$1"
+  E2E_GAME="runuser -u $second -- $old/bin/skarn" e2e_start "$old" 80 25 -name Gil
+  trap e2e_two_players_cleanup EXIT
+  if e2e_wait_for "Data/Gil/Keybindings.txt $why: the common ones are used."; then
+    e2e_keys Space
+    e2e_wait_for "Are you a battle-hardened veteran?" || fault "the game of Gil did not go on: $(e2e_screen)"
+  else
+    fault "the game of Gil did not pass his key bindings over ($why): $(e2e_screen)"
+  fi
+  e2e_stop_session
+}
+expect_gil_passed_over "is a symbolic link"
+rm "$older/Data/Gil/Keybindings.txt"
+cp "$scratch/gil-keys" "$older/Data/Gil/Keybindings.txt"
+chown "$first" "$older/Data/Gil/Keybindings.txt"
+chmod 600 "$older/Data/Gil/Keybindings.txt"
+expect_gil_passed_over "is $first's, not yours"
+chown "$second" "$older/Data/Gil/Keybindings.txt"
+expect_own_bindings_read "$second" Gil
 E2E_GAME="runuser -u $second -- $old/bin/skarn" e2e_start "$old" 80 25 -scores
 trap e2e_two_players_cleanup EXIT
 if e2e_wait_for "Hall of Fame"; then
@@ -871,13 +907,14 @@ secrets="$(md5sum "$secret_dir/secret" "$secret_dir/secret-keys")"
 # The move runs phase by phase. Between the check and the shut, the player
 # whose folder it was makes a Saves/ with a hall of fame of his own in it:
 # it is set aside, not taken. Between the shut and the move, games take
-# scores.lock and "My Sub.shd.lock": the hall of fame stays where it is,
-# Sub.shd moves (its own lock is free), and neither held lock is called
-# of no use.
+# scores.lock, "My Sub.shd.lock" and Kay.shd.lock: the hall of fame and
+# Kay's game as loaded stay where they are, Sub.shd moves (its own lock is
+# free), and no held lock is called of no use.
 printf 'a save' > "$older2/Sub.shd"
+printf 'a game as loaded' > "$older2/Kay.shd.loaded"
 printf 'a hall of fame' > "$older2/scores.shd"
 chown "$first" "$older2/Sub.shd" "$older2/scores.shd"
-touch "$older2/scores.lock" "$older2/My Sub.shd.lock"
+touch "$older2/scores.lock" "$older2/My Sub.shd.lock" "$older2/Kay.shd.lock"
 # An earlier install's Saves.set-aside stays as it is: the new one takes
 # the next number.
 mkdir "$older2/Saves.set-aside"
@@ -890,8 +927,10 @@ install_said "Set aside, a Saves that no install made (of $first:$E2E_GROUP, mad
   fault "the shut did not set aside the player's Saves/: $(cat "$scratch/install.log")"
 hold_lock "$older2/scores.lock"
 hold_lock "$older2/My Sub.shd.lock"
+hold_lock "$older2/Kay.shd.lock"
 install_phase prepare "$old2" || fault "the move of the player's folder failed: $(cat "$scratch/install.log")"
 for line in "Left in the game folder, its game is in play: scores.shd" \
+    "Left in the game folder, its game is in play: Kay.shd.loaded" \
     "Moved into Saves/: Sub.shd" \
     "Left in the game folder, held by a game that still runs: scores.lock" \
     "Left in the game folder, held by a game that still runs: My Sub.shd.lock" \

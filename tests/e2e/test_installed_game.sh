@@ -7,7 +7,9 @@
 # the scores file, the players' folders and an edited Keybindings.txt (the
 # game then opens the help with the edited key), and the installed game
 # loads the save. Under a small limit of open files the launcher reaches the
-# game wherever the game itself would start.
+# game wherever the game itself would start, and so it does from a folder
+# whose path holds a quote, a blank, or is too long for its first line; a
+# path with a backslash is refused at the install.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 source "$here/lib.sh"
@@ -44,6 +46,48 @@ for limit in 4 6 8 10 11; do
   fi
   rm "$elsewhere/game" "$elsewhere/launched"
 done
+
+# Game folders whose paths hold a quote or a blank, and one too long for the
+# launcher's first line (its launcher is a plain sh script): each launcher,
+# run from another folder, starts the game in its own folder, which shows
+# the hall of fame planted there. A path with a backslash, which CMake's
+# install takes for a '/', is refused before anything is made, saying why.
+odd="$(mktemp -d)"
+trap 'cleanup; rm -rf "$odd"' EXIT
+long="it's a folder whose name is too long for the first line of a launcher"
+for name in "it's" "two words" "$long"; do
+  into="$odd/$name"
+  cmake --install "$build_dir" --prefix "$into" >"$elsewhere/log" 2>&1 || { cat "$elsewhere/log" >&2; exit 1; }
+  python3 "$here/scores_file.py" "$into/skarn-hollows/scores.shd" "27|7|13|dwarven|warrior|He froze to death.|Brom"
+  (cd "$into/skarn-hollows" && exec ./skarn -scores) </dev/null >"$elsewhere/game" 2>&1 && game=0 || game=$?
+  (cd "$elsewhere" && exec "$into/bin/skarn" -scores) </dev/null >"$elsewhere/launched" 2>&1 && launched=0 || launched=$?
+  if ! grep -qaF Brom "$elsewhere/launched" || ! cmp -s "$elsewhere/game" "$elsewhere/launched" ||
+      [ "$game" != "$launched" ]; then
+    echo "the launcher of '$into' ended with $launched and said: $(cat -v "$elsewhere/launched")" >&2
+    echo "where the game ended with $game and said: $(cat -v "$elsewhere/game")" >&2
+    exit 1
+  fi
+  # The long one is a plain sh script; the others take the form of the
+  # first install's launcher (env -S, where env has it).
+  form="$(head -n 1 "$prefix/bin/skarn" | cut -c1-17)"
+  [ "$name" = "$long" ] && form="#!/bin/sh"
+  if [ "$(head -n 1 "$into/bin/skarn" | cut -c1-${#form})" != "$form" ]; then
+    echo "the launcher of '$into' begins $(head -n 1 "$into/bin/skarn"), not $form" >&2
+    exit 1
+  fi
+  rm "$elsewhere/log" "$elsewhere/game" "$elsewhere/launched"
+  rm -rf "$into"
+done
+if cmake --install "$build_dir" --prefix "$odd/back\\slash" >"$elsewhere/log" 2>&1; then
+  echo "the install into a folder whose path holds a backslash went through: $(ls -R "$odd")" >&2
+  exit 1
+fi
+grep -qF "The path of the game folder holds a backslash" "$elsewhere/log" ||
+  { echo "the refused install into a folder with a backslash said: $(cat "$elsewhere/log")" >&2; exit 1; }
+wide="$(grep -vF "$odd" "$elsewhere/log" | awk 'length($0) > 80' || true)"
+[ -z "$wide" ] || { echo "the refusal of a backslash printed lines wider than 80 columns: $wide" >&2; exit 1; }
+[ -z "$(ls -A "$odd")" ] || { echo "the refused install made: $(ls -R "$odd")" >&2; exit 1; }
+rm "$elsewhere/log"
 
 # Starts the launcher in a tmux window of 80x25 with the working folder
 # "elsewhere", as e2e_start does for a game folder.

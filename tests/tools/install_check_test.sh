@@ -20,7 +20,8 @@
 # columns at most, never inside a name, its lines after the first indented.
 # "sight" says so in a process namespace of its own. "player-folder" says
 # one thing of each file in a player's folder that the game would not read
-# as it is, by its own rule, and nothing of one it would. "folder" prints
+# as it is, by its own rule (key bindings that are no plain file too,
+# whoever's), and nothing of one it would. "folder" prints
 # the game's own refusal of a game folder and its Saves/, nothing for a
 # folder as a game-group install leaves it (that case needs root, for the
 # owners).
@@ -396,8 +397,9 @@ fi
 # owner): his own or root's that others may write, or whose group may and
 # is not his private group alone, or that an ACL opens to another user;
 # and one of another user. Nothing of a file the game reads, his private
-# group's included, nor of a link. Each remedy, followed, leaves nothing to
-# say: the game then reads the file. A user with a private group (of his
+# group's included, nor of a link of his at another name than his key
+# bindings'. Each remedy, followed, leaves nothing to say: the game then
+# reads the file. A user with a private group (of his
 # name, his primary one, no member listed, nobody else's primary) is looked
 # for on this system.
 private=$(awk -F: 'NR == FNR { name[$3] = $1; members[$3] = $4; next }
@@ -453,13 +455,79 @@ roots-of-another-users-group|root:daemon|664|no|bindings
 another-users|daemon:daemon|644|no|another
 another-users-open-to-all|daemon:daemon|666|no|another
 TABLE
+  # Key bindings that are no plain file, his own or another user's: the game
+  # passes them over, and the item says so whoever's they are, with a
+  # remedy that never follows a link. His own that he may not read, which
+  # the game refuses. Each remedy, followed, leaves nothing to say.
+  printf '30 r\n' > "$work/players/good-keys"
+  # case | what is put at Keybindings.txt | its owner | the remedy
+  while IFS='|' read -r name what owner remedy; do
+    folder="$work/players/$name"
+    mkdir "$folder"
+    chown "$private" "$folder"
+    keys="$folder/Keybindings.txt"
+    case $what in
+      link) ln -s "$work/players/good-keys" "$keys" ;;
+      dangling) ln -s "$work/players/gone" "$keys" ;;
+      fifo) mkfifo "$keys" ;;
+      socket) python3 -c 'import socket, sys; socket.socket(socket.AF_UNIX).bind(sys.argv[1])' "$keys" ;;
+      folder) mkdir "$keys" ;;
+      unreadable) touch "$keys" && chmod 200 "$keys" ;;
+    esac
+    chown -h "$owner" "$keys"
+    case $what in
+      link | dangling) kind="a symbolic link" ;;
+      fifo) kind="a FIFO" ;;
+      socket) kind="a socket" ;;
+      folder) kind="a folder" ;;
+    esac
+    if [ "$what" = unreadable ]; then
+      expected="-- A player's own key bindings that he may not read (the game refuses to start): $keys of $owner, mode 200 (chmod u+r it)"
+    else
+      expected="-- A player's own key bindings that are no plain file (the game passes them over): $keys, $kind of $owner (remove it, or replace it with a plain file of $private's that only he may change)"
+    fi
+    answer=$("$check" player-folder "$folder") || { echo "player-folder of $name failed" >&2; failed=1; }
+    [ "$(items <<<"$answer")" = "$expected" ] || { echo "player-folder of $name said '$answer', not '$expected'" >&2; failed=1; }
+    long=$(awk -v name="$keys" 'length($0) > 80 && !index($0, name)' <<<"$answer")
+    [ -z "$long" ] || { echo "player-folder of $name said lines wider than 80 columns: $long" >&2; failed=1; }
+    case $remedy in
+      remove) rm -rf "$keys" ;;
+      replace) rm -rf "$keys" && cp "$work/players/good-keys" "$keys" && chown "$private" "$keys" && chmod 644 "$keys" ;;
+      chmod) chmod u+r "$keys" ;;
+    esac
+    answer=$("$check" player-folder "$folder")
+    [ -z "$answer" ] || { echo "player-folder of $name, its remedy followed, said '$answer'" >&2; failed=1; }
+  done <<TABLE
+his-link|link|$private|replace
+his-dangling-link|dangling|$private|remove
+his-fifo|fifo|$private|replace
+his-socket|socket|$private|remove
+his-folder|folder|$private|replace
+roots-link|link|root|replace
+another-users-link|link|daemon|replace
+another-users-dangling-link|dangling|daemon|remove
+another-users-fifo|fifo|daemon|replace
+another-users-socket|socket|daemon|replace
+another-users-folder|folder|daemon|remove
+his-unreadable|unreadable|$private|chmod
+TABLE
+  # Another user's link at another name is to be removed: chown would give
+  # away what it leads to.
+  folder="$work/players/planted-link"
+  mkdir "$folder"
+  chown "$private" "$folder"
+  ln -s /etc/shadow "$folder/notes"
+  chown -h daemon "$folder/notes"
+  expected="-- In a player's folder, of another user (the game refuses it): $folder/notes, a symbolic link of daemon (remove it)"
+  answer=$("$check" player-folder "$folder")
+  [ "$(items <<<"$answer")" = "$expected" ] || { echo "player-folder planted-link said '$answer', not '$expected'" >&2; failed=1; }
   # A file deeper in, in a folder whose name has a blank: the path is never
   # broken. A link of his is no file the game reads.
   folder="$work/players/deeper"
   mkdir -p "$folder/old notes of a player who keeps many"
   touch "$folder/old notes of a player who keeps many/a file with a long name too"
   chmod 666 "$folder/old notes of a player who keeps many/a file with a long name too"
-  ln -s /etc/passwd "$folder/Keybindings.txt"
+  ln -s /etc/passwd "$folder/notes"
   chown -h -R "$private" "$folder"
   answer=$("$check" player-folder "$folder")
   path="$folder/old notes of a player who keeps many/a file with a long name too"

@@ -229,6 +229,13 @@ std::string groupCalled(gid_t gid) {
     return entry != nullptr && entry->gr_name != nullptr ? shown(entry->gr_name) : std::to_string(gid);
 }
 
+// The file's mode as chmod takes it: "664".
+std::string modeText(const struct stat& info) {
+    char mode[8];
+    std::snprintf(mode, sizeof mode, "%o", static_cast<unsigned>(info.st_mode & 07777));
+    return mode;
+}
+
 // Says the item of an entry of a player's folder that could not be looked at.
 void printUnlooked(const std::string& path, int error) {
     ReportLine line;
@@ -281,35 +288,48 @@ void judgeFolderEntries(uid_t player, const std::string& path, int fd, int depth
 }
 
 // Says at most one item of an entry of a player's folder (path; fd where it
-// is a plain file or a folder, held open, else -1; info its status), by the
-// game's rule for the player given; a folder's entries follow it.
+// is a plain file or a folder, held open, else -1; info its status; depth
+// 0 for an entry of the folder itself), by the game's rule for the player
+// given; a folder's entries follow it. His key bindings are passed over by
+// the game where they are no plain file, whoever's, and refused where they
+// are his and he may not read them.
 void judgeFolderEntry(uid_t player, const std::string& path, int fd, const struct stat& info, int depth) {
     const std::string shownPath = oneLine(path);
-    OrdersFileVerdict verdict = OrdersFileVerdict::Serves;
-    if (fd >= 0) {
-        verdict = judgeOrdersFile(player, fd, info);
-    } else if (info.st_uid != player && info.st_uid != 0) {
-        verdict = OrdersFileVerdict::AnotherUsers;
-    }
+    const bool bindings = depth == 0 && path.ends_with("/Keybindings.txt");
+    const std::string kind = noPlainFileKind(info.st_mode);
     ReportLine line;
-    switch (verdict) {
-        case OrdersFileVerdict::Serves: break;
-        case OrdersFileVerdict::AnotherUsers:
-            line.words("-- In a player's folder, of another user (the game refuses it): ").name(shownPath);
-            line.words(" of ").name(userCalled(info.st_uid)).words(" (remove it, or give it to ");
-            line.name(userCalled(player)).words(" with chown and take away the others' right to change it with ");
-            line.name("chmod go-w").words(")").print(ReportWidth, ReportIndent);
-            break;
-        case OrdersFileVerdict::OthersMayChange: {
-            const bool bindings = S_ISREG(info.st_mode) && path.ends_with("/Keybindings.txt");
-            line.words(bindings ? "-- A player's own key bindings that others may change (the game passes them over): "
-                                : "-- In a player's folder, his own that others may change: ");
-            char mode[8];
-            std::snprintf(mode, sizeof mode, "%o", static_cast<unsigned>(info.st_mode & 07777));
-            line.name(shownPath).words(" of ").name(userCalled(info.st_uid) + ":" + groupCalled(info.st_gid));
-            line.words(", mode ").words(mode).words(" (look it over, then ").name("chmod go-w").words(" it)");
-            line.print(ReportWidth, ReportIndent);
-            break;
+    if (bindings && !kind.empty()) {
+        // A link is never followed by the remedy: it is replaced, not given
+        // away (chown would give away what it leads to).
+        line.words("-- A player's own key bindings that are no plain file (the game passes them over): ");
+        line.name(shownPath).words(", " + kind + " of ").name(userCalled(info.st_uid));
+        line.words(" (remove it, or replace it with a plain file of ").name(userCalled(player));
+        line.words("'s that only he may change)").print(ReportWidth, ReportIndent);
+    } else if (bindings && info.st_uid == player && (info.st_mode & S_IRUSR) == 0) {
+        line.words("-- A player's own key bindings that he may not read (the game refuses to start): ");
+        line.name(shownPath).words(" of ").name(userCalled(info.st_uid)).words(", mode " + modeText(info));
+        line.words(" (").name("chmod u+r").words(" it)").print(ReportWidth, ReportIndent);
+    } else if (fd < 0 && info.st_uid != player && info.st_uid != 0) {
+        line.words("-- In a player's folder, of another user (the game refuses it): ").name(shownPath);
+        line.words(", " + kind + " of ").name(userCalled(info.st_uid)).words(" (remove it)");
+        line.print(ReportWidth, ReportIndent);
+    } else if (fd >= 0) {
+        switch (judgeOrdersFile(player, fd, info)) {
+            case OrdersFileVerdict::Serves: break;
+            case OrdersFileVerdict::AnotherUsers:
+                line.words("-- In a player's folder, of another user (the game refuses it): ").name(shownPath);
+                line.words(" of ").name(userCalled(info.st_uid)).words(" (remove it, or give it to ");
+                line.name(userCalled(player)).words(" with chown and take away the others' right to change it with ");
+                line.name("chmod go-w").words(")").print(ReportWidth, ReportIndent);
+                break;
+            case OrdersFileVerdict::OthersMayChange: {
+                line.words(bindings ? "-- A player's own key bindings that others may change (the game passes them over): "
+                                    : "-- In a player's folder, his own that others may change: ");
+                line.name(shownPath).words(" of ").name(userCalled(info.st_uid) + ":" + groupCalled(info.st_gid));
+                line.words(", mode " + modeText(info) + " (look it over, then ").name("chmod go-w").words(" it)");
+                line.print(ReportWidth, ReportIndent);
+                break;
+            }
         }
     }
     if (fd >= 0 && S_ISDIR(info.st_mode)) judgeFolderEntries(player, path, fd, depth + 1);
@@ -320,8 +340,9 @@ void judgeFolderEntry(uid_t player, const std::string& path, int fd, const struc
 // rule of whose files may give a player's game its orders, the player being
 // the folder's owner: one of another user, his own or root's that others
 // may change ("A player's own key bindings that others may change ..." for
-// Keybindings.txt), or one that could not be looked at. Nothing of an
-// entry that serves as it is.
+// Keybindings.txt), key bindings that are no plain file or that he may not
+// read, or one that could not be looked at. Nothing of an entry that serves
+// as it is.
 int printPlayerFolder(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     struct stat info {};
