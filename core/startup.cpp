@@ -282,7 +282,7 @@ void initGame() {
     // the screens before the game (the hall of fame of "-scores", the
     // refusals of the terminal) ends the program with the terminal given
     // back, instead of killing it with the terminal left in the game's modes.
-    installTerminateHandler();
+    answerEverySignal();
     writeStdout("...");
     dataVersion = 105;
     mainWindow = terminalStart();
@@ -372,8 +372,8 @@ int runGame(int argc, char** argv) {
     // full while the stack's room and the reserve could still be had.
     const StackRoom stack = makeStackRoom();
     // Before the game can be under way: a limit on processor time warns in
-    // time for the save.
-    leaveTimeToSaveBeforeTheCpuLimit();
+    // time for the save, or the game does not start.
+    const CpuLimitRoom cpuRoom = leaveTimeToSaveBeforeTheCpuLimit();
     // The lines here are formatted apart and written with fputs: fprintf to
     // the unbuffered standard error takes a frame of 8 KB, more than a small
     // stack limit leaves, and the stack may have no room to grow.
@@ -386,6 +386,10 @@ int runGame(int argc, char** argv) {
     }
     if (stack == StackRoom::NoAddressSpace || !takeMemoryReserve()) {
         writeWrapped(stderr, wantOfMemoryText());
+        return 1;
+    }
+    if (cpuRoom != CpuLimitRoom::Enough) {
+        writeWrapped(stderr, cpuLimitRefusal());
         return 1;
     }
     try {

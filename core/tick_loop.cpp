@@ -8,6 +8,7 @@
 #include "core/key_bindings.h"
 #include "core/map_drawing.h"
 #include "core/output.h"
+#include "lifecycle/cpu_time.h"
 #include "lifecycle/save_game.h"
 #include "lifecycle/termination.h"
 #include "monsters/monster.h"
@@ -85,6 +86,7 @@ bool runPlayerTurns() {
         firstAction = false;
         if (!commandInputSkipped()) {
             for (;;) {
+                lookAgainAtTheCpuLimit();
                 actOnTerminateRequest();
                 // A save the game had to make and could not: the player
                 // hears of it before his next command.

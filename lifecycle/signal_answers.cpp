@@ -1,9 +1,11 @@
 #include "lifecycle/signal_answers.h"
 
+#include <sys/syscall.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <iterator>
 
@@ -12,18 +14,20 @@ namespace {
 using enum SignalAnswer;
 
 // docs/signals.md holds the same table, with the reasons at more length.
+// The rows from 32 on follow, built at the first use (realTimeRows): the C
+// library decides its real-time numbers only when the program runs.
 constexpr SignalEntry signalTable[] = {
     {SIGHUP, "SIGHUP", SavesAndEnds, "the terminal is gone (its window closed)"},
     {SIGINT, "SIGINT", Ignored, "Ctrl-C, a key: no key ends the game"},
     {SIGQUIT, "SIGQUIT", Ignored, "Ctrl-\\, a key: no key ends the game"},
-    {SIGILL, "SIGILL", Crash, "a fault of the program: nothing sound is left to save"},
-    {SIGTRAP, "SIGTRAP", Crash, "a breakpoint with no debugger: a fault"},
-    {SIGABRT, "SIGABRT", Crash, "the program found itself broken (abort)"},
-    {SIGBUS, "SIGBUS", Crash, "a fault of the program's memory"},
-    {SIGFPE, "SIGFPE", Crash, "a fault of the program's arithmetic"},
+    {SIGILL, "SIGILL", Crash, "a fault of the program: nothing sound is left to save; sent by another process, it saves and ends"},
+    {SIGTRAP, "SIGTRAP", Crash, "a breakpoint with no debugger: a fault; sent by another process, it saves and ends"},
+    {SIGABRT, "SIGABRT", Crash, "the program found itself broken (abort); sent by another process, it saves and ends"},
+    {SIGBUS, "SIGBUS", Crash, "a fault of the program's memory; sent by another process, it saves and ends"},
+    {SIGFPE, "SIGFPE", Crash, "a fault of the program's arithmetic; sent by another process, it saves and ends"},
     {SIGKILL, "SIGKILL", CannotBeCaught, "the kernel's own end"},
     {SIGUSR1, "SIGUSR1", SavesAndEnds, "means nothing to the game: sent, it asks for the end"},
-    {SIGSEGV, "SIGSEGV", Crash, "a fault of the program's memory (a stack overflow too)"},
+    {SIGSEGV, "SIGSEGV", Crash, "a fault of the program's memory (a stack overflow too); sent by another process, it saves and ends"},
     {SIGUSR2, "SIGUSR2", SavesAndEnds, "means nothing to the game: sent, it asks for the end"},
     {SIGPIPE, "SIGPIPE", Ignored, "the write then fails as an error the game answers"},
     {SIGALRM, "SIGALRM", Ignored, "a timer the game never sets: one inherited must not end it"},
@@ -32,7 +36,7 @@ constexpr SignalEntry signalTable[] = {
     {SIGSTKFLT, "SIGSTKFLT", Ignored, "the kernel never sends it: one sent by hand must not end the game"},
 #endif
     {SIGCHLD, "SIGCHLD", LeftAlone, "its default does nothing"},
-    {SIGCONT, "SIGCONT", LeftAlone, "goes on after a stop, and the game repaints its screen"},
+    {SIGCONT, "SIGCONT", LeftAlone, "goes on after a stop; after Ctrl-Z the game repaints its screen"},
     {SIGSTOP, "SIGSTOP", CannotBeCaught, "the kernel's own stop"},
     {SIGTSTP, "SIGTSTP", Suspends, "Ctrl-Z: the game gives the terminal back and stops"},
     {SIGTTIN, "SIGTTIN", Suspends, "a read of the terminal from the background stops until fg"},
@@ -47,8 +51,80 @@ constexpr SignalEntry signalTable[] = {
 #ifdef SIGPWR
     {SIGPWR, "SIGPWR", SavesAndEnds, "the power is failing: save while there is time"},
 #endif
-    {SIGSYS, "SIGSYS", Crash, "a call the system refused as no call: a fault"},
+    {SIGSYS, "SIGSYS", Crash, "a call the system refused as no call: a fault; sent by another process, it saves and ends"},
 };
+
+// The whole table: the rows above, then one for each signal from 32 to the
+// last real-time one. The two below the C library's SIGRTMIN are its own
+// (glibc's, for its threads); it takes the rest for real-time signals,
+// named as kill -l names them.
+constexpr int MostSignals = NSIG - 1;
+SignalEntry wholeTable[MostSignals];
+char realTimeNames[MostSignals][24];
+std::size_t wholeCount = 0;
+
+void addRealTimeRows() {
+    const int first = SIGRTMIN, last = SIGRTMAX;
+    for (int number = 32; number <= last && number <= MostSignals; ++number) {
+        char* name = realTimeNames[number - 1];
+        const std::size_t size = sizeof realTimeNames[0];
+        if (number < first) {
+            std::snprintf(name, size, "SIG%d", number);
+            wholeTable[wholeCount++] = {number, name, Ignored,
+                                        "the C library's own, for its threads: ignored unless it set a handler"};
+            continue;
+        }
+        if (number == first) {
+            std::snprintf(name, size, "SIGRTMIN");
+        } else if (number == last) {
+            std::snprintf(name, size, "SIGRTMAX");
+        } else if (number - first <= (last - first) / 2) {
+            std::snprintf(name, size, "SIGRTMIN+%d", number - first);
+        } else {
+            std::snprintf(name, size, "SIGRTMAX-%d", last - number);
+        }
+        wholeTable[wholeCount++] = {number, name, SavesAndEnds,
+                                    "a real-time signal, meaning nothing to the game: sent, it asks for the end"};
+    }
+}
+
+const SignalEntry* table(std::size_t& count) {
+    if (wholeCount == 0) {
+        for (const SignalEntry& entry : signalTable) wholeTable[wholeCount++] = entry;
+        addRealTimeRows();
+    }
+    count = wholeCount;
+    return wholeTable;
+}
+
+// Whether the C library keeps the signal for itself: its sigaction refuses
+// to touch it.
+bool keptByTheCLibrary(int number) { return number >= 32 && number < SIGRTMIN; }
+
+// The kernel's own sigaction, which the C library's refuses for the signals
+// it keeps. The handler comes first on every architecture; only SIG_IGN and
+// SIG_DFL are set through it, which need no restorer.
+struct KernelSigaction {
+    void (*handler)(int);
+    unsigned long flags;
+    void (*restorer)();
+    unsigned long mask[2];
+};
+// The kernel's set of signals: 64 bits.
+constexpr std::size_t KernelSignalSetSize = 8;
+
+bool readKernelDisposition(int number, void (*&found)(int)) {
+    KernelSigaction before{};
+    if (::syscall(SYS_rt_sigaction, number, nullptr, &before, KernelSignalSetSize) != 0) return false;
+    found = before.handler;
+    return true;
+}
+
+bool setKernelDisposition(int number, void (*handler)(int)) {
+    KernelSigaction action{};
+    action.handler = handler;
+    return ::syscall(SYS_rt_sigaction, number, &action, nullptr, KernelSignalSetSize) == 0;
+}
 
 // The dispositions found before the game's own, by signal number, and
 // whether the game changed them.
@@ -65,6 +141,10 @@ char screenLeavingBytes[256];
 std::size_t screenLeavingSize = 0;
 volatile std::sig_atomic_t gameScreenShown = 0;
 
+// The handler of the signals that save and end, for a crash signal that
+// another process sent.
+void (*volatile endRequested)(int) = nullptr;
+
 // Room for the crash handler where the stack itself has none left.
 alignas(16) char crashStack[64 << 10];
 
@@ -72,6 +152,13 @@ alignas(16) char crashStack[64 << 10];
 // then the signal's own end, by the disposition found before the game's (a
 // sanitizer's report, or the default's core).
 void onCrashSignal(int number, siginfo_t* info, void*) {
+    // Sent by another process (kill, sigqueue), it is no fault of the game's
+    // but a request to end: the game saves at its next safe point.
+    const bool sentByOther = info != nullptr && info->si_code <= 0 && info->si_pid != ::getpid();
+    if (sentByOther && endRequested != nullptr) {
+        endRequested(number);
+        return;
+    }
     const int kept = errno;
     if (gameScreenShown && screenLeavingSize > 0) {
         (void)!::write(STDOUT_FILENO, screenLeavingBytes, screenLeavingSize);
@@ -118,6 +205,16 @@ void setDisposition(int number, const struct sigaction& action) {
     dispositionChanged[number] = true;
 }
 
+// The signals the C library keeps for itself are ignored through the
+// kernel, where they still have their default: the library sets a handler
+// of its own when it needs one (to cancel a thread, to change the user of
+// every thread), and one found is left to it.
+void ignoreKeptSignal(int number) {
+    void (*found)(int) = nullptr;
+    if (!readKernelDisposition(number, found) || found != SIG_DFL) return;
+    if (setKernelDisposition(number, SIG_IGN)) dispositionChanged[number] = true;
+}
+
 // Sets the entry's answer; savesAndEnds is the handler of those that save
 // and end.
 void giveAnswer(const SignalEntry& entry, void (*savesAndEnds)(int)) {
@@ -125,6 +222,10 @@ void giveAnswer(const SignalEntry& entry, void (*savesAndEnds)(int)) {
     sigemptyset(&action.sa_mask);
     switch (entry.answer) {
         case Ignored:
+            if (keptByTheCLibrary(entry.number)) {
+                ignoreKeptSignal(entry.number);
+                return;
+            }
             if (handlerFound(entry.number)) return;
             action.sa_handler = SIG_IGN;
             break;
@@ -152,17 +253,17 @@ void giveAnswer(const SignalEntry& entry, void (*savesAndEnds)(int)) {
 
 }  // namespace
 
-const SignalEntry* signalAnswers(std::size_t& count) {
-    count = std::size(signalTable);
-    return signalTable;
-}
+const SignalEntry* signalAnswers(std::size_t& count) { return table(count); }
 
 void installSignalAnswers(void (*savesAndEnds)(int)) {
     for (std::size_t i = 0; i < std::size(terminalDescriptors); ++i) {
         modesKept[i] = ::tcgetattr(terminalDescriptors[i], &modesBeforeGame[i]) == 0;
     }
     takeCrashStack();
-    for (const SignalEntry& entry : signalTable) giveAnswer(entry, savesAndEnds);
+    endRequested = savesAndEnds;
+    std::size_t count = 0;
+    const SignalEntry* entries = table(count);
+    for (std::size_t i = 0; i < count; ++i) giveAnswer(entries[i], savesAndEnds);
 }
 
 void answerSignalsOfWrites() {
@@ -183,8 +284,13 @@ void noteGameScreenShown(bool shown) { gameScreenShown = shown ? 1 : 0; }
 void restoreSignalDispositionsForTests() {
     for (int number = 1; number < NSIG; ++number) {
         if (!dispositionChanged[number]) continue;
-        ::sigaction(number, &foundDisposition[number], nullptr);
+        if (keptByTheCLibrary(number)) {
+            setKernelDisposition(number, SIG_DFL);
+        } else {
+            ::sigaction(number, &foundDisposition[number], nullptr);
+        }
         dispositionChanged[number] = false;
     }
+    endRequested = nullptr;
     gameScreenShown = 0;
 }

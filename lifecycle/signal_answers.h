@@ -1,9 +1,11 @@
 #pragma once
-// What the game does on each signal, 1 to 31: one table, kept in the order
-// of the signal numbers, which docs/signals.md shows and explains. No key
-// and no signal the game can catch may lose a character: each is ignored,
-// saves and ends as a terminate request does (lifecycle/termination.h),
-// suspends, or is a crash that gives the terminal back its modes first.
+// What the game does on each signal, from 1 to the last real-time one
+// (SIGRTMAX): one table, kept in the order of the signal numbers, which
+// docs/signals.md shows and explains. No key and no signal the game can
+// catch may lose a character: each is ignored, saves and ends as a
+// terminate request does (lifecycle/termination.h), suspends, or is a crash
+// that gives the terminal back its modes first; a crash signal that another
+// process sent saves and ends.
 
 #include <csignal>
 #include <cstddef>
@@ -14,7 +16,8 @@ enum class SignalAnswer {
     Suspends,       // Ctrl-Z's own handler (core/terminal_curses.cpp) or the default stop
     LeftAlone,      // its default does nothing to the game (or curses answers it)
     CannotBeCaught,  // KILL and STOP
-    Crash,          // the terminal's modes given back, then the signal's own end
+    Crash,          // the terminal's modes given back, then the signal's own end;
+                    // sent by another process, as SavesAndEnds
 };
 
 struct SignalEntry {
@@ -24,13 +27,16 @@ struct SignalEntry {
     const char* reason;
 };
 
-// The table, in the order of the signal numbers.
+// The table, in the order of the signal numbers. The rows from 32 on are
+// worked out at the first call from the C library's SIGRTMIN and SIGRTMAX,
+// named as kill -l names them.
 const SignalEntry* signalAnswers(std::size_t& count);
 
 // Gives each signal its answer (the crash handler on an alternate stack) and
 // keeps the terminal's modes as they are now, before the game changes them,
 // for a crash to put back. SIGTSTP is left to the terminal's start, and a
-// handler found set (by a program that runs the game inside itself) is kept.
+// handler found set (by a program that runs the game inside itself, or the
+// C library's own on the two signals it keeps) is kept.
 void installSignalAnswers(void (*savesAndEnds)(int));
 
 // Gives the signals a failed write brings (SIGPIPE, SIGXFSZ) their answers

@@ -271,10 +271,10 @@ void requestTerminateForMemory() { terminateRequested = 1; }
 
 void dropShortageTerminateRequest() { terminateRequested = terminateSignalled; }
 
-void installTerminateHandler() {
+void answerEverySignal() {
     // Closing the terminal window hangs up: handled like a terminate request
     // instead of killing the game outright, as is every signal that would
-    // end it and is no crash (lifecycle/signal_answers.h).
+    // end it and is no crash of the game's own (lifecycle/signal_answers.h).
     installSignalAnswers(onTerminateSignal);
 }
 

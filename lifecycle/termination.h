@@ -32,9 +32,10 @@ constexpr int HangUpReadFailures = 100;
 // The handler of every signal that saves and ends.
 void onTerminateSignal(int signalNumber);
 // Gives every signal its answer (lifecycle/signal_answers.h, docs/
-// signals.md), the handler of those that save and end such that a blocking
-// key read is interrupted.
-void installTerminateHandler();
+// signals.md), the handler of those that save and end (and of a crash
+// signal another process sent) such that a blocking key read is
+// interrupted.
+void answerEverySignal();
 // When the signal came: saves the game and ends the program; a save that
 // fails leaves the old one as it was, and the program ends with "Saving
 // failed: " and why on standard error. Inside a whole action

@@ -327,8 +327,49 @@ long overflowTheStack(long depth) {
     return frame[0];
 }
 
+// Runs `crash` in a game on a pseudo-terminal of its own, every signal
+// answered and the game's screen shown, and reports with "FAIL" where the
+// game did not end as `ended` says (given its wait status) or did not give
+// the terminal back its modes and leave the game's screen.
+void crashInGame(const std::function<void()>& crash, const std::function<bool(int)>& ended) {
+    const int master = takePseudoTerminal();
+    termios before{};
+    ::tcgetattr(STDIN_FILENO, &before);
+    const pid_t game = ::fork();
+    if (game == 0) {
+        const rlimit noCore{0, 0};
+        ::setrlimit(RLIMIT_CORE, &noCore);
+        answerEverySignal();
+        terminalStart();
+        terminalNoEcho();
+        terminalKeypad(true);
+        terminalRefresh();
+        crash();
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(game, &status, 0);
+    std::string written;
+    pollfd output{master, POLLIN, 0};
+    while (::poll(&output, 1, 100) > 0) {
+        char buffer[4096];
+        const ssize_t got = ::read(master, buffer, sizeof buffer);
+        if (got <= 0) break;
+        written.append(buffer, static_cast<std::size_t>(got));
+    }
+    termios after{};
+    ::tcgetattr(STDIN_FILENO, &after);
+    if (!ended(status)) report(std::string("FAIL ended with status ") + std::to_string(status));
+    if (after.c_lflag != before.c_lflag || after.c_iflag != before.c_iflag || after.c_oflag != before.c_oflag ||
+        std::memcmp(after.c_cc, before.c_cc, sizeof after.c_cc) != 0)
+        report("FAIL the terminal's modes were left changed");
+    const std::size_t entered = written.find("\033[?1049h");
+    if (entered == std::string::npos || written.find("\033[?1049l", entered) == std::string::npos)
+        report("FAIL the game's screen was not left");
+}
+
 // A crash (a fault of the program's own, a stack overflow, an abort, a
-// signal of a fault sent to it) gives the terminal back its modes from
+// signal of a fault it sent itself) gives the terminal back its modes from
 // before the game and leaves the game's screen, then ends the program by
 // that very signal.
 TEST(CursesTerminal, ACrashGivesTheTerminalBackAndEndsByItsSignal) {
@@ -342,50 +383,60 @@ TEST(CursesTerminal, ACrashGivesTheTerminalBackAndEndsByItsSignal) {
         {"a stack overflow", SIGSEGV, [] { (void)overflowTheStack(0); }},
         {"an abort", SIGABRT, [] { std::abort(); }},
         {"a bus error sent", SIGBUS, [] { ::kill(::getpid(), SIGBUS); }},
+        {"a breakpoint raised", SIGTRAP, [] { ::raise(SIGTRAP); }},
     };
     for (const Case& c : cases) {
         // The sanitizer's own check of a null pointer ends the program at the
         // write, in its own words, before any fault.
         if (SanitizerBuild && std::string(c.what) == "a write through a null pointer") continue;
         const ChildOutcome outcome = runInChild([&c] {
-            const int master = takePseudoTerminal();
-            termios before{};
-            ::tcgetattr(STDIN_FILENO, &before);
-            const pid_t game = ::fork();
-            if (game == 0) {
-                const rlimit noCore{0, 0};
-                ::setrlimit(RLIMIT_CORE, &noCore);
-                installTerminateHandler();
-                terminalStart();
-                terminalNoEcho();
-                terminalKeypad(true);
-                terminalRefresh();
-                c.crash();
-                ::_exit(0);
-            }
-            int status = 0;
-            ::waitpid(game, &status, 0);
-            std::string written;
-            pollfd output{master, POLLIN, 0};
-            while (::poll(&output, 1, 100) > 0) {
-                char buffer[4096];
-                const ssize_t got = ::read(master, buffer, sizeof buffer);
-                if (got <= 0) break;
-                written.append(buffer, static_cast<std::size_t>(got));
-            }
-            termios after{};
-            ::tcgetattr(STDIN_FILENO, &after);
-            if (!SanitizerBuild && !(WIFSIGNALED(status) && WTERMSIG(status) == c.signalNumber))
-                report(std::string("FAIL ended with status ") + std::to_string(status));
-            if (after.c_lflag != before.c_lflag || after.c_iflag != before.c_iflag ||
-                after.c_oflag != before.c_oflag || std::memcmp(after.c_cc, before.c_cc, sizeof after.c_cc) != 0)
-                report("FAIL the terminal's modes were left changed");
-            const std::size_t entered = written.find("\033[?1049h");
-            if (entered == std::string::npos || written.find("\033[?1049l", entered) == std::string::npos)
-                report("FAIL the game's screen was not left");
+            crashInGame(c.crash, [&c](int status) {
+                return SanitizerBuild || (WIFSIGNALED(status) && WTERMSIG(status) == c.signalNumber);
+            });
         });
         EXPECT_TRUE(outcome.exited && outcome.exitCode == 0) << c.what << "\n" << outcome.errors;
         EXPECT_EQ(outcome.errors.find("FAIL"), std::string::npos) << c.what << "\n" << outcome.errors;
+    }
+}
+
+// A crash signal that another process sends, with kill or sigqueue, is no
+// fault of the game's: it asks for the end as the terminate signal does,
+// the crash handler staying set, and the game ends at its next safe point
+// (here before any game is under way: status 1, the terminal given back).
+TEST(CursesTerminal, ACrashSignalAnotherProcessSendsAsksForTheEnd) {
+    for (const int signalNumber : {SIGILL, SIGTRAP, SIGABRT, SIGBUS, SIGFPE, SIGSEGV, SIGSYS}) {
+        for (const bool queued : {false, true}) {
+            const ChildOutcome outcome = runInChild([signalNumber, queued] {
+                crashInGame(
+                    [signalNumber, queued] {
+                        // Held back until the wait below, which a sender that
+                        // is quicker than the game could otherwise miss.
+                        sigset_t held{}, waiting{};
+                        sigemptyset(&held);
+                        sigaddset(&held, signalNumber);
+                        ::sigprocmask(SIG_BLOCK, &held, &waiting);
+                        sigdelset(&waiting, signalNumber);
+                        if (::fork() == 0) {
+                            if (queued) {
+                                ::sigqueue(::getppid(), signalNumber, sigval{7});
+                            } else {
+                                ::kill(::getppid(), signalNumber);
+                            }
+                            ::_exit(0);
+                        }
+                        while (!terminateRequested) ::sigsuspend(&waiting);
+                        struct sigaction kept {};
+                        ::sigaction(signalNumber, nullptr, &kept);
+                        if ((kept.sa_flags & SA_SIGINFO) == 0) report("FAIL the crash handler was taken away");
+                        actOnTerminateRequest();
+                        report("FAIL the request did not end the game");
+                    },
+                    [](int status) { return WIFEXITED(status) && WEXITSTATUS(status) == 1; });
+            });
+            const std::string what = std::string(sigabbrev_np(signalNumber)) + (queued ? " queued" : " killed");
+            EXPECT_TRUE(outcome.exited && outcome.exitCode == 0) << what << "\n" << outcome.errors;
+            EXPECT_EQ(outcome.errors.find("FAIL"), std::string::npos) << what << "\n" << outcome.errors;
+        }
     }
 }
 

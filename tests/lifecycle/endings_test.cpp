@@ -320,7 +320,7 @@ TEST_F(EndingsTest, ARequestDuringTheEndingFinishesTheVictoryAsPressingOnDoes) {
             requestedAt = wait.screenText;
             EXPECT_EXIT(
                 {
-                    installTerminateHandler();
+                    answerEverySignal();
                     std::atexit(reportWhereTheRequestCame);
                     memterm::pushKeys(wait.keysBefore);
                     if (wait.signalNumber == 0) {

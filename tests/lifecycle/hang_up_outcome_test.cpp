@@ -136,7 +136,7 @@ protected:
     // Answers the fields of the game when it returned, or "" when it ended.
     static ChildOutcome play(const std::function<void()>& steps, bool byRequest, const std::string& keys) {
         return runInChild([&] {
-            installTerminateHandler();
+            answerEverySignal();
             memterm::reset();
             if (byRequest) {
                 memterm::pushSignal(SIGTERM);
@@ -330,7 +330,7 @@ TEST_F(HangUpOutcome, AComebackIsSavedAsPressingOnAndSavingAtTheNextPromptSavesI
             // 'S' and 'y' at the next prompt; a space at a prompt does nothing.
             std::filesystem::remove("Tester.shd");
             const ChildOutcome pressed = runInChild([ticks, &playTicks] {
-                installTerminateHandler();
+                answerEverySignal();
                 memterm::reset();
                 memterm::pushKeys(std::string(static_cast<std::size_t>(ticks), '5') + std::string(12, ' ') + "Sy");
                 playTicks(ticks);
@@ -339,7 +339,7 @@ TEST_F(HangUpOutcome, AComebackIsSavedAsPressingOnAndSavingAtTheNextPromptSavesI
             const std::vector<std::uint8_t> packedByKeys = readFileBytes("Tester.shd");
             std::filesystem::remove("Tester.shd");
             const ChildOutcome requested = runInChild([ticks, &playTicks] {
-                installTerminateHandler();
+                answerEverySignal();
                 memterm::reset();
                 memterm::pushKeys(std::string(static_cast<std::size_t>(ticks), '5'));
                 memterm::pushSignal(SIGTERM);

@@ -112,7 +112,7 @@ std::string roundTripFault(const Bytes& a) {
 
 ChildOutcome playUntilTheRequest(const std::string& keys, const std::function<void()>& play) {
     return runInChild([&keys, &play] {
-        installTerminateHandler();
+        answerEverySignal();
         memterm::reset();
         memterm::pushKeys(keys);
         memterm::pushSignal(SIGTERM);

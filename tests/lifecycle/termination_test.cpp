@@ -7,6 +7,7 @@
 #include <sys/resource.h>
 
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -47,7 +48,7 @@ protected:
     void expectEndAt(const char* screenText, const std::function<void()>& wait) {
         EXPECT_EXIT(
             {
-                installTerminateHandler();
+                answerEverySignal();
                 waitOnScreen = screenText;
                 std::atexit(reportEnding);
                 try {
@@ -96,7 +97,7 @@ TEST_F(TerminationTest, OtherFailedReadsLetTheWaitGoOnUntilTheTerminalIsPlainlyG
     // A signal the game leaves alone (a resumed game gets SIGCONT) and a
     // string of failed reads short of a hang-up: the history screen still
     // takes its key.
-    installTerminateHandler();
+    answerEverySignal();
     memterm::pushKey('m');
     memterm::pushSignal(SIGCONT);
     for (int read = 2; read < HangUpReadFailures; ++read) memterm::pushKey(keys::Error);
@@ -156,7 +157,7 @@ TEST_F(TerminationTest, ARequestWhoseSaveFailsEndsSayingWhy) {
         std::filesystem::remove("Tester.shd");
         memterm::reset();
         const ChildOutcome outcome = runInChild([&c] {
-            installTerminateHandler();
+            answerEverySignal();
             gameUnderWay = true;
             // No save can be written, the one the shortage asks for nor the
             // request's.
@@ -181,8 +182,26 @@ TEST_F(TerminationTest, ARequestWhoseSaveFailsEndsSayingWhy) {
     }
 }
 
-// The table names every signal from 1 to 31 once, in their order, by the
-// name the C library gives the number; docs/signals.md shows the same rows.
+// The number a row's name stands for: the C library's abbreviation below
+// 32, "SIG32" and "SIG33" for the two it keeps, and SIGRTMIN+k or
+// SIGRTMAX-k as kill -l names the real-time ones; 0 for none.
+int numberNamed(const std::string& name) {
+    for (int number = 1; number < 32; ++number) {
+        // The C library calls SIGIO by its other name.
+        const std::string abbreviation = number == SIGIO ? "IO" : sigabbrev_np(number);
+        if (name == "SIG" + abbreviation) return number;
+    }
+    if (name == "SIG32") return 32;
+    if (name == "SIG33") return 33;
+    if (name == "SIGRTMIN") return SIGRTMIN;
+    if (name == "SIGRTMAX") return SIGRTMAX;
+    if (name.starts_with("SIGRTMIN+")) return SIGRTMIN + std::stoi(name.substr(9));
+    if (name.starts_with("SIGRTMAX-")) return SIGRTMAX - std::stoi(name.substr(9));
+    return 0;
+}
+
+// The table names every signal from 1 to the last real-time one once, in
+// their order; docs/signals.md shows the same rows.
 TEST(SignalAnswers, TheSignalTableHasEverySignalOnceInOrderAsTheDocsSay) {
     const std::map<SignalAnswer, std::string> answerWords = {
         {SignalAnswer::Ignored, "ignored"},           {SignalAnswer::SavesAndEnds, "saves and ends"},
@@ -191,17 +210,19 @@ TEST(SignalAnswers, TheSignalTableHasEverySignalOnceInOrderAsTheDocsSay) {
     };
     std::size_t count = 0;
     const SignalEntry* table = signalAnswers(count);
-    ASSERT_EQ(count, 31u);
+    ASSERT_EQ(count, static_cast<std::size_t>(SIGRTMAX));
     std::vector<std::string> codeRows;
     for (std::size_t i = 0; i < count; ++i) {
         const SignalEntry& entry = table[i];
         EXPECT_EQ(entry.number, static_cast<int>(i) + 1) << entry.name;
-        // The C library calls SIGIO by its other name.
-        const std::string abbreviation = entry.number == SIGIO ? "IO" : sigabbrev_np(entry.number);
-        EXPECT_EQ(std::string(entry.name), "SIG" + abbreviation);
+        EXPECT_EQ(numberNamed(entry.name), entry.number) << entry.name;
         codeRows.push_back("| `" + std::string(entry.name) + "` | " + answerWords.at(entry.answer) + " | " +
                            entry.reason + " |");
     }
+    // The names of the real-time rows follow kill -l's: from the middle on
+    // they count down from SIGRTMAX.
+    EXPECT_STREQ(table[SIGRTMIN + 15 - 1].name, "SIGRTMIN+15");
+    EXPECT_STREQ(table[SIGRTMIN + 16 - 1].name, "SIGRTMAX-14");
     std::ifstream doc(std::string(SKARN_SOURCE_DIR) + "/docs/signals.md");
     ASSERT_TRUE(doc) << "docs/signals.md is missing";
     std::vector<std::string> docRows;
@@ -211,26 +232,43 @@ TEST(SignalAnswers, TheSignalTableHasEverySignalOnceInOrderAsTheDocsSay) {
     EXPECT_EQ(docRows, codeRows);
 }
 
-// Each answer is the disposition the game sets, and the tests' reset puts
-// back the ones it found.
+// The signals the kernel has this process ignore, or catch, as
+// /proc/self/status shows them: one bit a signal, 1 the lowest.
+std::uint64_t signalMask(const std::string& field) {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with(field + ":")) return std::stoull(line.substr(field.size() + 1), nullptr, 16);
+    }
+    return 0;
+}
+
+bool inMask(std::uint64_t mask, int number) { return ((mask >> (number - 1)) & 1) != 0; }
+
+// Each answer is the disposition the game sets (32 and 33, which the C
+// library's sigaction refuses, read as the kernel holds them), and the
+// tests' reset puts back the ones it found.
 TEST(SignalAnswers, EachSignalGetsItsAnswerAndTheResetPutsBackWhatWasThere) {
     const ChildOutcome outcome = runInChild([] {
         std::size_t count = 0;
         const SignalEntry* table = signalAnswers(count);
         struct sigaction before[32] {};
         for (int number = 1; number < 32; ++number) sigaction(number, nullptr, &before[number]);
-        installTerminateHandler();
+        const std::uint64_t ignoredBefore = signalMask("SigIgn"), caughtBefore = signalMask("SigCgt");
+        answerEverySignal();
+        const std::uint64_t ignored = signalMask("SigIgn"), caught = signalMask("SigCgt");
         for (std::size_t i = 0; i < count; ++i) {
             const SignalEntry& entry = table[i];
             struct sigaction now {};
-            sigaction(entry.number, nullptr, &now);
+            if (entry.number < 32) sigaction(entry.number, nullptr, &now);
             bool right = true;
             switch (entry.answer) {
                 case SignalAnswer::Ignored:
-                    right = now.sa_handler == SIG_IGN;
+                    right = inMask(ignored, entry.number);
                     break;
                 case SignalAnswer::SavesAndEnds:
-                    right = now.sa_handler == onTerminateSignal && (now.sa_flags & SA_RESTART) == 0;
+                    right = inMask(caught, entry.number) &&
+                            (entry.number >= 32 ||
+                             (now.sa_handler == onTerminateSignal && (now.sa_flags & SA_RESTART) == 0));
                     break;
                 case SignalAnswer::Crash:
                     right = (now.sa_flags & SA_ONSTACK) != 0 && (now.sa_flags & SA_SIGINFO) != 0 &&
@@ -242,6 +280,7 @@ TEST(SignalAnswers, EachSignalGetsItsAnswerAndTheResetPutsBackWhatWasThere) {
             }
             if (!right) std::fprintf(stderr, "%s has not its answer\n", entry.name);
         }
+        if (SIGRTMAX < 64 && (inMask(ignored, 64) || inMask(caught, 64))) std::fprintf(stderr, "64 was changed\n");
         stack_t stack{};
         if (sigaltstack(nullptr, &stack) != 0 || (stack.ss_flags & SS_DISABLE) != 0)
             std::fprintf(stderr, "no alternate stack\n");
@@ -251,6 +290,8 @@ TEST(SignalAnswers, EachSignalGetsItsAnswerAndTheResetPutsBackWhatWasThere) {
             sigaction(number, nullptr, &now);
             if (now.sa_handler != before[number].sa_handler) std::fprintf(stderr, "%d not put back\n", number);
         }
+        if (signalMask("SigIgn") != ignoredBefore || signalMask("SigCgt") != caughtBefore)
+            std::fprintf(stderr, "the signals from 32 on were not put back\n");
     });
     EXPECT_TRUE(outcome.exited && outcome.exitCode == 0) << outcome.errors;
     EXPECT_EQ(outcome.errors, "");
@@ -284,7 +325,7 @@ TEST_F(TerminationTest, AFallenCharacterWhoComesBackIsSavedStandingUp) {
                 memterm::reset();
                 EXPECT_EXIT(
                     {
-                        installTerminateHandler();
+                        answerEverySignal();
                         for (int i = 0; i < spaces; ++i) memterm::pushKey(' ');
                         memterm::pushSignal(SIGHUP);
                         try {

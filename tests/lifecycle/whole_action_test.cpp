@@ -162,7 +162,7 @@ protected:
             EXPECT_EXIT(
                 {
                     std::atexit(reportWhereItEnded);
-                    installTerminateHandler();
+                    answerEverySignal();
                     memterm::reset();
                     scriptRandomAnswers(action.draws);
                     for (int key : wait.keys) memterm::pushKey(key);
