@@ -9,6 +9,8 @@
 #include <cstring>
 #include <iterator>
 
+#include "lifecycle/loaded_game_copy.h"
+
 namespace {
 
 using enum SignalAnswer;
@@ -166,6 +168,9 @@ void onCrashSignal(int number, siginfo_t* info, void*) {
     for (std::size_t i = 0; i < std::size(terminalDescriptors); ++i) {
         if (modesKept[i]) ::tcsetattr(terminalDescriptors[i], TCSANOW, &modesBeforeGame[i]);
     }
+    // A game loaded from the title menu and not saved since is put back as
+    // its save: the crash takes only what was played after the load.
+    putLoadedGameBackFromHandler();
     ::sigaction(number, &foundDisposition[number], nullptr);
     dispositionChanged[number] = false;
     // An instruction's own fault comes again when it is run again on the

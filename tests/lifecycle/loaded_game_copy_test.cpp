@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdlib>
@@ -18,6 +20,7 @@
 #include "lifecycle/name_claim.h"
 #include "lifecycle/replacing_file.h"
 #include "lifecycle/save_game.h"
+#include "lifecycle/signal_answers.h"
 #include "lifecycle/termination.h"
 #include "tests/lifecycle/save_fixture.h"
 #include "tests/support/child_process.h"
@@ -175,7 +178,7 @@ TEST_F(LoadedGameCopy, EveryEndOfATitleMenuGameLeavesItLoadable) {
         scratch->write("Tess.shd", file);
         const ChildOutcome outcome = runInChild([&c] {
             loadFromTheTitleMenu();
-            installTerminateHandler();
+            answerEverySignal();
             std::signal(SIGXFSZ, SIG_IGN);
             c.end();
             std::_Exit(4);  // the game went on
@@ -192,6 +195,44 @@ TEST_F(LoadedGameCopy, EveryEndOfATitleMenuGameLeavesItLoadable) {
             case SaveLeft::None: EXPECT_FALSE(std::filesystem::is_regular_file("Tess.shd")); break;
         }
         if (c.copyLeft) EXPECT_EQ(readFile("Tess.shd.loaded"), file);
+    }
+}
+
+// A crash of the game's own puts the game as loaded back from its handler,
+// and still ends by its signal; a crash signal another process sends is a
+// request to end, which saves the game.
+TEST_F(LoadedGameCopy, ACrashPutsTheGameAsLoadedBackASentCrashSignalSaves) {
+    writePackedSave("Tess", image());
+    const Bytes file = readFile("Tess.shd");
+    for (const bool sent : {false, true}) {
+        SCOPED_TRACE(sent ? "sent by another process" : "an abort of the game's own");
+        std::filesystem::remove("Tess.shd.loaded");
+        scratch->write("Tess.shd", file);
+        const ChildOutcome outcome = runInChild([sent] {
+            loadFromTheTitleMenu();
+            answerEverySignal();
+            if (!sent) std::abort();
+            const pid_t game = ::getpid();
+            const pid_t sender = ::fork();
+            if (sender == 0) {
+                ::kill(game, SIGSEGV);
+                std::_Exit(0);
+            }
+            ::waitpid(sender, nullptr, 0);
+            actOnTerminateRequest();
+            std::_Exit(4);  // the request was not there
+        });
+        EXPECT_FALSE(exists("Tess.shd.loaded"));
+        ASSERT_TRUE(exists("Tess.shd"));
+        if (sent) {
+            EXPECT_TRUE(outcome.exited && outcome.exitCode == 1) << outcome.exitCode << " " << outcome.signal;
+            EXPECT_NE(readFile("Tess.shd"), file);
+        } else {
+            EXPECT_EQ(outcome.signal, SIGABRT);
+            EXPECT_NE(outcome.errors.find("The game as it was loaded is back in Tess.shd."), std::string::npos)
+                << outcome.errors;
+            EXPECT_EQ(readFile("Tess.shd"), file);
+        }
     }
 }
 
