@@ -7,6 +7,7 @@
 // of the game before the action, byte for byte, and loaded into a fresh
 // state, field by field.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <csignal>
 #include <cstdio>
@@ -288,6 +289,30 @@ TEST_F(WholeActionDeathTest, NoMemoryForTheImageNorTheSaveLeavesTheActionUnbegun
     memterm::pushKeys(" 1 c ");
     player.levelUp(0, 0);
     EXPECT_EQ(player.level, 2);
+}
+
+// A character already fallen when the action finds no memory is saved by
+// nothing (the death check decides him), and the end still names the limit
+// the player set on the game's memory.
+TEST_F(WholeActionDeathTest, NoMemoryForTheImageOfAFallenCharacterEndsNamingTheLimit) {
+    player.hitPoints = 0;
+    std::filesystem::remove("Tester.shd");
+    // A limit far above the game's need, which the advice names with that
+    // need on top.
+    const auto limitData = [] {
+        const rlimit data{rlim_t{1} << 40, RLIM_INFINITY};
+        if (::setrlimit(RLIMIT_DATA, &data) != 0) std::exit(4);
+    };
+    EXPECT_EXIT(
+        {
+            memterm::reset();
+            limitData();
+            injectWholeActionMemoryFault();
+            { const WholeActionScope action; }
+            std::exit(3);  // the action began
+        },
+        ::testing::ExitedWithCode(1), "^Cannot allocate memory\\. The game needs .*ulimit -d");
+    EXPECT_FALSE(SaveTest::exists("Tester.shd"));
 }
 
 // An ending is finished, never saved: a whole action opened while it is
