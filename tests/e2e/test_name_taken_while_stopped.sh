@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # In a game-group install, a player stops his own "-name" start between its
 # look at the name's owner and its lock, while another player plays that
-# name (loaded from the title menu, so its save is away while he plays),
+# name (a new character, so no save of it is there yet while he plays),
 # and lets it go on once the other has saved and quit. His game looks at
 # the name again once it holds the lock: it refuses the name as another
 # player's and leaves the save as it was. The stop is made where a player
@@ -26,18 +26,10 @@ scratch="$(mktemp -d)"
 e2e_at_exit rm -rf "$scratch"
 e2e_install_for_game_group "$build_dir" "$prefix"
 
-# The owner saves Vera, then loads her from the title menu and plays on.
+# The owner makes Vera and plays on, no save of hers written yet.
 e2e_start_as "$owner"
 e2e_create_character "$E2E_DWARF_WARRIOR" Vera
 e2e_wait_for "Good luck in the depths."
-e2e_save_and_quit
-e2e_start_as "$owner"
-e2e_wait_for "Welcome to the Skarn Hollows!"
-e2e_keys 2
-e2e_wait_for "What is the name of the saved character?"
-e2e_type Vera
-e2e_keys Enter
-e2e_wait_for "HP:"
 
 # The taker's "-name Vera", held at its look.
 python3 "$here/hold_folder_open.py" "$game/Data" "$(id -u "$taker")" "$scratch/held" "$scratch/release" &

@@ -104,6 +104,12 @@ TEST_F(NameOwners, WhatMakesANameAnotherPlayers) {
     giveTo("Dee.shd", Stranger);
     ASSERT_EQ(::symlink("Ada.shd", "Eve.shd"), 0);
     giveTo("Eve.shd", Playing);
+    // The copy a title-menu load keeps while its game plays stands for the
+    // save it took away.
+    saveOf("Gil", Stranger);
+    fs::rename("Gil.shd", "Gil.shd.loaded");
+    saveOf("Hal", Playing);
+    fs::rename("Hal.shd", "Hal.shd.loaded");
     // Data/ reached through a link reserves nothing.
     fs::create_directories("elsewhere/Fay");
     giveTo("elsewhere/Fay", Stranger);
@@ -119,6 +125,8 @@ TEST_F(NameOwners, WhatMakesANameAnotherPlayers) {
         {"Dee", true, "The name Dee belongs to another player."},
         {"Ros", true, "Ros.shd belongs to root: the operator must give it to its player."},
         {"Uma", true, "Uma.shd belongs to no user: the operator must give it to its player."},
+        {"Gil", true, "The name Gil belongs to another player."},
+        {"Hal", false, nullptr},
         {"Bob", false, nullptr},
         {"Cy", false, nullptr},
         {"Eve", false, nullptr},
