@@ -21,6 +21,7 @@
 #include "character/skill.h"
 #include "character/trait_training.h"
 #include "core/globals.h"
+#include "core/output.h"
 #include "core/player.h"
 #include "core/random.h"
 #include "lifecycle/replacing_file.h"
