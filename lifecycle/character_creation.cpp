@@ -1,5 +1,6 @@
 #include "lifecycle/character_creation.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -16,6 +17,9 @@
 #include "core/terminal.h"
 #include "items/item_words.h"
 #include "lifecycle/character_name.h"
+#include "lifecycle/game_file_open.h"
+#include "lifecycle/game_folder.h"
+#include "lifecycle/save_failure_advice.h"
 #include "lifecycle/save_game.h"
 #include "lifecycle/name_claim.h"
 #include "lifecycle/starting_kit.h"
@@ -296,6 +300,20 @@ void askName(Player& p, bool random, const std::string& sentence) {
             refuseName(NameRefusalRow, "You can't use a saved character's name.", 20, second.c_str(),
                        centredColumn(second));
         };
+        // A save that could not be looked for, for want of a descriptor under
+        // the player's own limit on open files, is no saved character: the
+        // refusal says which limit to raise.
+        const auto refusedForWantOfDescriptors = [typed] {
+            const std::string path = saveFilePath(typed);
+            const int error = gameFileOpenError(path.c_str());
+            if (error != EMFILE && error != ENFILE) return false;
+            const std::string first = unreadableFileText(sharedFileShownPath(path), error);
+            const std::string advice = saveFailureAdvice(path, error);
+            const std::string second = advice.empty() ? "Choose another name." : advice;
+            refuseName(NameRefusalRow, first.c_str(), centredColumn(first), second.c_str(), centredColumn(second));
+            return true;
+        };
+        if (refusedForWantOfDescriptors()) continue;
         if (somethingAtPath(saveFilePath(typed).c_str())) {
             refuseSavedName();
             continue;
@@ -313,7 +331,12 @@ void askName(Player& p, bool random, const std::string& sentence) {
             continue;
         }
         // A game of that name may have saved and ended since the look above;
-        // the claim itself refused it were the save another player's.
+        // the claim itself refused it were the save another player's. The
+        // lock now holds a descriptor more.
+        if (refusedForWantOfDescriptors()) {
+            givePlayerNameBack(typed);
+            continue;
+        }
         if (somethingAtPath(saveFilePath(typed).c_str())) {
             givePlayerNameBack(typed);
             refuseSavedName();
