@@ -300,24 +300,26 @@ void askName(Player& p, bool random, const std::string& sentence) {
             refuseName(NameRefusalRow, "You can't use a saved character's name.", 20, second.c_str(),
                        centredColumn(second));
         };
-        // A save that could not be looked for, for want of a descriptor under
-        // the player's own limit on open files, is no saved character: the
-        // refusal says which limit to raise.
-        const auto refusedForWantOfDescriptors = [typed] {
+        // Looks for a save of the name: where one is there, or it could not be
+        // looked for for want of a descriptor under the player's own limit on
+        // open files (no saved character, but no room to play either), the
+        // name is given back where it was claimed and refused, saying which.
+        const auto refusedForItsSave = [typed, &refuseSavedName](bool claimed) {
             const std::string path = saveFilePath(typed);
             const int error = gameFileOpenError(path.c_str());
-            if (error != EMFILE && error != ENFILE) return false;
+            if (nothingThere(error)) return false;
+            if (claimed) givePlayerNameBack(typed);
+            if (error != EMFILE && error != ENFILE) {
+                refuseSavedName();
+                return true;
+            }
             const std::string first = unreadableFileText(sharedFileShownPath(path), error);
             const std::string advice = saveFailureAdvice(path, error);
             const std::string second = advice.empty() ? "Choose another name." : advice;
             refuseName(NameRefusalRow, first.c_str(), centredColumn(first), second.c_str(), centredColumn(second));
             return true;
         };
-        if (refusedForWantOfDescriptors()) continue;
-        if (somethingAtPath(saveFilePath(typed).c_str())) {
-            refuseSavedName();
-            continue;
-        }
+        if (refusedForItsSave(false)) continue;
         // Another game in this folder may be playing the name right now, or
         // its lock file may be one this game cannot open.
         if (!claimPlayerName(typed)) {
@@ -333,15 +335,7 @@ void askName(Player& p, bool random, const std::string& sentence) {
         // A game of that name may have saved and ended since the look above;
         // the claim itself refused it were the save another player's. The
         // lock now holds a descriptor more.
-        if (refusedForWantOfDescriptors()) {
-            givePlayerNameBack(typed);
-            continue;
-        }
-        if (somethingAtPath(saveFilePath(typed).c_str())) {
-            givePlayerNameBack(typed);
-            refuseSavedName();
-            continue;
-        }
+        if (refusedForItsSave(true)) continue;
         std::snprintf(p.name, sizeof p.name, "%s", typed);
     }
     saveName = p.name;
