@@ -479,9 +479,7 @@ void resetSaveGameForTests() {
     loadMemoryFault = false;
     loadFaultDrawsOnReserve = false;
     saveFailure.clear();
-    saveFailureErrno = 0;
     failureOwed.reset();
-    failureOwedReason = 0;
 }
 
 void quitWithoutSavingCommand(Player&) {
