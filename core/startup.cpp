@@ -252,6 +252,15 @@ const char* memoryLimitAdvice() {
     return text;
 }
 
+const char* openFilesLimitAdvice() {
+    rlimit set{};
+    if (::getrlimit(RLIMIT_NOFILE, &set) != 0 || set.rlim_cur == RLIM_INFINITY || set.rlim_cur >= OpenFilesNeeded)
+        return "";
+    // The figure is written out, so that the text takes no memory.
+    static_assert(OpenFilesNeeded == 64, "the advice names the figure");
+    return "The game needs about 64 open files: raise ulimit -n to 64 or more.";
+}
+
 const char* wantOfMemoryText() {
     static char text[320];
     const char* advice = memoryLimitAdvice();

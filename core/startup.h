@@ -39,6 +39,17 @@ const char* wantOfMemoryText();
 // of address space: raise ulimit -v to 32768 or more."; empty where no limit
 // is set below the need. Takes no memory either (a buffer of its own).
 const char* memoryLimitAdvice();
+// Descriptors the game may hold open at once, counting those of the
+// terminal, the save being written, the lock files, the hall of fame and
+// the game folder of a game-group install: a round figure well above the
+// most it was seen to hold (docs/signals.md says how it was measured), with
+// room for descriptors inherited from whoever started it.
+inline constexpr std::size_t OpenFilesNeeded = 64;
+// Where the player's own limit on open files is lower than the game needs,
+// which to raise and to how much: "The game needs about 64 open files:
+// raise ulimit -n to 64 or more."; empty otherwise, when no figure would be
+// sound advice.
+const char* openFilesLimitAdvice();
 // Ends a game that cannot go on (a data file it cannot use, a terminal too
 // small, a dungeon that could not be built): the text in red at the column
 // and row, "Press a key to exit." on row 5, and out once a key is pressed.

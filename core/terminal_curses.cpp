@@ -6,7 +6,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/mman.h>
-#include <sys/resource.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -252,19 +251,6 @@ bool roomForCursesAfterStart() {
     return true;
 }
 
-// Descriptors the game may hold open at once, counting those of the
-// terminal, the save being written, the lock files and the hall of fame:
-// a round figure safely above the most it was seen to hold (docs/signals.md
-// says how it was measured).
-constexpr rlim_t OpenFilesNeeded = 64;
-
-// Whether the player's own limit on open files (ulimit -n) is lower than
-// the game needs: only then is raising it sound advice.
-bool openFilesLimitBelowNeed() {
-    rlimit set{};
-    return ::getrlimit(RLIMIT_NOFILE, &set) == 0 && set.rlim_cur != RLIM_INFINITY && set.rlim_cur < OpenFilesNeeded;
-}
-
 // Whether the process can open no more descriptors. Curses does not always
 // keep the error of its failed open of the terminal's description; this
 // asks again once curses has closed what it opened.
@@ -288,10 +274,9 @@ bool noDescriptorLeft() {
     char line[320];
     if (error == ENOMEM) {
         std::snprintf(line, sizeof line, "Can't open the terminal: %s", wantOfMemoryText());
-    } else if ((error == EMFILE || noDescriptorLeft()) && openFilesLimitBelowNeed()) {
-        std::snprintf(line, sizeof line,
-                      "Can't open the terminal: %s. The game needs about %d open files: raise ulimit -n to %d or more.",
-                      std::strerror(EMFILE), static_cast<int>(OpenFilesNeeded), static_cast<int>(OpenFilesNeeded));
+    } else if ((error == EMFILE || noDescriptorLeft()) && openFilesLimitAdvice()[0] != '\0') {
+        std::snprintf(line, sizeof line, "Can't open the terminal: %s. %s", std::strerror(EMFILE),
+                      openFilesLimitAdvice());
     } else if (error == EMFILE || error == ENFILE) {
         // A limit high enough already, or the system's own table full:
         // no figure would be sound.

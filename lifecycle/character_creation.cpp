@@ -1,5 +1,6 @@
 #include "lifecycle/character_creation.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -16,7 +17,11 @@
 #include "core/terminal.h"
 #include "items/item_words.h"
 #include "lifecycle/character_name.h"
+#include "lifecycle/game_file_open.h"
+#include "lifecycle/game_folder.h"
+#include "lifecycle/save_failure_advice.h"
 #include "lifecycle/save_game.h"
+#include "lifecycle/loaded_game_copy.h"
 #include "lifecycle/name_claim.h"
 #include "lifecycle/starting_kit.h"
 
@@ -296,10 +301,31 @@ void askName(Player& p, bool random, const std::string& sentence) {
             refuseName(NameRefusalRow, "You can't use a saved character's name.", 20, second.c_str(),
                        centredColumn(second));
         };
-        if (gameSavedUnder(typed)) {
-            refuseSavedName();
-            continue;
-        }
+        // Looks for a save of the name, or the copy a title-menu load keeps of
+        // one: where one is there, or it could not be looked for for want of
+        // a descriptor under the player's own limit on open files (no saved
+        // character, but no room to play either), the name is given back
+        // where it was claimed and refused, saying which.
+        const auto refusedForItsSave = [typed, &refuseSavedName](bool claimed) {
+            std::string path = saveFilePath(typed);
+            int error = gameFileOpenError(path.c_str());
+            if (nothingThere(error)) {
+                path = loadedCopyPath(typed);
+                error = gameFileOpenError(path.c_str());
+            }
+            if (nothingThere(error)) return false;
+            if (claimed) givePlayerNameBack(typed);
+            if (error != EMFILE && error != ENFILE) {
+                refuseSavedName();
+                return true;
+            }
+            const std::string first = unreadableFileText(sharedFileShownPath(path), error);
+            const std::string advice = saveFailureAdvice(path, error);
+            const std::string second = advice.empty() ? "Choose another name." : advice;
+            refuseName(NameRefusalRow, first.c_str(), centredColumn(first), second.c_str(), centredColumn(second));
+            return true;
+        };
+        if (refusedForItsSave(false)) continue;
         // Another game in this folder may be playing the name right now, or
         // its lock file may be one this game cannot open.
         if (!claimPlayerName(typed)) {
@@ -313,12 +339,9 @@ void askName(Player& p, bool random, const std::string& sentence) {
             continue;
         }
         // A game of that name may have saved and ended since the look above;
-        // the claim itself refused it were the save another player's.
-        if (gameSavedUnder(typed)) {
-            givePlayerNameBack(typed);
-            refuseSavedName();
-            continue;
-        }
+        // the claim itself refused it were the save another player's. The
+        // lock now holds a descriptor more.
+        if (refusedForItsSave(true)) continue;
         std::snprintf(p.name, sizeof p.name, "%s", typed);
     }
     saveName = p.name;

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "core/startup.h"
 #include "lifecycle/signal_answers.h"
 
 namespace {
@@ -34,6 +35,13 @@ bool openStandardDescriptors() {
 }
 
 std::string folderErrorText(int error) { return std::strerror(error); }
+
+// "Can't open <path>: <why>", and where the game found no descriptor left
+// under a limit the player set lower than it needs, which to raise.
+std::string openRefusal(const std::string& path, int error) {
+    const std::string line = "Can't open " + path + ": " + folderErrorText(error);
+    return error == EMFILE && openFilesLimitAdvice()[0] != '\0' ? line + ". " + openFilesLimitAdvice() : line;
+}
 
 // The folder the running binary lies in, as the system knows it: nothing a
 // player sets (his working folder, the name he started it by) can move it.
@@ -96,8 +104,8 @@ std::string gameGroupFolderRefusal(int folderFd, const std::string& folder, uid_
     const int saves = ::openat(folderFd, SharedFilesFolderName, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (saves < 0) {
         const int error = errno;
-        return "Can't open " + savesPath + ": " +
-               (error == ELOOP || error == ENOTDIR ? std::string("Is no folder") : folderErrorText(error));
+        if (error == ELOOP || error == ENOTDIR) return "Can't open " + savesPath + ": Is no folder";
+        return openRefusal(savesPath, error);
     }
     const std::string refusal = savesFolderRefusal(saves, savesPath, owner, group);
     if (refusal.empty() && savesFd != nullptr) {
@@ -131,7 +139,7 @@ std::string settleGameFolder() {
     if (binary.st_gid != ::getegid())
         return "Skarn Hollows won't run for its group: its binary belongs to another group than the game's.";
     const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folderFd < 0) return "Can't open " + folder + ": " + folderErrorText(errno);
+    if (folderFd < 0) return openRefusal(folder, errno);
     int saves = -1;
     refusal = gameGroupFolderRefusal(folderFd, folder, binary.st_uid, ::getegid(), &saves);
     // The folder checked is the one entered.

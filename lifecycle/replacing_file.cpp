@@ -16,7 +16,9 @@
 namespace {
 
 WriteFault pendingFault = WriteFault::None;
+int lastFailure = 0;
 std::size_t faultAfterBytes = 0;
+int faultRefusal = ENOSPC;
 
 WriteFault takeFault() {
     WriteFault fault = pendingFault;
@@ -53,15 +55,20 @@ __attribute__((weak)) std::size_t replaceFileCheckpoint(ReplaceStep, std::size_t
     return std::numeric_limits<std::size_t>::max();
 }
 
-void injectWriteFault(WriteFault fault, std::size_t afterBytes) {
+int lastReplacementFailure() { return lastFailure; }
+
+void injectWriteFault(WriteFault fault, std::size_t afterBytes, int refusal) {
     pendingFault = fault;
     faultAfterBytes = afterBytes;
+    faultRefusal = refusal;
 }
 
 std::string temporaryFilePath(const std::string& path) { return path + ".tmp"; }
 
 ReplacingFile::ReplacingFile(const std::string& path)
-    : path_(path), temporary_(temporaryFilePath(path)), fault_(takeFault()), faultAfterBytes_(faultAfterBytes) {
+    : path_(path), temporary_(temporaryFilePath(path)), fault_(takeFault()),
+      faultAfterBytes_(faultAfterBytes),
+      faultRefusal_(faultRefusal) {
     // The bytes go only into a plain file this game makes now, never through
     // a link or into a file that was there: in a shared folder another player
     // can put anything at the temporary's name, a link to a file of this
@@ -122,6 +129,7 @@ void ReplacingFile::noteFailure(const char* verb, const std::string& path, int r
     failurePath_ = path;
     // A step that failed without saying why is taken for a failing device.
     failureError_ = reason != 0 ? reason : EIO;
+    lastFailure = failureError_;
 }
 
 std::string ReplacingFile::failureText() const {
@@ -130,6 +138,7 @@ std::string ReplacingFile::failureText() const {
 }
 
 std::string ReplacingFile::outOfMemoryText(const std::string& path) {
+    lastFailure = ENOMEM;
     return fileFailureText("write", sharedFileShownPath(temporaryFilePath(path)), ENOMEM);
 }
 
@@ -154,8 +163,8 @@ bool ReplacingFile::write(const std::uint8_t* bytes, std::size_t size) {
         done += static_cast<std::size_t>(took);
         written_ += static_cast<std::size_t>(took);
     }
-    // The device is full.
-    if (end < size) noteFailure("write", temporary_, ENOSPC);
+    // The device is full, or the quota used up.
+    if (end < size) noteFailure("write", temporary_, faultRefusal_);
     return !failed_;
 }
 

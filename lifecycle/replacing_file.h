@@ -6,6 +6,8 @@
 
 #include <sys/types.h>
 
+#include <cerrno>
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -28,12 +30,13 @@ std::string temporaryFilePath(const std::string& path);
 // replaceFile); each is used once.
 enum class WriteFault {
     None,
-    AfterBytes,  // the device takes only the given number of bytes in all
+    AfterBytes,  // the device takes only the given number of bytes in all,
+                 // then refuses with the error given (a full disk, a quota)
     Sync,        // flushing to the device fails
     Close,       // closing the temporary file fails
     Rename,      // renaming it over the old file fails
 };
-void injectWriteFault(WriteFault fault, std::size_t afterBytes = 0);
+void injectWriteFault(WriteFault fault, std::size_t afterBytes = 0, int refusal = ENOSPC);
 
 // A file being replaced, its bytes written as they come: each write goes
 // straight to "<path>.tmp", and commit() flushes that to the device and
@@ -83,6 +86,7 @@ public:
     // The same line for a replacement of the file at path that could not
     // get the memory it needed ("Can't write K.shd.tmp: Cannot allocate
     // memory"): it failed as a write of its temporary file.
+    // It counts as the last replacement's failure (lastReplacementFailure).
     static std::string outOfMemoryText(const std::string& path);
 
 private:
@@ -112,7 +116,14 @@ private:
     int failureError_ = 0;
     WriteFault fault_;
     std::size_t faultAfterBytes_;
+    int faultRefusal_;
 };
+
+// The errno value (or reason of lifecycle/game_file_open.h) of the last
+// replacement that failed, a ReplacingFile's or replaceFile's, and ENOMEM
+// after an outOfMemoryText; 0 before any did. A failed save's advice goes by
+// it, whichever road wrote the save.
+int lastReplacementFailure();
 
 // The points of a replacement where a crash leaves something different
 // behind.

@@ -1,7 +1,6 @@
 #include "lifecycle/save_game.h"
 
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -36,16 +35,13 @@
 #include "lifecycle/name_claim.h"
 #include "lifecycle/replacing_file.h"
 #include "lifecycle/run_length.h"
+#include "lifecycle/save_failure_advice.h"
 #include "lifecycle/save_image.h"
 #include "lifecycle/termination.h"
 #include "monsters/monster.h"
 #include "monsters/monster_save.h"
 
 namespace {
-
-// Packed, a save is never bigger than its image and half of it again (a
-// string of byte pairs); a bigger file is not read to its end.
-constexpr std::size_t MaxPackedSaveSize = MaxUnpackedSaveSize / 2 * 3;
 
 enum class SaveRead {
     Read,
@@ -55,8 +51,10 @@ enum class SaveRead {
 };
 
 // Why the last writeSave failed, as a line of the screen; empty when it
-// failed without a file (a name of no file) or did not fail.
+// failed without a file (a name of no file) or did not fail. Its errno
+// value beside it, for the advice.
 std::string saveFailure;
+int saveFailureErrno = 0;
 
 // Whether the next load meets no memory once it has read the floors
 // (injectLoadMemoryFault), and whether that need draws on the reserve.
@@ -64,18 +62,32 @@ bool loadMemoryFault = false;
 bool loadFaultDrawsOnReserve = false;
 
 // A save the game had to make and could not, while it goes on: why, shown at
-// the next command (noteSaveFailureGoingOn); none while none is owed.
+// the next command (noteSaveFailureGoingOn), and its errno value; none while
+// none is owed.
 std::optional<std::string> failureOwed;
+int failureOwedReason = 0;
 
-// The failed save's lines on the message rows, until space is pressed; the
-// rows of the map and the panel stay as they are.
-void showSaveFailure(const std::string& failure) {
-    blankScreenRows(19, 20);
-    printTextAt("Saving failed, so the game goes on. Press space.", 0, 19, Red);
-    printTextAt(failure, 0, 20, Red);
-    terminalRefresh();
-    waitForSpaceKey();
-    blankScreenRows(19, 20);
+// The failed save's lines on the three message rows, until space is
+// pressed: the failure's line (one row at most), then what would let the
+// save through, broken between words. Lines beyond the rows' room come a
+// page at a time, each until space is pressed; the rows of the map and the
+// panel stay as they are.
+void showSaveFailure(const std::string& failure, int reason) {
+    std::vector<std::string> lines = {failure};
+    const std::string advice = saveFailureAdvice(saveFilePath(saveName), reason);
+    if (!advice.empty()) {
+        for (std::string& line : wrapWords(advice)) lines.push_back(std::move(line));
+    }
+    constexpr std::size_t RowsOfWhy = 2;
+    for (std::size_t first = 0; first < lines.size(); first += RowsOfWhy) {
+        blankMessageRows();
+        printTextAt("Saving failed, so the game goes on. Press space.", 0, 19, Red);
+        for (std::size_t line = first; line < std::min(lines.size(), first + RowsOfWhy); ++line)
+            printTextAt(lines[line], 0, 20 + static_cast<int>(line - first), Red);
+        terminalRefresh();
+        waitForSpaceKey();
+    }
+    blankMessageRows();
 }
 
 // Reads the save file and loads it, never holding it whole: the packed
@@ -162,10 +174,12 @@ bool reportKeptSave(const std::vector<std::string>& why) {
 
 // Where the file is there but cannot be read the game neither loads it nor
 // takes it for missing: a new character would be saved over it. A want of
-// memory names the limit to raise where the player set one too low.
+// memory or of descriptors names the limit to raise where the player set one
+// too low, as a save's would.
 bool reportUnreadableSave(const std::string& path, int reason) {
+    const bool wantOfRoom = reason == ENOMEM || reason == EMFILE || reason == ENFILE;
     return reportKeptSave({unreadableFileText(sharedFileShownPath(path), reason),
-                           reason == ENOMEM ? memoryLimitAdvice() : ""});
+                           wantOfRoom ? saveFailureAdvice(path, reason) : ""});
 }
 
 // A save there that this game could not read, for the reason: the name
@@ -307,33 +321,6 @@ std::string trySavingAgain(int& reason) {
     return failure;
 }
 
-// What the save at path needs where its trial met the file size limit, a
-// full disk or a quota: "The save needs about 600 KB: raise ulimit -f to
-// 98304 or more." A save grows as the game goes on, so the limit advised
-// holds for any save this game loads (MaxPackedSaveSize); it is named only
-// where the player set it lower. Empty for other failures.
-std::string roomAdvice(const std::string& path, int reason) {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) return {};
-    // Rounded up to 100 KB, as bash's ulimit counts them.
-    constexpr std::uintmax_t Step = 100 * 1024;
-    const std::uintmax_t about = (static_cast<std::uintmax_t>(info.st_size) + Step - 1) / Step * 100;
-    const std::string needs = "The save needs about " + std::to_string(about) + " KB";
-    switch (reason) {
-        case EFBIG: {
-            rlimit limit{};
-            if (::getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY ||
-                limit.rlim_cur >= MaxPackedSaveSize) {
-                return {};
-            }
-            return needs + ": raise ulimit -f to " + std::to_string(MaxPackedSaveSize / 1024) + " or more.";
-        }
-        case ENOSPC: return needs + " free on its disk.";
-        case EDQUOT: return needs + " more of the disk quota.";
-        default: return {};
-    }
-}
-
 [[noreturn]] void refuseSave(const char* text, int x, int y, int exitX, int exitY) {
     printTextAt(text, x, y, Red);
     printTextAt("Press a key to exit.", exitX, exitY, Red);
@@ -363,20 +350,27 @@ bool writeSave() {
     // Without a name there is no file of this game to write.
     if (!usableName(saveName.c_str())) return false;
     saveFailure.clear();
-    int reason = 0;
-    return packSave(SaveWrite::Replace, saveFailure, reason);
+    saveFailureErrno = 0;
+    return packSave(SaveWrite::Replace, saveFailure, saveFailureErrno);
 }
 
 std::string saveFailureText() { return saveFailure; }
 
-void noteSaveFailureGoingOn(const std::string& failure) { failureOwed = failure; }
+int saveFailureReason() { return saveFailureErrno; }
+
+void noteSaveFailureGoingOn(const std::string& failure) {
+    failureOwed = failure;
+    // The save that failed is the last replacement that did, whichever road
+    // wrote it.
+    failureOwedReason = lastReplacementFailure();
+}
 
 bool saveFailureOwed() { return failureOwed.has_value(); }
 
 void showSaveFailureGoingOn() {
     if (!failureOwed) return;
     const std::string failure = *std::exchange(failureOwed, std::nullopt);
-    showSaveFailure(failure);
+    showSaveFailure(failure, failureOwedReason);
 }
 
 bool saveGameAndQuit() {
@@ -400,7 +394,7 @@ int saveAndQuitCommand(Player&) {
         terminalRefresh();
         saveGameAndQuit();
         // Still here: nothing was lost, and the player decides what next.
-        showSaveFailure(saveFailure);
+        showSaveFailure(saveFailure, saveFailureErrno);
         return 0;
     }
     blankScreenRow(19);
@@ -502,7 +496,7 @@ bool loadGame(const char* name) {
         if (!failure.empty()) {
             runningGame.putBack();
             givePlayerNameBack(name);
-            return reportKeptSave({failure, roomAdvice(saveFilePath(name), reason),
+            return reportKeptSave({failure, saveFailureAdvice(saveFilePath(name), reason),
                                    "The game could not be saved again, so it is not loaded."});
         }
         int asideReason = 0;

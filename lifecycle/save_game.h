@@ -11,6 +11,10 @@ struct Player;
 // Unpacked images stop here: an image is about 2 MB, so anything near this
 // is a damaged or foreign file.
 constexpr std::size_t MaxUnpackedSaveSize = std::size_t{64} << 20;
+// Packed, a save is never bigger than its image and half of it again (a
+// string of byte pairs): the most a save the game loads may take. A bigger
+// file is not read to its end.
+constexpr std::size_t MaxPackedSaveSize = MaxUnpackedSaveSize / 2 * 3;
 
 // Whether something is at the path: a plain file that opens for reading, or
 // anything that is refused for another reason than its absence (a link,
@@ -41,6 +45,9 @@ bool writeSave();
 // K.shd.tmp: No space left on device"); empty when it did not, or when it
 // had no file to write.
 std::string saveFailureText();
+// The errno value (or reason of lifecycle/game_file_open.h) of the last
+// writeSave that failed, beside saveFailureText(); 0 when it did not.
+int saveFailureReason();
 // A save the game had to make and could not (for want of memory), while the
 // game goes on: its failure line is shown at the next command.
 void noteSaveFailureGoingOn(const std::string& failure);

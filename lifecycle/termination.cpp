@@ -18,6 +18,7 @@
 #include "lifecycle/memory_reserve.h"
 #include "lifecycle/post_mortem.h"
 #include "lifecycle/replacing_file.h"
+#include "lifecycle/save_failure_advice.h"
 #include "lifecycle/save_game.h"
 #include "lifecycle/save_image.h"
 #include "lifecycle/signal_answers.h"
@@ -137,11 +138,15 @@ void endAfterSave(bool saved, const std::string& failure) {
         // A shortage whose save failed went on; a signal's save that fails
         // before its failure was shown still ends saying so.
         const bool forMemory = memoryShortageRequest() || saveFailureOwed();
+        // What would let the save through follows its failure; a want of
+        // memory's own advice is named once.
+        const int reason = lastReplacementFailure();
+        const std::string advice = saveFailureAdvice(saveFilePath(saveName), reason);
         if (forMemory) {
-            quitSaying(withMemoryLimitAdvice(std::string(std::strerror(ENOMEM)) + ". Saving failed: " + failure)
-                           .c_str());
+            const std::string line = std::string(std::strerror(ENOMEM)) + ". Saving failed: " + failure;
+            quitSaying(withMemoryLimitAdvice(reason == ENOMEM ? line : withAdvice(line, advice)).c_str());
         }
-        quitSaying(failure.empty() ? "Saving failed." : ("Saving failed: " + failure).c_str());
+        quitSaying(failure.empty() ? "Saving failed." : withAdvice("Saving failed: " + failure, advice).c_str());
     }
     if (!memoryShortageRequest()) fatalQuit();
     quitIfSavedForMemory(saved, failure);

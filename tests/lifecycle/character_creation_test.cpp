@@ -6,10 +6,12 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -22,6 +24,7 @@
 #include "lifecycle/game_file_open.h"
 #include "lifecycle/name_claim.h"
 #include "lifecycle/save_game.h"
+#include "tests/support/child_process.h"
 #include "tests/support/game_fixture.h"
 #include "tests/support/item_kinds_fixture.h"
 #include "tests/support/memory_terminal.h"
@@ -341,6 +344,49 @@ TEST_F(CharacterCreation, ASaveFoundOnceTheLockIsTakenGivesTheLockBack) {
     EXPECT_GE(lock, 0) << "the refusal holds the name's lock";
     releaseFileLock(lock);
     EXPECT_EQ(fileText("Ivy.shd"), "a save");
+}
+
+// A save that cannot be looked for, for want of a descriptor under the
+// player's own limit on open files, is no saved character: the name is
+// refused naming the limit to raise where it is below the game's need (and
+// asking for another where it is not), and its lock is given back. Under a
+// limit that low a look after the lock was taken finds none left.
+TEST_F(CharacterCreation, ANameWhoseSaveFindsNoDescriptorIsRefusedNamingTheLimit) {
+    const struct {
+        const char* what;
+        rlim_t openFiles;
+        const char* second;
+    } cases[] = {
+        {"under a limit below the need", 60, "The game needs about 64 open files: raise ulimit -n to 64 or more."},
+        {"under a limit above it", 1024, "Choose another name."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ChildOutcome outcome = runInChild([&c] {
+            const rlimit limit{c.openFiles, c.openFiles};
+            if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) std::_Exit(3);
+            memterm::reset();
+            injectOpenFault("Ivy.shd", EMFILE, 1);
+            memterm::pushKeys("111112Ivy\n");
+            try {
+                createCharacter();
+            } catch (const std::exception&) {
+                // The refusal waits for a key here.
+            }
+            std::string wrong;
+            const std::string first = "Can't read Ivy.shd: Too many open files";
+            if (!memterm::printed(first, centredColumn(first), 17, Red)) wrong += "no first line; ";
+            if (!memterm::printed(c.second, centredColumn(c.second), 18, Red)) wrong += "no second line; ";
+            if (memterm::findText("saved character")) wrong += "refused as a saved character's; ";
+            const int lock = takeFileLock(nameLockPath("Ivy"), 0);
+            if (lock < 0) wrong += "the refusal holds the name's lock; ";
+            // The memory terminal says on standard error that the refusal
+            // waited for a key: the faults go after a mark of their own.
+            if (!wrong.empty()) std::fprintf(stderr, "wrong: %s", wrong.c_str());
+        });
+        EXPECT_TRUE(outcome.exited && outcome.exitCode == 0) << outcome.exitCode;
+        EXPECT_EQ(outcome.errors.find("wrong: "), std::string::npos) << outcome.errors;
+    }
 }
 
 // Every refusal stands under the random character's sentence, and the

@@ -128,28 +128,36 @@ TEST_F(TerminationTest, OtherFailedReadsLetTheWaitGoOnUntilTheTerminalIsPlainlyG
 }
 
 // A request whose save fails ends saying why, once the terminal is given
-// back. The hang-up of a terminal that is gone (failed reads) must count as
-// a signal: while the game goes on past a save that failed for want of
-// memory, only a signal's request stays, and a hang-up taken as another
+// back, and what would let the save through: the limit on the size of files
+// and the figure that holds any save, from a new shell where the hard limit
+// is lower too. The hang-up of a terminal that is gone (failed reads) must
+// count as a signal: while the game goes on past a save that failed for want
+// of memory, only a signal's request stays, and a hang-up taken as another
 // shortage's request would end in silence.
 TEST_F(TerminationTest, ARequestWhoseSaveFailsEndsSayingWhy) {
     struct Case {
         const char* what;
         bool shortageGoingOn;
         std::function<void()> request;
+        rlim_t hardLimit;
         const char* errors;
     };
     const auto hangUp = [] {
         for (int read = 0; read < HangUpReadFailures; ++read) memterm::pushKey(keys::Error);
     };
+    const char* said =
+        "Saving failed: Can't write Tester.shd.tmp: File too large. The limit on the size of files is 0 KB: raise "
+        "ulimit -f to 98304 or more.";
     const Case cases[] = {
-        {"a terminate signal", false, [] { memterm::pushSignal(SIGTERM); },
-         "Saving failed: Can't write Tester.shd.tmp: File too large"},
-        {"a user signal", false, [] { memterm::pushSignal(SIGUSR1); },
-         "Saving failed: Can't write Tester.shd.tmp: File too large"},
-        {"a terminal that is gone", false, hangUp, "Saving failed: Can't write Tester.shd.tmp: File too large"},
-        {"a terminal that is gone, the game going on past a shortage", true, hangUp,
-         "Cannot allocate memory. Saving failed: Can't write Tester.shd.tmp: File too large"},
+        {"a terminate signal", false, [] { memterm::pushSignal(SIGTERM); }, RLIM_INFINITY, said},
+        {"a user signal", false, [] { memterm::pushSignal(SIGUSR1); }, RLIM_INFINITY, said},
+        {"a terminal that is gone", false, hangUp, RLIM_INFINITY, said},
+        {"a terminal that is gone, the game going on past a shortage", true, hangUp, RLIM_INFINITY,
+         "Cannot allocate memory. Saving failed: Can't write Tester.shd.tmp: File too large. The limit on the size "
+         "of files is 0 KB: raise ulimit -f to 98304 or more."},
+        {"a terminate signal under a hard limit as low", false, [] { memterm::pushSignal(SIGTERM); }, 0,
+         "Saving failed: Can't write Tester.shd.tmp: File too large. The limit on the size of files is 0 KB: raise "
+         "ulimit -f to 98304 or more from a new shell; this shell's hard limit is lower, and it cannot raise it."},
     };
     saveName = "Tester";
     for (const Case& c : cases) {
@@ -161,7 +169,7 @@ TEST_F(TerminationTest, ARequestWhoseSaveFailsEndsSayingWhy) {
             gameUnderWay = true;
             // No save can be written, the one the shortage asks for nor the
             // request's.
-            const rlimit noFile{0, RLIM_INFINITY};
+            const rlimit noFile{0, c.hardLimit};
             if (::setrlimit(RLIMIT_FSIZE, &noFile) != 0) std::_Exit(3);
             if (c.shortageGoingOn) {
                 takeMemoryReserve();

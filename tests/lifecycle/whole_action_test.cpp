@@ -284,6 +284,7 @@ TEST_F(WholeActionDeathTest, NoMemoryForTheImageNorTheSaveLeavesTheActionUnbegun
     showSaveFailureGoingOn();
     EXPECT_TRUE(memterm::printed("Saving failed, so the game goes on. Press space.", 0, 19, Red));
     EXPECT_TRUE(memterm::printed("Can't write Tester.shd.tmp: No space left on device", 0, 20, Red));
+    EXPECT_TRUE(memterm::printed("The save needs more room free on its disk.", 0, 21, Red));
     // Once shown, it is not owed again; the next level-up goes ahead.
     showSaveFailureGoingOn();
     memterm::pushKeys(" 1 c ");
