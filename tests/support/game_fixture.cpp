@@ -69,6 +69,7 @@ void resetGameState() {
     resetTerminationForTests();
     resetSaveGameForTests();
     injectPackingMemoryFault(false);
+    injectTrialMemoryFault(false);
     injectWriteFault(WriteFault::None);
     injectScoresReadMemoryFault(0);
     actBetweenNameLookAndLock(nullptr);
