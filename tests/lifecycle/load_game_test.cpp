@@ -668,6 +668,10 @@ TEST_F(LoadGame, ALoadThatDrewOnTheReserveIsRefusedAndTheGameGoesOn) {
             if (!sameImage(running, image()) || dungeonHash() != runningHash) wrong += "the running game changed; ";
             if (saveName != "") wrong += "the name kept as the save's; ";
             if (memoryShortageRequest() || terminateRequested) wrong += "the request stands; ";
+            // Looked at here: the child's end would give the name back.
+            const int lock = takeFileLock(nameLockPath("Tess"), 0);
+            if (lock < 0) wrong += "the name kept; ";
+            releaseFileLock(lock);
             // Held again, the reserve meets the next need that finds no
             // memory instead of letting it fail.
             try {
@@ -681,9 +685,6 @@ TEST_F(LoadGame, ALoadThatDrewOnTheReserveIsRefusedAndTheGameGoesOn) {
         EXPECT_EQ(outcome.errors, "");
         EXPECT_EQ(readFile("Tess.shd"), file);
         EXPECT_FALSE(exists("Tess.shd.tmp"));
-        const int lock = takeFileLock(nameLockPath("Tess"), 0);
-        EXPECT_GE(lock, 0) << "the refused load kept the name";
-        releaseFileLock(lock);
     }
 }
 
