@@ -60,6 +60,8 @@ int saveFailureErrno = 0;
 // (injectLoadMemoryFault), and whether that need draws on the reserve.
 bool loadMemoryFault = false;
 bool loadFaultDrawsOnReserve = false;
+// Whether the next trial of a save draws on the reserve (injectTrialMemoryFault).
+bool trialMemoryFault = false;
 
 // A save the game had to make and could not, while it goes on: why, shown at
 // the next command (noteSaveFailureGoingOn), and its errno value; none while
@@ -286,6 +288,8 @@ bool packSave(SaveWrite how, std::string& failure, int& reason) {
     ++player.timesSaved;
     bool done = false;
     try {
+        // As a need of the trial's packing that finds no memory.
+        if (how == SaveWrite::Trial && std::exchange(trialMemoryFault, false)) onAllocationFailure();
         ReplacingFile file(saveFilePath(saveName));
         const bool written = writePackedSaveImage(
             [&file](const std::uint8_t* piece, std::size_t size) { return file.write(piece, size); });
@@ -537,3 +541,5 @@ void quitWithoutSavingCommand(Player&) {
     }
     blankScreenRow(20);
 }
+
+void injectTrialMemoryFault(bool on) { trialMemoryFault = on; }

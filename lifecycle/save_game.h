@@ -93,6 +93,9 @@ bool loadGame(const char* name);
 // into the dungeon, as under a limit on the process's memory: with the
 // reserve already spent (std::bad_alloc), or drawing on it.
 void injectLoadMemoryFault(bool drawsOnTheReserve = false);
+// Makes the next trial of a title-menu load's save meet no memory, drawing
+// on the reserve where it is held; false takes it back.
+void injectTrialMemoryFault(bool on = true);
 // Puts this file's state back as before a game (the tests' reset).
 void resetSaveGameForTests();
 // The quit command: ends the program on 'Y', returns on 'n' or 'N'.

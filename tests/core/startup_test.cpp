@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -338,6 +339,135 @@ TEST_F(StartupTest, TheStartMapsTheStackAsDeepAsTheGameGoesOrSaysWhichLimitToRai
         if (from == 0 || from > here - GameStackDepth) std::_Exit(5);
     });
     EXPECT_TRUE(mapped.exited && mapped.exitCode == 0) << "status " << mapped.exitCode << " " << mapped.errors;
+}
+
+// This process's /proc/self/maps.
+std::string ownMapsText() {
+    std::ifstream in("/proc/self/maps");
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The line of the maps that holds the address, or "" where none does.
+std::string mapsLineHolding(const std::string& maps, std::uintptr_t at) {
+    std::istringstream lines(maps);
+    for (std::string line; std::getline(lines, line);) {
+        const std::size_t dash = line.find('-');
+        if (dash == std::string::npos) continue;
+        const std::uintptr_t from = std::stoull(line.substr(0, dash), nullptr, 16);
+        const std::uintptr_t to = std::stoull(line.substr(dash + 1), nullptr, 16);
+        if (from <= at && at < to) return line;
+    }
+    return "";
+}
+
+// Something of the program's own data: another mapping than the stack.
+int programData = 0;
+
+// Runs the body a little deeper than the caller, on a stack mapped a
+// little below it: the stack then holds enough above the body's frame for
+// a top short of the real one to make a difference, and the few frames the
+// start's look at the stack adds lie in the mapping read before.
+[[gnu::noinline]] void runDeeper(const std::function<void()>& body) {
+    volatile char frames[64 << 10];
+    for (std::size_t at = 0; at < sizeof frames; at += 1024) frames[at] = 0;
+    body();
+    frames[0] = 1;
+}
+
+// Whatever the two sources of the stack's top say, the start comes out
+// safe. Where one tells the true top the stack is mapped as deep as the
+// game goes under a limit that holds it, and refused under one that does
+// not; a top that lies (below the stack, in another mapping, absurdly high,
+// short of the real top) or is missing neither lets the growth run past the
+// limit nor refuses a limit that holds the game. Where neither source can
+// be believed, only a limit as high as the one advised grows the stack.
+TEST_F(StartupTest, AStackTopThatLiesOrIsMissingNeverLetsTheStartFault) {
+    enum class Told { True, Missing, BelowTheStack, AnotherMapping, AbsurdlyHigh, ShortOfTheTop };
+    enum class Maps { True, Unreadable, NoLine, AbsurdlyHigh };
+    const struct {
+        const char* what;
+        Told told;
+        Maps maps;
+    } cases[] = {
+        {"both true", Told::True, Maps::True},
+        {"told top missing", Told::Missing, Maps::True},
+        {"told top below the stack", Told::BelowTheStack, Maps::True},
+        {"told top in another mapping", Told::AnotherMapping, Maps::True},
+        {"told top absurdly high", Told::AbsurdlyHigh, Maps::True},
+        {"told top short of the real one", Told::ShortOfTheTop, Maps::True},
+        {"maps unreadable", Told::True, Maps::Unreadable},
+        {"maps without the stack's line", Told::True, Maps::NoLine},
+        {"maps absurdly high", Told::True, Maps::AbsurdlyHigh},
+        {"both missing", Told::Missing, Maps::Unreadable},
+        {"told top below the stack, no maps", Told::BelowTheStack, Maps::Unreadable},
+        {"told top in another mapping, no maps", Told::AnotherMapping, Maps::NoLine},
+        {"both absurdly high", Told::AbsurdlyHigh, Maps::AbsurdlyHigh},
+    };
+    enum class Limit { Ample, JustAbove, JustBelow };
+    for (const auto& c : cases) {
+        for (const Limit limit : {Limit::Ample, Limit::JustAbove, Limit::JustBelow}) {
+            SCOPED_TRACE(std::string(c.what) + (limit == Limit::Ample       ? ", an ample limit"
+                                                : limit == Limit::JustAbove ? ", a limit just above the need"
+                                                                            : ", a limit just below the need"));
+            const ChildOutcome outcome = runInChild([&c, limit] { runDeeper([&c, limit] {
+                const auto here = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
+                const std::string maps = ownMapsText();
+                const std::string stackLine = mapsLineHolding(maps, here);
+                if (stackLine.empty()) std::_Exit(3);
+                const std::uintptr_t from = std::stoull(stackLine, nullptr, 16);
+                const std::uintptr_t top = std::stoull(stackLine.substr(stackLine.find('-') + 1), nullptr, 16);
+                const std::size_t need = top - here + GameStackDepth;
+                const rlim_t bytes = limit == Limit::Ample       ? rlim_t{4} << 20
+                                     : limit == Limit::JustAbove ? need + (64 << 10)
+                                                                 : need - (16 << 10);
+                lowerLimit(RLIMIT_STACK, bytes);
+                constexpr std::uintptr_t FarAbove = std::uintptr_t{1} << 40;
+                std::uintptr_t told = 0;
+                switch (c.told) {
+                    case Told::True: told = top; break;
+                    case Told::Missing: break;
+                    case Told::BelowTheStack: told = here - (std::uintptr_t{1} << 20); break;
+                    case Told::AnotherMapping: told = reinterpret_cast<std::uintptr_t>(&programData); break;
+                    case Told::AbsurdlyHigh: told = top + FarAbove; break;
+                    case Told::ShortOfTheTop: told = (here / 4096 + 1) * 4096; break;
+                }
+                std::string said;
+                switch (c.maps) {
+                    case Maps::True: said = maps; break;
+                    case Maps::Unreadable: break;
+                    case Maps::NoLine: {
+                        std::istringstream lines(maps);
+                        for (std::string line; std::getline(lines, line);)
+                            if (line != stackLine) said += line + "\n";
+                        break;
+                    }
+                    case Maps::AbsurdlyHigh: {
+                        char line[80];
+                        std::snprintf(line, sizeof line, "%lx-%lx rw-p 00000000 00:00 0 [stack]\n",
+                                      static_cast<unsigned long>(from), static_cast<unsigned long>(top + FarAbove));
+                        said = line;
+                        break;
+                    }
+                }
+                const bool topKnown = c.told == Told::True || c.maps == Maps::True;
+                const bool holds = topKnown ? limit != Limit::JustBelow : bytes >= StackLimitAdvisedKb << 10;
+                const StackRoom room = makeStackRoomFrom(told, said);
+                std::string wrong;
+                if (room != (holds ? StackRoom::Made : StackRoom::OverStackLimit)) {
+                    wrong += "came out " + std::to_string(static_cast<int>(room)) + "; ";
+                }
+                // Mapped, the stack goes as deep as the game does.
+                const std::uintptr_t mappedFrom = std::stoull(mapsLineHolding(ownMapsText(), here), nullptr, 16);
+                if (room == StackRoom::Made && mappedFrom > here - GameStackDepth) wrong += "not mapped deep enough; ";
+                std::fputs(wrong.c_str(), stderr);
+            }); });
+            EXPECT_TRUE(outcome.exited && outcome.exitCode == 0)
+                << "status " << outcome.exitCode << " signal " << outcome.signal << " " << outcome.errors;
+            EXPECT_EQ(outcome.errors, "");
+        }
+    }
 }
 
 }  // namespace

@@ -632,29 +632,46 @@ TEST_F(LoadGame, ASaveWhoseGameFindsNoMemoryIsRefusedAndKept) {
 // and finishes, but the game it loaded could not be saved again: it is
 // refused as one that finds none, its floors blanked, and the game goes on
 // past the shortage, the reserve taken again and its request taken back,
-// so that the refusal's key leads on instead of ending the program.
+// so that the refusal's key leads on instead of ending the program. A
+// title-menu load whose trial of its next save draws on the reserve is
+// refused the same way, before the save is taken away: the running game is
+// put back, the save stays whole and the name is free.
 TEST_F(LoadGame, ALoadThatDrewOnTheReserveIsRefusedAndTheGameGoesOn) {
     writePackedSave("Tess", image());
     const Bytes file = readFile("Tess.shd");
-    makeRunningGame();
-    const Bytes blanked = image();
-    for (bool named : {false, true}) {
-        SCOPED_TRACE(named ? "named player" : "title menu");
+    const struct {
+        const char* what;
+        bool named;
+        void (*fault)();
+    } cases[] = {
+        {"the title menu's load", false, [] { injectLoadMemoryFault(true); }},
+        {"a named player's load", true, [] { injectLoadMemoryFault(true); }},
+        {"the title menu's trial save", false, [] { injectTrialMemoryFault(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
         // In a child: a shortage's request left standing ends the program at
         // the refusal's key.
-        const ChildOutcome outcome = runInChild([named, &blanked] {
+        const ChildOutcome outcome = runInChild([&c] {
             makeRunningGame();
-            programArgs = named ? std::vector<const char*>{"-name", "Tess"} : std::vector<const char*>{"Noargs"};
+            programArgs = c.named ? std::vector<const char*>{"-name", "Tess"} : std::vector<const char*>{"Noargs"};
+            const Bytes running = image();
+            const std::uint64_t runningHash = dungeonHash();
             memterm::reset();
             memterm::pushKey('k');
-            injectLoadMemoryFault(true);
+            c.fault();
             const std::string text = "Can't read Tess.shd: Cannot allocate memory";
             std::string wrong;
             if (loadGame("Tess")) wrong += "loaded; ";
             if (!memterm::printed(text, centredColumn(text), 5, Red)) wrong += "no refusal; ";
             if (memterm::pendingKeys() != 0) wrong += "no key read; ";
-            if (!sameImage(blanked, image())) wrong += "the floors read kept; ";
+            if (!sameImage(running, image()) || dungeonHash() != runningHash) wrong += "the running game changed; ";
+            if (saveName != "") wrong += "the name kept as the save's; ";
             if (memoryShortageRequest() || terminateRequested) wrong += "the request stands; ";
+            // Looked at here: the child's end would give the name back.
+            const int lock = takeFileLock(nameLockPath("Tess"), 0);
+            if (lock < 0) wrong += "the name kept; ";
+            releaseFileLock(lock);
             // Held again, the reserve meets the next need that finds no
             // memory instead of letting it fail.
             try {
@@ -667,9 +684,7 @@ TEST_F(LoadGame, ALoadThatDrewOnTheReserveIsRefusedAndTheGameGoesOn) {
         EXPECT_TRUE(outcome.exited && outcome.exitCode == 0) << outcome.exitCode << " " << outcome.errors;
         EXPECT_EQ(outcome.errors, "");
         EXPECT_EQ(readFile("Tess.shd"), file);
-        const int lock = takeFileLock(nameLockPath("Tess"), 0);
-        EXPECT_GE(lock, 0) << "the refused load kept the name";
-        releaseFileLock(lock);
+        EXPECT_FALSE(exists("Tess.shd.tmp"));
     }
 }
 

@@ -1,6 +1,7 @@
 #include "tests/support/game_fixture.h"
 
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -30,6 +31,19 @@ std::string readGameFile(const std::string& path) {
     std::ostringstream bytes;
     bytes << in.rdbuf();
     return bytes.str();
+}
+
+// Gives back the name this process claimed, if any. A claim lasts as long
+// as the program, and one a test left would let the next test's claim of
+// that name through without taking its lock there. Claiming a spare name
+// gives up the one held; the spare is then given back and its lock file
+// removed. Run in the scratch folder, where the lock file can be made.
+void giveBackNameClaim() {
+    for (const std::string& name : {saveName, std::string(player.name)}) givePlayerNameBack(name);
+    if (isNamedPlayerGame()) givePlayerNameBack(programArgs[1]);
+    const std::string spare = "Zspare";
+    if (claimPlayerName(spare)) givePlayerNameBack(spare);
+    std::remove(nameLockPath(spare).c_str());
 }
 
 }  // namespace
@@ -76,9 +90,11 @@ void resetGameState() {
         if (entry.path().filename().string().ends_with(".shd.loaded")) std::filesystem::remove(entry.path());
     }
     injectPackingMemoryFault(false);
+    injectTrialMemoryFault(false);
     injectWriteFault(WriteFault::None);
     injectScoresReadMemoryFault(0);
     actBetweenNameLookAndLock(nullptr);
+    checkNamesAsGameGroupPlayer(std::nullopt);
     actBeforeCutPostMortemRemoval(nullptr);
     judgeOwnKeyBindingsAsGameGroupPlayer(std::nullopt);
     injectOrdersRuleAccounts(std::nullopt);
@@ -104,10 +120,13 @@ void GameTest::SetUp() {
         ASSERT_FALSE(bytes.empty()) << "the built game folder lacks " << name;
         scratch->write(name, bytes);
     }
+    // A claim left by a test of another fixture.
+    giveBackNameClaim();
     memterm::reset();
 }
 
 void GameTest::TearDown() {
+    giveBackNameClaim();
     resetGameState();
     scratch.reset();
 }
