@@ -59,7 +59,9 @@ const char* settleCopy() {
 
 }  // namespace
 
-std::string loadedCopyPath(const std::string& name) { return saveFilePath(name) + ".loaded"; }
+std::string loadedCopyBeside(const std::string& savePath) { return savePath + ".loaded"; }
+
+std::string loadedCopyPath(const std::string& name) { return loadedCopyBeside(saveFilePath(name)); }
 
 bool setLoadedGameAside(const std::string& name, int& reason) {
     const std::string save = saveFilePath(name);

@@ -13,6 +13,8 @@
 
 // "<name>.shd.loaded".
 std::string loadedCopyPath(const std::string& name);
+// The copy's path beside the save at savePath.
+std::string loadedCopyBeside(const std::string& savePath);
 
 // Moves the save of name aside to its copy, as the load takes it away; the
 // copy is then this game's until it is dropped or put back. False where the

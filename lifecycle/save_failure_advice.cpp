@@ -8,15 +8,20 @@
 #include <optional>
 
 #include "core/startup.h"
+#include "lifecycle/loaded_game_copy.h"
 #include "lifecycle/save_game.h"
 
 namespace {
 
-// The size of the save at path, in KB rounded up to 100 as bash's ulimit
-// counts them; none where no save is there (a first save).
+// The size of the save at path, or of the copy a title-menu load keeps of
+// it, in KB rounded up to 100 as bash's ulimit counts them; none where
+// neither is there (a first save).
 std::optional<std::uintmax_t> saveSizeKb(const std::string& path) {
     struct stat info {};
-    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+    if ((::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) &&
+        (::stat(loadedCopyBeside(path).c_str(), &info) != 0 || !S_ISREG(info.st_mode))) {
+        return std::nullopt;
+    }
     constexpr std::uintmax_t Step = 100 * 1024;
     return (static_cast<std::uintmax_t>(info.st_size) + Step - 1) / Step * 100;
 }

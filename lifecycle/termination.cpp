@@ -133,6 +133,14 @@ void quitIfSavedForMemory(bool saved, const std::string& failure) {
 // memory ends it only once the game is saved, saying so; a save it could not
 // write is no reason to lose the game in memory, which goes on, the failure
 // shown at the next command.
+// Where a save failed at an end, what is left on disk of a game that had no
+// copy of its load to put back (lifecycle/loaded_game_copy.h, which says its
+// own words): the save written last, if any.
+std::string lastSaveLeftWords(const std::string& line) {
+    if (loadedGameCopyPending() || !somethingAtPath(saveFilePath(saveName).c_str())) return line;
+    return line + "\n" + sharedFileShownPath(saveFilePath(saveName)) + " keeps the game as it was saved last.";
+}
+
 void endAfterSave(bool saved, const std::string& failure) {
     if (!saved && terminateSignalled) {
         // A shortage whose save failed went on; a signal's save that fails
@@ -144,9 +152,11 @@ void endAfterSave(bool saved, const std::string& failure) {
         const std::string advice = saveFailureAdvice(saveFilePath(saveName), reason);
         if (forMemory) {
             const std::string line = std::string(std::strerror(ENOMEM)) + ". Saving failed: " + failure;
-            quitSaying(withMemoryLimitAdvice(reason == ENOMEM ? line : withAdvice(line, advice)).c_str());
+            quitSaying(
+                lastSaveLeftWords(withMemoryLimitAdvice(reason == ENOMEM ? line : withAdvice(line, advice))).c_str());
         }
-        quitSaying(failure.empty() ? "Saving failed." : withAdvice("Saving failed: " + failure, advice).c_str());
+        quitSaying(lastSaveLeftWords(failure.empty() ? "Saving failed." : withAdvice("Saving failed: " + failure, advice))
+                       .c_str());
     }
     if (!memoryShortageRequest()) fatalQuit();
     quitIfSavedForMemory(saved, failure);

@@ -146,14 +146,20 @@ TEST_F(LoadedGameCopy, EveryEndOfATitleMenuGameLeavesItLoadable) {
              injectWriteFault(WriteFault::AfterBytes, 0);
              endOnRequest();
          },
-         wrapped("Saving failed: Can't write Tess.shd.tmp: No space left on device") + wrapped(back), SaveLeft::AsLoaded},
+         wrapped("Saving failed: Can't write Tess.shd.tmp: No space left on device. The save needs about 100 KB free "
+                 "on its disk.") +
+             wrapped(back),
+         SaveLeft::AsLoaded},
         {"a request whose save fails under a file size limit lowered after the load",
          [&endOnRequest] {
              const rlimit limit{1024, RLIM_INFINITY};
              if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) std::_Exit(3);
              endOnRequest();
          },
-         wrapped("Saving failed: Can't write Tess.shd.tmp: File too large") + wrapped(back), SaveLeft::AsLoaded},
+         wrapped("Saving failed: Can't write Tess.shd.tmp: File too large. The save needs about 100 KB: raise ulimit "
+                 "-f to 98304 or more.") +
+             wrapped(back),
+         SaveLeft::AsLoaded},
         {"a request whose save fails, something at the save's name",
          [&endOnRequest] {
              injectWriteFault(WriteFault::Rename);
@@ -196,6 +202,30 @@ TEST_F(LoadedGameCopy, EveryEndOfATitleMenuGameLeavesItLoadable) {
         }
         if (c.copyLeft) EXPECT_EQ(readFile("Tess.shd.loaded"), file);
     }
+}
+
+// A named player's game keeps its save as it plays: an end whose save fails
+// says that the save written last is the one left.
+TEST_F(LoadedGameCopy, ANamedGameWhoseSaveFailsAtTheEndSaysItsLastSaveIsLeft) {
+    writePackedSave("Tess", image());
+    const Bytes file = readFile("Tess.shd");
+    const ChildOutcome outcome = runInChild([] {
+        resetGameState();
+        dataVersion = 105;
+        programArgs = {"-name", "Tess"};
+        memterm::reset();
+        if (!loadGame("Tess")) std::_Exit(5);
+        answerEverySignal();
+        injectWriteFault(WriteFault::AfterBytes, 0);
+        memterm::pushSignal(SIGTERM);
+        terminalReadKey();
+        std::_Exit(4);
+    });
+    EXPECT_TRUE(outcome.exited && outcome.exitCode == 1) << outcome.exitCode << " " << outcome.signal;
+    EXPECT_TRUE(outcome.errors.starts_with("Saving failed: Can't write Tess.shd.tmp: No space left on device"))
+        << outcome.errors;
+    EXPECT_TRUE(outcome.errors.ends_with("\nTess.shd keeps the game as it was saved last.\n")) << outcome.errors;
+    EXPECT_EQ(readFile("Tess.shd"), file);
 }
 
 // A crash of the game's own puts the game as loaded back from its handler,

@@ -578,6 +578,8 @@ TEST_F(GameKeptUnderALimit, AGameThatCouldNotSaveForWantOfMemoryGoesOnUnlessSign
         resetGameState();
     }
     const std::string fullDisk = "Can't write Tester.shd.tmp: No space left on device";
+    // A named player's save stays as he saved it last, and the end says so.
+    const std::string lastSaveLeft = "\nTester.shd keeps the game as it was saved last.";
     struct Expected {
         std::string errors;
         std::size_t shownAtKey;
@@ -592,11 +594,16 @@ TEST_F(GameKeptUnderALimit, AGameThatCouldNotSaveForWantOfMemoryGoesOnUnlessSign
         // A named player rests; the shortage comes at his second rest.
         {{"a rest, going on", true, "55 55555555", 2, false, false, 7}, {"", 3, 7, 5}},
         {{"a rest, signalled", true, "55 55555555", 2, false, true, 0},
-         {"Cannot allocate memory. Saving failed: " + fullDisk, 0, 2, -1}},
+         {"Cannot allocate memory. Saving failed: " + fullDisk + ". The save needs about 600 KB free on its disk." +
+              lastSaveLeft,
+          0, 2, -1}},
         // The whole action's save fails and goes on; the signal's at the next
         // safe point fails too, before the first failure was shown.
         {{"a whole action, signalled, no save writable", true, "u 5", 1, true, true, 0, true},
-         {"Cannot allocate memory. Saving failed: Can't write Tester.shd.tmp: File too large", 0, 1, -1}},
+         {"Cannot allocate memory. Saving failed: Can't write Tester.shd.tmp: File too large. The save needs about 600 "
+          "KB: raise ulimit -f to 98304 or more." +
+              lastSaveLeft,
+          0, 1, -1}},
     };
     for (const auto& [c, expected] : cases) {
         SCOPED_TRACE(c.what);

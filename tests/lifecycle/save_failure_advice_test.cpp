@@ -28,7 +28,7 @@ namespace {
 
 using SaveFailureAdvice = SaveTest;
 
-constexpr rlim_t Unlimited = RLIM_INFINITY;
+constexpr rlim_t NoFileSizeLimit = RLIM_INFINITY;
 
 // Sets the soft and the hard limit, or ends the child.
 void setLimit(int resource, rlim_t soft, rlim_t hard) {
@@ -54,16 +54,16 @@ TEST_F(SaveFailureAdvice, EachCauseNamesWhatWouldLetTheSaveThrough) {
         rlim_t hard;
         std::string advice;
     } cases[] = {
-        {"a file size limit, the save there", EFBIG, true, RLIMIT_FSIZE, kb, Unlimited,
+        {"a file size limit, the save there", EFBIG, true, RLIMIT_FSIZE, kb, NoFileSizeLimit,
          "The save needs about 600 KB: raise ulimit -f to " + Figure + " or more."},
-        {"a file size limit, a first save", EFBIG, false, RLIMIT_FSIZE, kb, Unlimited,
+        {"a file size limit, a first save", EFBIG, false, RLIMIT_FSIZE, kb, NoFileSizeLimit,
          "The limit on the size of files is 100 KB: raise ulimit -f to " + Figure + " or more."},
         {"a file size limit that the hard one holds too", EFBIG, true, RLIMIT_FSIZE, kb, kb,
          "The save needs about 600 KB: raise ulimit -f to " + Figure +
              " or more from a new shell; this shell's hard limit is lower, and it cannot raise it."},
         {"a hard limit above the figure", EFBIG, false, RLIMIT_FSIZE, kb, MaxPackedSaveSize,
          "The limit on the size of files is 100 KB: raise ulimit -f to " + Figure + " or more."},
-        {"a file size limit as high as any save", EFBIG, true, RLIMIT_FSIZE, MaxPackedSaveSize, Unlimited, ""},
+        {"a file size limit as high as any save", EFBIG, true, RLIMIT_FSIZE, MaxPackedSaveSize, NoFileSizeLimit, ""},
         {"no file size limit", EFBIG, true, -1, 0, 0, ""},
         {"a full disk, the save there", ENOSPC, true, -1, 0, 0, "The save needs about 600 KB free on its disk."},
         {"a full disk, a first save", ENOSPC, false, -1, 0, 0, "The save needs more room free on its disk."},
@@ -79,7 +79,7 @@ TEST_F(SaveFailureAdvice, EachCauseNamesWhatWouldLetTheSaveThrough) {
         {"open files used up under a high limit", EMFILE, true, RLIMIT_NOFILE, 1024, 1024, ""},
         {"the system's open files used up", ENFILE, true, -1, 0, 0,
          "The system has no open files left to give: other programs must close some."},
-        {"a limit on the address space", ENOMEM, true, RLIMIT_AS, std::size_t{16} << 20, Unlimited,
+        {"a limit on the address space", ENOMEM, true, RLIMIT_AS, std::size_t{16} << 20, NoFileSizeLimit,
          "The game needs about 32 MB of address space: raise ulimit -v to 32768 or more."},
         {"a failing device", EIO, true, -1, 0, 0, ""},
         {"another player's file at the name", IsNotTheFileWritten, true, -1, 0, 0, ""},
