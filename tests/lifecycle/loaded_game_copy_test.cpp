@@ -128,6 +128,8 @@ TEST_F(LoadedGameCopy, ACopyLeftBehindIsRefusedByTheTitleMenuAndLeftAlone) {
 TEST_F(LoadedGameCopy, EveryEndOfATitleMenuGameLeavesItLoadable) {
     writePackedSave("Tess", image());
     const Bytes file = readFile("Tess.shd");
+    // The save's size as the advice gives it, rounded up to 100 KB.
+    const std::string aboutKb = std::to_string((file.size() + 102399) / 102400 * 100);
     const std::string back = "The game as it was loaded is back in Tess.shd.";
     const std::string kept = "The game as it was loaded is kept in Tess.shd.loaded: renamed to Tess.shd, it loads again.";
     const auto endOnRequest = [] {
@@ -146,8 +148,8 @@ TEST_F(LoadedGameCopy, EveryEndOfATitleMenuGameLeavesItLoadable) {
              injectWriteFault(WriteFault::AfterBytes, 0);
              endOnRequest();
          },
-         wrapped("Saving failed: Can't write Tess.shd.tmp: No space left on device. The save needs about 100 KB free "
-                 "on its disk.") +
+         wrapped("Saving failed: Can't write Tess.shd.tmp: No space left on device. The save needs about " + aboutKb +
+                 " KB free on its disk.") +
              wrapped(back),
          SaveLeft::AsLoaded},
         {"a request whose save fails under a file size limit lowered after the load",
@@ -156,8 +158,8 @@ TEST_F(LoadedGameCopy, EveryEndOfATitleMenuGameLeavesItLoadable) {
              if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) std::_Exit(3);
              endOnRequest();
          },
-         wrapped("Saving failed: Can't write Tess.shd.tmp: File too large. The save needs about 100 KB: raise ulimit "
-                 "-f to 98304 or more.") +
+         wrapped("Saving failed: Can't write Tess.shd.tmp: File too large. The save needs about " + aboutKb +
+                 " KB: raise ulimit -f to 98304 or more.") +
              wrapped(back),
          SaveLeft::AsLoaded},
         {"a request whose save fails, something at the save's name",
