@@ -520,6 +520,10 @@ TEST_F(LoadGame, ATitleMenuLoadThatCouldNotBeSavedAgainIsRefusedAndKept) {
          "Can't write Tess.shd.tmp: No space left on device", "The save needs about %zu KB free on its disk."},
         {"a failing device", [] { injectWriteFault(WriteFault::Sync); },
          "Can't write Tess.shd.tmp: Input/output error", ""},
+        // A network file system may tell of a full disk or a quota only when
+        // the file is closed.
+        {"a failing close", [] { injectWriteFault(WriteFault::Close); },
+         "Can't write Tess.shd.tmp: Input/output error", ""},
         {"a named player under a file size limit",
          [underTheSave] {
              std::signal(SIGXFSZ, SIG_IGN);
