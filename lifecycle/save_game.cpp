@@ -339,10 +339,6 @@ bool somethingAtPath(const char* path) { return !nothingThere(gameFileOpenError(
 
 std::string saveFilePath(const std::string& name) { return name + ".shd"; }
 
-bool gameSavedUnder(const std::string& name) {
-    return somethingAtPath(saveFilePath(name).c_str()) || somethingAtPath(loadedCopyPath(name).c_str());
-}
-
 void removeSaveFile(const std::string& name) { std::remove(saveFilePath(name).c_str()); }
 
 void forgetSavedGame() {

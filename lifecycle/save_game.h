@@ -25,9 +25,6 @@ constexpr std::size_t MaxPackedSaveSize = MaxUnpackedSaveSize / 2 * 3;
 bool somethingAtPath(const char* path);
 // "<name>.shd".
 std::string saveFilePath(const std::string& name);
-// Whether a saved game of the name is there: its save, or the copy a
-// title-menu load kept of it (lifecycle/loaded_game_copy.h).
-bool gameSavedUnder(const std::string& name);
 // Removes "<name>.shd".
 void removeSaveFile(const std::string& name);
 // A game that ended for good (a death, a quit without saving) leaves no

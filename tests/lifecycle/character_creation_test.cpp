@@ -294,6 +294,8 @@ TEST_F(CharacterCreation, NamesOfTheHallOfFameAndOfAnotherGameAreRefused) {
 // could not start. A save that cannot be opened is a saved character's too.
 TEST_F(CharacterCreation, ASavedNameIsLookedForBeforeItsLockIsTaken) {
     for (const char* save : {"Eve.shd", "Sam.shd", "Rin.shd", "Una.shd"}) scratch->write(save, "a save");
+    // The copy a title-menu load keeps while its game plays is a save too.
+    scratch->write("Vic.shd.loaded", "a save");
     injectOpenFault("Sam.shd", EACCES);
     const int rinsGame = open("Rin.shd.lock", O_CREAT | O_RDWR, 0644);
     ASSERT_GE(rinsGame, 0);
@@ -303,7 +305,7 @@ TEST_F(CharacterCreation, ASavedNameIsLookedForBeforeItsLockIsTaken) {
     const struct {
         const char* name;
         bool lockFileBefore;
-    } cases[] = {{"Eve", false}, {"Sam", false}, {"Rin", true}, {"Una", true}};
+    } cases[] = {{"Eve", false}, {"Sam", false}, {"Rin", true}, {"Una", true}, {"Vic", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         memterm::reset();

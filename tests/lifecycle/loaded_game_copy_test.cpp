@@ -60,8 +60,6 @@ TEST_F(LoadedGameCopy, ATitleMenuLoadSetsTheSaveAsideUntilASaveReplacesIt) {
     EXPECT_FALSE(exists("Tess.shd"));
     EXPECT_EQ(readFile("Tess.shd.loaded"), file);
     EXPECT_TRUE(loadedGameCopyPending());
-    // A new character may not take the name meanwhile.
-    EXPECT_TRUE(gameSavedUnder("Tess"));
 
     ASSERT_TRUE(writeSave());
     EXPECT_TRUE(exists("Tess.shd"));
@@ -110,7 +108,6 @@ TEST_F(LoadedGameCopy, ACopyLeftBehindIsRefusedByTheTitleMenuAndLeftAlone) {
         // The name was given back: this game may claim it again.
         EXPECT_TRUE(claimPlayerName("Tess"));
         givePlayerNameBack("Tess");
-        EXPECT_TRUE(gameSavedUnder("Tess"));
     }
     // The named player's game loads his save and leaves the copy as it is.
     resetGameState();
