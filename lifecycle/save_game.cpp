@@ -12,8 +12,8 @@
 #include <iterator>
 #include <new>
 #include <optional>
-#include <type_traits>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
