@@ -101,7 +101,7 @@ std::vector<std::string> loadedCopyRefusal(const std::string& name, bool saveThe
     const std::string save = sharedFileShownPath(saveFilePath(name));
     const std::string copy = sharedFileShownPath(loadedCopyPath(name));
     const std::string what =
-        copy + " keeps " + name + " as the last load found him: the game that loaded him ended before it saved.";
+        copy + " keeps " + name + "'s game as the last load found it: that game ended before it saved.";
     if (saveThereToo) return {what, save + " is there too: keep the one to play as " + save + ", and move the other away."};
     return {what, "Renamed to " + save + ", it loads again."};
 }

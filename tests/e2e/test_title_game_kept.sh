@@ -67,7 +67,7 @@ kill -KILL "$(e2e_game_pid)"
 e2e_exit_status >/dev/null
 e2e_stop_session
 e2e_expect_no_file "$fresh/Tess.shd"
-e2e_load_from_title "$fresh" Tess "Tess.shd.loaded keeps Tess as the last load found him"
+e2e_load_from_title "$fresh" Tess "Tess.shd.loaded keeps Tess's game as the last load found it"
 e2e_wait_for "Renamed to Tess.shd, it loads again."
 e2e_keys Space
 e2e_wait_for "Welcome to the Skarn Hollows!"

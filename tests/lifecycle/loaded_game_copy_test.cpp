@@ -100,7 +100,7 @@ TEST_F(LoadedGameCopy, ACopyLeftBehindIsRefusedByTheTitleMenuAndLeftAlone) {
         memterm::pushKey(' ');
         EXPECT_FALSE(loadGame("Tess"));
         EXPECT_EQ(memterm::pendingKeys(), 0u);
-        EXPECT_TRUE(screenHolds("Tess.shd.loaded keeps Tess as the last load found him: the game that loaded him"));
+        EXPECT_TRUE(screenHolds("Tess.shd.loaded keeps Tess's game as the last load found it: that game ended"));
         for (const std::string& line : wrapWords(c.advice)) EXPECT_TRUE(screenHolds(line)) << line;
         EXPECT_EQ(readFile("Tess.shd.loaded"), file);
         EXPECT_EQ(exists("Tess.shd"), c.saveToo);
