@@ -34,6 +34,7 @@
 #include "tests/lifecycle/save_fixture.h"
 #include "tests/support/child_process.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/sanitizer_build.h"
 #include "world/scroll_pedestal.h"
 
 namespace whole_action_tests {
@@ -296,6 +297,7 @@ TEST_F(WholeActionDeathTest, NoMemoryForTheImageNorTheSaveLeavesTheActionUnbegun
 // nothing (the death check decides him), and the end still names the limit
 // the player set on the game's memory.
 TEST_F(WholeActionDeathTest, NoMemoryForTheImageOfAFallenCharacterEndsNamingTheLimit) {
+    if (SanitizerBuild) GTEST_SKIP() << "the sanitizers' memory does not keep to a limit on memory";
     player.hitPoints = 0;
     std::filesystem::remove("Tester.shd");
     // A limit far above the game's need, which the advice names with that
