@@ -50,7 +50,12 @@ e2e_start() {
     "cd '$game_dir' && stty -g > '$E2E_DIR/modes-before'; TERM=$term $clock $game $args; status=\$?; stty -g > '$E2E_DIR/modes-after'; echo \$status > '$E2E_STATUS_FILE'; sleep 30"
   tmux set-option -t "$E2E_SESSION" status off >/dev/null
   tmux resize-window -t "$E2E_SESSION" -x "$columns" -y "$rows" >/dev/null 2>&1 || true
-  trap e2e_stop EXIT
+  # Players made for the script go with it too, whatever started last.
+  if [ -n "$E2E_FIRST_PLAYER$E2E_SECOND_PLAYER$E2E_GROUP$E2E_GAME_GROUP" ]; then
+    trap e2e_two_players_cleanup EXIT
+  else
+    trap e2e_stop EXIT
+  fi
 }
 
 e2e_stop() {
@@ -460,8 +465,17 @@ e2e_two_players_cleanup() {
   e2e_stop
   local command
   for command in ${E2E_AT_EXIT[@]+"${E2E_AT_EXIT[@]}"}; do eval "$command" || true; done
-  [ -n "$E2E_FIRST_PLAYER" ] && { userdel "$E2E_FIRST_PLAYER" >/dev/null 2>&1 || true; }
-  [ -n "$E2E_SECOND_PLAYER" ] && { userdel "$E2E_SECOND_PLAYER" >/dev/null 2>&1 || true; }
+  local player
+  for player in "$E2E_FIRST_PLAYER" "$E2E_SECOND_PLAYER"; do
+    [ -n "$player" ] || continue
+    # A game of his may still be on its way out: userdel refuses a user
+    # whose process runs.
+    for _ in $(seq 1 20); do
+      userdel "$player" >/dev/null 2>&1 && break
+      pkill -KILL -u "$player" >/dev/null 2>&1 || true
+      sleep 0.1
+    done
+  done
   [ -n "$E2E_GROUP" ] && { groupdel "$E2E_GROUP" >/dev/null 2>&1 || true; }
   [ -n "$E2E_GAME_GROUP" ] && { groupdel "$E2E_GAME_GROUP" >/dev/null 2>&1 || true; }
   [ -n "$E2E_SHARED" ] && rm -rf "$E2E_SHARED"

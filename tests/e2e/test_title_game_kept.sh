@@ -110,8 +110,6 @@ if [ "$(id -u)" = 0 ] && command -v runuser >/dev/null && command -v useradd >/d
   cp "$fresh/Tess.kept" "$E2E_SHARED/Tess.shd"
   chown "$E2E_FIRST_PLAYER" "$E2E_SHARED/Tess.shd"
   E2E_GAME="$E2E_LAUNCHERS/$E2E_FIRST_PLAYER" e2e_load_from_title "$E2E_SHARED" Tess "T: "
-  # The start's own trap only ends the session; the players must go too.
-  trap e2e_two_players_cleanup EXIT
   chmod a-w "$E2E_SHARED"
   kill -HUP "$(e2e_game_pid)"
   expect_end_saying "Saving failed: Can't write Tess.shd.tmp: Permission denied" \
@@ -122,8 +120,6 @@ if [ "$(id -u)" = 0 ] && command -v runuser >/dev/null && command -v useradd >/d
   mv "$E2E_SHARED/Tess.shd.loaded" "$E2E_SHARED/Tess.shd"
   e2e_stop_session
   E2E_GAME="$E2E_LAUNCHERS/$E2E_FIRST_PLAYER" e2e_load_from_title "$E2E_SHARED" Tess "T: "
-  # The start's own trap only ends the session; the players must go too.
-  trap e2e_two_players_cleanup EXIT
   e2e_quit_without_saving
 else
   echo "a folder made read-only not tried: it needs root to make a player"
