@@ -84,7 +84,10 @@ bool promptLoadGame();
 // only where its next save can be written whole: where it cannot (a file
 // size limit below the save's size, a full disk, a quota) the load is
 // refused the same way, with the failed write's line ("Can't write
-// K.shd.tmp: File too large") and what the save needs.
+// K.shd.tmp: File too large") and what the save needs. The save taken
+// goes aside as the game's copy as loaded (lifecycle/loaded_game_copy.h);
+// while a copy of an earlier load is there, the title menu loads nothing
+// of the name.
 bool loadGame(const char* name);
 // Makes the next load find no memory once it has read the save's floors
 // into the dungeon, as under a limit on the process's memory: with the
