@@ -67,7 +67,10 @@ for limit in 1 $((kb - 1)) "$kb" $((kb + 1)) $((2 * kb)); do
         E2E_GAME=./limited.sh e2e_start "$fresh" 80 25 -name Tess
       fi
       outcome="$(load_outcome)" || { echo "$where" >&2; exit 1; }
-      if [ "$road" = title ] && [ "$limit" -lt "$kb" ]; then
+      # The trial writes the game's next save, which counts one save more and
+      # may pack a few bytes shorter: a limit within that of the save's size
+      # may let it through.
+      if [ "$road" = title ] && [ $((limit * 1024 + 64)) -lt "$size" ]; then
         [ "$outcome" = refused ] || { echo "$where: loaded under a limit below the save" >&2; exit 1; }
         for text in "Can't write Tess.shd.tmp: File too large" "raise ulimit -f to"; do
           e2e_screen | grep -qF "$text" || { echo "$where: no \"$text\"" >&2; e2e_screen >&2; exit 1; }
