@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "core/line_wrap.h"
-#include "lifecycle/game_file_open.h"
 #include "lifecycle/game_folder.h"
 #include "lifecycle/replacing_file.h"
 #include "lifecycle/save_game.h"
@@ -38,23 +37,27 @@ std::string wrappedLines(const std::string& text) {
     return lines;
 }
 
-// Renames the copy back to the save's name, never over something there.
+// Renames from to to, never over something there (errno EEXIST then).
 // Calls only what a signal handler may.
-bool renameCopyBack() {
-    if (::renameat2(AT_FDCWD, copyPath, AT_FDCWD, savePath, RENAME_NOREPLACE) == 0) return true;
+bool renameWithoutReplacing(const char* from, const char* to) {
+    if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return true;
     // A file system that cannot promise not to replace: the lock on the
     // name keeps every other game of it away, so a look first will do.
     if (errno != EINVAL && errno != ENOSYS) return false;
     struct stat info {};
-    if (::lstat(savePath, &info) == 0 || errno != ENOENT) return false;
-    return ::rename(copyPath, savePath) == 0;
+    if (::lstat(to, &info) == 0) {
+        errno = EEXIST;
+        return false;
+    }
+    if (errno != ENOENT) return false;
+    return ::rename(from, to) == 0;
 }
 
 // Puts the copy back once; the words of where the game is now.
 const char* settleCopy() {
     if (!copyPending) return "";
     copyPending = 0;
-    return renameCopyBack() ? backWords : keptWords;
+    return renameWithoutReplacing(copyPath, savePath) ? backWords : keptWords;
 }
 
 }  // namespace
@@ -73,7 +76,8 @@ bool setLoadedGameAside(const std::string& name, int& reason) {
     keepText(keptWords, sizeof keptWords,
              wrappedLines("The game as it was loaded is kept in " + sharedFileShownPath(copy) + ": renamed to " +
                           shownSave + ", it loads again."));
-    if (std::rename(save.c_str(), copy.c_str()) != 0) {
+    // A copy that came since the load looked is never replaced.
+    if (!renameWithoutReplacing(savePath, copyPath)) {
         reason = errno;
         return false;
     }

@@ -356,8 +356,6 @@ bool writeSave() {
 
 std::string saveFailureText() { return saveFailure; }
 
-int saveFailureReason() { return saveFailureErrno; }
-
 void noteSaveFailureGoingOn(const std::string& failure) {
     failureOwed = failure;
     // The save that failed is the last replacement that did, whichever road

@@ -42,9 +42,6 @@ bool writeSave();
 // K.shd.tmp: No space left on device"); empty when it did not, or when it
 // had no file to write.
 std::string saveFailureText();
-// The errno value (or reason of lifecycle/game_file_open.h) of the last
-// writeSave that failed, beside saveFailureText(); 0 when it did not.
-int saveFailureReason();
 // A save the game had to make and could not (for want of memory), while the
 // game goes on: its failure line is shown at the next command.
 void noteSaveFailureGoingOn(const std::string& failure);

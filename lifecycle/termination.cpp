@@ -127,12 +127,6 @@ void quitIfSavedForMemory(bool saved, const std::string& failure) {
     goOnAfterMemoryShortage();
 }
 
-// The end of a request once the game has tried to save: a terminate signal
-// or a hang-up ends the program whatever came of the save, saying why where
-// the save failed (on the terminal, where one is left to read it). A want of
-// memory ends it only once the game is saved, saying so; a save it could not
-// write is no reason to lose the game in memory, which goes on, the failure
-// shown at the next command.
 // Where a save failed at an end, what is left on disk of a game that had no
 // copy of its load to put back (lifecycle/loaded_game_copy.h, which says its
 // own words): the save written last, if any.
@@ -141,6 +135,12 @@ std::string lastSaveLeftWords(const std::string& line) {
     return line + "\n" + sharedFileShownPath(saveFilePath(saveName)) + " keeps the game as it was saved last.";
 }
 
+// The end of a request once the game has tried to save: a terminate signal
+// or a hang-up ends the program whatever came of the save, saying why where
+// the save failed (on the terminal, where one is left to read it). A want of
+// memory ends it only once the game is saved, saying so; a save it could not
+// write is no reason to lose the game in memory, which goes on, the failure
+// shown at the next command.
 void endAfterSave(bool saved, const std::string& failure) {
     if (!saved && terminateSignalled) {
         // A shortage whose save failed went on; a signal's save that fails

@@ -1,8 +1,7 @@
 """Sends each signal given to a real game of its own, loaded from the title
-menu of a copy of the game folder (which removes the save: the game in
-memory is then the only copy), and checks that it saves and ends: status 1,
-the save on disk again, and the terminal's modes as they were before the
-game.
+menu of a copy of the game folder (which sets the save aside, out of every
+load's reach), and checks that it saves and ends: status 1, the save on
+disk again, and the terminal's modes as they were before the game.
 
 Usage: signal_walk.py GAME_FOLDER WAY:SIGNAL...
 
@@ -58,9 +57,9 @@ def send(way, number, pid):
 class Game:
     """One game in a copy of the folder, up to its end."""
 
-    def __init__(self, folder, spec):
-        self.spec = spec
-        self.way, name = spec.split(":")
+    def __init__(self, folder, sending):
+        self.sending = sending
+        self.way, name = sending.split(":")
         self.number = signal_number(name)
         self.folder = tempfile.mkdtemp()
         for entry in os.listdir(folder):
@@ -138,8 +137,8 @@ class Game:
 
 
 def main():
-    folder, specs = sys.argv[1], sys.argv[2:]
-    waiting = list(specs)
+    folder, sendings = sys.argv[1], sys.argv[2:]
+    waiting = list(sendings)
     running = []
     failures = []
     while waiting or running:
@@ -153,7 +152,7 @@ def main():
                 running.remove(game)
                 problem = game.outcome()
                 if problem:
-                    failures.append("%s: %s" % (game.spec, problem))
+                    failures.append("%s: %s" % (game.sending, problem))
     for failure in failures:
         print(failure, file=sys.stderr)
     return 1 if failures else 0

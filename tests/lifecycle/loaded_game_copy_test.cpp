@@ -199,7 +199,9 @@ TEST_F(LoadedGameCopy, EveryEndOfATitleMenuGameLeavesItLoadable) {
                 break;
             case SaveLeft::None: EXPECT_FALSE(std::filesystem::is_regular_file("Tess.shd")); break;
         }
-        if (c.copyLeft) EXPECT_EQ(readFile("Tess.shd.loaded"), file);
+        if (c.copyLeft) {
+            EXPECT_EQ(readFile("Tess.shd.loaded"), file);
+        }
     }
 }
 
